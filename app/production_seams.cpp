@@ -1,0 +1,95 @@
+// The production side of the seams: real message boxes, the desktop's open action, the printer,
+// the help window and the system clock.
+
+#include "app/helpwindow.h"
+#include "app/seams.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QUrl>
+
+namespace quor {
+
+namespace {
+
+class MessageBoxDialogs : public Dialogs {
+public:
+    void error(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+    void information(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text,
+                        QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+    Answer confirm(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::No);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+        }
+    }
+};
+
+class DesktopShell : public Shell {
+public:
+    bool open(const QString& target, const QString& /*workingFolder*/) override {
+        QUrl url;
+        if (target.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+            url = QUrl(QStringLiteral("mailto:") + target.mid(7));
+        else
+            url = QUrl::fromUserInput(target);
+        if (!url.isValid() || url.isEmpty())
+            return false;
+        return QDesktopServices::openUrl(url);
+    }
+};
+
+class DialogPrinter : public PrinterSeam {
+public:
+    std::unique_ptr<QPrinter> makePrinter() override {
+        return std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    bool setup(QWidget* parent, QPrinter& printer) override {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+class SystemClock : public Clock {
+public:
+    QDate today() const override { return QDate::currentDate(); }
+};
+
+} // namespace
+
+Seams productionSeams() {
+    Seams s;
+    s.dialogs = std::make_shared<MessageBoxDialogs>();
+    s.shell = std::make_shared<DesktopShell>();
+    s.printer = std::make_shared<DialogPrinter>();
+    s.help = std::make_shared<HelpWindowViewer>(QCoreApplication::applicationDirPath() +
+                                                QStringLiteral("/help"));
+    s.clock = std::make_shared<SystemClock>();
+    s.terminate = [](int code) {
+        QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
+    };
+    return s;
+}
+
+} // namespace quor

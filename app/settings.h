@@ -1,0 +1,42 @@
+#pragma once
+// The program's fixed values. One Settings value with the shipped defaults is handed to the main
+// window when it is built; tests and installations supply their own.
+
+#include <QString>
+#include <array>
+
+namespace quor {
+
+struct Settings {
+    // Start-up
+    QString supportPhone = QStringLiteral("1-800-555-0142");
+    QString controlTablePassword = QStringLiteral("palmik");
+
+    // About box
+    QString makerWebAddress = QStringLiteral("www.brevantinc.com");
+    QString aboutNotice =
+        QStringLiteral("Quorbook is a product of BrevantInc. All rights reserved.");
+
+    // Printed charts
+    QString footerNotice = QStringLiteral("Quorbook by BrevantInc - www.brevantinc.com");
+
+    // Account web links: the quote page is quoteHost + quotePath + mode word + "&symbol=" + symbol
+    QString quoteHost = QStringLiteral("quotes.brevantinc.com/");
+    QString quotePath = QStringLiteral("quote.dll?page=quick&mode=");
+
+    // Update check
+    QString makerSiteHost = QStringLiteral("ftp.brevantinc.com");
+    QString makerSiteFolder = QStringLiteral("brevant");
+    int makerSitePort = 21;
+    // The update site's password, kept as the character codes it is built from at start-up.
+    std::array<int, 8> updateSitePasswordCodes = {113, 98, 50, 48, 117, 112, 100, 56};
+    int updateTextOffset = 137;
+    int updateConnectTimeoutSeconds = 15;
+    int updateTransferTimeoutSeconds = 30;
+    qint64 updateControlFileMaxBytes = 64 * 1024;
+    QString upgradePageAddress = QStringLiteral("www.brevantinc.com/quorbook/upgrade.html");
+
+    static Settings shipped() { return Settings{}; }
+};
+
+} // namespace quor

@@ -1,0 +1,166 @@
+// The start-up sequence: find and check the data folder, open the tables and put every page into
+// its initial state.
+
+#include "app/tformquor.h"
+
+#include "store/controltable.h"
+#include "store/datafolder.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFrame>
+#include <QLineEdit>
+#include <QTableView>
+
+using namespace quor;
+
+void TFormQuor::ConnectQuor() {
+    DataConnected = false;
+    DataDir.clear();
+    const IniSearch search = searchIni(ProgramDir);
+    DataDir = search.found ? search.dataDir : QString();
+    if (DataDir.isEmpty()) {
+        ShowError(QStringLiteral("\"QuorConnect.ini\" file not found. This file must be present in "
+                                 "the Quorbook folder (or in the folder that this program is running "
+                                 "from). Contact Support for assistance."));
+        return;
+    }
+    if (!AdsConn.connect(DataDir)) {
+        ShowError(QStringLiteral("Connection to Quorbook failed."));
+        return;
+    }
+    DataConnected = true;
+}
+
+bool TFormQuor::CheckDataFolder() {
+    const QString message = checkDataFolderFiles(DataDir);
+    if (message.isEmpty())
+        return true;
+    ShowError(message);
+    return false;
+}
+
+bool TFormQuor::CheckDataVersion() {
+    try {
+        const QString message =
+            checkDataVersion(DataDir, settings_.controlTablePassword, settings_.supportPhone);
+        if (message.isEmpty())
+            return true;
+        ShowError(message);
+    } catch (const ControlTableError& e) {
+        ShowError(QStringLiteral("Database file \"%1\" in directory \"%2\" cannot be opened. %3")
+                      .arg(kControlFile, DataDir, QString::fromStdString(e.what())));
+    }
+    return false;
+}
+
+void TFormQuor::OpenTables() {
+    AdsConn.attachTables();
+    for (Table* t : {Accts.get(), Accts2.get(), AcctsTab.get(), Charts.get(), ChartsC.get(),
+                     ChartsC2.get(), Detail.get(), Detail2.get()})
+        t->open();
+}
+
+void TFormQuor::FormActivate() {
+    FitGrids();
+    if (!FirstActivation || startupRunning_)
+        return;
+    startupRunning_ = true;
+    RunStartupSequence();
+    startupRunning_ = false;
+}
+
+void TFormQuor::RunStartupSequence() {
+    DisplayMessage(this, QStringLiteral("Initializing ..."), true);
+    Today = seams_.clock ? seams_.clock->today() : QDate::currentDate();
+    ProgramDir = seams_.programDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                             : seams_.programDir;
+    while (ProgramDir.size() > 1 && ProgramDir.endsWith(QLatin1Char('/')))
+        ProgramDir.chop(1);
+
+    auto fail = [this] {
+        DisplayMessage(this, QString(), false);
+        EndProgram();
+    };
+
+    ConnectQuor();
+    if (!DataConnected)
+        return fail();
+    if (!CheckDataFolder())
+        return fail();
+    if (!CheckDataVersion())
+        return fail();
+    try {
+        OpenTables();
+    } catch (const StoreError& e) {
+        ShowError(e.text());
+        return fail();
+    }
+
+    NoticePanelColor = PnlSneakPeek->palette().color(QPalette::Window);
+    UpdateSitePassword.clear();
+    for (int code : settings_.updateSitePasswordCodes)
+        UpdateSitePassword.append(QChar(code));
+    SetMenuEntries();
+    DisplayMessage(this, QString(), false);
+
+    bool accountsExist = false;
+    try {
+        accountsExist = !AcctsTab->isEmpty();
+        if (accountsExist) {
+            AcctsTab->first();
+            CurrentAccountCode = AcctsTab->asString(QStringLiteral("ACode"));
+        } else {
+            CurrentAccountCode.clear();
+        }
+    } catch (const StoreError& e) {
+        ShowError(e.text());
+    }
+    for (int i = 1; i < NBQuor->count(); ++i)
+        NBQuor->setTabEnabled(i, accountsExist);
+    NBQuor->setTabEnabled(0, true);
+
+    ChartKind.clear();
+    BGChartSpanMonth->press();
+    BGChartMarksHide->press();
+    BGChartValueValue->press();
+    BGChart3DYes->press();
+    BGChartByCategory->press();
+    EFChartPieRotation->setText(QStringLiteral("0"));
+    BGChartPrintDirLandscape->press();
+
+    ChartTableCreated = false;
+    HideCharts();
+    RGEntriesIncrBy->setItemIndex(2, false);
+    ShowPage(QStringLiteral("Accounts"));
+
+    const int year = Today.month() < 3 ? Today.year() - 1 : Today.year();
+    CalChartStart->setSelectedDate(QDate(year, 1, 1));
+    CalChartEnd->setSelectedDate(QDate(year, 12, 31));
+
+    RGAcctsFilter->setItemIndex(0, false);
+    AccountsSortAscending = true;
+    AccountsSortField.clear();
+    try {
+        DBGAcctsTitleButtonClick(this, QStringLiteral("AName"));
+        if (QyAccts->active())
+            QyAccts->first();
+        DBGAcctsRowChanged(this);
+    } catch (const StoreError& e) {
+        ShowError(e.text());
+    }
+    DBGAccts->setFocus();
+    DBGChartsCRowChanged(this);
+    FirstActivation = false;
+
+    if (accountsExist) {
+        RGAcctsFilter->setItemIndex(1, true);
+    } else {
+        ShowInformation(QStringLiteral(
+            "Welcome to Quorbook! To begin, please read the help topic \"Getting Started / Account "
+            "Management.\" (Press F1 after this message.) This will guide you through adding an "
+            "account."));
+    }
+}

@@ -1,0 +1,291 @@
+#include "app/tformquor.h"
+
+#include "app/formabout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusTipEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace quor;
+
+namespace {
+
+struct PageInfo {
+    const char* caption;
+    QColor tabColour;
+    int helpContext;
+};
+
+const PageInfo kPages[] = {
+    {"Accounts", QColor(0, 128, 0), 40},       {"Account Info.", QColor(0, 128, 0), 50},
+    {"Entries", QColor(0, 0, 255), 60},        {"Charts", QColor(255, 0, 255), 80},
+    {"Custom Charts", QColor(255, 0, 255), 90},
+};
+
+constexpr int kMenuHelpContext = 20;
+const QString kHelpFile = QStringLiteral("Quorbook.hlp");
+
+} // namespace
+
+TFormQuor::TFormQuor(Settings settings, Seams seams, QWidget* parent)
+    : QMainWindow(parent), settings_(std::move(settings)), seams_(std::move(seams)) {
+    setObjectName(QStringLiteral("FormQuor"));
+    setWindowTitle(QStringLiteral("Quorbook"));
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(12);
+    setFont(font);
+
+    CreateDataComponents();
+    BuildMenu();
+    BuildNotebook();
+    BuildNoticePanel();
+    FormCreate();
+}
+
+TFormQuor::~TFormQuor() {
+    if (busyCursor_)
+        QApplication::restoreOverrideCursor();
+    // Components go before the connection they read through.
+    QyAccts.reset();
+    Qy1.reset();
+    Qy2.reset();
+    Accts.reset();
+    Accts2.reset();
+    AcctsTab.reset();
+    Detail.reset();
+    Detail2.reset();
+    Charts.reset();
+    ChartsC.reset();
+    ChartsC2.reset();
+    AccTemp.reset();
+    DetTemp.reset();
+}
+
+void TFormQuor::CreateDataComponents() {
+    Accts = std::make_unique<Table>(AdsConn, tables::Accts(), true, QStringLiteral("Accts"));
+    Accts2 = std::make_unique<Table>(AdsConn, tables::Accts(), true, QStringLiteral("Accts2"));
+    AcctsTab = std::make_unique<Table>(AdsConn, tables::Accts(), false, QStringLiteral("AcctsTab"));
+    Detail = std::make_unique<Table>(AdsConn, tables::Detail(), true, QStringLiteral("Detail"));
+    Detail2 = std::make_unique<Table>(AdsConn, tables::Detail(), true, QStringLiteral("Detail2"));
+    Charts = std::make_unique<Table>(AdsConn, tables::Charts(), true, QStringLiteral("Charts"));
+    ChartsC = std::make_unique<Table>(AdsConn, tables::Charts(), true, QStringLiteral("ChartsC"));
+    ChartsC2 = std::make_unique<Table>(AdsConn, tables::Charts(), true, QStringLiteral("ChartsC2"));
+    AccTemp = std::make_unique<Table>(AdsConn, tables::AccTemp(), true, QStringLiteral("AccTemp"));
+    DetTemp = std::make_unique<Table>(AdsConn, tables::DetTemp(), true, QStringLiteral("DetTemp"));
+    QyAccts = std::make_unique<Query>(AdsConn, QStringLiteral("QyAccts"));
+    Qy1 = std::make_unique<Query>(AdsConn, QStringLiteral("Qy1"));
+    Qy2 = std::make_unique<Query>(AdsConn, QStringLiteral("Qy2"));
+}
+
+void TFormQuor::BuildMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    Exit1 = file->addAction(QStringLiteral("E&xit"));
+    Exit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    Exit1->setShortcutContext(Qt::ApplicationShortcut);
+    Exit1->setStatusTip(QStringLiteral("End the program"));
+    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+    file->addSeparator();
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    About1 = help->addAction(QStringLiteral("About"));
+    About1->setStatusTip(QStringLiteral("About Quorbook"));
+    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+    Help2 = help->addAction(QStringLiteral("Help"));
+    Help2->setShortcut(QKeySequence(Qt::Key_F1));
+    Help2->setShortcutContext(Qt::ApplicationShortcut);
+    Help2->setStatusTip(QStringLiteral("Open the help"));
+    connect(Help2, &QAction::triggered, this, [this] { Help2Click(); });
+    help->addSeparator();
+    LookForUpdates1 = help->addAction(QStringLiteral("Look For Updates"));
+    LookForUpdates1->setStatusTip(QStringLiteral("Look for a newer version of Quorbook"));
+    LookForUpdates1->setVisible(false);
+    connect(LookForUpdates1, &QAction::triggered, this, [this] { LookForUpdates1Click(); });
+    help->addSeparator();
+    BackupFiles1 = help->addAction(QStringLiteral("Backup Files"));
+    BackupFiles1->setStatusTip(QStringLiteral("How to back up your data"));
+    connect(BackupFiles1, &QAction::triggered, this, [this] { BackupFiles1Click(); });
+    RecoverData1 = help->addAction(QStringLiteral("Recover Data"));
+    RecoverData1->setStatusTip(QStringLiteral("How to recover your data from a backup"));
+    connect(RecoverData1, &QAction::triggered, this, [this] { BackupFiles1Click(); });
+}
+
+void TFormQuor::BuildNotebook() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    NBQuor = new QTabWidget(central);
+    NBQuor->setObjectName(QStringLiteral("NBQuor"));
+    NBQuor->setProperty("helpContext", 80);
+    NBQuor->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+    NBQuor->setVisible(false);
+    layout->addWidget(NBQuor, 1);
+
+    QWidget** pages[] = {&PageAccounts, &PageAccountInfo, &PageEntries, &PageCharts,
+                         &PageCustomCharts};
+    for (int i = 0; i < 5; ++i) {
+        auto* page = new QWidget(NBQuor);
+        page->setProperty("helpContext", kPages[i].helpContext);
+        *pages[i] = page;
+        NBQuor->addTab(page, QString::fromLatin1(kPages[i].caption));
+        NBQuor->tabBar()->setTabTextColor(i, kPages[i].tabColour);
+    }
+    BuildAccountsPage(PageAccounts);
+    BuildAccountInfoPage(PageAccountInfo);
+    BuildEntriesPage(PageEntries);
+    BuildChartsPage(PageCharts);
+    BuildCustomChartsPage(PageCustomCharts);
+
+    PnlMessage = new QLabel(central);
+    PnlMessage->setObjectName(QStringLiteral("PnlMessage"));
+    PnlMessage->setFixedHeight(25);
+    PnlMessage->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PnlMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    PnlMessage->setIndent(4);
+    PnlMessage->setAccessibleName(QStringLiteral("Status line"));
+    layout->addWidget(PnlMessage);
+
+    setCentralWidget(central);
+}
+
+void TFormQuor::FormCreate() {
+    // The window itself never scrolls; its pages lay their controls out to fit.
+    setWindowState(windowState() | Qt::WindowMaximized);
+    AccountEventsEnabled = false;
+    FirstActivation = true;
+    UpdateSiteConnected = false;
+}
+
+bool TFormQuor::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        // The hint of the control under the mouse shows in the status line, unless a busy
+        // message holds it.
+        if (hintsShown_)
+            PnlMessage->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TFormQuor::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !QApplication::activeModalWidget())
+        FormActivate();
+}
+
+void TFormQuor::DisplayMessage(QObject* /*sender*/, const QString& text, bool busy) {
+    PnlMessage->setText(text);
+    QPalette pal = PnlMessage->palette();
+    if (busy) {
+        hintsShown_ = false;
+        pal.setColor(QPalette::WindowText, Qt::red);
+        if (!busyCursor_) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            busyCursor_ = true;
+        }
+    } else {
+        hintsShown_ = true;
+        pal.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
+        if (busyCursor_) {
+            QApplication::restoreOverrideCursor();
+            busyCursor_ = false;
+        }
+    }
+    PnlMessage->setPalette(pal);
+    PnlMessage->repaint();
+}
+
+void TFormQuor::SetMenuEntries() {
+    setWindowTitle(QStringLiteral("Quorbook"));
+    LookForUpdates1->setVisible(true);
+    NBQuor->setVisible(true);
+}
+
+void TFormQuor::Exit1Click() {
+    if (seams_.terminate)
+        seams_.terminate(0);
+}
+
+void TFormQuor::Help2Click() {
+    if (seams_.help)
+        seams_.help->showContext(this, kHelpFile, kMenuHelpContext);
+}
+
+void TFormQuor::BackupFiles1Click() {
+    Help2Click();
+}
+
+void TFormQuor::About1Click() {
+    TFormAbout about(settings_, seams_, ProgramDir, this);
+    about.exec();
+}
+
+int TFormQuor::PageIndex(const QString& caption) const {
+    for (int i = 0; i < NBQuor->count(); ++i)
+        if (NBQuor->tabText(i).compare(caption, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TFormQuor::ShowPage(const QString& caption) {
+    const int i = PageIndex(caption);
+    if (i >= 0)
+        NBQuor->setCurrentIndex(i);
+}
+
+void TFormQuor::ShowError(const QString& text) {
+    if (seams_.dialogs)
+        seams_.dialogs->error(this, text);
+}
+
+void TFormQuor::ShowInformation(const QString& text) {
+    if (seams_.dialogs)
+        seams_.dialogs->information(this, text);
+}
+
+Answer TFormQuor::Confirm(const QString& text) {
+    return seams_.dialogs ? seams_.dialogs->confirm(this, text) : Answer::Cancel;
+}
+
+void TFormQuor::RunGuarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const StoreError& e) {
+        ShowError(e.text());
+    } catch (const std::exception& e) {
+        ShowError(QString::fromStdString(e.what()));
+    }
+}
+
+bool TFormQuor::LaunchApp(const QString& target, const QString& /*parameters*/,
+                          const QString& folder, int /*showState*/) {
+    const bool ok = seams_.shell && seams_.shell->open(target, folder);
+    if (!ok)
+        ShowError(QStringLiteral("Program ") + target + QStringLiteral(" in directory ") + folder +
+                  QStringLiteral(" was not successfully launched. Please contact support."));
+    return ok;
+}
+
+void TFormQuor::FitGrids() {
+    // The grids fill their pages through the layouts; a refit makes the layouts take the
+    // notebook's current size at once.
+    if (centralWidget() && centralWidget()->layout())
+        centralWidget()->layout()->activate();
+    for (QWidget* page : {PageAccounts, PageEntries, PageCustomCharts})
+        if (page && page->layout())
+            page->layout()->activate();
+}
+
+void TFormQuor::EndProgram() {
+    Terminated = true;
+    if (seams_.terminate)
+        seams_.terminate(1);
+    close();
+}

@@ -1,0 +1,203 @@
+#pragma once
+// The main window. Its methods are the program's event handlers; each page's controls are built
+// by that page's folder (accounts/, entries/, charts/, catalogue/), the update notice by update/.
+
+#include "app/seams.h"
+#include "app/settings.h"
+#include "app/widgets.h"
+#include "store/database.h"
+#include "store/query.h"
+#include "store/table.h"
+
+#include <QColor>
+#include <QDate>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCalendarWidget;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QWidget;
+
+namespace quor {
+class ChartWidget;
+}
+
+class TFormQuor : public QMainWindow {
+    Q_OBJECT
+public:
+    TFormQuor(quor::Settings settings, quor::Seams seams, QWidget* parent = nullptr);
+    ~TFormQuor() override;
+
+    const quor::Settings& settings() const { return settings_; }
+    quor::Seams& seams() { return seams_; }
+
+    // ---- Frame: status line, hints, menu, help, about ------------------------------------
+    void DisplayMessage(QObject* sender, const QString& text, bool busy);
+    bool hintsShown() const { return hintsShown_; }
+    void SetMenuEntries();
+    void Exit1Click();
+    void Help2Click();
+    void BackupFiles1Click();
+    void About1Click();
+    void FormCreate();
+    void FormActivate();
+    // Selects the notebook page whose caption matches (without regard to case).
+    void ShowPage(const QString& caption);
+    int PageIndex(const QString& caption) const;
+    // Message boxes of the program, all through the Dialogs seam.
+    void ShowError(const QString& text);
+    void ShowInformation(const QString& text);
+    quor::Answer Confirm(const QString& text);
+    // Runs a handler's work; a store or file error ends it and shows its own text in an error box.
+    void RunGuarded(const std::function<void()>& work);
+    // Opens a file, web address or "MAILTO:" address through the Shell seam; shows the launch
+    // error and answers false when the desktop refuses it.
+    bool LaunchApp(const QString& target, const QString& parameters, const QString& folder,
+                   int showState);
+
+    // ---- Data store ------------------------------------------------------------------------
+    void ConnectQuor();
+    bool CheckDataFolder();
+    bool CheckDataVersion();
+    void OpenTables();
+
+    // ---- Account list and editor (accounts/) -----------------------------------------------
+    void DBGAcctsTitleButtonClick(QObject* sender, const QString& fieldName);
+    void RGAcctsFilterClick(QObject* sender);
+    void DBGAcctsRowChanged(QObject* sender);
+    void DBGAcctsDblClick(QObject* sender);
+
+    // ---- Entries and valuation (entries/) --------------------------------------------------
+    void CalcValue();
+    void DetailCalcValue();
+
+    // ---- Charts (charts/) ------------------------------------------------------------------
+    void HideCharts();
+    void RedrawChart(QObject* sender);
+    void Chart3D(QObject* sender);
+
+    // ---- Custom charts (catalogue/) --------------------------------------------------------
+    void DBGChartsCRowChanged(QObject* sender);
+
+    // ---- Update check (update/) ------------------------------------------------------------
+    void LookForUpdates1Click();
+
+    // ---- Shared variables ------------------------------------------------------------------
+    QString DataDir;
+    QString ProgramDir;
+    bool DataConnected = false;
+    bool FirstActivation = true;
+    QDate Today;
+    QColor NoticePanelColor;
+    QString UpdateSitePassword;
+    QString CurrentAccountCode;
+    QString AccountsSortField;
+    bool AccountsSortAscending = true;
+    QString AccountsSortOrder;
+    bool AccountEventsEnabled = false;
+    QDate EntryLoadedDate;
+    QString ChartKind;
+    bool ChartTableCreated = false;
+    bool UpdateSiteConnected = false;
+    bool ControlFileReceived = false;
+    // True once the start-up sequence asked the program to end.
+    bool Terminated = false;
+
+    // ---- Data components -------------------------------------------------------------------
+    quor::Database AdsConn;
+    std::unique_ptr<quor::Table> Accts, Accts2, AcctsTab, Detail, Detail2, Charts, ChartsC,
+        ChartsC2, AccTemp, DetTemp;
+    std::unique_ptr<quor::Query> QyAccts, Qy1, Qy2;
+
+    // ---- Controls --------------------------------------------------------------------------
+    QTabWidget* NBQuor = nullptr;
+    QLabel* PnlMessage = nullptr;
+    QFrame* PnlSneakPeek = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* About1 = nullptr;
+    QAction* Help2 = nullptr;
+    QAction* LookForUpdates1 = nullptr;
+    QAction* BackupFiles1 = nullptr;
+    QAction* RecoverData1 = nullptr;
+
+    // Accounts page
+    QWidget* PageAccounts = nullptr;
+    QTableView* DBGAccts = nullptr;
+    quor::RadioGroup* RGAcctsFilter = nullptr;
+    QLabel* LblOverallValueCaption = nullptr;
+    QLabel* LblOverallValue = nullptr;
+    QPushButton* BtnAcctAdd = nullptr;
+    QPushButton* BtnAcctDel = nullptr;
+    QPushButton* BtnAcctCopy = nullptr;
+
+    // Account Info. page
+    QWidget* PageAccountInfo = nullptr;
+    QPushButton* BtnAcctInfoPost = nullptr;
+
+    // Entries page
+    QWidget* PageEntries = nullptr;
+    QTableView* DBGDetail = nullptr;
+    QWidget* PnlDetail = nullptr;
+    QLineEdit* EFValue = nullptr;
+    QPushButton* BtnDetailPost = nullptr;
+    quor::RadioGroup* RGEntriesIncrBy = nullptr;
+
+    // Charts page
+    QWidget* PageCharts = nullptr;
+    QCalendarWidget* CalChartStart = nullptr;
+    QCalendarWidget* CalChartEnd = nullptr;
+    quor::OptionButton *BGChartSpanMonth = nullptr, *BGChartSpanQuarter = nullptr,
+                       *BGChartSpanYear = nullptr;
+    quor::OptionButton *BGChartMarksShow = nullptr, *BGChartMarksHide = nullptr;
+    quor::OptionButton *BGChartValuePrice = nullptr, *BGChartValueShares = nullptr,
+                       *BGChartValueValue = nullptr;
+    quor::OptionButton *BGChart3DYes = nullptr, *BGChart3DNo = nullptr;
+    quor::OptionButton *BGChartByAcct = nullptr, *BGChartByCategory = nullptr;
+    quor::OptionButton *BGChartPrintDirLandscape = nullptr, *BGChartPrintDirPortrait = nullptr;
+    QLineEdit* EFChartPieRotation = nullptr;
+    QToolButton* SpnChartPieRotationLeft = nullptr;
+    QToolButton* SpnChartPieRotationRight = nullptr;
+    QPushButton* BtnChartPrint = nullptr;
+    QListWidget* LBCharts = nullptr;
+    // Working lists of the chart builder, kept hidden on the chart page.
+    QListWidget *LBCode = nullptr, *LBCodeUsed = nullptr, *LBCat = nullptr, *LBCodeAmt = nullptr,
+                *LBFieldLabel = nullptr, *LBFieldName = nullptr, *LBMarkLabel = nullptr;
+    quor::ChartWidget* ChartCurrent = nullptr;
+    quor::ChartWidget* ChartPie = nullptr;
+
+    // Custom Charts page
+    QWidget* PageCustomCharts = nullptr;
+    QTableView* DBGChartsC = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void BuildMenu();
+    void BuildNotebook();
+    void BuildAccountsPage(QWidget* page);
+    void BuildAccountInfoPage(QWidget* page);
+    void BuildEntriesPage(QWidget* page);
+    void BuildChartsPage(QWidget* page);
+    void BuildCustomChartsPage(QWidget* page);
+    void BuildNoticePanel();
+    void CreateDataComponents();
+    void RunStartupSequence();
+    void EndProgram();
+    void FitGrids();
+
+    quor::Settings settings_;
+    quor::Seams seams_;
+    bool hintsShown_ = true;
+    bool busyCursor_ = false;
+    bool startupRunning_ = false;
+};

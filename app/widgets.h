@@ -1,0 +1,63 @@
+#pragma once
+// Small widgets and helpers the pages share: radio groups with items, radio-style option buttons,
+// the busy cursor guard, and hints (tooltip + status tip + accessible name) on every control.
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QStringList>
+#include <QToolButton>
+
+class QWidget;
+class QRadioButton;
+
+namespace quor {
+
+// Sets a control's hint: its tooltip, its status-line text and, where it has no caption of its
+// own, its accessible name.
+void setHint(QWidget* w, const QString& hint);
+// Sets a control's accessible name from its caption (the "&" access-key marks dropped).
+void setCaptionName(QWidget* w, const QString& caption);
+
+// A captioned group of radio buttons laid out in columns, with an item index like a radio group.
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    RadioGroup(const QString& caption, const QStringList& items, int columns,
+               QWidget* parent = nullptr);
+    int itemIndex() const;
+    // Selects an item; with notify false no click handler runs.
+    void setItemIndex(int index, bool notify = true);
+    QRadioButton* button(int index) const;
+    int count() const;
+
+signals:
+    // The user (or setItemIndex with notify) chose an item.
+    void clicked(int index);
+
+private:
+    QButtonGroup group_;
+};
+
+// A radio-style push button of an option group (exactly one of its group is down).
+class OptionButton : public QToolButton {
+    Q_OBJECT
+public:
+    OptionButton(const QString& caption, const QString& hint, QWidget* parent = nullptr);
+    bool down() const { return isChecked(); }
+    // Presses the button without running its click handler.
+    void press() { setChecked(true); }
+};
+
+// Puts buttons into one exclusive group.
+QButtonGroup* makeOptionGroup(QObject* owner, std::initializer_list<OptionButton*> buttons);
+
+// Shows the hourglass for the program while alive; nested guards are fine.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace quor

@@ -1,0 +1,186 @@
+// The "Charts" page: the chart list, the options, the calendars and the two chart areas.
+
+#include "app/tformquor.h"
+#include "charts/chartwidget.h"
+
+#include <QCalendarWidget>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace quor;
+
+namespace {
+
+QGroupBox* optionBox(QWidget* parent, const QString& caption,
+                     std::initializer_list<OptionButton*> buttons) {
+    auto* box = new QGroupBox(caption, parent);
+    auto* l = new QVBoxLayout(box);
+    l->setContentsMargins(4, 2, 4, 2);
+    l->setSpacing(2);
+    for (OptionButton* b : buttons)
+        l->addWidget(b);
+    return box;
+}
+
+QListWidget* workingList(QWidget* parent, const char* name) {
+    auto* l = new QListWidget(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->hide();
+    return l;
+}
+
+} // namespace
+
+void TFormQuor::BuildChartsPage(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(8, 8, 10, 10);
+    auto* top = new QHBoxLayout;
+
+    auto* listBox = new QVBoxLayout;
+    listBox->addWidget(new QLabel(QStringLiteral("Charts"), page));
+    LBCharts = new QListWidget(page);
+    LBCharts->setObjectName(QStringLiteral("LBCharts"));
+    LBCharts->setCursor(Qt::PointingHandCursor);
+    LBCharts->setStyleSheet(QStringLiteral("QListWidget { background: #ff00ff; color: white; }"));
+    LBCharts->setFont(QFont(QStringLiteral("Courier New")));
+    setHint(LBCharts, QStringLiteral("Select the chart to view"));
+    LBCharts->setSortingEnabled(true);
+    LBCharts->setFixedWidth(230);
+    listBox->addWidget(LBCharts);
+    top->addLayout(listBox);
+
+    auto* calStart = new QVBoxLayout;
+    calStart->addWidget(new QLabel(QStringLiteral("Starting Date"), page));
+    CalChartStart = new QCalendarWidget(page);
+    CalChartStart->setObjectName(QStringLiteral("CalChartStart"));
+    setHint(CalChartStart, QStringLiteral("Start date for chart"));
+    calStart->addWidget(CalChartStart);
+    top->addLayout(calStart);
+
+    auto* calEnd = new QVBoxLayout;
+    calEnd->addWidget(new QLabel(QStringLiteral("Ending Date"), page));
+    CalChartEnd = new QCalendarWidget(page);
+    CalChartEnd->setObjectName(QStringLiteral("CalChartEnd"));
+    setHint(CalChartEnd, QStringLiteral("End date for chart"));
+    calEnd->addWidget(CalChartEnd);
+    top->addLayout(calEnd);
+    for (QCalendarWidget* c : {CalChartStart, CalChartEnd}) {
+        c->setGridVisible(true);
+        c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        c->setMaximumSize(260, 190);
+    }
+
+    BGChartSpanMonth = new OptionButton(QStringLiteral("Monthly"), QStringLiteral("Press this for a monthly chart"), page);
+    BGChartSpanQuarter = new OptionButton(QStringLiteral("Quarterly"), QStringLiteral("Press this for a quarterly chart"), page);
+    BGChartSpanYear = new OptionButton(QStringLiteral("Yearly"), QStringLiteral("Press this for a yearly chart"), page);
+    BGChartMarksShow = new OptionButton(QStringLiteral("Show Values"), QStringLiteral("Show chart point value labels."), page);
+    BGChartMarksHide = new OptionButton(QStringLiteral("Hide Values"), QStringLiteral("Hide chart point value labels."), page);
+    BGChartValuePrice = new OptionButton(QStringLiteral("Price"), QStringLiteral("Chart by share price"), page);
+    BGChartValueShares = new OptionButton(QStringLiteral("Shares"), QStringLiteral("Chart by total shares"), page);
+    BGChartValueValue = new OptionButton(QStringLiteral("Value"), QStringLiteral("Chart by value"), page);
+    BGChart3DYes = new OptionButton(QStringLiteral("3D"), QStringLiteral("Show chart in three dimensions"), page);
+    BGChart3DNo = new OptionButton(QStringLiteral("Flat"), QStringLiteral("Show chart in two dimensions"), page);
+    BGChartByAcct = new OptionButton(QStringLiteral("Chart By Account"), QStringLiteral("Chart by individual account"), page);
+    BGChartByCategory = new OptionButton(QStringLiteral("Chart By Category"), QStringLiteral("Chart by category"), page);
+    BGChartPrintDirLandscape = new OptionButton(QStringLiteral("Landscape"), QStringLiteral("Sets the chart up for landscape printing"), page);
+    BGChartPrintDirPortrait = new OptionButton(QStringLiteral("Portrait"), QStringLiteral("Sets the chart up for portrait printing"), page);
+
+    makeOptionGroup(this, {BGChartSpanMonth, BGChartSpanQuarter, BGChartSpanYear});
+    makeOptionGroup(this, {BGChartMarksShow, BGChartMarksHide});
+    makeOptionGroup(this, {BGChartValuePrice, BGChartValueShares, BGChartValueValue});
+    makeOptionGroup(this, {BGChart3DYes, BGChart3DNo});
+    makeOptionGroup(this, {BGChartByAcct, BGChartByCategory});
+    makeOptionGroup(this, {BGChartPrintDirLandscape, BGChartPrintDirPortrait});
+
+    for (OptionButton* b : {BGChartSpanMonth, BGChartSpanQuarter, BGChartSpanYear, BGChartMarksShow,
+                            BGChartMarksHide, BGChartValuePrice, BGChartValueShares,
+                            BGChartValueValue, BGChartByAcct, BGChartByCategory})
+        connect(b, &QToolButton::clicked, this, [this, b] { RunGuarded([this, b] { RedrawChart(b); }); });
+    for (OptionButton* b : {BGChart3DYes, BGChart3DNo})
+        connect(b, &QToolButton::clicked, this, [this, b] { RunGuarded([this, b] { Chart3D(b); }); });
+
+    auto* options = new QGridLayout;
+    options->addWidget(optionBox(page, QStringLiteral("Span"), {BGChartSpanMonth, BGChartSpanQuarter, BGChartSpanYear}), 0, 0);
+    options->addWidget(optionBox(page, QStringLiteral("Values"), {BGChartValuePrice, BGChartValueShares, BGChartValueValue}), 0, 1);
+    options->addWidget(optionBox(page, QStringLiteral("Labels"), {BGChartMarksShow, BGChartMarksHide}), 1, 0);
+    options->addWidget(optionBox(page, QStringLiteral("View"), {BGChart3DYes, BGChart3DNo}), 1, 1);
+    options->addWidget(optionBox(page, QStringLiteral("Grouping"), {BGChartByAcct, BGChartByCategory}), 0, 2);
+
+    auto* pie = new QGroupBox(QStringLiteral("Pie Rotation"), page);
+    auto* pieLayout = new QHBoxLayout(pie);
+    pieLayout->setContentsMargins(4, 2, 4, 2);
+    SpnChartPieRotationLeft = new QToolButton(pie);
+    SpnChartPieRotationLeft->setArrowType(Qt::LeftArrow);
+    SpnChartPieRotationRight = new QToolButton(pie);
+    SpnChartPieRotationRight->setArrowType(Qt::RightArrow);
+    for (QToolButton* b : {SpnChartPieRotationLeft, SpnChartPieRotationRight}) {
+        b->setAutoRepeat(true);
+        b->setAutoRepeatDelay(100);
+        b->setAutoRepeatInterval(100);
+        setHint(b, QStringLiteral("Rotates the pie chart"));
+    }
+    SpnChartPieRotationLeft->setAccessibleName(QStringLiteral("Rotate pie left"));
+    SpnChartPieRotationRight->setAccessibleName(QStringLiteral("Rotate pie right"));
+    EFChartPieRotation = new QLineEdit(QStringLiteral("0"), pie);
+    EFChartPieRotation->setObjectName(QStringLiteral("EFChartPieRotation"));
+    EFChartPieRotation->setReadOnly(true);
+    EFChartPieRotation->setMaxLength(3);
+    EFChartPieRotation->setFixedWidth(44);
+    EFChartPieRotation->setAlignment(Qt::AlignRight);
+    EFChartPieRotation->setAccessibleName(QStringLiteral("Pie Rotation"));
+    pieLayout->addWidget(SpnChartPieRotationLeft);
+    pieLayout->addWidget(EFChartPieRotation);
+    pieLayout->addWidget(SpnChartPieRotationRight);
+    options->addWidget(pie, 1, 2);
+
+    auto* print = new QGroupBox(QStringLiteral("Print"), page);
+    auto* printLayout = new QVBoxLayout(print);
+    printLayout->setContentsMargins(4, 2, 4, 2);
+    printLayout->addWidget(BGChartPrintDirLandscape);
+    printLayout->addWidget(BGChartPrintDirPortrait);
+    BtnChartPrint = new QPushButton(QStringLiteral("Print\nChart"), print);
+    setCaptionName(BtnChartPrint, QStringLiteral("Print Chart"));
+    setHint(BtnChartPrint, QStringLiteral("Press this to print the current chart"));
+    printLayout->addWidget(BtnChartPrint);
+    options->addWidget(print, 0, 3, 2, 1);
+    top->addLayout(options);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    LBCode = workingList(page, "LBCode");
+    LBCodeUsed = workingList(page, "LBCodeUsed");
+    LBCat = workingList(page, "LBCat");
+    LBCodeAmt = workingList(page, "LBCodeAmt");
+    LBFieldLabel = workingList(page, "LBFieldLabel");
+    LBFieldName = workingList(page, "LBFieldName");
+    LBMarkLabel = workingList(page, "LBMarkLabel");
+
+    ChartCurrent = new ChartWidget(page);
+    ChartCurrent->setObjectName(QStringLiteral("ChartCurrent"));
+    ChartPie = new ChartWidget(page);
+    ChartPie->setObjectName(QStringLiteral("ChartPie"));
+    layout->addWidget(ChartCurrent, 1);
+    layout->addWidget(ChartPie, 1);
+    ChartCurrent->hide();
+    ChartPie->hide();
+    layout->addStretch(0);
+}
+
+// Hides both charts and drops the chart working table; filled in with the chart engine.
+void TFormQuor::HideCharts() {
+    ChartCurrent->hide();
+    ChartPie->hide();
+    ChartTableCreated = false;
+}
+
+// Rebuilds the chart shown; filled in with the chart engine.
+void TFormQuor::RedrawChart(QObject*) {}
+
+// Switches the visible chart between 3D and flat; filled in with the chart engine.
+void TFormQuor::Chart3D(QObject*) {}

@@ -1,0 +1,224 @@
+#include "store/database.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUrl>
+#include <QUuid>
+#include <cmath>
+
+namespace quor {
+
+namespace {
+
+QString errorText(const QSqlError& e) {
+    QString t = e.databaseText();
+    if (t.isEmpty())
+        t = e.text();
+    return t;
+}
+
+} // namespace
+
+QString sqliteUri(const QString& path, bool create) {
+    QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    uri += create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw");
+    return uri;
+}
+
+Database::Database()
+    : name_(QStringLiteral("AdsConn-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+Database::~Database() {
+    disconnect();
+}
+
+bool Database::connect(const QString& dataDir) {
+    disconnect();
+    QFileInfo info(dataDir);
+    if (dataDir.isEmpty() || !info.exists() || !info.isDir() || !info.isReadable() ||
+        !info.isExecutable())
+        return false;
+    dataDir_ = QDir::cleanPath(info.absoluteFilePath());
+    connected_ = true;
+    return true;
+}
+
+QString Database::filePath(const QString& fileName) const {
+    return dataDir_ + QLatin1Char('/') + fileName;
+}
+
+void Database::attachTables() {
+    if (!connected_)
+        throw StoreError("Connection to Quorbook failed.");
+    const TableDef& mainTable = tables::Accts();
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    db_.setDatabaseName(sqliteUri(filePath(mainTable.file), false));
+    auto fail = [&](const TableDef& def, const QString& why) {
+        const QString text = QStringLiteral("Table \"%1\" cannot be opened in directory \"%2\": %3")
+                                 .arg(def.file, dataDir_, why);
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw StoreError(text.toStdString());
+    };
+    if (!db_.open())
+        fail(mainTable, errorText(db_.lastError()));
+
+    for (const TableDef* def : tables::all()) {
+        if (def->schema != QLatin1String("main")) {
+            QSqlQuery q(db_);
+            q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(def->schema));
+            q.addBindValue(sqliteUri(filePath(def->file), false));
+            if (!q.exec())
+                fail(*def, errorText(q.lastError()));
+        }
+        // Reading the table proves the file is a table file and holds the right table.
+        QSqlQuery probe(db_);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' "
+                                       "AND name='%2'")
+                            .arg(def->schema, def->name)))
+            fail(*def, errorText(probe.lastError()));
+        if (!probe.next() || probe.value(0).toInt() != 1)
+            fail(*def, QStringLiteral("the file does not hold the table %1").arg(def->name));
+        probe.finish();
+        QSqlQuery pragma(db_);
+        pragma.exec(QStringLiteral("PRAGMA %1.synchronous=%2")
+                        .arg(def->schema, def->workingTable ? QStringLiteral("OFF")
+                                                            : QStringLiteral("FULL")));
+    }
+    attached_ = true;
+}
+
+void Database::disconnect() {
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    attached_ = false;
+    connected_ = false;
+    depth_ = 0;
+}
+
+void Database::attachFile(const QString& path, const QString& schema, bool create) {
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema));
+    q.addBindValue(sqliteUri(path, create));
+    if (!q.exec())
+        throw StoreError(errorText(q.lastError()).toStdString());
+}
+
+void Database::detach(const QString& schema) {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("DETACH DATABASE %1").arg(schema)))
+        throw StoreError(errorText(q.lastError()).toStdString());
+}
+
+QVariant Database::bindable(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+    }
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        return v;
+    }
+}
+
+QSqlQuery Database::exec(const QString& statement, const QVariantList& params) {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(statement))
+        throw StoreError(errorText(q.lastError()).toStdString());
+    for (const QVariant& p : params)
+        q.addBindValue(bindable(p));
+    if (!q.exec())
+        throw StoreError(errorText(q.lastError()).toStdString());
+    return q;
+}
+
+void Database::begin() {
+    if (depth_ == 0) {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw StoreError(errorText(q.lastError()).toStdString());
+        failed_ = false;
+    }
+    ++depth_;
+}
+
+void Database::commit() {
+    if (depth_ <= 0)
+        return;
+    if (--depth_ == 0) {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            const QString text = errorText(q.lastError());
+            QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+            ++writes_;
+            throw StoreError(text.toStdString());
+        }
+    }
+}
+
+void Database::rollback() {
+    if (depth_ <= 0)
+        return;
+    depth_ = 0;
+    QSqlQuery q(db_);
+    q.exec(QStringLiteral("ROLLBACK"));
+    ++writes_;
+}
+
+QVariant Database::toStorage(const QVariant& v, FieldType type) {
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        return v.isNull() ? QString() : v.toString();
+    case FieldType::Date: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+    }
+    case FieldType::Currency:
+        if (v.isNull())
+            return QVariant();
+        if (v.typeId() == QMetaType::LongLong)
+            return v;
+        return static_cast<qlonglong>(std::llround(v.toDouble() * 10000.0));
+    case FieldType::Double:
+        return v.isNull() ? QVariant() : QVariant(v.toDouble());
+    case FieldType::Integer:
+        return v.isNull() ? QVariant() : QVariant(v.toLongLong());
+    case FieldType::Boolean:
+        return v.isNull() ? QVariant() : QVariant(v.toBool() ? 1 : 0);
+    }
+    return v;
+}
+
+QVariant Database::fromStorage(const QVariant& v, FieldType type) {
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        return v.isNull() ? QString() : v.toString();
+    case FieldType::Date:
+        if (v.isNull() || v.toString().isEmpty())
+            return QVariant(QMetaType(QMetaType::QDate));
+        return QDate::fromString(v.toString(), Qt::ISODate);
+    case FieldType::Currency:
+        return v.isNull() ? QVariant() : QVariant(v.toLongLong() / 10000.0);
+    case FieldType::Double:
+        return v.isNull() ? QVariant() : QVariant(v.toDouble());
+    case FieldType::Integer:
+        return v.isNull() ? QVariant() : QVariant(v.toLongLong());
+    case FieldType::Boolean:
+        return v.isNull() ? QVariant(false) : QVariant(v.toLongLong() != 0);
+    }
+    return v;
+}
+
+} // namespace quor

@@ -1,0 +1,96 @@
+#pragma once
+// The one connection to the data folder (the window's `AdsConn`): every table file attached to
+// it under its own schema name, so statements use plain table names and join across files.
+
+#include "store/schema.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+namespace quor {
+
+// An error raised by the store; its text is shown to the user as it stands.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Points the connection at the data folder. False when the folder is missing or unreadable.
+    bool connect(const QString& dataDir);
+    bool connected() const { return connected_; }
+    const QString& dataDir() const { return dataDir_; }
+    QString filePath(const QString& fileName) const;
+
+    // Opens every table file (never creating one); throws StoreError naming the file that fails.
+    void attachTables();
+    bool tablesAttached() const { return attached_; }
+    void disconnect();
+
+    // Attaches one more file (the chart engine's run-time table), creating it when asked.
+    void attachFile(const QString& path, const QString& schema, bool create);
+    void detach(const QString& schema);
+
+    QSqlDatabase& sql() { return db_; }
+
+    // Runs one statement with bound values; throws StoreError with the engine's text.
+    QSqlQuery exec(const QString& statement, const QVariantList& params = {});
+    // Counts every posted write, so components know when to reread their current row.
+    quint64 writeCount() const { return writes_; }
+    void noteWrite() { ++writes_; }
+
+    // Nested transactions: only the outermost begins and commits.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+
+    // Turns values into what the file holds (dates as yyyy-mm-dd, the fee in ten-thousandths,
+    // flags as 0/1) and back.
+    static QVariant toStorage(const QVariant& v, FieldType type);
+    static QVariant fromStorage(const QVariant& v, FieldType type);
+    static QVariant bindable(const QVariant& v);
+
+private:
+    QString name_;
+    QString dataDir_;
+    QSqlDatabase db_;
+    bool connected_ = false;
+    bool attached_ = false;
+    quint64 writes_ = 0;
+    int depth_ = 0;
+    bool failed_ = false;
+};
+
+// Runs a block of writes as one transaction: committed by commit(), rolled back if left early.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    ~Transaction() {
+        if (!done_)
+            db_.rollback();
+    }
+    void commit() {
+        db_.commit();
+        done_ = true;
+    }
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// Opens a file URI so that SQLite never creates a missing file.
+QString sqliteUri(const QString& path, bool create);
+
+} // namespace quor

@@ -1,0 +1,53 @@
+#pragma once
+// The data folder as a whole: finding it through QuorConnect.ini, the start-up checks, and
+// making a fresh one (the installer's tool and the tests use the same code).
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+namespace quor {
+
+inline const QString kIniFileName = QStringLiteral("QuorConnect.ini");
+inline constexpr double kProgramVersion = 2.0;
+
+struct IniSearch {
+    bool found = false;   // a QuorConnect.ini was found
+    QString iniPath;      // the file found
+    QString dataDir;      // its DataDir value (programDir when the key is absent)
+};
+
+// Walks from the current directory up to the root looking for QuorConnect.ini, changing the
+// process's current directory as it goes and leaving it at the folder where the file was found
+// (or the last folder tried).
+IniSearch searchIni(const QString& programDir);
+
+// The folder's table files in check order; the message for the first one missing, or empty.
+QString checkDataFolderFiles(const QString& dataDir);
+
+// The data-version check: empty when the version matches, else the message to show. Throws
+// ControlTableError when the control table cannot be opened.
+QString checkDataVersion(const QString& dataDir, const QString& password,
+                         const QString& supportPhone);
+
+// Removes what an interrupted run may have left behind: the chart engine's run-time table.
+void removeStaleChartTable(const QString& dataDir);
+
+// Makes a fresh data folder: the six table files, the built-in chart rows and the control row at
+// version 2.0 sealed with the password. Refuses (returns the reason) when the folder already
+// holds any table file. Empty result on success.
+QString createDataFolder(const QString& dir, const QString& password);
+
+struct SampleOptions {
+    int accounts = 12;
+    int years = 5;
+    std::uint32_t seed = 1;
+    QDate end;           // last entry month; default: the month before today
+    bool monthEnd = true; // month-end entries for every account; false: mixed, some irregular
+};
+
+// Fills a data folder with generated accounts and entries, reproducibly from the seed. Returns
+// an error text, empty on success.
+QString fillSampleData(const QString& dir, const SampleOptions& options);
+
+} // namespace quor

@@ -1,0 +1,103 @@
+// quordata: makes a fresh data folder, or fills one with generated sample data.
+//
+//   quordata create DIR [--password P]
+//   quordata sample DIR [--accounts N] [--years Y] [--seed S] [--end YYYY-MM-DD] [--irregular]
+//
+// Exit codes: 0 done, 1 the work failed (the folder exists, cannot be written, ...), 2 bad
+// arguments.
+
+#include "app/settings.h"
+#include "store/datafolder.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+int usage(const QString& why) {
+    QTextStream err(stderr);
+    if (!why.isEmpty())
+        err << "quordata: " << why << "\n";
+    err << "usage: quordata create DIR [--password P]\n"
+           "       quordata sample DIR [--accounts N] [--years Y] [--seed S] [--end YYYY-MM-DD] "
+           "[--irregular]\n";
+    return 2;
+}
+
+bool toInt(const QString& text, int lo, int hi, int& out) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 2)
+        return usage(args.isEmpty() ? QString() : QStringLiteral("a folder is needed"));
+    const QString command = args[0];
+    const QString dir = QDir::cleanPath(QDir::current().absoluteFilePath(args[1]));
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+
+    if (command == QLatin1String("create")) {
+        QString password = quor::Settings::shipped().controlTablePassword;
+        for (int i = 2; i < args.size(); ++i) {
+            if (args[i] == QLatin1String("--password") && i + 1 < args.size())
+                password = args[++i];
+            else
+                return usage(QStringLiteral("unknown option \"%1\"").arg(args[i]));
+        }
+        const QString error = quor::createDataFolder(dir, password);
+        if (!error.isEmpty()) {
+            err << "quordata: " << error << "\n";
+            return 1;
+        }
+        out << "Created data folder " << QDir::toNativeSeparators(dir) << "\n";
+        return 0;
+    }
+
+    if (command == QLatin1String("sample")) {
+        quor::SampleOptions options;
+        for (int i = 2; i < args.size(); ++i) {
+            const QString a = args[i];
+            const bool hasValue = i + 1 < args.size();
+            if (a == QLatin1String("--accounts") && hasValue) {
+                if (!toInt(args[++i], 0, 1000000, options.accounts))
+                    return usage(QStringLiteral("--accounts takes a whole number from 0"));
+            } else if (a == QLatin1String("--years") && hasValue) {
+                if (!toInt(args[++i], 0, 200, options.years))
+                    return usage(QStringLiteral("--years takes a whole number from 0 to 200"));
+            } else if (a == QLatin1String("--seed") && hasValue) {
+                int seed = 0;
+                if (!toInt(args[++i], 0, 2147483647, seed))
+                    return usage(QStringLiteral("--seed takes a whole number"));
+                options.seed = static_cast<std::uint32_t>(seed);
+            } else if (a == QLatin1String("--end") && hasValue) {
+                options.end = QDate::fromString(args[++i], Qt::ISODate);
+                if (!options.end.isValid())
+                    return usage(QStringLiteral("--end takes a date as YYYY-MM-DD"));
+            } else if (a == QLatin1String("--irregular")) {
+                options.monthEnd = false;
+            } else {
+                return usage(QStringLiteral("unknown option \"%1\"").arg(a));
+            }
+        }
+        const QString error = quor::fillSampleData(dir, options);
+        if (!error.isEmpty()) {
+            err << "quordata: " << error << "\n";
+            return 1;
+        }
+        out << "Added " << options.accounts << " accounts to " << QDir::toNativeSeparators(dir)
+            << "\n";
+        return 0;
+    }
+    return usage(QStringLiteral("unknown command \"%1\"").arg(command));
+}

@@ -1,0 +1,1 @@
+#include "update/updatecheck.h"

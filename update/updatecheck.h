@@ -1,0 +1,2 @@
+#pragma once
+// The update check (filled in by its own work).
