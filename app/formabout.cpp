@@ -39,8 +39,8 @@ QLabel* makeLabel(QWidget* parent, const QString& text, QRect geometry, Qt::Alig
 
 TFormAbout::TFormAbout(const Settings& settings, Seams& seams, const QString& programDir,
                        QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), seams_(seams),
-      programDir_(programDir), url_(settings.makerWebAddress) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), seams_(seams), programDir_(programDir),
+      url_(settings.makerWebAddress) {
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("About Quorbook"));
     setFixedSize(397, 266);
@@ -105,6 +105,8 @@ void TFormAbout::LblURLClick() {
 }
 
 bool TFormAbout::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+        return true;
     if (e->type() == QEvent::MouseButtonRelease) {
         if (watched == LblURL)
             LblURLClick();

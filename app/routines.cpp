@@ -80,9 +80,8 @@ QString UnscrambleText(const QString& digits, int offset) {
         }
         const int n = ok ? group.toInt(&ok) : 0;
         if (!ok)
-            throw ConversionError(QStringLiteral("'%1' is not a valid integer value")
-                                      .arg(group)
-                                      .toStdString());
+            throw ConversionError(
+                QStringLiteral("'%1' is not a valid integer value").arg(group).toStdString());
         const int code = ((n - offset) % 256 + 256) % 256;
         result.append(QChar(code));
         p += 6;
@@ -103,9 +102,44 @@ QString ScrambleText(const QString& plain, int offset) {
 }
 
 QString FormatFixed2(double value) {
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', 2);
+    // Like the system's "%f": the number is first taken to 15 significant digits, and that
+    // decimal text is rounded to two places, halves away from zero (2.015 shows as 2.02).
+    QString text = QString::number(value, 'g', 15);
+    QString out;
+    if (text.contains(QLatin1Char('e')) || text.contains(QLatin1Char('n')) ||
+        text.contains(QLatin1Char('i'))) {
+        out = QString::number(value, 'f', 2);
+    } else {
+        const bool negative = text.startsWith(QLatin1Char('-'));
+        if (negative)
+            text.remove(0, 1);
+        qsizetype stop = text.indexOf(QLatin1Char('.'));
+        QString whole = stop < 0 ? text : text.left(stop);
+        QString frac = stop < 0 ? QString() : text.mid(stop + 1);
+        frac = frac.leftJustified(3, QLatin1Char('0'));
+        QString digits = whole + frac.left(2);
+        if (frac.at(2) >= QLatin1Char('5')) {
+            // Add one in the last place, carrying leftwards.
+            qsizetype i = digits.size() - 1;
+            for (; i >= 0; --i) {
+                if (digits[i] == QLatin1Char('9')) {
+                    digits[i] = QLatin1Char('0');
+                } else {
+                    digits[i] = QChar(digits[i].unicode() + 1);
+                    break;
+                }
+            }
+            if (i < 0)
+                digits.prepend(QLatin1Char('1'));
+        }
+        out = digits.left(digits.size() - 2) + QLatin1Char('.') + digits.right(2);
+        if (negative && out != QLatin1String("0.00"))
+            out.prepend(QLatin1Char('-'));
+    }
+    const QString sep = QLocale::system().decimalPoint();
+    if (sep != QLatin1String("."))
+        out.replace(QLatin1Char('.'), sep);
+    return out;
 }
 
 } // namespace quor

@@ -22,9 +22,10 @@ void TFormQuor::ConnectQuor() {
     const IniSearch search = searchIni(ProgramDir);
     DataDir = search.found ? search.dataDir : QString();
     if (DataDir.isEmpty()) {
-        ShowError(QStringLiteral("\"QuorConnect.ini\" file not found. This file must be present in "
-                                 "the Quorbook folder (or in the folder that this program is running "
-                                 "from). Contact Support for assistance."));
+        ShowError(
+            QStringLiteral("\"QuorConnect.ini\" file not found. This file must be present in "
+                           "the Quorbook folder (or in the folder that this program is running "
+                           "from). Contact Support for assistance."));
         return;
     }
     if (!AdsConn.connect(DataDir)) {
@@ -75,8 +76,8 @@ void TFormQuor::FormActivate() {
 void TFormQuor::RunStartupSequence() {
     DisplayMessage(this, QStringLiteral("Initializing ..."), true);
     Today = seams_.clock ? seams_.clock->today() : QDate::currentDate();
-    ProgramDir = seams_.programDir.isEmpty() ? QCoreApplication::applicationDirPath()
-                                             : seams_.programDir;
+    ProgramDir =
+        seams_.programDir.isEmpty() ? QCoreApplication::applicationDirPath() : seams_.programDir;
     while (ProgramDir.size() > 1 && ProgramDir.endsWith(QLatin1Char('/')))
         ProgramDir.chop(1);
 

@@ -23,8 +23,8 @@ struct PageInfo {
 };
 
 const PageInfo kPages[] = {
-    {"Accounts", QColor(0, 128, 0), 40},       {"Account Info.", QColor(0, 128, 0), 50},
-    {"Entries", QColor(0, 0, 255), 60},        {"Charts", QColor(255, 0, 255), 80},
+    {"Accounts", QColor(0, 128, 0), 40},        {"Account Info.", QColor(0, 128, 0), 50},
+    {"Entries", QColor(0, 0, 255), 60},         {"Charts", QColor(255, 0, 255), 80},
     {"Custom Charts", QColor(255, 0, 255), 90},
 };
 
@@ -176,7 +176,8 @@ bool TFormQuor::event(QEvent* e) {
 
 void TFormQuor::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !QApplication::activeModalWidget())
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() &&
+        !QApplication::activeModalWidget())
         FormActivate();
 }
 

@@ -76,20 +76,36 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
         c->setMaximumSize(260, 190);
     }
 
-    BGChartSpanMonth = new OptionButton(QStringLiteral("Monthly"), QStringLiteral("Press this for a monthly chart"), page);
-    BGChartSpanQuarter = new OptionButton(QStringLiteral("Quarterly"), QStringLiteral("Press this for a quarterly chart"), page);
-    BGChartSpanYear = new OptionButton(QStringLiteral("Yearly"), QStringLiteral("Press this for a yearly chart"), page);
-    BGChartMarksShow = new OptionButton(QStringLiteral("Show Values"), QStringLiteral("Show chart point value labels."), page);
-    BGChartMarksHide = new OptionButton(QStringLiteral("Hide Values"), QStringLiteral("Hide chart point value labels."), page);
-    BGChartValuePrice = new OptionButton(QStringLiteral("Price"), QStringLiteral("Chart by share price"), page);
-    BGChartValueShares = new OptionButton(QStringLiteral("Shares"), QStringLiteral("Chart by total shares"), page);
-    BGChartValueValue = new OptionButton(QStringLiteral("Value"), QStringLiteral("Chart by value"), page);
-    BGChart3DYes = new OptionButton(QStringLiteral("3D"), QStringLiteral("Show chart in three dimensions"), page);
-    BGChart3DNo = new OptionButton(QStringLiteral("Flat"), QStringLiteral("Show chart in two dimensions"), page);
-    BGChartByAcct = new OptionButton(QStringLiteral("Chart By Account"), QStringLiteral("Chart by individual account"), page);
-    BGChartByCategory = new OptionButton(QStringLiteral("Chart By Category"), QStringLiteral("Chart by category"), page);
-    BGChartPrintDirLandscape = new OptionButton(QStringLiteral("Landscape"), QStringLiteral("Sets the chart up for landscape printing"), page);
-    BGChartPrintDirPortrait = new OptionButton(QStringLiteral("Portrait"), QStringLiteral("Sets the chart up for portrait printing"), page);
+    BGChartSpanMonth = new OptionButton(QStringLiteral("Monthly"),
+                                        QStringLiteral("Press this for a monthly chart"), page);
+    BGChartSpanQuarter = new OptionButton(QStringLiteral("Quarterly"),
+                                          QStringLiteral("Press this for a quarterly chart"), page);
+    BGChartSpanYear = new OptionButton(QStringLiteral("Yearly"),
+                                       QStringLiteral("Press this for a yearly chart"), page);
+    BGChartMarksShow = new OptionButton(QStringLiteral("Show Values"),
+                                        QStringLiteral("Show chart point value labels."), page);
+    BGChartMarksHide = new OptionButton(QStringLiteral("Hide Values"),
+                                        QStringLiteral("Hide chart point value labels."), page);
+    BGChartValuePrice =
+        new OptionButton(QStringLiteral("Price"), QStringLiteral("Chart by share price"), page);
+    BGChartValueShares =
+        new OptionButton(QStringLiteral("Shares"), QStringLiteral("Chart by total shares"), page);
+    BGChartValueValue =
+        new OptionButton(QStringLiteral("Value"), QStringLiteral("Chart by value"), page);
+    BGChart3DYes = new OptionButton(QStringLiteral("3D"),
+                                    QStringLiteral("Show chart in three dimensions"), page);
+    BGChart3DNo = new OptionButton(QStringLiteral("Flat"),
+                                   QStringLiteral("Show chart in two dimensions"), page);
+    BGChartByAcct = new OptionButton(QStringLiteral("Chart By Account"),
+                                     QStringLiteral("Chart by individual account"), page);
+    BGChartByCategory = new OptionButton(QStringLiteral("Chart By Category"),
+                                         QStringLiteral("Chart by category"), page);
+    BGChartPrintDirLandscape =
+        new OptionButton(QStringLiteral("Landscape"),
+                         QStringLiteral("Sets the chart up for landscape printing"), page);
+    BGChartPrintDirPortrait =
+        new OptionButton(QStringLiteral("Portrait"),
+                         QStringLiteral("Sets the chart up for portrait printing"), page);
 
     makeOptionGroup(this, {BGChartSpanMonth, BGChartSpanQuarter, BGChartSpanYear});
     makeOptionGroup(this, {BGChartMarksShow, BGChartMarksHide});
@@ -101,16 +117,24 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     for (OptionButton* b : {BGChartSpanMonth, BGChartSpanQuarter, BGChartSpanYear, BGChartMarksShow,
                             BGChartMarksHide, BGChartValuePrice, BGChartValueShares,
                             BGChartValueValue, BGChartByAcct, BGChartByCategory})
-        connect(b, &QToolButton::clicked, this, [this, b] { RunGuarded([this, b] { RedrawChart(b); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, b] { RunGuarded([this, b] { RedrawChart(b); }); });
     for (OptionButton* b : {BGChart3DYes, BGChart3DNo})
-        connect(b, &QToolButton::clicked, this, [this, b] { RunGuarded([this, b] { Chart3D(b); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, b] { RunGuarded([this, b] { Chart3D(b); }); });
 
     auto* options = new QGridLayout;
-    options->addWidget(optionBox(page, QStringLiteral("Span"), {BGChartSpanMonth, BGChartSpanQuarter, BGChartSpanYear}), 0, 0);
-    options->addWidget(optionBox(page, QStringLiteral("Values"), {BGChartValuePrice, BGChartValueShares, BGChartValueValue}), 0, 1);
-    options->addWidget(optionBox(page, QStringLiteral("Labels"), {BGChartMarksShow, BGChartMarksHide}), 1, 0);
+    options->addWidget(optionBox(page, QStringLiteral("Span"),
+                                 {BGChartSpanMonth, BGChartSpanQuarter, BGChartSpanYear}),
+                       0, 0);
+    options->addWidget(optionBox(page, QStringLiteral("Values"),
+                                 {BGChartValuePrice, BGChartValueShares, BGChartValueValue}),
+                       0, 1);
+    options->addWidget(
+        optionBox(page, QStringLiteral("Labels"), {BGChartMarksShow, BGChartMarksHide}), 1, 0);
     options->addWidget(optionBox(page, QStringLiteral("View"), {BGChart3DYes, BGChart3DNo}), 1, 1);
-    options->addWidget(optionBox(page, QStringLiteral("Grouping"), {BGChartByAcct, BGChartByCategory}), 0, 2);
+    options->addWidget(
+        optionBox(page, QStringLiteral("Grouping"), {BGChartByAcct, BGChartByCategory}), 0, 2);
 
     auto* pie = new QGroupBox(QStringLiteral("Pie Rotation"), page);
     auto* pieLayout = new QHBoxLayout(pie);

@@ -34,11 +34,12 @@ std::vector<ControlRow> readControlTable(const QString& path, const QString& pas
     ensureSodium();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ControlTableError(
-            QStringLiteral("The control table cannot be read: %1").arg(file.errorString()).toStdString());
+        throw ControlTableError(QStringLiteral("The control table cannot be read: %1")
+                                    .arg(file.errorString())
+                                    .toStdString());
     const QByteArray data = file.readAll();
-    const qsizetype header = kMagic.size() + crypto_pwhash_SALTBYTES +
-                             crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+    const qsizetype header =
+        kMagic.size() + crypto_pwhash_SALTBYTES + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
     if (!data.startsWith(kMagic) ||
         data.size() < header + static_cast<qsizetype>(crypto_aead_xchacha20poly1305_ietf_ABYTES))
         throw ControlTableError("The control table is damaged.");
@@ -98,15 +99,17 @@ void writeControlTable(const QString& path, const QString& password,
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        throw ControlTableError(
-            QStringLiteral("The control table cannot be written: %1").arg(out.errorString()).toStdString());
+        throw ControlTableError(QStringLiteral("The control table cannot be written: %1")
+                                    .arg(out.errorString())
+                                    .toStdString());
     out.write(kMagic);
     out.write(reinterpret_cast<const char*>(salt), sizeof salt);
     out.write(reinterpret_cast<const char*>(nonce), sizeof nonce);
     out.write(cipher);
     if (!out.commit())
-        throw ControlTableError(
-            QStringLiteral("The control table cannot be written: %1").arg(out.errorString()).toStdString());
+        throw ControlTableError(QStringLiteral("The control table cannot be written: %1")
+                                    .arg(out.errorString())
+                                    .toStdString());
 }
 
 } // namespace quor

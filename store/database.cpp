@@ -22,7 +22,8 @@ QString errorText(const QSqlError& e) {
 } // namespace
 
 QString sqliteUri(const QString& path, bool create) {
-    QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    QString uri =
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded);
     uri += create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw");
     return uri;
 }
@@ -67,7 +68,12 @@ void Database::attachTables() {
     if (!db_.open())
         fail(mainTable, errorText(db_.lastError()));
 
-    for (const TableDef* def : tables::all()) {
+    // The main file first: every attach reads through it.
+    std::vector<const TableDef*> order{&mainTable};
+    for (const TableDef* def : tables::all())
+        if (def != &mainTable)
+            order.push_back(def);
+    for (const TableDef* def : order) {
         if (def->schema != QLatin1String("main")) {
             QSqlQuery q(db_);
             q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(def->schema));
@@ -86,8 +92,8 @@ void Database::attachTables() {
         probe.finish();
         QSqlQuery pragma(db_);
         pragma.exec(QStringLiteral("PRAGMA %1.synchronous=%2")
-                        .arg(def->schema, def->workingTable ? QStringLiteral("OFF")
-                                                            : QStringLiteral("FULL")));
+                        .arg(def->schema,
+                             def->workingTable ? QStringLiteral("OFF") : QStringLiteral("FULL")));
     }
     attached_ = true;
 }

@@ -49,7 +49,8 @@ IniSearch searchIni(const QString& programDir) {
                 const qsizetype eq = line.indexOf(QLatin1Char('='));
                 if (!inSection || eq < 0 || line.startsWith(QLatin1Char(';')))
                     continue;
-                if (line.left(eq).trimmed().compare(QLatin1String("DataDir"), Qt::CaseInsensitive) != 0)
+                if (line.left(eq).trimmed().compare(QLatin1String("DataDir"),
+                                                    Qt::CaseInsensitive) != 0)
                     continue;
                 QString v = line.mid(eq + 1).trimmed();
                 if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
@@ -143,22 +144,26 @@ QString createDataFolder(const QString& dir, const QString& password) {
     QDir d(dir);
     for (const QString& file : dataFolderCheckOrder()) {
         if (QFileInfo::exists(d.filePath(file)))
-            return QStringLiteral("\"%1\" already holds a data folder (found \"%2\"); nothing was changed.")
+            return QStringLiteral(
+                       "\"%1\" already holds a data folder (found \"%2\"); nothing was changed.")
                 .arg(QDir::toNativeSeparators(d.absolutePath()), file);
     }
     if (!d.mkpath(QStringLiteral(".")))
-        return QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(dir));
+        return QStringLiteral("Cannot create the folder \"%1\".")
+            .arg(QDir::toNativeSeparators(dir));
 
     for (const TableDef* def : tables::all()) {
         ScratchConnection c(sqliteUri(d.filePath(def->file), true));
         if (!c.db().open())
-            return QStringLiteral("Cannot create \"%1\": %2").arg(def->file, c.db().lastError().text());
+            return QStringLiteral("Cannot create \"%1\": %2")
+                .arg(def->file, c.db().lastError().text());
         QStringList statements = createStatements(*def);
         QString err = runAll(c.db(), statements);
         if (err.isEmpty() && def == &tables::Charts()) {
             QSqlQuery q(c.db());
-            q.prepare(QStringLiteral("INSERT INTO Charts (CuInternal, CuName, CuTitle, CuType, CuCode, "
-                                     "CuLegend, CuGainLoss) VALUES ('$', ?, '', ?, '', ?, ?)"));
+            q.prepare(
+                QStringLiteral("INSERT INTO Charts (CuInternal, CuName, CuTitle, CuType, CuCode, "
+                               "CuLegend, CuGainLoss) VALUES ('$', ?, '', ?, '', ?, ?)"));
             for (const BuiltinChart& b : builtinCharts()) {
                 q.bindValue(0, b.name);
                 q.bindValue(1, b.type);
@@ -183,11 +188,11 @@ QString createDataFolder(const QString& dir, const QString& password) {
 
 namespace {
 
-const char* const kNameWords[] = {"Growth", "Income", "Value", "Index", "Balanced", "Global",
-                                  "Capital", "Equity", "Bond", "Dividend", "Select", "Heritage",
+const char* const kNameWords[] = {"Growth",  "Income", "Value",  "Index",    "Balanced", "Global",
+                                  "Capital", "Equity", "Bond",   "Dividend", "Select",   "Heritage",
                                   "Pioneer", "Summit", "Harbor", "Frontier"};
-const char* const kCompanies[] = {"Alder Investments", "Birchwood Funds", "Cedar Brokerage",
-                                  "Dunmore Securities", "Elmstead Trust", "Fairhaven Capital"};
+const char* const kCompanies[] = {"Alder Investments",  "Birchwood Funds", "Cedar Brokerage",
+                                  "Dunmore Securities", "Elmstead Trust",  "Fairhaven Capital"};
 const char* const kCategories[] = {"Retirement", "Brokerage", "Mutual Funds",
                                    "Stocks",     "Options",   "College"};
 const char* const kCities[] = {"Springfield", "Riverton", "Lakewood", "Fairview"};
@@ -265,8 +270,8 @@ QString fillSampleData(const QString& dir, const SampleOptions& options) {
 
         // Entries from the opening month to the end (or the closing month).
         const int firstMonth = months > 0 ? pick(std::max(1, months / 4)) : 0;
-        const int lastMonth = closed ? std::max(firstMonth, months - 1 - pick(std::max(1, months / 3)))
-                                     : months - 1;
+        const int lastMonth =
+            closed ? std::max(firstMonth, months - 1 - pick(std::max(1, months / 3))) : months - 1;
         double price = uniform(5, 120);
         double shares = std::round(uniform(10, 500) * 1000) / 1000;
         double lastPrice = 0, lastShares = 0;
@@ -304,19 +309,31 @@ QString fillSampleData(const QString& dir, const SampleOptions& options) {
         if (closed)
             closeDate = startMonth.addMonths(lastMonth + 1);
         const double value =
-            closed ? 0.0 : std::nearbyint(static_cast<long double>(lastShares) * lastPrice * 100) / 100.0;
+            closed ? 0.0
+                   : std::nearbyint(static_cast<long double>(lastShares) * lastPrice * 100) / 100.0;
 
         const QVariantList values{
-            code, name, company, QStringLiteral("%1-%2").arg(pick(9000) + 1000).arg(pick(90000) + 10000),
-            QStringLiteral("%1 Main Street").arg(pick(900) + 100), QString(),
-            QString::fromLatin1(kCities[pick(4)]), QStringLiteral("NY"),
-            QStringLiteral("%1").arg(pick(90000) + 10000), QStringLiteral("USA"),
-            QStringLiteral("555-010-%1").arg(pick(9000) + 1000), QString(), QStringLiteral("Client Services"),
-            QStringLiteral("service@example.com"), QStringLiteral("www.example.com"),
+            code,
+            name,
+            company,
+            QStringLiteral("%1-%2").arg(pick(9000) + 1000).arg(pick(90000) + 10000),
+            QStringLiteral("%1 Main Street").arg(pick(900) + 100),
+            QString(),
+            QString::fromLatin1(kCities[pick(4)]),
+            QStringLiteral("NY"),
+            QStringLiteral("%1").arg(pick(90000) + 10000),
+            QStringLiteral("USA"),
+            QStringLiteral("555-010-%1").arg(pick(9000) + 1000),
+            QString(),
+            QStringLiteral("Client Services"),
+            QStringLiteral("service@example.com"),
+            QStringLiteral("www.example.com"),
             QString::fromLatin1(kCategories[pick(6)]),
             openDate.isValid() ? QVariant(openDate.toString(Qt::ISODate)) : QVariant(),
             closeDate.isValid() ? QVariant(closeDate.toString(Qt::ISODate)) : QVariant(),
-            ticker, QString(QChar(QLatin1Char(type))), value};
+            ticker,
+            QString(QChar(QLatin1Char(type))),
+            value};
         for (int i = 0; i < values.size(); ++i)
             acct.bindValue(i, values[i]);
         if (!acct.exec()) {

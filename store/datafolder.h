@@ -12,9 +12,9 @@ inline const QString kIniFileName = QStringLiteral("QuorConnect.ini");
 inline constexpr double kProgramVersion = 2.0;
 
 struct IniSearch {
-    bool found = false;   // a QuorConnect.ini was found
-    QString iniPath;      // the file found
-    QString dataDir;      // its DataDir value (programDir when the key is absent)
+    bool found = false; // a QuorConnect.ini was found
+    QString iniPath;    // the file found
+    QString dataDir;    // its DataDir value (programDir when the key is absent)
 };
 
 // Walks from the current directory up to the root looking for QuorConnect.ini, changing the
@@ -42,7 +42,7 @@ struct SampleOptions {
     int accounts = 12;
     int years = 5;
     std::uint32_t seed = 1;
-    QDate end;           // last entry month; default: the month before today
+    QDate end;            // last entry month; default: the month before today
     bool monthEnd = true; // month-end entries for every account; false: mixed, some irregular
 };
 

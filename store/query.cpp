@@ -27,8 +27,8 @@ void Query::open() {
         for (int i = 0; i < columns_.size(); ++i) {
             const QVariant raw = q.value(i);
             // Known fields come back in their own types; computed columns as the engine gives them.
-            if (types[i] == FieldType::Text && (raw.typeId() == QMetaType::Double ||
-                                                raw.typeId() == QMetaType::LongLong))
+            if (types[i] == FieldType::Text &&
+                (raw.typeId() == QMetaType::Double || raw.typeId() == QMetaType::LongLong))
                 row << raw;
             else
                 row << Database::fromStorage(raw, types[i]);

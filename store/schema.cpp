@@ -55,12 +55,9 @@ std::vector<FieldDef> entryFields() {
 std::vector<FieldDef> chartFields() {
     using T = FieldType;
     return {
-        {"CuInternal", T::Text, 1, {}, 1, {}},
-        {"CuName", T::Text, 30, "Name", 25, {}},
-        {"CuTitle", T::Text, 50, {}, 50, {}},
-        {"CuType", T::Text, 1, "Type", 4, {}},
-        {"CuCode", T::Memo, 0, {}, 0, {}},
-        {"CuLegend", T::Boolean, 0, {}, 0, {}},
+        {"CuInternal", T::Text, 1, {}, 1, {}},    {"CuName", T::Text, 30, "Name", 25, {}},
+        {"CuTitle", T::Text, 50, {}, 50, {}},     {"CuType", T::Text, 1, "Type", 4, {}},
+        {"CuCode", T::Memo, 0, {}, 0, {}},        {"CuLegend", T::Boolean, 0, {}, 0, {}},
         {"CuGainLoss", T::Boolean, 0, {}, 0, {}},
     };
 }
@@ -86,27 +83,28 @@ QString sqlType(FieldType t) {
 namespace tables {
 
 const TableDef& Accts() {
-    static const TableDef def{"Accts", "Accts.ADT", "main", accountFields(), {"ACode"}, true, false};
+    static const TableDef def{"Accts",   "Accts.ADT", "main", accountFields(),
+                              {"ACode"}, true,        false};
     return def;
 }
 const TableDef& Detail() {
-    static const TableDef def{"Detail", "Detail.ADT", "detail", entryFields(),
-                              {"ADCode", "ADDate"}, true, false};
+    static const TableDef def{"Detail", "Detail.ADT", "detail", entryFields(), {"ADCode", "ADDate"},
+                              true,     false};
     return def;
 }
 const TableDef& Charts() {
-    static const TableDef def{"Charts", "Charts.ADT", "charts", chartFields(),
-                              {"CuInternal", "CuName"}, true, false};
+    static const TableDef def{
+        "Charts", "Charts.ADT", "charts", chartFields(), {"CuInternal", "CuName"}, true, false};
     return def;
 }
 const TableDef& AccTemp() {
-    static const TableDef def{"AccTemp", "AccTemp.ADT", "acctemp", accountFields(), {"ACode"},
-                              false, true};
+    static const TableDef def{"AccTemp", "AccTemp.ADT", "acctemp", accountFields(),
+                              {"ACode"}, false,         true};
     return def;
 }
 const TableDef& DetTemp() {
-    static const TableDef def{"DetTemp", "DetTemp.ADT", "dettemp", entryFields(),
-                              {"ADCode", "ADDate"}, false, true};
+    static const TableDef def{
+        "DetTemp", "DetTemp.ADT", "dettemp", entryFields(), {"ADCode", "ADDate"}, false, true};
     return def;
 }
 const std::vector<const TableDef*>& all() {
@@ -118,8 +116,11 @@ const std::vector<const TableDef*>& all() {
 } // namespace tables
 
 QStringList dataFolderCheckOrder() {
-    return {kControlFile,          QStringLiteral("AccTemp.ADT"), QStringLiteral("Accts.ADT"),
-            QStringLiteral("Charts.ADT"), QStringLiteral("Detail.ADT"),
+    return {kControlFile,
+            QStringLiteral("AccTemp.ADT"),
+            QStringLiteral("Accts.ADT"),
+            QStringLiteral("Charts.ADT"),
+            QStringLiteral("Detail.ADT"),
             QStringLiteral("DetTemp.ADT")};
 }
 
@@ -148,7 +149,8 @@ QStringList createStatements(const TableDef& def) {
         columns << col;
     }
     QStringList out;
-    out << QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(def.name, columns.join(QStringLiteral(", ")));
+    out << QStringLiteral("CREATE TABLE \"%1\" (%2)")
+               .arg(def.name, columns.join(QStringLiteral(", ")));
     QStringList idx;
     for (const QString& f : def.indexFields)
         idx << QStringLiteral("\"%1\"").arg(f);
@@ -160,12 +162,9 @@ QStringList createStatements(const TableDef& def) {
 
 const std::vector<BuiltinChart>& builtinCharts() {
     static const std::vector<BuiltinChart> rows{
-        {"All Accounts Line", "L", true, false},
-        {"All Accounts Pie", "P", true, false},
-        {"All Accounts", "S", true, false},
-        {"Current Account", "L", false, false},
-        {"Current Category", "L", true, false},
-        {"Gain/Loss All Accounts", "B", true, true},
+        {"All Accounts Line", "L", true, false}, {"All Accounts Pie", "P", true, false},
+        {"All Accounts", "S", true, false},      {"Current Account", "L", false, false},
+        {"Current Category", "L", true, false},  {"Gain/Loss All Accounts", "B", true, true},
         {"Overall Line", "L", false, false},
     };
     return rows;

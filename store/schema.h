@@ -19,9 +19,9 @@ struct FieldDef {
 };
 
 struct TableDef {
-    QString name;         // the table's name in SQL
-    QString file;         // its file in the data folder
-    QString schema;       // the name it is attached under
+    QString name;   // the table's name in SQL
+    QString file;   // its file in the data folder
+    QString schema; // the name it is attached under
     std::vector<FieldDef> fields;
     QStringList indexFields; // the table's index (its key order)
     bool uniqueIndex = false;

@@ -35,13 +35,15 @@ QString Table::whereClause(const QString& extra, QVariantList& params) const {
     }
     if (!extra.isEmpty())
         conds << extra;
-    return conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    return conds.isEmpty() ? QString()
+                           : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
 }
 
 bool Table::fetchOne(const QString& extra, const QVariantList& extraParams, bool descending) {
     QVariantList params = extraParams;
     const QString sql = QStringLiteral("SELECT %1 FROM \"%2\"").arg(columnList(), def_.name) +
-                        whereClause(extra, params) + orderBy(descending) + QStringLiteral(" LIMIT 1");
+                        whereClause(extra, params) + orderBy(descending) +
+                        QStringLiteral(" LIMIT 1");
     QSqlQuery q = db_.exec(sql, params);
     if (!q.next())
         return false;
@@ -94,8 +96,10 @@ void Table::refreshIfStale() const {
     for (const QString& f : order_)
         cols << QStringLiteral("\"%1\"").arg(f);
     cols << QStringLiteral("rowid");
-    const QString placeholders = QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-    const QString cond = QStringLiteral("(%1) > (%2)").arg(cols.join(QStringLiteral(", ")), placeholders);
+    const QString placeholders =
+        QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    const QString cond =
+        QStringLiteral("(%1) > (%2)").arg(cols.join(QStringLiteral(", ")), placeholders);
     if (!self->fetchOne(cond, oldKey, false) && !self->fetchOne(QString(), {}, true))
         self->setEmpty();
 }
@@ -118,7 +122,8 @@ int Table::fieldIndex(const QString& field) const {
 int Table::requireField(const QString& field) const {
     const int i = fieldIndex(field);
     if (i < 0)
-        throw StoreError(QStringLiteral("%1: Field '%2' not found").arg(name_, field).toStdString());
+        throw StoreError(
+            QStringLiteral("%1: Field '%2' not found").arg(name_, field).toStdString());
     return i;
 }
 
@@ -191,10 +196,11 @@ void Table::next() {
     for (const QString& f : order_)
         cols << QStringLiteral("\"%1\"").arg(f);
     cols << QStringLiteral("rowid");
-    const QString placeholders = QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    const QString placeholders =
+        QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "));
     const QVariantList key = keyTuple();
-    if (fetchOne(QStringLiteral("(%1) > (%2)").arg(cols.join(QStringLiteral(", ")), placeholders), key,
-                 false)) {
+    if (fetchOne(QStringLiteral("(%1) > (%2)").arg(cols.join(QStringLiteral(", ")), placeholders),
+                 key, false)) {
         eof_ = bof_ = false;
         emit afterScroll();
     } else {
@@ -213,10 +219,11 @@ void Table::prior() {
     for (const QString& f : order_)
         cols << QStringLiteral("\"%1\"").arg(f);
     cols << QStringLiteral("rowid");
-    const QString placeholders = QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    const QString placeholders =
+        QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "));
     const QVariantList key = keyTuple();
-    if (fetchOne(QStringLiteral("(%1) < (%2)").arg(cols.join(QStringLiteral(", ")), placeholders), key,
-                 true)) {
+    if (fetchOne(QStringLiteral("(%1) < (%2)").arg(cols.join(QStringLiteral(", ")), placeholders),
+                 key, true)) {
         eof_ = bof_ = false;
         emit afterScroll();
     } else {
@@ -235,8 +242,8 @@ bool Table::isEmpty() const {
 int Table::recordCount() const {
     requireActive();
     QVariantList params;
-    const QString sql =
-        QStringLiteral("SELECT count(*) FROM \"%1\"").arg(def_.name) + whereClause(QString(), params);
+    const QString sql = QStringLiteral("SELECT count(*) FROM \"%1\"").arg(def_.name) +
+                        whereClause(QString(), params);
     QSqlQuery q = db_.exec(sql, params);
     return q.next() ? q.value(0).toInt() : 0;
 }
@@ -318,7 +325,8 @@ void Table::edit() {
         return;
     refreshIfStale();
     if (rowid_ < 0)
-        throw StoreError(QStringLiteral("%1: Cannot edit an empty dataset").arg(name_).toStdString());
+        throw StoreError(
+            QStringLiteral("%1: Cannot edit an empty dataset").arg(name_).toStdString());
     saved_ = values_;
     state_ = State::Edit;
     modified_ = false;
@@ -335,10 +343,10 @@ void Table::post() {
             marks << QStringLiteral("?");
             params << values_[static_cast<qsizetype>(i)];
         }
-        QSqlQuery q = db_.exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                   .arg(def_.name, cols.join(QStringLiteral(", ")),
-                                        marks.join(QStringLiteral(", "))),
-                               params);
+        QSqlQuery q = db_.exec(
+            QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                .arg(def_.name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            params);
         rowid_ = q.lastInsertId().toLongLong();
     } else if (state_ == State::Edit) {
         if (modified_) {
@@ -401,7 +409,8 @@ void Table::remove() {
     for (const QString& f : order_)
         cols << QStringLiteral("\"%1\"").arg(f);
     cols << QStringLiteral("rowid");
-    const QString placeholders = QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    const QString placeholders =
+        QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "));
     const QString tuple = cols.join(QStringLiteral(", "));
     if (fetchOne(QStringLiteral("(%1) > (%2)").arg(tuple, placeholders), key, false)) {
         eof_ = bof_ = false;
@@ -437,8 +446,9 @@ bool Table::locate(const QString& field, const QVariant& value) {
     const QVariant stored = Database::toStorage(value, def_.fields[static_cast<size_t>(i)].type);
     bool found;
     if (stored.isNull())
-        found = fetchOne(QStringLiteral("\"%1\" IS NULL").arg(def_.fields[static_cast<size_t>(i)].name),
-                         {}, false);
+        found =
+            fetchOne(QStringLiteral("\"%1\" IS NULL").arg(def_.fields[static_cast<size_t>(i)].name),
+                     {}, false);
     else
         found = fetchOne(QStringLiteral("\"%1\" = ?").arg(def_.fields[static_cast<size_t>(i)].name),
                          {stored}, false);
@@ -487,7 +497,8 @@ QVector<Table::Row> Table::rows() const {
         Row r{q.value(0).toLongLong(), {}};
         r.values.reserve(static_cast<qsizetype>(def_.fields.size()));
         for (size_t i = 0; i < def_.fields.size(); ++i)
-            r.values << Database::fromStorage(q.value(static_cast<int>(i + 1)), def_.fields[i].type);
+            r.values << Database::fromStorage(q.value(static_cast<int>(i + 1)),
+                                              def_.fields[i].type);
         out << r;
     }
     return out;

@@ -1,0 +1,105 @@
+#include "app/routines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace quor;
+
+struct RoundCase {
+    long double in;
+    double out;
+};
+
+class RoundToCentsTest : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundToCentsTest, RoundsByTheDecimalText) {
+    EXPECT_DOUBLE_EQ(RoundToCents(GetParam().in), GetParam().out)
+        << static_cast<double>(GetParam().in);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundToCentsTest,
+    ::testing::Values(RoundCase{1.235L, 1.24}, RoundCase{1.245L, 1.24}, RoundCase{1.255L, 1.26},
+                      RoundCase{0.125L, 0.12}, RoundCase{2.005L, 2.00}, RoundCase{2.015L, 2.02},
+                      RoundCase{1.995L, 2.00}, RoundCase{1.2345L, 1.23}, RoundCase{2.0L, 2.0},
+                      RoundCase{2.004L, 2.0}, RoundCase{0.0L, 0.0},
+                      // A double that is not exactly x.xx5 still counts by its text.
+                      RoundCase{static_cast<long double>(1.005), 1.00},
+                      RoundCase{static_cast<long double>(1.015), 1.02}));
+
+TEST(DaysInMonth, FollowsTheGregorianLeapRule) {
+    struct {
+        unsigned month, year, days;
+    } cases[] = {{2, 2008, 29}, {2, 2009, 28},  {2, 1900, 28}, {2, 2000, 29},
+                 {4, 2009, 30}, {12, 2009, 31}, {1, 1, 31},    {9, 9999, 30}};
+    for (auto c : cases)
+        EXPECT_EQ(DaysInMonth(c.month, c.year), c.days) << c.month << "/" << c.year;
+}
+
+TEST(DeleteFileIfExists, DeletesOnlyWhatIsThere) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("~temp.txt"));
+    EXPECT_FALSE(DeleteFileIfExists(path));
+    EXPECT_FALSE(QFile::exists(path));
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    EXPECT_TRUE(DeleteFileIfExists(path));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(DeleteFileIfExists(path));
+
+    // A folder is not a file: left alone.
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    EXPECT_FALSE(DeleteFileIfExists(dir.filePath(QStringLiteral("sub"))));
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("sub"))).exists());
+}
+
+TEST(UnscrambleText, ReadsSixDigitGroups) {
+    const int off = 137;
+    // 'A' = 65 -> 202
+    EXPECT_EQ(UnscrambleText(QStringLiteral("2029997"), off), QStringLiteral("A"));        // 7
+    EXPECT_EQ(UnscrambleText(QStringLiteral("202999"), off), QStringLiteral("A"));         // 6
+    EXPECT_EQ(UnscrambleText(QStringLiteral("202999203"), off), QStringLiteral("A"));      // 9
+    EXPECT_EQ(UnscrambleText(QStringLiteral("2029992031"), off), QStringLiteral("AB"));    // 10
+    EXPECT_EQ(UnscrambleText(QStringLiteral("2029992030001"), off), QStringLiteral("AB")); // 13
+    EXPECT_EQ(UnscrambleText(QString(), off), QString());
+    EXPECT_EQ(UnscrambleText(QStringLiteral("123"), off), QString());
+    // Codes wrap modulo 256.
+    EXPECT_EQ(UnscrambleText(QStringLiteral("0000000"), 1), QString(QChar(255)));
+}
+
+TEST(UnscrambleText, RoundTripsWithTheProducer) {
+    for (int off : {0, 137, 744}) {
+        const QString plain = QStringLiteral("2.10 released 12/01/2026");
+        const QString digits = ScrambleText(plain, off);
+        EXPECT_EQ(digits.size(), plain.size() * 6 + 1);
+        EXPECT_EQ(UnscrambleText(digits, off), plain);
+    }
+}
+
+TEST(UnscrambleText, AGroupThatIsNotANumberFails) {
+    EXPECT_THROW(UnscrambleText(QStringLiteral("20x9997"), 137), ConversionError);
+    EXPECT_THROW(UnscrambleText(QStringLiteral("2029992 31"), 137), ConversionError);
+}
+
+TEST(FormatFixed2, TwoDecimalsWithoutGrouping) {
+    EXPECT_EQ(FormatFixed2(2.0), QStringLiteral("2.00"));
+    EXPECT_EQ(FormatFixed2(1.5), QStringLiteral("1.50"));
+    EXPECT_EQ(FormatFixed2(12345.678), QStringLiteral("12345.68"));
+}
+
+TEST(FormatFixed2, RoundsTheFifteenDigitText) {
+    struct {
+        double in;
+        const char* out;
+    } cases[] = {{2.015, "2.02"},   {2.004, "2.00"},
+                 {1.995, "2.00"},   {0.0, "0.00"},
+                 {-1.005, "-1.01"}, {99.999, "100.00"},
+                 {-0.001, "0.00"},  {1e20, "100000000000000000000.00"}};
+    for (auto c : cases)
+        EXPECT_EQ(FormatFixed2(c.in), QString::fromLatin1(c.out)) << c.in;
+}

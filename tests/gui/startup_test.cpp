@@ -1,0 +1,354 @@
+#include "store/controltable.h"
+#include "tests/support/datafolder_fixture.h"
+
+#include "app/formabout.h"
+#include "charts/chartwidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+const QString kIniNotFound = QStringLiteral(
+    "\"QuorConnect.ini\" file not found. This file must be present in the Quorbook folder (or in "
+    "the folder that this program is running from). Contact Support for assistance.");
+const QString kWelcome = QStringLiteral(
+    "Welcome to Quorbook! To begin, please read the help topic \"Getting Started / Account "
+    "Management.\" (Press F1 after this message.) This will guide you through adding an account.");
+
+class StartupTest : public WindowTest {
+protected:
+    void expectEnded(const QString& message) {
+        ASSERT_TRUE(form);
+        EXPECT_EQ(seams.dialogs->errors(), QStringList({message}));
+        EXPECT_TRUE(form->Terminated);
+        EXPECT_EQ(seams.terminateCodes, std::vector<int>({1}));
+        EXPECT_FALSE(form->Accts->active()) << "no data table is opened";
+        EXPECT_TRUE(seams.dialogs->infos().isEmpty());
+    }
+    void writeVersion(double major, double minor) {
+        writeControlTable(folders.dataDir() + "/Control.ADT",
+                          Settings::shipped().controlTablePassword, {ControlRow{major, minor}});
+    }
+};
+
+} // namespace
+
+TEST_F(StartupTest, AnEmptyDataFolderWelcomesTheUserOnTheAccountsPageOnly) {
+    QString statusWhenWelcomed = "not shown";
+    seams.dialogs->onBox = [&](const Box& b) {
+        if (b.kind == Box::Information)
+            statusWhenWelcomed = form->PnlMessage->text();
+    };
+    TFormQuor& w = startWithData();
+    EXPECT_EQ(seams.dialogs->infos(), QStringList({kWelcome}));
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+    EXPECT_EQ(statusWhenWelcomed, QString()) << "the status line is cleared first";
+    EXPECT_TRUE(w.NBQuor->isTabEnabled(0));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_FALSE(w.NBQuor->isTabEnabled(i)) << i;
+    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Accounts");
+    EXPECT_EQ(w.RGAcctsFilter->itemIndex(), 0) << "the view stays on All Accounts";
+    EXPECT_TRUE(w.CurrentAccountCode.isEmpty());
+    EXPECT_FALSE(w.FirstActivation);
+    EXPECT_FALSE(w.Terminated);
+    EXPECT_EQ(w.windowTitle(), "Quorbook");
+    EXPECT_TRUE(w.LookForUpdates1->isVisible());
+    EXPECT_TRUE(w.NBQuor->isVisible());
+    EXPECT_EQ(w.DataDir, folders.dataDir());
+
+    // A later activation only refits: no second welcome.
+    w.FormActivate();
+    EXPECT_EQ(seams.dialogs->boxes.size(), 1u);
+}
+
+TEST_F(StartupTest, WithAccountsAllPagesOpenOnActiveOnlySortedByName) {
+    TFormQuor& w = startWithData(8);
+    EXPECT_TRUE(seams.dialogs->boxes.empty());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(w.NBQuor->isTabEnabled(i)) << i;
+    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Accounts");
+    EXPECT_EQ(w.RGAcctsFilter->itemIndex(), 1);
+    EXPECT_EQ(w.AccountsSortField, "AName");
+    EXPECT_TRUE(w.AccountEventsEnabled);
+    EXPECT_FALSE(w.CurrentAccountCode.isEmpty());
+    EXPECT_TRUE(w.Accts->active());
+    EXPECT_TRUE(w.Detail2->active());
+    EXPECT_EQ(w.UpdateSitePassword.size(), 8);
+    EXPECT_EQ(w.PnlMessage->text(), QString());
+}
+
+TEST_F(StartupTest, TheChartOptionsStartInTheirDefaultState) {
+    TFormQuor& w = startWithData(2);
+    EXPECT_TRUE(w.BGChartSpanMonth->down());
+    EXPECT_TRUE(w.BGChartMarksHide->down());
+    EXPECT_TRUE(w.BGChartValueValue->down());
+    EXPECT_TRUE(w.BGChart3DYes->down());
+    EXPECT_TRUE(w.BGChartByCategory->down());
+    EXPECT_TRUE(w.BGChartPrintDirLandscape->down());
+    EXPECT_FALSE(w.BGChartPrintDirPortrait->down());
+    EXPECT_EQ(w.EFChartPieRotation->text(), "0");
+    EXPECT_EQ(w.RGEntriesIncrBy->itemIndex(), 2);
+    EXPECT_TRUE(w.ChartKind.isEmpty());
+    EXPECT_FALSE(w.ChartTableCreated);
+    EXPECT_FALSE(w.ChartCurrent->isVisible());
+    EXPECT_FALSE(w.ChartPie->isVisible());
+    EXPECT_EQ(w.LBCode->count(), 0);
+    EXPECT_FALSE(w.LBCode->isVisible());
+}
+
+TEST_F(StartupTest, TheChartRangeIsLastYearInJanuaryAndFebruary) {
+    struct {
+        QDate today, start, end;
+    } cases[] = {{QDate(2009, 2, 15), QDate(2008, 1, 1), QDate(2008, 12, 31)},
+                 {QDate(2009, 3, 1), QDate(2009, 1, 1), QDate(2009, 12, 31)},
+                 {QDate(2009, 1, 1), QDate(2008, 1, 1), QDate(2008, 12, 31)},
+                 {QDate(2009, 12, 31), QDate(2009, 1, 1), QDate(2009, 12, 31)}};
+    folders.createData();
+    folders.writeIniFor(folders.dataDir());
+    for (const auto& c : cases) {
+        seams.clock->date = c.today;
+        TFormQuor& w = start();
+        EXPECT_EQ(w.Today, c.today);
+        EXPECT_EQ(w.CalChartStart->selectedDate(), c.start) << c.today.toString().toStdString();
+        EXPECT_EQ(w.CalChartEnd->selectedDate(), c.end);
+        form.reset();
+    }
+}
+
+TEST_F(StartupTest, NoIniAnywhereEndsTheProgram) {
+    start();
+    expectEnded(kIniNotFound);
+}
+
+TEST_F(StartupTest, AnIniWithAnEmptyDataDirCountsAsNotFound) {
+    folders.createData();
+    folders.writeIni(folders.programDir(), "[Connect]\nDataDir=\n");
+    start();
+    expectEnded(kIniNotFound);
+}
+
+TEST_F(StartupTest, AnIniWithoutTheKeyMakesTheProgramFolderTheDataFolder) {
+    folders.writeIni(folders.programDir(), "[Connect]\n");
+    start();
+    expectEnded("Database file \"Control.ADT\" cannot be found in directory \"" +
+                folders.programDir() + "\".");
+
+    // With the tables in the program folder it starts.
+    form.reset();
+    seams.dialogs->boxes.clear();
+    seams.terminateCodes.clear();
+    folders.createData(folders.programDir());
+    TFormQuor& w = start();
+    EXPECT_FALSE(w.Terminated);
+    EXPECT_EQ(w.DataDir, folders.programDir());
+}
+
+TEST_F(StartupTest, TheParentFoldersIniIsUsedAndTheCurrentDirectoryStaysThere) {
+    folders.createData();
+    folders.writeIni(folders.root(), "[Connect]\nDataDir=" + folders.dataDir() + "/\n");
+    TFormQuor& w = start();
+    EXPECT_FALSE(w.Terminated);
+    EXPECT_EQ(w.DataDir, folders.dataDir()) << "held without a trailing separator";
+    EXPECT_EQ(QDir::currentPath(), QDir(folders.root()).canonicalPath());
+}
+
+TEST_F(StartupTest, AMissingDataFolderFailsTheConnection) {
+    folders.writeIniFor(folders.root() + "/nowhere");
+    start();
+    expectEnded("Connection to Quorbook failed.");
+}
+
+TEST_F(StartupTest, TheFirstMissingTableFileIsNamed) {
+    folders.createData();
+    folders.writeIniFor(folders.dataDir());
+    QFile::remove(folders.dataDir() + "/DetTemp.ADT");
+    start();
+    expectEnded("Database file \"DetTemp.ADT\" cannot be found in directory \"" +
+                folders.dataDir() + "\".");
+}
+
+TEST_F(StartupTest, DataVersionsThatRoundToTwoPass) {
+    folders.createData();
+    folders.writeIniFor(folders.dataDir());
+    for (auto [major, minor] : {std::pair{2.0, 0.004}, std::pair{1.0, 0.995}}) {
+        writeVersion(major, minor);
+        TFormQuor& w = start();
+        EXPECT_FALSE(w.Terminated);
+        EXPECT_TRUE(w.Accts->active());
+        form.reset();
+    }
+}
+
+TEST_F(StartupTest, ADifferentDataVersionEndsTheProgram) {
+    folders.createData();
+    folders.writeIniFor(folders.dataDir());
+    Settings s = Settings::shipped();
+    s.supportPhone = "555-0100";
+    writeVersion(2.0, 0.015);
+    start(s);
+    expectEnded("Version out of sync with data. Program is on version 2.00, and data is on "
+                "version 2.02. Please contact Support (555-0100) for assistance.");
+}
+
+TEST_F(StartupTest, AControlTableWithNoRowReadsAsVersionZero) {
+    folders.createData();
+    folders.writeIniFor(folders.dataDir());
+    writeControlTable(folders.dataDir() + "/Control.ADT", Settings::shipped().controlTablePassword,
+                      {});
+    Settings s = Settings::shipped();
+    s.supportPhone = "555-0100";
+    start(s);
+    expectEnded("Version out of sync with data. Program is on version 2.00, and data is on "
+                "version 0.00. Please contact Support (555-0100) for assistance.");
+}
+
+TEST_F(StartupTest, AWrongPasswordOrDamagedTablesEndWithAClearError) {
+    struct Case {
+        const char* what;
+        std::function<void(TempFolders&, Settings&)> spoil;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"wrong password", [](TempFolders&, Settings& s) { s.controlTablePassword = "guess"; },
+         "Control.ADT"},
+        {"damaged control table",
+         [](TempFolders& f, Settings&) {
+             QFile c(f.dataDir() + "/Control.ADT");
+             ASSERT_TRUE(c.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             c.write("garbage garbage garbage garbage garbage garbage garbage garbage");
+         },
+         "Control.ADT"},
+        {"damaged accounts table",
+         [](TempFolders& f, Settings&) {
+             QFile c(f.dataDir() + "/Accts.ADT");
+             ASSERT_TRUE(c.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             c.write(QByteArray(4096, 'x'));
+         },
+         "Accts.ADT"},
+        {"entries table holding the wrong table",
+         [](TempFolders& f, Settings&) {
+             QFile::remove(f.dataDir() + "/Detail.ADT");
+             QFile::copy(f.dataDir() + "/Charts.ADT", f.dataDir() + "/Detail.ADT");
+         },
+         "Detail.ADT"},
+    };
+    for (const Case& c : cases) {
+        TempFolders f;
+        f.createData();
+        f.writeIniFor(f.dataDir());
+        Settings s = Settings::shipped();
+        c.spoil(f, s);
+        TestSeams local;
+        TFormQuor w(s, local.make(f.programDir()));
+        w.show();
+        w.FormActivate();
+        ASSERT_EQ(local.dialogs->errors().size(), 1) << c.what;
+        EXPECT_TRUE(local.dialogs->errors()[0].contains(c.mentions))
+            << c.what << ": " << local.dialogs->errors()[0].toStdString();
+        EXPECT_TRUE(w.Terminated) << c.what;
+        EXPECT_EQ(local.terminateCodes, std::vector<int>({1}));
+    }
+}
+
+TEST_F(StartupTest, StatusLineShowsHintsUnlessBusy) {
+    TFormQuor& w = startWithData(1);
+    QStatusTipEvent tip("View options");
+    QApplication::sendEvent(&w, &tip);
+    EXPECT_EQ(w.PnlMessage->text(), "View options");
+
+    w.DisplayMessage(&w, "Working ...", true);
+    EXPECT_EQ(w.PnlMessage->text(), "Working ...");
+    EXPECT_EQ(w.PnlMessage->palette().color(QPalette::WindowText), QColor(Qt::red));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QStatusTipEvent other("Chart by value");
+    QApplication::sendEvent(&w, &other);
+    EXPECT_EQ(w.PnlMessage->text(), "Working ...") << "hints do not overwrite a busy message";
+
+    w.DisplayMessage(&w, QString(), false);
+    EXPECT_EQ(w.PnlMessage->text(), QString());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QApplication::sendEvent(&w, &other);
+    EXPECT_EQ(w.PnlMessage->text(), "Chart by value");
+}
+
+TEST_F(StartupTest, EveryControlCarriesAHintOrAName) {
+    TFormQuor& w = startWithData(1);
+    const std::vector<QWidget*> controls{
+        w.DBGAccts,        w.RGAcctsFilter,  w.CalChartStart,           w.CalChartEnd,
+        w.BGChartSpanYear, w.BGChart3DNo,    w.SpnChartPieRotationLeft, w.BtnChartPrint,
+        w.LBCharts,        w.RGEntriesIncrBy};
+    for (QWidget* c : controls) {
+        EXPECT_FALSE(c->accessibleName().isEmpty()) << c->objectName().toStdString();
+        EXPECT_FALSE(c->statusTip().isEmpty()) << c->accessibleName().toStdString();
+    }
+    EXPECT_EQ(w.BGChartSpanYear->statusTip(), "Press this for a yearly chart");
+    EXPECT_EQ(w.SpnChartPieRotationRight->toolTip(), "Rotates the pie chart");
+}
+
+TEST_F(StartupTest, HelpCommandsOpenContextTwenty) {
+    TFormQuor& w = startWithData(1);
+    QApplication::setActiveWindow(&w);
+    w.DBGAccts->setFocus();
+    QTest::keyClick(w.DBGAccts, Qt::Key_F1);
+    w.BackupFiles1->trigger();
+    w.RecoverData1->trigger();
+    EXPECT_EQ(seams.help->contexts, std::vector<int>({20, 20, 20}));
+    EXPECT_EQ(seams.help->files.value(0), "Quorbook.hlp");
+}
+
+TEST_F(StartupTest, ExitAsksTheApplicationToEnd) {
+    TFormQuor& w = startWithData(1);
+    w.Exit1->trigger();
+    EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
+    EXPECT_TRUE(seams.dialogs->boxes.empty()) << "no confirmation";
+}
+
+TEST_F(StartupTest, TheAboutBoxShowsItsTextsAndClosesOnAClick) {
+    Settings s = Settings::shipped();
+    s.makerWebAddress = "www.maker.example";
+    s.aboutNotice = "Quorbook is made by its maker.";
+    folders.createData();
+    folders.writeIniFor(folders.dataDir());
+    TFormQuor& w = start(s);
+
+    bool inspected = false;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<TFormAbout*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->size(), QSize(397, 266));
+        EXPECT_EQ(about->fcLabel1->text(), "Quorbook");
+        EXPECT_EQ(about->LblVersion->text(), "2.00");
+        EXPECT_EQ(about->LblURL->text(), "www.maker.example");
+        EXPECT_EQ(about->LblCopyright->text(), "Quorbook is made by its maker.");
+        EXPECT_EQ(about->SBClose->toolTip(), "Close about");
+        // The address opens in the browser and leaves the box open.
+        QTest::mouseClick(about->LblURL, Qt::LeftButton);
+        EXPECT_TRUE(about->isVisible());
+        // The version line closes it.
+        QTest::mouseClick(about->LblVersion, Qt::LeftButton);
+        inspected = true;
+    });
+    w.About1->trigger();
+    EXPECT_TRUE(inspected);
+    EXPECT_EQ(seams.shell->targets, QStringList({"www.maker.example"}));
+    EXPECT_EQ(seams.shell->folders, QStringList({folders.programDir()}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}

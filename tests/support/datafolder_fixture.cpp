@@ -1,0 +1,88 @@
+#include "tests/support/datafolder_fixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace quor::test {
+
+namespace {
+
+// A pristine data folder made once per test program and copied for each test.
+QString templateFolder() {
+    static QTemporaryDir holder;
+    static QString path = [] {
+        const QString p = holder.path() + QStringLiteral("/template");
+        const QString err = createDataFolder(p, Settings::shipped().controlTablePassword);
+        if (!err.isEmpty())
+            qFatal("cannot make the template data folder: %s", qPrintable(err));
+        return p;
+    }();
+    return path;
+}
+
+} // namespace
+
+TempFolders::TempFolders() : savedCwd_(QDir::currentPath()) {
+    QDir(root()).mkpath(QStringLiteral("prog"));
+}
+
+TempFolders::~TempFolders() {
+    // The ini search moves the current directory; give the next test the one it had.
+    QDir::setCurrent(savedCwd_);
+}
+
+void TempFolders::createData(const QString& dir) {
+    const QString target = dir.isEmpty() ? dataDir() : dir;
+    QDir().mkpath(target);
+    QDirIterator it(templateFolder(), QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        QFile::copy(it.filePath(), target + QLatin1Char('/') + it.fileName());
+    }
+}
+
+void TempFolders::addSample(int accounts, int years, std::uint32_t seed) {
+    SampleOptions o;
+    o.accounts = accounts;
+    o.years = years;
+    o.seed = seed;
+    o.end = QDate(2008, 12, 31);
+    const QString err = fillSampleData(dataDir(), o);
+    ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+}
+
+void TempFolders::writeIni(const QString& folder, const QString& content) {
+    QDir().mkpath(folder);
+    QFile f(folder + QStringLiteral("/QuorConnect.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content.toUtf8());
+}
+
+void WindowTest::TearDown() {
+    form.reset();
+}
+
+TFormQuor& WindowTest::build(Settings settings) {
+    form = std::make_unique<TFormQuor>(
+        std::move(settings), seams.make(folders.programDir(), folders.root() + "/out.pdf"));
+    return *form;
+}
+
+TFormQuor& WindowTest::start(Settings settings) {
+    build(std::move(settings));
+    form->resize(1280, 900);
+    form->show();
+    form->FormActivate();
+    return *form;
+}
+
+TFormQuor& WindowTest::startWithData(int sampleAccounts, int years) {
+    folders.createData();
+    if (sampleAccounts > 0)
+        folders.addSample(sampleAccounts, years);
+    folders.writeIniFor(folders.dataDir());
+    return start();
+}
+
+} // namespace quor::test
