@@ -101,6 +101,34 @@ QString ScrambleText(const QString& plain, int offset) {
     return out;
 }
 
+std::optional<QDate> ParseUserDate(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == QLatin1String("/  /") || t == QLatin1String("//"))
+        return QDate();
+    const QStringList parts = t.split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    bool okM = false, okD = false, okY = false;
+    const int month = parts[0].trimmed().toInt(&okM);
+    const int day = parts[1].trimmed().toInt(&okD);
+    const QString yearText = parts[2].trimmed();
+    int year = yearText.toInt(&okY);
+    if (!okM || !okD || !okY || yearText.isEmpty())
+        return std::nullopt;
+    if (yearText.size() <= 2)
+        year += 2000;
+    if (year < 1600 || year > 3999)
+        return std::nullopt;
+    const QDate d(year, month, day);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString FormatUserDate(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
 QString FormatFixed2(double value) {
     // Like the system's "%f": the number is first taken to 15 significant digits, and that
     // decimal text is rounded to two places, halves away from zero (2.015 shows as 2.02).

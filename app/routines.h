@@ -1,7 +1,9 @@
 #pragma once
 // Small stateless routines shared across the program.
 
+#include <QDate>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 namespace quor {
@@ -32,6 +34,13 @@ QString UnscrambleText(const QString& digits, int offset);
 // digits and three filler digits, and one closing digit follows. Used by tests and tools that
 // write control files.
 QString ScrambleText(const QString& plain, int offset);
+
+// Reads a date typed as "mm/dd/yyyy" (or m/d/yy): two-digit years mean 2000 to 2099, and the
+// date must lie between 01/01/1600 and 12/31/3999. Empty text is a valid empty date (a null
+// QDate); nullopt means the text is not a date.
+std::optional<QDate> ParseUserDate(const QString& text);
+// Shows a date as "mm/dd/yyyy"; an empty date as empty text.
+QString FormatUserDate(const QDate& date);
 
 // Formats like the system's "%f": two decimals with the locale's decimal separator.
 QString FormatFixed2(double value);

@@ -20,9 +20,10 @@ struct Settings {
     // Printed charts
     QString footerNotice = QStringLiteral("Quorbook by BrevantInc - www.brevantinc.com");
 
-    // Account web links: the quote page is quoteHost + quotePath + mode word + "&symbol=" + symbol
-    QString quoteHost = QStringLiteral("quotes.brevantinc.com/");
-    QString quotePath = QStringLiteral("quote.dll?page=quick&mode=");
+    // Account web links: the quote service's home page, and the quote server's base address
+    // (ending in a slash) to which "quote.dll?page=quick&mode=..." is added.
+    QString quoteHomePage = QStringLiteral("http://www.nasdaq.com/");
+    QString quoteBaseAddress = QStringLiteral("http://quotes.nasdaq.com/");
 
     // Update check
     QString makerSiteHost = QStringLiteral("ftp.brevantinc.com");

@@ -27,8 +27,10 @@ class QTableView;
 class QWidget;
 
 namespace quor {
+class AccountListModel;
 class ChartWidget;
-}
+class FieldBinder;
+} // namespace quor
 
 class TFormQuor : public QMainWindow {
     Q_OBJECT
@@ -74,6 +76,23 @@ public:
     void RGAcctsFilterClick(QObject* sender);
     void DBGAcctsRowChanged(QObject* sender);
     void DBGAcctsDblClick(QObject* sender);
+    void AcctFieldChanged(QObject* sender);
+    void BtnAcctAddClick(QObject* sender);
+    void BtnAcctInfoPostClick(QObject* sender);
+    void BtnAcctDelClick(QObject* sender);
+    void BtnAcctInfoPrevClick(QObject* sender);
+    void BtnAcctInfoNextClick(QObject* sender);
+    void BtnAcctInfoEMailClick(QObject* sender);
+    void BtnAcctInfoWebsiteClick(QObject* sender);
+    void BtnAcctInfoNasdaqClick(QObject* sender);
+    // The list's title colour, title image and closed-account cell colour.
+    QColor AccountTitleColour(const QString& fieldName) const;
+    int AccountTitleImage(const QString& fieldName) const;
+    // Rebuilds the list with its sort unchanged (after a change of view or of data).
+    void RebuildAccountList();
+    // Saves the editor's pending changes through the save's checks before another account
+    // becomes current; false when the save was refused and the edit stays open.
+    bool SavePendingAccountEdit();
 
     // ---- Entries and valuation (entries/) --------------------------------------------------
     void CalcValue();
@@ -131,23 +150,39 @@ public:
     // Accounts page
     QWidget* PageAccounts = nullptr;
     QTableView* DBGAccts = nullptr;
+    quor::AccountListModel* AccountsModel = nullptr;
     quor::RadioGroup* RGAcctsFilter = nullptr;
     QLabel* LblOverallValueCaption = nullptr;
     QLabel* LblOverallValue = nullptr;
-    QPushButton* BtnAcctAdd = nullptr;
-    QPushButton* BtnAcctDel = nullptr;
-    QPushButton* BtnAcctCopy = nullptr;
+    quor::ShapeButton* BtnAcctAdd = nullptr;
+    quor::ShapeButton* BtnAcctDel = nullptr;
+    quor::ShapeButton* BtnAcctCopy = nullptr;
 
     // Account Info. page
     QWidget* PageAccountInfo = nullptr;
-    QPushButton* BtnAcctInfoPost = nullptr;
+    QLineEdit *EFACode = nullptr, *EFAName = nullptr, *EFACategory = nullptr,
+              *EFACoName = nullptr, *EFAAcctNo = nullptr, *EFACoAddr1 = nullptr,
+              *EFACoAddr2 = nullptr, *EFACity = nullptr, *EFAState = nullptr,
+              *EFApostal = nullptr, *EFACountry = nullptr, *EFAPhone = nullptr, *EFAFax = nullptr,
+              *EFAContact1 = nullptr, *EFAEMail = nullptr, *EFAWebsite = nullptr,
+              *EFAOpenDate = nullptr, *EFACloseDate = nullptr, *EFATicker = nullptr;
+    quor::RadioGroup* RGAType = nullptr;
+    quor::ShapeButton* BtnAcctInfoPost = nullptr;
+    quor::ShapeButton* BtnAcctInfoPrev = nullptr;
+    quor::ShapeButton* BtnAcctInfoNext = nullptr;
+    QPushButton* BtnAcctInfoEMail = nullptr;
+    QPushButton* BtnAcctInfoWebsite = nullptr;
+    QPushButton* BtnAcctInfoNasdaq = nullptr;
 
     // Entries page
     QWidget* PageEntries = nullptr;
+    QLabel* LblEntriesAcctName = nullptr;
+    quor::ShapeButton* BtnEntriesPrev = nullptr;
+    quor::ShapeButton* BtnEntriesNext = nullptr;
     QTableView* DBGDetail = nullptr;
     QWidget* PnlDetail = nullptr;
     QLineEdit* EFValue = nullptr;
-    QPushButton* BtnDetailPost = nullptr;
+    quor::ShapeButton* BtnDetailPost = nullptr;
     quor::RadioGroup* RGEntriesIncrBy = nullptr;
 
     // Charts page
@@ -195,6 +230,14 @@ private:
     void EndProgram();
     void FitGrids();
 
+    void BuildAccountEditorFields(QWidget* page);
+    void SyncAccountGrid();
+    void BrowseAccounts(QObject* sender, bool forward);
+    void RewriteChartCodeLists(const std::function<QString(const QString&)>& rewrite);
+    void RefreshCustomChartList();
+
+    quor::FieldBinder* AcctBinder = nullptr;
+    bool syncingAccountGrid_ = false;
     quor::Settings settings_;
     quor::Seams seams_;
     bool hintsShown_ = true;

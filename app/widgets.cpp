@@ -88,3 +88,96 @@ BusyCursor::~BusyCursor() {
 }
 
 } // namespace quor
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace quor {
+
+ShapeButton::ShapeButton(Shape shape, QColor colour, const QString& hint, QWidget* parent)
+    : QToolButton(parent), shape_(shape), colour_(colour) {
+    setFixedSize(34, 30);
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(hint);
+    setHint(this, hint);
+}
+
+void ShapeButton::setColour(const QColor& c) {
+    colour_ = c;
+    update();
+}
+
+QColor ShapeButton::shownColour() const {
+    return isEnabled() ? colour_ : QColor(192, 192, 192);
+}
+
+void ShapeButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(5, 4, -5, -4);
+    QColor c = shownColour();
+    if (isDown())
+        c = c.darker(130);
+    else if (underMouse() && isEnabled())
+        c = c.lighter(125);
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+    }
+    p.setPen(QPen(c.darker(140), 1));
+    p.setBrush(c);
+    const qreal cx = r.center().x(), cy = r.center().y();
+    const qreal w = r.width(), h = r.height();
+    QPainterPath path;
+    switch (shape_) {
+    case Shape::Plus: {
+        const qreal t = h / 3.2;
+        path.addRect(QRectF(cx - w / 2.6, cy - t / 2, w / 1.3, t));
+        path.addRect(QRectF(cx - t / 2, cy - h / 2, t, h));
+        path.setFillRule(Qt::WindingFill);
+        path = path.simplified();
+        break;
+    }
+    case Shape::Minus:
+        path.addRect(QRectF(cx - w / 2.6, cy - h / 6.4, w / 1.3, h / 3.2));
+        break;
+    case Shape::ArrowRight:
+        path.moveTo(r.left(), cy - h / 6);
+        path.lineTo(cx, cy - h / 6);
+        path.lineTo(cx, r.top());
+        path.lineTo(r.right(), cy);
+        path.lineTo(cx, r.bottom());
+        path.lineTo(cx, cy + h / 6);
+        path.lineTo(r.left(), cy + h / 6);
+        path.closeSubpath();
+        break;
+    case Shape::Check:
+        path.moveTo(r.left(), cy);
+        path.lineTo(r.left() + w * 0.35, r.bottom());
+        path.lineTo(r.right(), r.top());
+        path.lineTo(r.left() + w * 0.35, r.bottom() - h * 0.45);
+        path.closeSubpath();
+        break;
+    case Shape::TriangleLeft:
+        path.moveTo(r.right() - w * 0.15, r.top());
+        path.lineTo(r.left() + w * 0.15, cy);
+        path.lineTo(r.right() - w * 0.15, r.bottom());
+        path.closeSubpath();
+        break;
+    case Shape::TriangleRight:
+        path.moveTo(r.left() + w * 0.15, r.top());
+        path.lineTo(r.right() - w * 0.15, cy);
+        path.lineTo(r.left() + w * 0.15, r.bottom());
+        path.closeSubpath();
+        break;
+    }
+    p.drawPath(path);
+}
+
+void setSaveButtonState(ShapeButton* button, bool changes) {
+    button->setEnabled(changes);
+    button->update();
+}
+
+} // namespace quor

@@ -3,6 +3,7 @@
 // the busy cursor guard, and hints (tooltip + status tip + accessible name) on every control.
 
 #include <QButtonGroup>
+#include <QColor>
 #include <QGroupBox>
 #include <QStringList>
 #include <QToolButton>
@@ -59,5 +60,32 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+} // namespace quor
+
+namespace quor {
+
+// A button drawn as a shape (plus, minus, arrow, check mark, triangles) in its page's colour;
+// silver while disabled.
+class ShapeButton : public QToolButton {
+    Q_OBJECT
+public:
+    enum class Shape { Plus, Minus, ArrowRight, Check, TriangleLeft, TriangleRight };
+    ShapeButton(Shape shape, QColor colour, const QString& hint, QWidget* parent = nullptr);
+    QColor colour() const { return colour_; }
+    void setColour(const QColor& c);
+    // The colour the button shows now: its own while enabled, silver while disabled.
+    QColor shownColour() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    Shape shape_;
+    QColor colour_;
+};
+
+// The save buttons' two looks: enabled in the editor's colour, or disabled and silver.
+void setSaveButtonState(ShapeButton* button, bool changes);
 
 } // namespace quor

@@ -16,6 +16,29 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(8, 8, 10, 10);
 
+    auto* head = new QHBoxLayout;
+    LblEntriesAcctName = new QLabel(page);
+    LblEntriesAcctName->setObjectName(QStringLiteral("LblEntriesAcctName"));
+    LblEntriesAcctName->setTextFormat(Qt::PlainText);
+    LblEntriesAcctName->setAccessibleName(QStringLiteral("Account name"));
+    QFont nameFont = LblEntriesAcctName->font();
+    nameFont.setBold(true);
+    nameFont.setPixelSize(16);
+    LblEntriesAcctName->setFont(nameFont);
+    head->addWidget(LblEntriesAcctName, 1);
+    const QColor blue(0, 0, 255);
+    BtnEntriesPrev = new ShapeButton(ShapeButton::Shape::TriangleLeft, blue, QStringLiteral("Browse to prior account"), page);
+    BtnEntriesNext = new ShapeButton(ShapeButton::Shape::TriangleRight, blue, QStringLiteral("Browse to next account"), page);
+    connect(BtnEntriesPrev, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnAcctInfoPrevClick(BtnEntriesPrev); }); });
+    connect(BtnEntriesNext, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnAcctInfoNextClick(BtnEntriesNext); }); });
+    head->addWidget(BtnEntriesPrev);
+    head->addWidget(BtnEntriesNext);
+    layout->addLayout(head);
+    // The name follows the account the editor shows.
+    connect(AcctsTab.get(), &Table::afterScroll, this, [this] {
+        LblEntriesAcctName->setText(AcctsTab->active() ? AcctsTab->asString(QStringLiteral("AName")) : QString());
+    });
+
     RGEntriesIncrBy = new RadioGroup(QStringLiteral("Increase Calendar on New Adds by ..."),
                                      {QStringLiteral("One Day"), QStringLiteral("One Month"),
                                       QStringLiteral("One Quarter"), QStringLiteral("One Year")},
@@ -40,9 +63,8 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     EFValue->setReadOnly(true);
     EFValue->setAccessibleName(QStringLiteral("Value"));
     panel->addWidget(EFValue);
-    BtnDetailPost = new QPushButton(QStringLiteral("Save"), PnlDetail);
-    BtnDetailPost->setEnabled(false);
-    setCaptionName(BtnDetailPost, QStringLiteral("Save"));
+    BtnDetailPost = new ShapeButton(ShapeButton::Shape::Check, QColor(0, 0, 255), QStringLiteral("Save this entry"), PnlDetail);
+    setSaveButtonState(BtnDetailPost, false);
     panel->addWidget(BtnDetailPost);
     panel->addStretch(1);
     body->addWidget(PnlDetail);

@@ -1,0 +1,168 @@
+#include "app/binding.h"
+
+#include "app/routines.h"
+
+#include <QDoubleValidator>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+
+namespace quor {
+
+QString NumberFieldText(double value, int decimals) {
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', decimals);
+}
+
+FieldBinder::FieldBinder(Table& table, QObject* parent) : QObject(parent), table_(table) {
+    connect(&table_, &Table::afterScroll, this, &FieldBinder::refresh);
+    connect(&table_, &Table::stateChanged, this, [this] {
+        if (table_.state() == Table::State::Browse || table_.state() == Table::State::Inactive)
+            refresh();
+    });
+}
+
+void FieldBinder::bindText(QLineEdit* edit, const QString& field, bool upperCase) {
+    const FieldDef* def = table_.def().field(field);
+    if (def && def->size > 0)
+        edit->setMaxLength(def->size);
+    bindings_.push_back({edit, field, upperCase ? Kind::UpperText : Kind::Text, 0, {}});
+    const Binding b = bindings_.back();
+    connect(edit, &QLineEdit::textEdited, this, [this, b](const QString& t) { userEdited(b, t); });
+}
+
+void FieldBinder::bindDate(QLineEdit* edit, const QString& field) {
+    edit->setMaxLength(10);
+    edit->setPlaceholderText(QStringLiteral("mm/dd/yyyy"));
+    bindings_.push_back({edit, field, Kind::Date, 0, {}});
+    const Binding b = bindings_.back();
+    connect(edit, &QLineEdit::textEdited, this, [this, b](const QString& t) { userEdited(b, t); });
+    // Leaving the field shows the date in its full picture.
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+        if (invalid_.contains(edit))
+            return;
+        const std::optional<QDate> d = ParseUserDate(edit->text());
+        if (d)
+            edit->setText(FormatUserDate(*d));
+    });
+}
+
+void FieldBinder::bindNumber(QLineEdit* edit, const QString& field, int decimals) {
+    auto* v = new QDoubleValidator(-1e12, 1e12, decimals, edit);
+    v->setNotation(QDoubleValidator::StandardNotation);
+    v->setLocale(QLocale::system());
+    edit->setValidator(v);
+    edit->setAlignment(Qt::AlignRight);
+    bindings_.push_back({edit, field, Kind::Number, decimals, {}});
+    const Binding b = bindings_.back();
+    connect(edit, &QLineEdit::textEdited, this, [this, b](const QString& t) { userEdited(b, t); });
+    connect(edit, &QLineEdit::editingFinished, this, [this, b] {
+        auto* e = static_cast<QLineEdit*>(b.widget);
+        if (!refreshing_ && table_.active())
+            e->setText(displayText(b));
+    });
+}
+
+void FieldBinder::bindRadio(RadioGroup* group, const QString& field, const QStringList& values) {
+    bindings_.push_back({group, field, Kind::Text, 0, values});
+    connect(group, &RadioGroup::clicked, this, [this, group, field, values](int index) {
+        if (refreshing_ || index < 0 || index >= values.size())
+            return;
+        table_.setValue(field, values[index]);
+        emit changed(group);
+    });
+}
+
+QString FieldBinder::displayText(const Binding& b) const {
+    if (!table_.active())
+        return {};
+    const QVariant v = table_.value(b.field);
+    switch (b.kind) {
+    case Kind::Date:
+        return FormatUserDate(v.toDate());
+    case Kind::Number:
+        return NumberFieldText(v.toDouble(), b.decimals);
+    default:
+        return v.toString();
+    }
+}
+
+void FieldBinder::refresh() {
+    refreshing_ = true;
+    invalid_.clear();
+    for (const Binding& b : bindings_) {
+        if (auto* group = qobject_cast<RadioGroup*>(b.widget)) {
+            const QString v = table_.active() ? table_.asString(b.field) : QString();
+            const int index = static_cast<int>(b.values.indexOf(v));
+            if (index >= 0) {
+                group->setItemIndex(index, false);
+            } else {
+                // No item chosen: clear every button.
+                for (int i = 0; i < group->count(); ++i) {
+                    QRadioButton* r = group->button(i);
+                    r->setAutoExclusive(false);
+                    r->setChecked(false);
+                    r->setAutoExclusive(true);
+                }
+            }
+        } else if (auto* edit = qobject_cast<QLineEdit*>(b.widget)) {
+            edit->setText(displayText(b));
+            edit->setCursorPosition(0);
+        }
+    }
+    refreshing_ = false;
+}
+
+QLineEdit* FieldBinder::firstInvalid() const {
+    for (const Binding& b : bindings_)
+        if (invalid_.contains(b.widget))
+            return qobject_cast<QLineEdit*>(b.widget);
+    return nullptr;
+}
+
+void FieldBinder::userEdited(const Binding& b, const QString& text) {
+    if (refreshing_ || !table_.active())
+        return;
+    auto* edit = static_cast<QLineEdit*>(b.widget);
+    switch (b.kind) {
+    case Kind::UpperText: {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int pos = edit->cursorPosition();
+            edit->setText(upper);
+            edit->setCursorPosition(pos);
+        }
+        table_.setValue(b.field, upper);
+        break;
+    }
+    case Kind::Text:
+        table_.setValue(b.field, text);
+        break;
+    case Kind::Date: {
+        const std::optional<QDate> d = ParseUserDate(text);
+        if (d) {
+            invalid_.remove(edit);
+            table_.setValue(b.field, *d);
+        } else {
+            invalid_.insert(edit);
+        }
+        break;
+    }
+    case Kind::Number: {
+        bool ok = false;
+        const QString t = text.trimmed();
+        const double v = t.isEmpty() ? 0.0 : QLocale::system().toDouble(t, &ok);
+        if (t.isEmpty() || ok) {
+            invalid_.remove(edit);
+            table_.setValue(b.field, v);
+        } else {
+            invalid_.insert(edit);
+        }
+        break;
+    }
+    }
+    emit changed(edit);
+}
+
+} // namespace quor

@@ -1,0 +1,60 @@
+#pragma once
+// Binds entry fields and radio groups to the fields of a table component's current row: they
+// show the row as the table moves, and what the user types goes into the row (the table enters
+// edit state), after which `changed` tells the page.
+
+#include "app/widgets.h"
+#include "store/table.h"
+
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <vector>
+
+class QLineEdit;
+
+namespace quor {
+
+class FieldBinder : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { Text, UpperText, Date, Number };
+    FieldBinder(Table& table, QObject* parent = nullptr);
+
+    void bindText(QLineEdit* edit, const QString& field, bool upperCase = false);
+    void bindDate(QLineEdit* edit, const QString& field);
+    // A number typed with up to `decimals` decimals; clearing the field reads as 0.
+    void bindNumber(QLineEdit* edit, const QString& field, int decimals);
+    // Items store the values given, in item order.
+    void bindRadio(RadioGroup* group, const QString& field, const QStringList& values);
+
+    // Shows the table's current row in every bound control.
+    void refresh();
+    // The first bound entry field whose text is not a valid value (a date that is not a date),
+    // or nullptr.
+    QLineEdit* firstInvalid() const;
+
+signals:
+    void changed(QObject* sender);
+
+private:
+    struct Binding {
+        QWidget* widget;
+        QString field;
+        Kind kind;
+        int decimals = 0;
+        QStringList values;
+    };
+    void userEdited(const Binding& b, const QString& text);
+    QString displayText(const Binding& b) const;
+
+    Table& table_;
+    std::vector<Binding> bindings_;
+    QSet<QWidget*> invalid_;
+    bool refreshing_ = false;
+};
+
+// Text of a number for an entry field: up to `decimals` decimals, no grouping.
+QString NumberFieldText(double value, int decimals);
+
+} // namespace quor
