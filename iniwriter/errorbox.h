@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace quorconf {
+
+// Shows text in an error box with an OK button, captioned with the application's title.
+//
+// When the environment variable QUORCONF_ERROR_LOG names a file, no box is shown: the caption and
+// the text are appended to that file as one line, "<caption>: <text>". Tests run the real program
+// this way without anyone to press OK.
+void showError(QWidget* parent, const QString& text);
+
+} // namespace quorconf
