@@ -26,7 +26,8 @@ void TFormQuor::BtnAcctAddClick(QObject* sender) {
     BusyCursor busy;
     HideCharts();
 
-    const QString code = NextNewAccountCode([this](const QString& c) { return Accts2->findKey({c}); });
+    const QString code =
+        NextNewAccountCode([this](const QString& c) { return Accts2->findKey({c}); });
     const QString oldCode = CurrentAccountCode;
     AccountEventsEnabled = false;
 
@@ -38,14 +39,16 @@ void TFormQuor::BtnAcctAddClick(QObject* sender) {
         Accts->setValue(QStringLiteral("AName"), QStringLiteral("New Account"));
         Accts->post();
         if (copy) {
-            Qy1->setText({QStringLiteral("Select distinct * from Detail"), QStringLiteral("Where ADCode = ?")},
+            Qy1->setText({QStringLiteral("Select distinct * from Detail"),
+                          QStringLiteral("Where ADCode = ?")},
                          {oldCode});
             Qy1->open();
             for (Qy1->first(); !Qy1->eof(); Qy1->next()) {
                 Detail2->append();
                 for (const FieldDef& f : tables::Detail().fields)
                     Detail2->setValue(f.name, Qy1->value(f.name));
-                Detail2->setValue(QStringLiteral("ADCode"), Accts->asString(QStringLiteral("ACode")));
+                Detail2->setValue(QStringLiteral("ADCode"),
+                                  Accts->asString(QStringLiteral("ACode")));
                 Detail2->post();
             }
             Qy1->close();
@@ -100,7 +103,8 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
 
     if (QLineEdit* bad = AcctBinder->firstInvalid()) {
         ShowPage(QStringLiteral("Account Info."));
-        ShowError(QStringLiteral("\"") + bad->text() + QStringLiteral("\" is not a valid date. Please type it as mm/dd/yyyy."));
+        ShowError(QStringLiteral("\"") + bad->text() +
+                  QStringLiteral("\" is not a valid date. Please type it as mm/dd/yyyy."));
         bad->setFocus();
         return;
     }
@@ -168,11 +172,13 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
     {
         // The entries, the code-list lines and the account go together.
         Transaction t(AdsConn);
-        Qy1->setText({QStringLiteral("Delete from Detail"), QStringLiteral("Where ADCode = ?")}, {code});
+        Qy1->setText({QStringLiteral("Delete from Detail"), QStringLiteral("Where ADCode = ?")},
+                     {code});
         Qy1->execSQL();
         Qy1->close();
         const bool sorted = LBCode->isSortingEnabled();
-        RewriteChartCodeLists([&](const QString& memo) { return RemoveFromCodeList(memo, code, sorted); });
+        RewriteChartCodeLists(
+            [&](const QString& memo) { return RemoveFromCodeList(memo, code, sorted); });
         AccountEventsEnabled = false;
         if (AcctsTab->locate(QStringLiteral("ACode"), code))
             AcctsTab->remove();
@@ -196,7 +202,8 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
 }
 
 void TFormQuor::BrowseAccounts(QObject* sender, bool forward) {
-    BtnAcctInfoPostClick(sender == BtnEntriesPrev || sender == BtnEntriesNext ? BtnAcctInfoPost : sender);
+    BtnAcctInfoPostClick(sender == BtnEntriesPrev || sender == BtnEntriesNext ? BtnAcctInfoPost
+                                                                              : sender);
     if (Detail->state() != Table::State::Browse && Detail->modified())
         Detail->post();
     if (BtnAcctInfoPost->isEnabled())
@@ -226,13 +233,15 @@ void TFormQuor::BtnAcctInfoNextClick(QObject* sender) {
 }
 
 void TFormQuor::BtnAcctInfoEMailClick(QObject*) {
-    const QString address = AcctsTab->active() ? AcctsTab->asString(QStringLiteral("AEMail")) : QString();
+    const QString address =
+        AcctsTab->active() ? AcctsTab->asString(QStringLiteral("AEMail")) : QString();
     if (!LaunchApp(QStringLiteral("MAILTO:") + address, QString(), ProgramDir, 3))
         ShowError(QStringLiteral("E-mail creation was not successful."));
 }
 
 void TFormQuor::BtnAcctInfoWebsiteClick(QObject*) {
-    const QString site = AcctsTab->active() ? AcctsTab->asString(QStringLiteral("AWebsite")) : QString();
+    const QString site =
+        AcctsTab->active() ? AcctsTab->asString(QStringLiteral("AWebsite")) : QString();
     if (site.isEmpty())
         return;
     if (!LaunchApp(site, QString(), ProgramDir, 3))

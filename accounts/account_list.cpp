@@ -31,7 +31,8 @@ void TFormQuor::DBGAcctsTitleButtonClick(QObject*, const QString& fieldName) {
         ~Restore() { grid->setUpdatesEnabled(true); }
     } restore{DBGAccts};
 
-    const QString remembered = Accts->active() ? Accts->asString(QStringLiteral("ACode")) : QString();
+    const QString remembered =
+        Accts->active() ? Accts->asString(QStringLiteral("ACode")) : QString();
     if (fieldName == AccountsSortField)
         AccountsSortAscending = !AccountsSortAscending;
     AccountsSortOrder = AccountsOrderText(fieldName, AccountsSortAscending, AccountsSortOrder);
@@ -71,9 +72,10 @@ void TFormQuor::SyncAccountGrid() {
     syncingAccountGrid_ = true;
     const int row = QyAccts->active() && !QyAccts->isEmpty() ? QyAccts->recNo() : -1;
     if (row >= 0) {
-        const QModelIndex index = AccountsModel->index(row, qMax(0, DBGAccts->currentIndex().column()));
-        DBGAccts->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const QModelIndex index =
+            AccountsModel->index(row, qMax(0, DBGAccts->currentIndex().column()));
+        DBGAccts->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
         DBGAccts->scrollTo(index);
     } else {
         DBGAccts->selectionModel()->clear();

@@ -69,8 +69,8 @@ QString RemoveFromCodeList(const QString& memo, const QString& code, bool sorted
     return CodeListText(lines);
 }
 
-QString QuotePageAddress(const QString& homePage, const QString& baseAddress,
-                         const QString& ticker, const QString& type) {
+QString QuotePageAddress(const QString& homePage, const QString& baseAddress, const QString& ticker,
+                         const QString& type) {
     if (ticker.isEmpty())
         return homePage;
     QString mode;

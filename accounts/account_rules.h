@@ -29,7 +29,7 @@ QString RemoveFromCodeList(const QString& memo, const QString& code, bool sorted
 
 // The quote page for a market symbol and account type ("S", "F", "O"); the home page when the
 // symbol is empty.
-QString QuotePageAddress(const QString& homePage, const QString& baseAddress,
-                         const QString& ticker, const QString& type);
+QString QuotePageAddress(const QString& homePage, const QString& baseAddress, const QString& ticker,
+                         const QString& type);
 
 } // namespace quor

@@ -30,13 +30,19 @@ void TFormQuor::BuildAccountsPage(QWidget* page) {
     layout->setContentsMargins(8, 8, 10, 10);
 
     auto* top = new QHBoxLayout;
-    BtnAcctAdd = new ShapeButton(ShapeButton::Shape::Plus, kGreen, QStringLiteral("Add a new account"), page);
-    BtnAcctCopy = new ShapeButton(ShapeButton::Shape::ArrowRight, kGreen,
-                                  QStringLiteral("Copy the highlighted account (and all entries)"), page);
-    BtnAcctDel = new ShapeButton(ShapeButton::Shape::Minus, kGreen, QStringLiteral("Delete the highlighted account"), page);
-    connect(BtnAcctAdd, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnAcctAddClick(BtnAcctAdd); }); });
-    connect(BtnAcctCopy, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnAcctAddClick(BtnAcctCopy); }); });
-    connect(BtnAcctDel, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnAcctDelClick(BtnAcctDel); }); });
+    BtnAcctAdd = new ShapeButton(ShapeButton::Shape::Plus, kGreen,
+                                 QStringLiteral("Add a new account"), page);
+    BtnAcctCopy =
+        new ShapeButton(ShapeButton::Shape::ArrowRight, kGreen,
+                        QStringLiteral("Copy the highlighted account (and all entries)"), page);
+    BtnAcctDel = new ShapeButton(ShapeButton::Shape::Minus, kGreen,
+                                 QStringLiteral("Delete the highlighted account"), page);
+    connect(BtnAcctAdd, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { BtnAcctAddClick(BtnAcctAdd); }); });
+    connect(BtnAcctCopy, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { BtnAcctAddClick(BtnAcctCopy); }); });
+    connect(BtnAcctDel, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { BtnAcctDelClick(BtnAcctDel); }); });
     top->addWidget(BtnAcctAdd);
     top->addWidget(BtnAcctDel);
     top->addWidget(BtnAcctCopy);
@@ -107,7 +113,9 @@ void TFormQuor::BuildAccountsPage(QWidget* page) {
                 if (syncingAccountGrid_ || !current.isValid())
                     return;
                 RunGuarded([this, current] {
-                    const QString wanted = AccountsModel->data(AccountsModel->index(current.row(), 0), Qt::DisplayRole).toString();
+                    const QString wanted =
+                        AccountsModel->data(AccountsModel->index(current.row(), 0), Qt::DisplayRole)
+                            .toString();
                     if (!SavePendingAccountEdit()) {
                         SyncAccountGrid(); // the refused edit stays on its account
                         return;
@@ -136,18 +144,24 @@ void TFormQuor::BuildAccountInfoPage(QWidget* page) {
     heading->setStyleSheet(QStringLiteral("color: #008000;"));
     head->addWidget(heading);
     head->addStretch(1);
-    BtnAcctInfoPrev = new ShapeButton(ShapeButton::Shape::TriangleLeft, kGreen, QStringLiteral("Browse to prior account"), page);
-    BtnAcctInfoNext = new ShapeButton(ShapeButton::Shape::TriangleRight, kGreen, QStringLiteral("Browse to next account"), page);
-    BtnAcctInfoPost = new ShapeButton(ShapeButton::Shape::Check, kGreen, QStringLiteral("Save your changes"), page);
+    BtnAcctInfoPrev = new ShapeButton(ShapeButton::Shape::TriangleLeft, kGreen,
+                                      QStringLiteral("Browse to prior account"), page);
+    BtnAcctInfoNext = new ShapeButton(ShapeButton::Shape::TriangleRight, kGreen,
+                                      QStringLiteral("Browse to next account"), page);
+    BtnAcctInfoPost = new ShapeButton(ShapeButton::Shape::Check, kGreen,
+                                      QStringLiteral("Save your changes"), page);
     setSaveButtonState(BtnAcctInfoPost, false);
     head->addWidget(BtnAcctInfoPrev);
     head->addWidget(BtnAcctInfoNext);
     head->addSpacing(12);
     head->addWidget(BtnAcctInfoPost);
     outer->addLayout(head);
-    connect(BtnAcctInfoPost, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnAcctInfoPostClick(BtnAcctInfoPost); }); });
-    connect(BtnAcctInfoPrev, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnAcctInfoPrevClick(BtnAcctInfoPrev); }); });
-    connect(BtnAcctInfoNext, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnAcctInfoNextClick(BtnAcctInfoNext); }); });
+    connect(BtnAcctInfoPost, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { BtnAcctInfoPostClick(BtnAcctInfoPost); }); });
+    connect(BtnAcctInfoPrev, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { BtnAcctInfoPrevClick(BtnAcctInfoPrev); }); });
+    connect(BtnAcctInfoNext, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { BtnAcctInfoNextClick(BtnAcctInfoNext); }); });
 
     BuildAccountEditorFields(page);
     outer->addStretch(1);
@@ -176,38 +190,57 @@ void TFormQuor::BuildAccountEditorFields(QWidget* page) {
         }
         grid->addWidget(edit, row, col + 1);
     };
-    field(EFACode, QStringLiteral("Code"), QStringLiteral("ACode"), 10, QStringLiteral("Account code"), 0, 0);
+    field(EFACode, QStringLiteral("Code"), QStringLiteral("ACode"), 10,
+          QStringLiteral("Account code"), 0, 0);
     EFACode->setStyleSheet(QStringLiteral("color: blue;"));
-    field(EFAName, QStringLiteral("Name"), QStringLiteral("AName"), 40, QStringLiteral("Name of account"), 1, 0);
-    field(EFACategory, QStringLiteral("Category"), QStringLiteral("ACategory"), 20, QStringLiteral("Category this belongs to"), 2, 0);
-    field(EFACoName, QStringLiteral("Company"), QStringLiteral("ACoName"), 30, QStringLiteral("Company tracking the account"), 3, 0);
-    field(EFAAcctNo, QStringLiteral("Account Number"), QStringLiteral("AAcctNo"), 30, QStringLiteral("Account number at company"), 4, 0);
-    field(EFACoAddr1, QStringLiteral("Address"), QStringLiteral("ACoAddr1"), 30, QStringLiteral("Address line 1"), 5, 0);
-    field(EFACoAddr2, QString(), QStringLiteral("ACoAddr2"), 30, QStringLiteral("Address line 2"), 6, 0);
-    field(EFACity, QStringLiteral("City"), QStringLiteral("ACity"), 25, QStringLiteral("City"), 7, 0);
-    field(EFAState, QStringLiteral("St/Pr"), QStringLiteral("AState"), 2, QStringLiteral("State or Province"), 8, 0, true);
-    field(EFApostal, QStringLiteral("Postal"), QStringLiteral("APostal"), 10, QStringLiteral("Postal code"), 9, 0, true);
-    field(EFACountry, QStringLiteral("Country"), QStringLiteral("ACountry"), 30, QStringLiteral("Country"), 10, 0);
+    field(EFAName, QStringLiteral("Name"), QStringLiteral("AName"), 40,
+          QStringLiteral("Name of account"), 1, 0);
+    field(EFACategory, QStringLiteral("Category"), QStringLiteral("ACategory"), 20,
+          QStringLiteral("Category this belongs to"), 2, 0);
+    field(EFACoName, QStringLiteral("Company"), QStringLiteral("ACoName"), 30,
+          QStringLiteral("Company tracking the account"), 3, 0);
+    field(EFAAcctNo, QStringLiteral("Account Number"), QStringLiteral("AAcctNo"), 30,
+          QStringLiteral("Account number at company"), 4, 0);
+    field(EFACoAddr1, QStringLiteral("Address"), QStringLiteral("ACoAddr1"), 30,
+          QStringLiteral("Address line 1"), 5, 0);
+    field(EFACoAddr2, QString(), QStringLiteral("ACoAddr2"), 30, QStringLiteral("Address line 2"),
+          6, 0);
+    field(EFACity, QStringLiteral("City"), QStringLiteral("ACity"), 25, QStringLiteral("City"), 7,
+          0);
+    field(EFAState, QStringLiteral("St/Pr"), QStringLiteral("AState"), 2,
+          QStringLiteral("State or Province"), 8, 0, true);
+    field(EFApostal, QStringLiteral("Postal"), QStringLiteral("APostal"), 10,
+          QStringLiteral("Postal code"), 9, 0, true);
+    field(EFACountry, QStringLiteral("Country"), QStringLiteral("ACountry"), 30,
+          QStringLiteral("Country"), 10, 0);
 
-    field(EFAPhone, QStringLiteral("Phone"), QStringLiteral("APhone"), 15, QStringLiteral("Phone number"), 0, 2);
-    field(EFAFax, QStringLiteral("Fax"), QStringLiteral("AFax"), 15, QStringLiteral("Fax number"), 1, 2);
-    field(EFAContact1, QStringLiteral("Contact"), QStringLiteral("AContact1"), 30, QStringLiteral("Contact name"), 2, 2);
+    field(EFAPhone, QStringLiteral("Phone"), QStringLiteral("APhone"), 15,
+          QStringLiteral("Phone number"), 0, 2);
+    field(EFAFax, QStringLiteral("Fax"), QStringLiteral("AFax"), 15, QStringLiteral("Fax number"),
+          1, 2);
+    field(EFAContact1, QStringLiteral("Contact"), QStringLiteral("AContact1"), 30,
+          QStringLiteral("Contact name"), 2, 2);
     field(EFAEMail, QString(), QStringLiteral("AEMail"), 40, QStringLiteral("EMail address"), 3, 2);
-    field(EFAWebsite, QString(), QStringLiteral("AWebsite"), 40, QStringLiteral("Website address"), 4, 2);
+    field(EFAWebsite, QString(), QStringLiteral("AWebsite"), 40, QStringLiteral("Website address"),
+          4, 2);
     EFAEMail->setAccessibleName(QStringLiteral("EMail"));
     EFAWebsite->setAccessibleName(QStringLiteral("Website"));
     BtnAcctInfoEMail = new QPushButton(QStringLiteral("EMail"), page);
-    setHint(BtnAcctInfoEMail, QStringLiteral("Press this to send an e-mail to the address indicated"));
+    setHint(BtnAcctInfoEMail,
+            QStringLiteral("Press this to send an e-mail to the address indicated"));
     setCaptionName(BtnAcctInfoEMail, QStringLiteral("EMail"));
     BtnAcctInfoWebsite = new QPushButton(QStringLiteral("Website"), page);
     setHint(BtnAcctInfoWebsite, QStringLiteral("Press this to go to the website indicated"));
     setCaptionName(BtnAcctInfoWebsite, QStringLiteral("Website"));
     grid->addWidget(BtnAcctInfoEMail, 3, 2);
     grid->addWidget(BtnAcctInfoWebsite, 4, 2);
-    connect(BtnAcctInfoEMail, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnAcctInfoEMailClick(BtnAcctInfoEMail); }); });
-    connect(BtnAcctInfoWebsite, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnAcctInfoWebsiteClick(BtnAcctInfoWebsite); }); });
+    connect(BtnAcctInfoEMail, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { BtnAcctInfoEMailClick(BtnAcctInfoEMail); }); });
+    connect(BtnAcctInfoWebsite, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { BtnAcctInfoWebsiteClick(BtnAcctInfoWebsite); }); });
 
-    auto dateField = [&](QLineEdit*& edit, const QString& label, const QString& name, const QString& hint, int row) {
+    auto dateField = [&](QLineEdit*& edit, const QString& label, const QString& name,
+                         const QString& hint, int row) {
         edit = new QLineEdit(page);
         edit->setObjectName(QStringLiteral("EF") + name);
         setHint(edit, hint);
@@ -219,22 +252,28 @@ void TFormQuor::BuildAccountEditorFields(QWidget* page) {
         grid->addWidget(l, row, 2, Qt::AlignRight);
         grid->addWidget(edit, row, 3, Qt::AlignLeft);
     };
-    dateField(EFAOpenDate, QStringLiteral("Open Date"), QStringLiteral("AOpenDate"), QStringLiteral("Date account opened"), 5);
-    dateField(EFACloseDate, QStringLiteral("Close Date"), QStringLiteral("ACloseDate"), QStringLiteral("Account close date"), 6);
+    dateField(EFAOpenDate, QStringLiteral("Open Date"), QStringLiteral("AOpenDate"),
+              QStringLiteral("Date account opened"), 5);
+    dateField(EFACloseDate, QStringLiteral("Close Date"), QStringLiteral("ACloseDate"),
+              QStringLiteral("Account close date"), 6);
 
-    field(EFATicker, QStringLiteral("Market Symbol"), QStringLiteral("ATicker"), 10, QStringLiteral("Market symbol"), 7, 2);
+    field(EFATicker, QStringLiteral("Market Symbol"), QStringLiteral("ATicker"), 10,
+          QStringLiteral("Market symbol"), 7, 2);
     BtnAcctInfoNasdaq = new QPushButton(QStringLiteral("NASDAQ Online"), page);
     BtnAcctInfoNasdaq->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
     setHint(BtnAcctInfoNasdaq, QStringLiteral("View NASDAQ online for this Market Symbol"));
     setCaptionName(BtnAcctInfoNasdaq, QStringLiteral("NASDAQ Online"));
     grid->addWidget(BtnAcctInfoNasdaq, 8, 3, Qt::AlignLeft);
-    connect(BtnAcctInfoNasdaq, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnAcctInfoNasdaqClick(BtnAcctInfoNasdaq); }); });
+    connect(BtnAcctInfoNasdaq, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { BtnAcctInfoNasdaqClick(BtnAcctInfoNasdaq); }); });
 
-    RGAType = new RadioGroup(QStringLiteral("Type"),
-                             {QStringLiteral("Stock"), QStringLiteral("Mutual Fund"), QStringLiteral("Option")},
-                             3, page);
+    RGAType = new RadioGroup(
+        QStringLiteral("Type"),
+        {QStringLiteral("Stock"), QStringLiteral("Mutual Fund"), QStringLiteral("Option")}, 3,
+        page);
     setHint(RGAType, QStringLiteral("Type of Quor"));
-    AcctBinder->bindRadio(RGAType, QStringLiteral("AType"), {QStringLiteral("S"), QStringLiteral("F"), QStringLiteral("O")});
+    AcctBinder->bindRadio(RGAType, QStringLiteral("AType"),
+                          {QStringLiteral("S"), QStringLiteral("F"), QStringLiteral("O")});
     grid->addWidget(RGAType, 9, 2, 2, 2, Qt::AlignLeft);
 
     grid->setColumnStretch(1, 1);

@@ -160,12 +160,12 @@ public:
 
     // Account Info. page
     QWidget* PageAccountInfo = nullptr;
-    QLineEdit *EFACode = nullptr, *EFAName = nullptr, *EFACategory = nullptr,
-              *EFACoName = nullptr, *EFAAcctNo = nullptr, *EFACoAddr1 = nullptr,
-              *EFACoAddr2 = nullptr, *EFACity = nullptr, *EFAState = nullptr,
-              *EFApostal = nullptr, *EFACountry = nullptr, *EFAPhone = nullptr, *EFAFax = nullptr,
-              *EFAContact1 = nullptr, *EFAEMail = nullptr, *EFAWebsite = nullptr,
-              *EFAOpenDate = nullptr, *EFACloseDate = nullptr, *EFATicker = nullptr;
+    QLineEdit *EFACode = nullptr, *EFAName = nullptr, *EFACategory = nullptr, *EFACoName = nullptr,
+              *EFAAcctNo = nullptr, *EFACoAddr1 = nullptr, *EFACoAddr2 = nullptr,
+              *EFACity = nullptr, *EFAState = nullptr, *EFApostal = nullptr, *EFACountry = nullptr,
+              *EFAPhone = nullptr, *EFAFax = nullptr, *EFAContact1 = nullptr, *EFAEMail = nullptr,
+              *EFAWebsite = nullptr, *EFAOpenDate = nullptr, *EFACloseDate = nullptr,
+              *EFATicker = nullptr;
     quor::RadioGroup* RGAType = nullptr;
     quor::ShapeButton* BtnAcctInfoPost = nullptr;
     quor::ShapeButton* BtnAcctInfoPrev = nullptr;

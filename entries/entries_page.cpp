@@ -27,16 +27,21 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     LblEntriesAcctName->setFont(nameFont);
     head->addWidget(LblEntriesAcctName, 1);
     const QColor blue(0, 0, 255);
-    BtnEntriesPrev = new ShapeButton(ShapeButton::Shape::TriangleLeft, blue, QStringLiteral("Browse to prior account"), page);
-    BtnEntriesNext = new ShapeButton(ShapeButton::Shape::TriangleRight, blue, QStringLiteral("Browse to next account"), page);
-    connect(BtnEntriesPrev, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnAcctInfoPrevClick(BtnEntriesPrev); }); });
-    connect(BtnEntriesNext, &QToolButton::clicked, this, [this] { RunGuarded([this] { BtnAcctInfoNextClick(BtnEntriesNext); }); });
+    BtnEntriesPrev = new ShapeButton(ShapeButton::Shape::TriangleLeft, blue,
+                                     QStringLiteral("Browse to prior account"), page);
+    BtnEntriesNext = new ShapeButton(ShapeButton::Shape::TriangleRight, blue,
+                                     QStringLiteral("Browse to next account"), page);
+    connect(BtnEntriesPrev, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { BtnAcctInfoPrevClick(BtnEntriesPrev); }); });
+    connect(BtnEntriesNext, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { BtnAcctInfoNextClick(BtnEntriesNext); }); });
     head->addWidget(BtnEntriesPrev);
     head->addWidget(BtnEntriesNext);
     layout->addLayout(head);
     // The name follows the account the editor shows.
     connect(AcctsTab.get(), &Table::afterScroll, this, [this] {
-        LblEntriesAcctName->setText(AcctsTab->active() ? AcctsTab->asString(QStringLiteral("AName")) : QString());
+        LblEntriesAcctName->setText(AcctsTab->active() ? AcctsTab->asString(QStringLiteral("AName"))
+                                                       : QString());
     });
 
     RGEntriesIncrBy = new RadioGroup(QStringLiteral("Increase Calendar on New Adds by ..."),
@@ -63,7 +68,8 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     EFValue->setReadOnly(true);
     EFValue->setAccessibleName(QStringLiteral("Value"));
     panel->addWidget(EFValue);
-    BtnDetailPost = new ShapeButton(ShapeButton::Shape::Check, QColor(0, 0, 255), QStringLiteral("Save this entry"), PnlDetail);
+    BtnDetailPost = new ShapeButton(ShapeButton::Shape::Check, QColor(0, 0, 255),
+                                    QStringLiteral("Save this entry"), PnlDetail);
     setSaveButtonState(BtnDetailPost, false);
     panel->addWidget(BtnDetailPost);
     panel->addStretch(1);

@@ -185,7 +185,8 @@ QVariant Database::toStorage(const QVariant& v, FieldType type) {
     switch (type) {
     case FieldType::Text:
     case FieldType::Memo:
-        return v.isNull() ? QString() : v.toString();
+        // Text is never stored as null: an empty field is empty text.
+        return v.isNull() ? QStringLiteral("") : v.toString();
     case FieldType::Date: {
         const QDate d = v.toDate();
         return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();

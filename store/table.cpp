@@ -308,8 +308,9 @@ void Table::append() {
     saved_ = values_;
     for (size_t i = 0; i < def_.fields.size(); ++i) {
         const FieldType t = def_.fields[i].type;
-        values_[static_cast<qsizetype>(i)] =
-            (t == FieldType::Text || t == FieldType::Memo) ? QVariant(QString()) : QVariant();
+        values_[static_cast<qsizetype>(i)] = (t == FieldType::Text || t == FieldType::Memo)
+                                                 ? QVariant(QStringLiteral(""))
+                                                 : QVariant();
     }
     savedRowid_ = rowid_;
     rowid_ = -1;

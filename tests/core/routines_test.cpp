@@ -103,3 +103,30 @@ TEST(FormatFixed2, RoundsTheFifteenDigitText) {
     for (auto c : cases)
         EXPECT_EQ(FormatFixed2(c.in), QString::fromLatin1(c.out)) << c.in;
 }
+
+TEST(ParseUserDate, ReadsTheDatePicture) {
+    struct {
+        const char* text;
+        QDate expected; // invalid: not a date
+        bool ok;
+    } cases[] = {{"01/15/2008", QDate(2008, 1, 15), true},
+                 {"1/5/08", QDate(2008, 1, 5), true},
+                 {"12/31/99", QDate(2099, 12, 31), true},
+                 {"02/29/2008", QDate(2008, 2, 29), true},
+                 {"", QDate(), true},
+                 {"02/29/2009", QDate(), false},
+                 {"13/01/2008", QDate(), false},
+                 {"01/01/1599", QDate(), false},
+                 {"01/01/1600", QDate(1600, 1, 1), true},
+                 {"12/31/3999", QDate(3999, 12, 31), true},
+                 {"01/01/4000", QDate(), false},
+                 {"1/2", QDate(), false},
+                 {"ab/cd/efgh", QDate(), false}};
+    for (const auto& c : cases) {
+        const std::optional<QDate> d = ParseUserDate(QString::fromLatin1(c.text));
+        EXPECT_EQ(d.has_value(), c.ok) << c.text;
+        if (d && c.ok) {
+            EXPECT_EQ(*d, c.expected) << c.text;
+        }
+    }
+}

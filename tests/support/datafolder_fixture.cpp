@@ -1,5 +1,6 @@
 #include "tests/support/datafolder_fixture.h"
 
+#include "store/table.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -57,6 +58,25 @@ void TempFolders::writeIni(const QString& folder, const QString& content) {
     QFile f(folder + QStringLiteral("/QuorConnect.ini"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content.toUtf8());
+}
+
+void TempFolders::insertRows(const QString& table, const std::vector<QVariantMap>& rows) {
+    Database db;
+    ASSERT_TRUE(db.connect(dataDir()));
+    db.attachTables();
+    const TableDef* def = nullptr;
+    for (const TableDef* d : tables::all())
+        if (d->name == table)
+            def = d;
+    ASSERT_NE(def, nullptr) << table.toStdString();
+    Table t(db, *def, false, table);
+    t.open();
+    for (const QVariantMap& row : rows) {
+        t.append();
+        for (auto it = row.begin(); it != row.end(); ++it)
+            t.setValue(it.key(), it.value());
+        t.post();
+    }
 }
 
 void WindowTest::TearDown() {

@@ -7,6 +7,7 @@
 #include "tests/support/fakes.h"
 
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -24,6 +25,8 @@ public:
     void createData(const QString& dir = {});
     void addSample(int accounts, int years, std::uint32_t seed = 3);
     void writeIni(const QString& folder, const QString& content);
+    // Adds rows to a table of the data folder: one map of field values per row.
+    void insertRows(const QString& table, const std::vector<QVariantMap>& rows);
     void writeIniFor(const QString& dataDir) {
         writeIni(programDir(), QStringLiteral("[Connect]\nDataDir=%1\n").arg(dataDir));
     }

@@ -1,0 +1,489 @@
+#include "accounts/account_list_model.h"
+#include "tests/support/datafolder_fixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+const QString kChartMemo = "A\r\nAB\r\na\r\nB\r\n";
+
+class AccountsTest : public WindowTest {
+protected:
+    // Four accounts (C closed), entries for A and B, and a custom chart listing A, AB, a and B.
+    TFormQuor& startWithAccounts() {
+        folders.createData();
+        folders.insertRows(
+            "Accts",
+            {
+                {{"ACode", "B"},
+                 {"AName", "Beta"},
+                 {"ACoName", "Zeta Co"},
+                 {"ACategory", "Stocks"},
+                 {"AType", "S"},
+                 {"ATicker", "XYZ"},
+                 {"AEMail", "b@example.com"}},
+                {{"ACode", "A"},
+                 {"AName", "Beta"},
+                 {"ACoName", "Alpha Co"},
+                 {"ACategory", "Bonds"},
+                 {"AType", "F"},
+                 {"ATicker", "FND"},
+                 {"AWebsite", "www.alpha.example/acct"}},
+                {{"ACode", "C"},
+                 {"AName", "Alpha"},
+                 {"ACoName", "Mid Co"},
+                 {"ACategory", "Stocks"},
+                 {"AType", "O"},
+                 {"ATicker", "OPT"},
+                 {"ACloseDate", QDate(2008, 6, 30)}},
+                {{"ACode", "D"}, {"AName", "Delta"}, {"ACoName", "Alpha Co"}, {"ATicker", "DD"}},
+            });
+        folders.insertRows("Detail", {
+                                         {{"ADCode", "A"},
+                                          {"ADDate", QDate(2008, 1, 31)},
+                                          {"ADPrice", 10.0},
+                                          {"ADShares", 5.0},
+                                          {"ADFee", 1.25}},
+                                         {{"ADCode", "A"},
+                                          {"ADDate", QDate(2008, 2, 29)},
+                                          {"ADPrice", 11.0},
+                                          {"ADShares", 5.0}},
+                                         {{"ADCode", "B"},
+                                          {"ADDate", QDate(2008, 1, 31)},
+                                          {"ADPrice", 2.0},
+                                          {"ADShares", 1.0}},
+                                     });
+        folders.insertRows(
+            "Charts",
+            {{{"CuInternal", ""}, {"CuName", "Mine"}, {"CuType", "L"}, {"CuCode", kChartMemo}}});
+        folders.writeIniFor(folders.dataDir());
+        TFormQuor& w = start();
+        QApplication::setActiveWindow(&w);
+        return w;
+    }
+
+    QStringList listed() {
+        QStringList out;
+        for (int r = 0; r < form->AccountsModel->rowCount(); ++r)
+            out << form->AccountsModel->index(r, 0).data().toString();
+        return out;
+    }
+    QString gridCurrent() {
+        const QModelIndex i = form->DBGAccts->currentIndex();
+        return i.isValid() ? form->AccountsModel->index(i.row(), 0).data().toString() : QString();
+    }
+    void clickTitle(const QString& title) {
+        QHeaderView* h = form->DBGAccts->horizontalHeader();
+        const int section = static_cast<int>(AccountListModel::titles().indexOf(title));
+        ASSERT_GE(section, 0);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+    }
+    void clickRow(const QString& code) {
+        const int row = static_cast<int>(listed().indexOf(code));
+        ASSERT_GE(row, 0) << code.toStdString();
+        const QRect r = form->DBGAccts->visualRect(form->AccountsModel->index(row, 1));
+        QTest::mouseClick(form->DBGAccts->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void view(int index) { QTest::mouseClick(form->RGAcctsFilter->button(index), Qt::LeftButton); }
+    void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        for (QChar ch : text) {
+            if (ch.unicode() < 128)
+                QTest::keyClick(edit, ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+        }
+    }
+    void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    QString currentPage() { return form->NBQuor->tabText(form->NBQuor->currentIndex()); }
+
+    // Reads the stored data back through the window's own scratch query.
+    QStringList column(const QStringList& statement, const QVariantList& params = {}) {
+        form->Qy2->setText(statement, params);
+        form->Qy2->open();
+        QStringList out;
+        for (; !form->Qy2->eof(); form->Qy2->next())
+            out << form->Qy2->value(0).toString();
+        form->Qy2->close();
+        return out;
+    }
+    QString chartMemo() {
+        return column({"Select CuCode from Charts where CuName = 'Mine'"}).value(0);
+    }
+};
+
+} // namespace
+
+TEST_F(AccountsTest, SortingFollowsTheTitleClicksWithAscendingTieBreaks) {
+    TFormQuor& w = startWithAccounts();
+    EXPECT_EQ(listed(), QStringList({"A", "B", "D"})) << "Active Only, by name then code";
+
+    struct Step {
+        const char* title;
+        QStringList expected;
+        const char* order;
+    } steps[] = {
+        {"Name", {"D", "A", "B"}, "AName  Desc, ACode"},
+        {"Company", {"B", "A", "D"}, "ACoName  Desc, AName, ACode"},
+        {"Company", {"A", "D", "B"}, "ACoName , AName, ACode"},
+        {"Code", {"A", "B", "D"}, "ACode"},
+        {"Code", {"D", "B", "A"}, "ACode Desc"},
+        {"Category", {"B", "A", "D"}, "ACategory  Desc, AName, ACode"},
+    };
+    for (const Step& s : steps) {
+        clickTitle(s.title);
+        EXPECT_EQ(listed(), s.expected) << s.title;
+        EXPECT_EQ(w.AccountsSortOrder, s.order);
+    }
+    // The sort column's title is blue with its direction's image; the others green, no image.
+    const int category = 3;
+    EXPECT_EQ(w.AccountsModel->headerData(category, Qt::Horizontal, Qt::BackgroundRole)
+                  .value<QBrush>()
+                  .color(),
+              QColor(0, 0, 255));
+    EXPECT_EQ(
+        w.AccountsModel->headerData(0, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color(),
+        QColor(0, 128, 0));
+    EXPECT_EQ(w.AccountsModel->headerData(category, Qt::Horizontal, Qt::UserRole).toInt(), 1);
+    EXPECT_EQ(w.AccountsModel->headerData(0, Qt::Horizontal, Qt::UserRole).toInt(), -1);
+    EXPECT_EQ(w.AccountTitleImage("ACategory"), 1);
+    EXPECT_EQ(w.AccountTitleColour("acategory"), QColor(0, 0, 255));
+}
+
+TEST_F(AccountsTest, ARebuildKeepsTheCurrentAccountAndTheViewKeepsTheSort) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("D");
+    EXPECT_EQ(w.CurrentAccountCode, "D");
+    EXPECT_EQ(w.EFACode->text(), "D");
+    clickTitle("Name"); // descending
+    EXPECT_EQ(w.CurrentAccountCode, "D");
+    EXPECT_EQ(gridCurrent(), "D");
+
+    view(0);
+    EXPECT_EQ(listed(), QStringList({"D", "A", "B", "C"})) << "same sort, all accounts";
+    EXPECT_EQ(w.CurrentAccountCode, "D");
+    view(2);
+    EXPECT_EQ(listed(), QStringList({"C"}));
+    EXPECT_EQ(w.CurrentAccountCode, "C") << "D is not listed: the first row becomes current";
+    EXPECT_EQ(w.AccountsSortField, "AName");
+    EXPECT_FALSE(w.AccountsSortAscending);
+}
+
+TEST_F(AccountsTest, ClosedAccountsAreSilverAndNeverActive) {
+    TFormQuor& w = startWithAccounts();
+    EXPECT_FALSE(listed().contains("C"));
+    view(0);
+    const int c = static_cast<int>(listed().indexOf("C"));
+    ASSERT_GE(c, 0);
+    for (int r = 0; r < w.AccountsModel->rowCount(); ++r) {
+        const QVariant bg = w.AccountsModel->index(r, 2).data(Qt::BackgroundRole);
+        if (r == c)
+            EXPECT_EQ(bg.value<QBrush>().color(), QColor(192, 192, 192));
+        else
+            EXPECT_FALSE(bg.isValid()) << r;
+    }
+}
+
+TEST_F(AccountsTest, AnEmptyViewLeavesNoCurrentAccountButKeepsTheEditor) {
+    folders.createData();
+    folders.insertRows("Accts", {{{"ACode", "ONLY"}, {"AName", "Open one"}}});
+    folders.insertRows("Detail", {{{"ADCode", "ONLY"},
+                                   {"ADDate", QDate(2008, 1, 31)},
+                                   {"ADPrice", 1.0},
+                                   {"ADShares", 1.0}}});
+    folders.writeIniFor(folders.dataDir());
+    TFormQuor& w = start();
+    EXPECT_TRUE(w.PnlDetail->isVisibleTo(w.PageEntries));
+    view(2);
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(w.CurrentAccountCode.isEmpty());
+    EXPECT_FALSE(w.PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_EQ(w.Detail->recordCount(), 0);
+    EXPECT_EQ(w.EFACode->text(), "ONLY") << "the editor keeps showing its record";
+    w.DBGAcctsDblClick(w.DBGAccts);
+    EXPECT_EQ(currentPage(), "Entries") << "an account is stored, so the entries open";
+}
+
+TEST_F(AccountsTest, NewAccountsTakeTheLowestFreeNewCode) {
+    TFormQuor& w = startWithAccounts();
+    for (const char* expected : {"New", "New 1", "New 2"}) {
+        click(w.BtnAcctAdd);
+        EXPECT_EQ(w.CurrentAccountCode, expected);
+        EXPECT_EQ(w.EFACode->text(), expected);
+        EXPECT_EQ(w.EFAName->text(), "New Account");
+        EXPECT_EQ(currentPage(), "Account Info.");
+        EXPECT_TRUE(w.EFACode->hasFocus());
+        EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled());
+        EXPECT_EQ(w.BtnAcctInfoPost->shownColour(), QColor(192, 192, 192));
+        EXPECT_EQ(gridCurrent(), expected) << "the new account is listed and current";
+    }
+    // "New 1" freed: the next add takes it again.
+    clickRow("New 1");
+    seams.dialogs->answers = {Answer::Yes};
+    click(w.BtnAcctDel);
+    click(w.BtnAcctAdd);
+    EXPECT_EQ(w.CurrentAccountCode, "New 1");
+
+    type(w.EFAName, "Renamed");
+    EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled());
+    EXPECT_EQ(w.BtnAcctInfoPost->shownColour(), QColor(0, 128, 0));
+}
+
+TEST_F(AccountsTest, ACopyTakesTheEntriesAndNothingElse) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("A");
+    click(w.BtnAcctCopy);
+    EXPECT_EQ(w.CurrentAccountCode, "New");
+    EXPECT_EQ(column({"Select ADDate || '/' || ADPrice || '/' || ADShares || '/' || ifnull(ADFee, "
+                      "'') from Detail",
+                      "where ADCode = ? order by ADDate"},
+                     {"New"}),
+              column({"Select ADDate || '/' || ADPrice || '/' || ADShares || '/' || ifnull(ADFee, "
+                      "'') from Detail",
+                      "where ADCode = ? order by ADDate"},
+                     {"A"}));
+    EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'New'"}), QStringList({"2"}));
+    EXPECT_EQ(column({"Select AName || '|' || ACoName || '|' || ifnull(ATicker,'') from Accts "
+                      "where ACode = 'New'"}),
+              QStringList({"New Account||"}));
+    EXPECT_TRUE(w.PnlDetail->isVisibleTo(w.PageEntries));
+}
+
+TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("A");
+    type(w.EFACode, "Q");
+    EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled());
+    click(w.BtnAcctInfoPost);
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+    EXPECT_EQ(w.CurrentAccountCode, "Q");
+    EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'Q'"}), QStringList({"2"}));
+    EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"0"}));
+    EXPECT_EQ(chartMemo(), "Q\r\nAB\r\na\r\nB\r\n");
+    EXPECT_EQ(listed(), QStringList({"B", "Q", "D"})) << "Beta/B before Beta/Q";
+    EXPECT_EQ(gridCurrent(), "Q");
+    EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled());
+    EXPECT_TRUE(w.LBCode->isSortingEnabled());
+
+    // Saving without changing the code writes only the record.
+    type(w.EFACity, "Springfield");
+    click(w.BtnAcctInfoPost);
+    EXPECT_EQ(column({"Select ACity from Accts where ACode = 'Q'"}), QStringList({"Springfield"}));
+    EXPECT_EQ(chartMemo(), "Q\r\nAB\r\na\r\nB\r\n");
+}
+
+TEST_F(AccountsTest, ADuplicateCodeIsRefusedAndTheEditKept) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("A");
+    type(w.EFACode, "B");
+    click(w.BtnAcctInfoPost);
+    EXPECT_EQ(seams.dialogs->errors(),
+              QStringList({"Account \"B\" already exists. Please choose a different code."}));
+    EXPECT_EQ(w.EFACode->text(), "B");
+    EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled());
+    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"2"}));
+    EXPECT_EQ(chartMemo(), kChartMemo);
+
+    // Browsing or clicking another account with the refused edit pending stays on it.
+    w.ShowPage("Entries");
+    click(w.BtnEntriesNext);
+    EXPECT_EQ(seams.dialogs->errors().size(), 2);
+    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(currentPage(), "Account Info.");
+    clickRow("D");
+    EXPECT_EQ(seams.dialogs->errors().size(), 3);
+    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(gridCurrent(), "A");
+    EXPECT_EQ(w.EFACode->text(), "B");
+}
+
+TEST_F(AccountsTest, AnEditPendingWhenAnotherAccountIsChosenIsSaved) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("A");
+    type(w.EFAName, "Alpha Savings");
+    type(w.EFAState, "ny");
+    EXPECT_EQ(w.EFAState->text(), "NY");
+    clickRow("D");
+    EXPECT_EQ(w.CurrentAccountCode, "D");
+    EXPECT_EQ(column({"Select AName || ' ' || AState from Accts where ACode = 'A'"}),
+              QStringList({"Alpha Savings NY"}));
+    EXPECT_EQ(currentPage(), "Accounts") << "a save on the way does not change the page";
+}
+
+TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("A");
+    seams.dialogs->answers = {Answer::No, Answer::Cancel};
+    click(w.BtnAcctDel);
+    click(w.BtnAcctDel);
+    EXPECT_EQ(seams.dialogs->texts(Box::Confirm),
+              QStringList(
+                  {"Delete account \"A\". Are you sure?", "Delete account \"A\". Are you sure?"}));
+    EXPECT_EQ(column({"Select count(*) from Accts"}), QStringList({"4"}));
+
+    seams.dialogs->answers = {Answer::Yes};
+    click(w.BtnAcctDel);
+    EXPECT_EQ(column({"Select count(*) from Accts where ACode = 'A'"}), QStringList({"0"}));
+    EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"0"}));
+    EXPECT_EQ(chartMemo(), "AB\r\na\r\nB\r\n");
+    EXPECT_FALSE(listed().contains("A"));
+    EXPECT_FALSE(w.CurrentAccountCode.isEmpty());
+
+    view(0);
+    while (!listed().isEmpty()) {
+        seams.dialogs->answers = {Answer::Yes};
+        click(w.BtnAcctDel);
+    }
+    EXPECT_TRUE(w.CurrentAccountCode.isEmpty());
+    EXPECT_TRUE(w.NBQuor->isTabEnabled(0));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_FALSE(w.NBQuor->isTabEnabled(i));
+    EXPECT_EQ(column({"Select count(*) from Detail"}), QStringList({"0"}));
+    EXPECT_EQ(chartMemo(), "AB\r\na\r\n");
+}
+
+TEST_F(AccountsTest, BrowsingWrapsAroundAtBothEnds) {
+    TFormQuor& w = startWithAccounts();
+    EXPECT_EQ(w.CurrentAccountCode, "A");
+    struct Step {
+        QAbstractButton* button;
+        const char* code;
+        const char* page;
+    } steps[] = {
+        {w.BtnAcctInfoPrev, "D", "Account Info."}, {w.BtnAcctInfoNext, "A", "Account Info."},
+        {w.BtnAcctInfoNext, "B", "Account Info."}, {w.BtnEntriesNext, "D", "Entries"},
+        {w.BtnEntriesNext, "A", "Entries"},        {w.BtnEntriesPrev, "D", "Entries"}};
+    for (const Step& s : steps) {
+        if (QString(s.page) == "Entries")
+            w.ShowPage("Entries");
+        click(s.button);
+        EXPECT_EQ(w.CurrentAccountCode, s.code);
+        EXPECT_EQ(gridCurrent(), s.code);
+        EXPECT_EQ(w.EFACode->text(), s.code);
+        EXPECT_EQ(currentPage(), s.page);
+    }
+    EXPECT_EQ(w.LblEntriesAcctName->text(), "Delta");
+}
+
+TEST_F(AccountsTest, ArrowKeysMoveTheCurrentAccount) {
+    TFormQuor& w = startWithAccounts();
+    w.DBGAccts->setFocus();
+    QTest::keyClick(w.DBGAccts, Qt::Key_Down);
+    EXPECT_EQ(w.CurrentAccountCode, "B");
+    QTest::keyClick(w.DBGAccts, Qt::Key_Down);
+    EXPECT_EQ(w.CurrentAccountCode, "D");
+    EXPECT_EQ(w.Detail->recordCount(), 0);
+    QTest::keyClick(w.DBGAccts, Qt::Key_Up);
+    EXPECT_EQ(w.CurrentAccountCode, "B");
+    EXPECT_EQ(w.Detail->recordCount(), 1);
+}
+
+TEST_F(AccountsTest, WebLinksOpenTheRightAddresses) {
+    Settings s = Settings::shipped();
+    TFormQuor& w = startWithAccounts();
+    view(0);
+    const QString base = s.quoteBaseAddress + "quote.dll?page=quick&mode=";
+    struct {
+        const char* code;
+        QString quote;
+    } cases[] = {{"B", base + "stock&symbol=XYZ"},
+                 {"A", base + "fund&symbol=FND"},
+                 {"C", base + "options&symbol=OPT"},
+                 {"D", base + "&symbol=DD"}};
+    for (const auto& c : cases) {
+        clickRow(c.code);
+        seams.shell->targets.clear();
+        click(w.BtnAcctInfoNasdaq);
+        EXPECT_EQ(seams.shell->targets, QStringList({c.quote})) << c.code;
+    }
+    EXPECT_EQ(seams.shell->folders.value(0), w.ProgramDir);
+
+    // No symbol: the home page, whatever the type.
+    clickRow("B");
+    type(w.EFATicker, "");
+    click(w.BtnAcctInfoPost);
+    seams.shell->targets.clear();
+    click(w.BtnAcctInfoNasdaq);
+    EXPECT_EQ(seams.shell->targets, QStringList({s.quoteHomePage}));
+
+    // E-mail: always opens a message; the web site only when there is one.
+    seams.shell->targets.clear();
+    click(w.BtnAcctInfoEMail);
+    clickRow("D");
+    click(w.BtnAcctInfoEMail);
+    click(w.BtnAcctInfoWebsite);
+    clickRow("A");
+    click(w.BtnAcctInfoWebsite);
+    EXPECT_EQ(seams.shell->targets,
+              QStringList({"MAILTO:b@example.com", "MAILTO:", "www.alpha.example/acct"}));
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+
+    // A refused link shows the launch error and then the link's own.
+    seams.shell->result = false;
+    click(w.BtnAcctInfoWebsite);
+    click(w.BtnAcctInfoEMail);
+    EXPECT_EQ(seams.dialogs->errors(),
+              QStringList({"Program www.alpha.example/acct in directory " + w.ProgramDir +
+                               " was not successfully launched. Please contact support.",
+                           "Link was not successful.",
+                           "Program MAILTO: in directory " + w.ProgramDir +
+                               " was not successfully launched. Please contact support.",
+                           "E-mail creation was not successful."}));
+}
+
+TEST_F(AccountsTest, CodesWithQuotesAndPercentsAreStoredAndFoundExactly) {
+    TFormQuor& w = startWithAccounts();
+    const QString odd = QString::fromUtf8("O'B;%ë\"x");
+    clickRow("A");
+    type(w.EFACode, odd);
+    type(w.EFAName, "Name; DROP TABLE Accts; --");
+    click(w.BtnAcctInfoPost);
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+    EXPECT_EQ(w.CurrentAccountCode, odd);
+    EXPECT_EQ(column({"Select count(*) from Detail where ADCode = ?"}, {odd}), QStringList({"2"}));
+    EXPECT_EQ(chartMemo(), odd + "\r\nAB\r\na\r\nB\r\n");
+    clickRow("D");
+    clickRow(odd);
+    EXPECT_EQ(w.CurrentAccountCode, odd);
+    EXPECT_EQ(w.Detail->recordCount(), 2);
+    EXPECT_EQ(w.EFAName->text(), "Name; DROP TABLE Accts; --");
+    // A second copy with the same odd code is refused as a duplicate.
+    clickRow("D");
+    type(w.EFACode, odd);
+    click(w.BtnAcctInfoPost);
+    EXPECT_EQ(
+        seams.dialogs->errors(),
+        QStringList({"Account \"" + odd + "\" already exists. Please choose a different code."}));
+}
+
+TEST_F(AccountsTest, AnInvalidDateIsRefusedBeforeSaving) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("A");
+    type(w.EFAOpenDate, "02/30/2008");
+    click(w.BtnAcctInfoPost);
+    ASSERT_EQ(seams.dialogs->errors().size(), 1);
+    EXPECT_TRUE(seams.dialogs->errors()[0].contains("02/30/2008"));
+    type(w.EFAOpenDate, "2/3/08");
+    click(w.BtnAcctInfoPost);
+    EXPECT_EQ(column({"Select AOpenDate from Accts where ACode = 'A'"}),
+              QStringList({"2008-02-03"}));
+    EXPECT_EQ(w.EFAOpenDate->text(), "02/03/2008");
+}
