@@ -95,8 +95,6 @@ void TFormQuor::BuildAccountsPage(QWidget* page) {
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setCursor(Qt::PointingHandCursor);
-    header->setStyleSheet(QStringLiteral(
-        "QHeaderView::section { color: white; padding: 2px 4px; border: 1px solid #006000; }"));
     const int charWidth = QFontMetrics(font()).horizontalAdvance(QLatin1Char('0'));
     for (int i = 0; i < AccountListModel::widths().size(); ++i)
         DBGAccts->setColumnWidth(i, AccountListModel::widths()[i] * charWidth + 12);
@@ -181,14 +179,14 @@ void TFormQuor::BuildAccountEditorFields(QWidget* page) {
         edit->setObjectName(QStringLiteral("EF") + name);
         setHint(edit, hint);
         edit->setAccessibleName(label.isEmpty() ? hint : label);
-        edit->setMinimumWidth(std::min(chars, 40) * charWidth + 14);
+        edit->setFixedWidth(std::max(std::min(chars, 40), 4) * charWidth + 16);
         AcctBinder->bindText(edit, name, upper);
         if (!label.isEmpty()) {
             auto* l = new QLabel(label, page);
             l->setBuddy(edit);
             grid->addWidget(l, row, col, Qt::AlignRight);
         }
-        grid->addWidget(edit, row, col + 1);
+        grid->addWidget(edit, row, col + 1, Qt::AlignLeft);
     };
     field(EFACode, QStringLiteral("Code"), QStringLiteral("ACode"), 10,
           QStringLiteral("Account code"), 0, 0);
@@ -276,7 +274,6 @@ void TFormQuor::BuildAccountEditorFields(QWidget* page) {
                           {QStringLiteral("S"), QStringLiteral("F"), QStringLiteral("O")});
     grid->addWidget(RGAType, 9, 2, 2, 2, Qt::AlignLeft);
 
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(4, 1);
     static_cast<QBoxLayout*>(page->layout())->addLayout(grid);
 }

@@ -1,13 +1,18 @@
 #include "app/tformquor.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorbook"));
 
+    QApplication::setStyle(QStringLiteral("Fusion"));
     TFormQuor form(quor::Settings::shipped(), quor::productionSeams());
+    // Without a window manager "maximised" means nothing: take the screen's free area first.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        form.setGeometry(screen->availableGeometry());
     form.showMaximized();
     // The first activation runs the start-up; where the window system never activates the window
     // (no window manager), it runs once the event loop starts.
