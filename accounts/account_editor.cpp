@@ -21,7 +21,7 @@ void TFormQuor::BtnAcctAddClick(QObject* sender) {
     const bool copy = sender == BtnAcctCopy;
     if (copy && AcctsTab->isEmpty())
         return;
-    if (!SavePendingAccountEdit())
+    if (!SavePendingEdits())
         return;
     BusyCursor busy;
     HideCharts();

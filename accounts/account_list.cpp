@@ -60,8 +60,12 @@ void TFormQuor::RebuildAccountList() {
 }
 
 void TFormQuor::RGAcctsFilterClick(QObject*) {
-    if (!SavePendingAccountEdit())
+    if (!SavePendingEdits()) {
+        // The view stays as it was while an edit waits.
+        RGAcctsFilter->setItemIndex(lastAcctsView_, false);
         return;
+    }
+    lastAcctsView_ = RGAcctsFilter->itemIndex();
     RebuildAccountList();
     CalcValue();
 }
@@ -99,8 +103,10 @@ void TFormQuor::DBGAcctsRowChanged(QObject*) {
     AcctsTab->locate(QStringLiteral("ACode"), CurrentAccountCode);
     setSaveButtonState(BtnAcctInfoPost, false);
 
-    if (Detail->state() != Table::State::Browse && Detail->modified())
-        Detail->post();
+    // Entry changes were saved, with their date check, before the list moved; what is still
+    // pending here (a programmatic move) is saved the same way or dropped when refused.
+    if (!SavePendingEntry())
+        Detail->cancel();
     Detail->close();
     Detail->setFilter(QStringLiteral("ADCode"), CurrentAccountCode);
     Detail->open();

@@ -101,7 +101,7 @@ void TFormQuor::BuildAccountsPage(QWidget* page) {
     header->setStretchLastSection(false);
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
         RunGuarded([this, section] {
-            if (!SavePendingAccountEdit())
+            if (!SavePendingEdits())
                 return;
             DBGAcctsTitleButtonClick(DBGAccts, AccountListModel::fields().value(section));
         });
@@ -114,7 +114,7 @@ void TFormQuor::BuildAccountsPage(QWidget* page) {
                     const QString wanted =
                         AccountsModel->data(AccountsModel->index(current.row(), 0), Qt::DisplayRole)
                             .toString();
-                    if (!SavePendingAccountEdit()) {
+                    if (!SavePendingEdits()) {
                         SyncAccountGrid(); // the refused edit stays on its account
                         return;
                     }

@@ -48,8 +48,8 @@ void FieldBinder::bindDate(QLineEdit* edit, const QString& field) {
     });
 }
 
-void FieldBinder::bindNumber(QLineEdit* edit, const QString& field, int decimals) {
-    auto* v = new QDoubleValidator(-1e12, 1e12, decimals, edit);
+void FieldBinder::bindNumber(QLineEdit* edit, const QString& field, int decimals, double maximum) {
+    auto* v = new QDoubleValidator(0, maximum, decimals, edit);
     v->setNotation(QDoubleValidator::StandardNotation);
     v->setLocale(QLocale::system());
     edit->setValidator(v);

@@ -23,8 +23,9 @@ public:
 
     void bindText(QLineEdit* edit, const QString& field, bool upperCase = false);
     void bindDate(QLineEdit* edit, const QString& field);
-    // A number typed with up to `decimals` decimals; clearing the field reads as 0.
-    void bindNumber(QLineEdit* edit, const QString& field, int decimals);
+    // A number from 0 to `maximum` typed with up to `decimals` decimals; clearing the field
+    // reads as 0.
+    void bindNumber(QLineEdit* edit, const QString& field, int decimals, double maximum);
     // Items store the values given, in item order.
     void bindRadio(RadioGroup* group, const QString& field, const QStringList& values);
 

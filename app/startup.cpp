@@ -158,6 +158,7 @@ void TFormQuor::RunStartupSequence() {
 
     if (accountsExist) {
         RGAcctsFilter->setItemIndex(1, true);
+        lastAcctsView_ = 1;
     } else {
         ShowInformation(QStringLiteral(
             "Welcome to Quorbook! To begin, please read the help topic \"Getting Started / Account "

@@ -30,6 +30,7 @@ namespace quor {
 class AccountListModel;
 class ChartWidget;
 class FieldBinder;
+class TableModel;
 } // namespace quor
 
 class TFormQuor : public QMainWindow {
@@ -97,6 +98,18 @@ public:
     // ---- Entries and valuation (entries/) --------------------------------------------------
     void CalcValue();
     void DetailCalcValue();
+    void BtnDetailAddClick(QObject* sender);
+    void BtnDetailPostClick(QObject* sender);
+    void BtnDetailDelClick(QObject* sender);
+    void DetailFieldChanged(QObject* sender);
+    void CalADDateChange(QObject* sender);
+    void CalADDateEnter(QObject* sender);
+    void DBGDetailRowChanged(QObject* sender);
+    // Saves a changed entry, with the date check, before another account becomes current;
+    // false when the save was refused and the edit stays open.
+    bool SavePendingEntry();
+    // Both editors' pending changes, saved through their checks.
+    bool SavePendingEdits();
 
     // ---- Charts (charts/) ------------------------------------------------------------------
     void HideCharts();
@@ -180,9 +193,14 @@ public:
     quor::ShapeButton* BtnEntriesPrev = nullptr;
     quor::ShapeButton* BtnEntriesNext = nullptr;
     QTableView* DBGDetail = nullptr;
+    quor::TableModel* DetailModel = nullptr;
     QWidget* PnlDetail = nullptr;
+    QCalendarWidget* CalADDate = nullptr;
+    QLineEdit *EFADDate = nullptr, *EFADFee = nullptr, *EFADPrice = nullptr, *EFADShares = nullptr;
     QLineEdit* EFValue = nullptr;
     quor::ShapeButton* BtnDetailPost = nullptr;
+    quor::ShapeButton* BtnDetailAdd = nullptr;
+    quor::ShapeButton* BtnDetailDel = nullptr;
     quor::RadioGroup* RGEntriesIncrBy = nullptr;
 
     // Charts page
@@ -236,8 +254,15 @@ private:
     void RewriteChartCodeLists(const std::function<QString(const QString&)>& rewrite);
     void RefreshCustomChartList();
 
+    void SyncDetailGrid();
+    void ShowEntryDate();
+
     quor::FieldBinder* AcctBinder = nullptr;
+    quor::FieldBinder* DetailBinder = nullptr;
+    bool syncingDetailGrid_ = false;
+    bool loadingEntry_ = false;
     bool syncingAccountGrid_ = false;
+    int lastAcctsView_ = 0;
     quor::Settings settings_;
     quor::Seams seams_;
     bool hintsShown_ = true;

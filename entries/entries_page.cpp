@@ -1,16 +1,49 @@
-// The "Entries" page: the entry list and editor of the current account.
+// The "Entries" page: the account's name, the entry grid, the entry panel and the buttons.
 
+#include "app/binding.h"
+#include "app/routines.h"
+#include "app/tablemodel.h"
 #include "app/tformquor.h"
+#include "entries/valuation_rules.h"
 
+#include <QCalendarWidget>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
+#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 using namespace quor;
+
+namespace {
+
+const QColor kBlue(0, 0, 255);
+
+QString dateText(const QVariant& v) {
+    return FormatUserDate(v.toDate());
+}
+
+void colourCalendar(QCalendarWidget* cal) {
+    QTextCharFormat weekend;
+    weekend.setForeground(Qt::red);
+    cal->setWeekdayTextFormat(Qt::Saturday, weekend);
+    cal->setWeekdayTextFormat(Qt::Sunday, weekend);
+    QTextCharFormat header;
+    header.setForeground(QColor(128, 0, 0)); // day names maroon
+    cal->setHeaderTextFormat(header);
+    cal->setStyleSheet(QStringLiteral(
+        "QCalendarWidget QToolButton { color: blue; font-weight: bold; }"
+        "QCalendarWidget QAbstractItemView:enabled { selection-background-color: #ffd0d0;"
+        " selection-color: red; }"
+        "QCalendarWidget QAbstractItemView:disabled { color: grey; }"));
+}
+
+} // namespace
 
 void TFormQuor::BuildEntriesPage(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
@@ -26,23 +59,34 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     nameFont.setPixelSize(16);
     LblEntriesAcctName->setFont(nameFont);
     head->addWidget(LblEntriesAcctName, 1);
-    const QColor blue(0, 0, 255);
-    BtnEntriesPrev = new ShapeButton(ShapeButton::Shape::TriangleLeft, blue,
-                                     QStringLiteral("Browse to prior account"), page);
-    BtnEntriesNext = new ShapeButton(ShapeButton::Shape::TriangleRight, blue,
-                                     QStringLiteral("Browse to next account"), page);
-    connect(BtnEntriesPrev, &QToolButton::clicked, this,
-            [this] { RunGuarded([this] { BtnAcctInfoPrevClick(BtnEntriesPrev); }); });
-    connect(BtnEntriesNext, &QToolButton::clicked, this,
-            [this] { RunGuarded([this] { BtnAcctInfoNextClick(BtnEntriesNext); }); });
-    head->addWidget(BtnEntriesPrev);
-    head->addWidget(BtnEntriesNext);
-    layout->addLayout(head);
     // The name follows the account the editor shows.
     connect(AcctsTab.get(), &Table::afterScroll, this, [this] {
         LblEntriesAcctName->setText(AcctsTab->active() ? AcctsTab->asString(QStringLiteral("AName"))
                                                        : QString());
     });
+
+    BtnDetailAdd = new ShapeButton(ShapeButton::Shape::Plus, kBlue,
+                                   QStringLiteral("Add a new detail entry"), page);
+    BtnDetailDel = new ShapeButton(ShapeButton::Shape::Minus, kBlue,
+                                   QStringLiteral("Delete the highlighted entry"), page);
+    BtnEntriesPrev = new ShapeButton(ShapeButton::Shape::TriangleLeft, kBlue,
+                                     QStringLiteral("Browse to prior account"), page);
+    BtnEntriesNext = new ShapeButton(ShapeButton::Shape::TriangleRight, kBlue,
+                                     QStringLiteral("Browse to next account"), page);
+    connect(BtnDetailAdd, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { BtnDetailAddClick(BtnDetailAdd); }); });
+    connect(BtnDetailDel, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { BtnDetailDelClick(BtnDetailDel); }); });
+    connect(BtnEntriesPrev, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { BtnAcctInfoPrevClick(BtnEntriesPrev); }); });
+    connect(BtnEntriesNext, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { BtnAcctInfoNextClick(BtnEntriesNext); }); });
+    head->addWidget(BtnDetailAdd);
+    head->addWidget(BtnDetailDel);
+    head->addSpacing(12);
+    head->addWidget(BtnEntriesPrev);
+    head->addWidget(BtnEntriesNext);
+    layout->addLayout(head);
 
     RGEntriesIncrBy = new RadioGroup(QStringLiteral("Increase Calendar on New Adds by ..."),
                                      {QStringLiteral("One Day"), QStringLiteral("One Month"),
@@ -57,28 +101,174 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     DBGDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGDetail->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGDetail->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGDetail->setCursor(Qt::PointingHandCursor);
     DBGDetail->verticalHeader()->setVisible(false);
-    DBGDetail->setAccessibleName(QStringLiteral("Entries"));
-    body->addWidget(DBGDetail, 1);
+    DBGDetail->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
+    DBGDetail->horizontalHeader()->setSectionsClickable(false);
+    DBGDetail->horizontalHeader()->setHighlightSections(false);
+    setHint(DBGDetail, QStringLiteral("Entry history"));
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    DetailModel = new TableModel(
+        *Detail,
+        {{QStringLiteral("ADCode"), QStringLiteral("Code"), {}},
+         {QStringLiteral("ADDate"), QStringLiteral("Date"), dateText},
+         {QStringLiteral("ADFee"), QStringLiteral("Fee"),
+          [](const QVariant& v) { return QStringLiteral("$") + FormatAmount(v.toDouble(), 2); },
+          right},
+         {QStringLiteral("ADPrice"), QStringLiteral("Price"),
+          [](const QVariant& v) { return FormatAmount(v.toDouble(), 5); }, right},
+         {QStringLiteral("ADShares"), QStringLiteral("Shares"),
+          [](const QVariant& v) { return FormatAmount(v.toDouble(), 5); }, right}},
+        this);
+    DetailModel->setTitleColours(kBlue, Qt::white);
+    DBGDetail->setModel(DetailModel);
+    const int charWidth = QFontMetrics(font()).horizontalAdvance(QLatin1Char('0'));
+    const int widths[] = {10, 12, 10, 11, 14};
+    for (int i = 0; i < 5; ++i)
+        DBGDetail->setColumnWidth(i, widths[i] * charWidth + 16);
+    DBGDetail->setMinimumWidth(62 * charWidth + 60);
+    connect(Detail.get(), &Table::afterPost, this, [this] {
+        DetailModel->reload();
+        SyncDetailGrid();
+    });
+    connect(Detail.get(), &Table::stateChanged, this, [this] {
+        if (Detail->state() == Table::State::Browse || Detail->state() == Table::State::Inactive) {
+            DetailModel->reload();
+            SyncDetailGrid();
+        }
+    });
+    connect(Detail.get(), &Table::afterScroll, this, [this] { SyncDetailGrid(); });
+    connect(DBGDetail->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (syncingDetailGrid_ || !current.isValid())
+                    return;
+                RunGuarded([this, current] {
+                    const qint64 wanted = DetailModel->rowIdAt(current.row());
+                    if (!SavePendingEntry()) {
+                        SyncDetailGrid(); // the refused edit stays on its entry
+                        return;
+                    }
+                    if (wanted >= 0)
+                        Detail->gotoRowId(wanted);
+                    DBGDetailRowChanged(DBGDetail);
+                });
+            });
+    body->addWidget(DBGDetail, 0);
 
     PnlDetail = new QWidget(page);
-    auto* panel = new QVBoxLayout(PnlDetail);
-    panel->addWidget(new QLabel(QStringLiteral("Value"), PnlDetail));
-    EFValue = new QLineEdit(PnlDetail);
+    PnlDetail->setObjectName(QStringLiteral("PnlDetail"));
+    PnlDetail->setAutoFillBackground(true);
+    QPalette pal = PnlDetail->palette();
+    pal.setColor(QPalette::Window, QColor(240, 251, 255));
+    PnlDetail->setPalette(pal);
+    auto* panel = new QGridLayout(PnlDetail);
+    panel->setContentsMargins(12, 8, 12, 8);
+    panel->setVerticalSpacing(6);
+    auto* heading = new QLabel(QStringLiteral("Entry Details"), PnlDetail);
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPixelSize(15);
+    heading->setFont(hf);
+    heading->setStyleSheet(QStringLiteral("color: blue;"));
+    panel->addWidget(heading, 0, 0, 1, 3);
+
+    CalADDate = new QCalendarWidget(PnlDetail);
+    CalADDate->setObjectName(QStringLiteral("CalADDate"));
+    CalADDate->setGridVisible(true);
+    CalADDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    CalADDate->setMinimumDate(QDate(1600, 1, 1));
+    CalADDate->setMaximumDate(QDate(3999, 12, 31));
+    CalADDate->setFixedSize(300, 200);
+    colourCalendar(CalADDate);
+    setHint(CalADDate, QStringLiteral("Date of entry"));
+    CalADDate->setAccessibleName(QStringLiteral("Date of entry"));
+    connect(CalADDate, &QCalendarWidget::clicked, this,
+            [this] { RunGuarded([this] { CalADDateEnter(CalADDate); }); });
+    connect(CalADDate, &QCalendarWidget::selectionChanged, this, [this] {
+        if (!loadingEntry_)
+            RunGuarded([this] { CalADDateChange(CalADDate); });
+    });
+    panel->addWidget(CalADDate, 1, 0, 1, 3);
+
+    DetailBinder = new FieldBinder(*Detail, this);
+    auto row = [&](QLineEdit*& edit, const QString& label, const QString& hint, int r) {
+        edit = new QLineEdit(PnlDetail);
+        edit->setFixedWidth(16 * charWidth + 16);
+        auto* l = new QLabel(label, PnlDetail);
+        l->setBuddy(edit);
+        edit->setAccessibleName(label);
+        if (!hint.isEmpty())
+            setHint(edit, hint);
+        panel->addWidget(l, r, 0, Qt::AlignRight);
+        panel->addWidget(edit, r, 1, Qt::AlignLeft);
+    };
+    row(EFADDate, QStringLiteral("Date"), QString(), 2);
+    EFADDate->setReadOnly(true);
+    EFADDate->setObjectName(QStringLiteral("EFADDate"));
+    row(EFADFee, QStringLiteral("Fee"), QStringLiteral("Fee assessed"), 3);
+    row(EFADPrice, QStringLiteral("Price"), QStringLiteral("Price per share"), 4);
+    panel->addWidget(new QLabel(QStringLiteral("(per share)"), PnlDetail), 4, 2);
+    row(EFADShares, QStringLiteral("Shares"), QStringLiteral("Shares"), 5);
+    row(EFValue, QStringLiteral("Value"), QString(), 6);
     EFValue->setReadOnly(true);
-    EFValue->setAccessibleName(QStringLiteral("Value"));
-    panel->addWidget(EFValue);
-    BtnDetailPost = new ShapeButton(ShapeButton::Shape::Check, QColor(0, 0, 255),
-                                    QStringLiteral("Save this entry"), PnlDetail);
+    EFValue->setAlignment(Qt::AlignRight);
+    EFValue->setObjectName(QStringLiteral("EFValue"));
+    DetailBinder->bindNumber(EFADFee, QStringLiteral("ADFee"), 2, 999999999.99);
+    DetailBinder->bindNumber(EFADPrice, QStringLiteral("ADPrice"), 5, 999999.99999);
+    DetailBinder->bindNumber(EFADShares, QStringLiteral("ADShares"), 5, 999999.99999);
+    connect(DetailBinder, &FieldBinder::changed, this, [this](QObject* s) {
+        if (loadingEntry_)
+            return;
+        if (s == EFADFee)
+            DetailFieldChanged(s);
+        else
+            DetailCalcValue();
+    });
+    connect(Detail.get(), &Table::afterScroll, this, [this] { ShowEntryDate(); });
+
+    BtnDetailPost = new ShapeButton(ShapeButton::Shape::Check, kBlue,
+                                    QStringLiteral("Save your changes"), PnlDetail);
     setSaveButtonState(BtnDetailPost, false);
-    panel->addWidget(BtnDetailPost);
-    panel->addStretch(1);
-    body->addWidget(PnlDetail);
+    connect(BtnDetailPost, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { BtnDetailPostClick(BtnDetailPost); }); });
+    panel->addWidget(BtnDetailPost, 7, 1, Qt::AlignLeft);
+    panel->setRowStretch(8, 1);
+    body->addWidget(PnlDetail, 0);
+    body->addStretch(1);
     layout->addLayout(body, 1);
+
+    // The save button is the page's default button: Enter presses it.
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), page);
+        enter->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(enter, &QShortcut::activated, this, [this] {
+            if (BtnDetailPost->isEnabled() && PnlDetail->isVisible())
+                BtnDetailPost->click();
+        });
+    }
 }
 
-// Recomputes every listed account's value and the overall value; filled in with valuation.
-void TFormQuor::CalcValue() {}
+void TFormQuor::ShowEntryDate() {
+    loadingEntry_ = true;
+    const QDate d = Detail->active() ? Detail->asDate(QStringLiteral("ADDate")) : QDate();
+    EFADDate->setText(FormatUserDate(d));
+    if (d.isValid())
+        CalADDate->setSelectedDate(d);
+    loadingEntry_ = false;
+}
 
-// Shows the current entry's value; filled in with the entry editor.
-void TFormQuor::DetailCalcValue() {}
+void TFormQuor::SyncDetailGrid() {
+    if (!DBGDetail->selectionModel())
+        return;
+    syncingDetailGrid_ = true;
+    const int row = Detail->active() ? DetailModel->rowOf(Detail->rowId()) : -1;
+    if (row >= 0) {
+        const QModelIndex index = DetailModel->index(row, 1);
+        DBGDetail->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
+        DBGDetail->scrollTo(index);
+    } else {
+        DBGDetail->selectionModel()->clear();
+    }
+    syncingDetailGrid_ = false;
+}

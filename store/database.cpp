@@ -148,6 +148,21 @@ QSqlQuery Database::exec(const QString& statement, const QVariantList& params) {
     return q;
 }
 
+QSqlQuery Database::prepare(const QString& statement) {
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(statement))
+        throw StoreError(errorText(q.lastError()).toStdString());
+    return q;
+}
+
+void Database::run(QSqlQuery& query, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, bindable(params[i]));
+    if (!query.exec())
+        throw StoreError(errorText(query.lastError()).toStdString());
+}
+
 void Database::begin() {
     if (depth_ == 0) {
         QSqlQuery q(db_);

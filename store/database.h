@@ -45,6 +45,10 @@ public:
 
     // Runs one statement with bound values; throws StoreError with the engine's text.
     QSqlQuery exec(const QString& statement, const QVariantList& params = {});
+    // A statement prepared once and run many times with run().
+    QSqlQuery prepare(const QString& statement);
+    void run(QSqlQuery& query, const QVariantList& params);
+
     // Counts every posted write, so components know when to reread their current row.
     quint64 writeCount() const { return writes_; }
     void noteWrite() { ++writes_; }

@@ -1,0 +1,167 @@
+// The entry editor's operations: add with the date increments, save with the date check,
+// delete, and the change marks of the panel.
+
+#include "app/binding.h"
+#include "app/routines.h"
+#include "app/tformquor.h"
+#include "entries/valuation_rules.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QLocale>
+
+using namespace quor;
+
+namespace {
+
+double shownNumber(const QLineEdit* edit) {
+    const QString t = edit->text().trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const double v = QLocale::system().toDouble(t, &ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+void TFormQuor::DetailCalcValue() {
+    EFValue->setText(FormatAmount(EntryValue(shownNumber(EFADShares), shownNumber(EFADPrice)), 2));
+    DetailFieldChanged(this);
+}
+
+void TFormQuor::DetailFieldChanged(QObject*) {
+    setSaveButtonState(BtnDetailPost, true);
+}
+
+void TFormQuor::CalADDateEnter(QObject*) {
+    if (Detail->active() && !Detail->isEmpty() && Detail->state() == Table::State::Browse)
+        Detail->edit();
+}
+
+void TFormQuor::CalADDateChange(QObject*) {
+    if (!Detail->active() || Detail->rowId() < 0)
+        return;
+    const QDate d = CalADDate->selectedDate();
+    Detail->setValue(QStringLiteral("ADDate"), d);
+    EFADDate->setText(FormatUserDate(d));
+    DetailFieldChanged(CalADDate);
+}
+
+void TFormQuor::DBGDetailRowChanged(QObject*) {
+    EntryLoadedDate = Detail->asDate(QStringLiteral("ADDate"));
+    setSaveButtonState(BtnDetailPost, false);
+}
+
+void TFormQuor::BtnDetailAddClick(QObject*) {
+    BtnAcctInfoPostClick(nullptr);
+    if (!SavePendingEntry())
+        return;
+    if (CurrentAccountCode.isEmpty() && AcctsTab->isEmpty())
+        return;
+    ShowPage(QStringLiteral("Entries"));
+
+    Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
+                  QStringLiteral("Limit 1")},
+                 {CurrentAccountCode});
+    Qy1->open();
+    const bool hadEntries = !Qy1->isEmpty();
+    QDate date;
+    if (!hadEntries) {
+        date = Today;
+    } else {
+        Detail->last();
+        date =
+            NextEntryDate(Detail->asDate(QStringLiteral("ADDate")), RGEntriesIncrBy->itemIndex());
+    }
+    while (Detail2->findKey({CurrentAccountCode, date}))
+        date = date.addDays(1);
+
+    double price = 0, shares = 0;
+    if (hadEntries) {
+        Detail2->setFilter(QStringLiteral("ADCode"), CurrentAccountCode);
+        Detail2->last();
+        price = Detail2->asFloat(QStringLiteral("ADPrice"));
+        shares = Detail2->asFloat(QStringLiteral("ADShares"));
+        Detail2->clearFilter();
+    }
+    Detail->append();
+    Detail->setValue(QStringLiteral("ADCode"), CurrentAccountCode);
+    Detail->setValue(QStringLiteral("ADDate"), date);
+    Detail->setValue(QStringLiteral("ADFee"), 0.0);
+    Detail->setValue(QStringLiteral("ADPrice"), price);
+    Detail->setValue(QStringLiteral("ADShares"), shares);
+    Detail->post();
+
+    PnlDetail->show();
+    EFADPrice->setFocus();
+    EFADPrice->selectAll();
+    Qy1->close();
+    DBGDetailRowChanged(this);
+    loadingEntry_ = true;
+    EFValue->setText(FormatAmount(EntryValue(shares, price), 2));
+    loadingEntry_ = false;
+}
+
+void TFormQuor::BtnDetailPostClick(QObject* sender) {
+    // A save the user asked for shows the entries; one made on the way to another account or
+    // entry shows them only when it is refused.
+    const bool implicit = sender == nullptr;
+    if (!Detail->active() || Detail->isEmpty())
+        return;
+    if (!implicit)
+        ShowPage(QStringLiteral("Entries"));
+    if (BtnDetailPost->isEnabled() && !implicit)
+        BtnDetailPost->setFocus();
+    if (QLineEdit* bad = DetailBinder->firstInvalid()) {
+        ShowPage(QStringLiteral("Entries"));
+        ShowError(QStringLiteral("\"") + bad->text() + QStringLiteral("\" is not a valid number."));
+        bad->setFocus();
+        return;
+    }
+    if (Detail->state() == Table::State::Browse || !Detail->modified()) {
+        Detail->cancel();
+        setSaveButtonState(BtnDetailPost, false);
+        return;
+    }
+    const QDate date = Detail->asDate(QStringLiteral("ADDate"));
+    if (date != EntryLoadedDate && Detail2->findKey({CurrentAccountCode, date})) {
+        ShowPage(QStringLiteral("Entries"));
+        ShowError(QStringLiteral("Date \"") + FormatUserDate(date) +
+                  QStringLiteral("\" already exists. Please choose a different date."));
+        CalADDate->setFocus();
+        return;
+    }
+    Detail->post();
+    CalcValue();
+    EntryLoadedDate = Detail->asDate(QStringLiteral("ADDate"));
+    setSaveButtonState(BtnDetailPost, false);
+    if (!implicit)
+        BtnDetailAdd->setFocus();
+}
+
+void TFormQuor::BtnDetailDelClick(QObject*) {
+    if (!Detail->active() || Detail->isEmpty())
+        return;
+    const QDate date = Detail->asDate(QStringLiteral("ADDate"));
+    if (Confirm(QStringLiteral("Delete entry on ") + FormatUserDate(date) +
+                QStringLiteral(". Are you sure?")) != Answer::Yes)
+        return;
+    Detail->remove();
+    CalcValue();
+    DBGAcctsRowChanged(this);
+}
+
+bool TFormQuor::SavePendingEntry() {
+    if (!Detail->active() || Detail->state() == Table::State::Browse || !Detail->modified()) {
+        if (Detail->active() && Detail->state() != Table::State::Browse)
+            Detail->cancel();
+        return true;
+    }
+    BtnDetailPostClick(nullptr);
+    return Detail->state() == Table::State::Browse;
+}
+
+bool TFormQuor::SavePendingEdits() {
+    return SavePendingAccountEdit() && SavePendingEntry();
+}

@@ -1,0 +1,68 @@
+// Every listed account's value and the overall value.
+
+#include "accounts/account_list_model.h"
+#include "app/tformquor.h"
+#include "entries/valuation_rules.h"
+
+#include <QLabel>
+#include <QSqlQuery>
+#include <QTableView>
+
+using namespace quor;
+
+void TFormQuor::CalcValue() {
+    HideCharts();
+    AccountEventsEnabled = false;
+    DBGAccts->setUpdatesEnabled(false);
+    struct Restore {
+        TFormQuor* w;
+        ~Restore() {
+            w->DBGAccts->setUpdatesEnabled(true);
+            w->AccountEventsEnabled = true;
+        }
+    } restore{this};
+
+    const QString remembered = Accts->asString(QStringLiteral("ACode"));
+    long double total = 0;
+    if (QyAccts->active()) {
+        // One indexed lookup of the latest entry per open account, one write per account, all
+        // in one transaction.
+        QSqlQuery latest = AdsConn.prepare(QStringLiteral(
+            "Select ADShares, ADPrice from Detail Where ADCode = ? Order By ADDate Desc Limit 1"));
+        QSqlQuery write =
+            AdsConn.prepare(QStringLiteral("Update Accts Set AValue = ? Where ACode = ?"));
+        const int codeCol = QyAccts->columnIndex(QStringLiteral("ACode"));
+        const int closeCol = QyAccts->columnIndex(QStringLiteral("ACloseDate"));
+        const int valueCol = QyAccts->columnIndex(QStringLiteral("AValue"));
+        Transaction t(AdsConn);
+        for (const QVector<QVariant>& row : QyAccts->rows()) {
+            const QString code = row.value(codeCol).toString();
+            if (row.value(closeCol).toDate().isValid()) {
+                if (row.value(valueCol).toDouble() != 0)
+                    AdsConn.run(write, {0.0, code});
+                continue;
+            }
+            double value = 0;
+            AdsConn.run(latest, {code});
+            if (latest.next())
+                value = EntryValue(latest.value(0).toDouble(), latest.value(1).toDouble());
+            latest.finish();
+            AdsConn.run(write, {value, code});
+            total += value;
+        }
+        t.commit();
+        AdsConn.noteWrite();
+
+        // The list shows the new values, on the same account.
+        const QString listed =
+            QyAccts->isEmpty() ? QString() : QyAccts->asString(QStringLiteral("ACode"));
+        QyAccts->open();
+        QyAccts->locate(QStringLiteral("ACode"), remembered.isEmpty() ? listed : remembered);
+        AccountsModel->reload(AccountsSortField, AccountsSortAscending);
+        SyncAccountGrid();
+    }
+    Accts->locate(QStringLiteral("ACode"), remembered);
+    if (AcctsTab->state() == Table::State::Browse)
+        AcctsTab->locate(QStringLiteral("ACode"), remembered);
+    LblOverallValue->setText(FormatMoney(total));
+}
