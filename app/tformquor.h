@@ -28,7 +28,8 @@ class QWidget;
 
 namespace quor {
 class ChartWidget;
-}
+class FtpClient;
+} // namespace quor
 
 class TFormQuor : public QMainWindow {
     Q_OBJECT
@@ -89,6 +90,18 @@ public:
 
     // ---- Update check (update/) ------------------------------------------------------------
     void LookForUpdates1Click();
+    bool ConnectToWebSite();
+    bool DisconnectFromWebSite();
+    void IdFTP1AfterGet();
+    void IdFTP1Disconnected();
+    void LblPeekURLClick();
+    void LblPeekPnlCloseClick();
+    QLabel *LblPeekHdr = nullptr, *LblPeekShort = nullptr, *LblPeekLong = nullptr,
+           *LblPeekURL = nullptr, *LblPeekPnlClose = nullptr;
+    // The FTP client of the update check; its blocking work runs while the window keeps painting.
+    std::shared_ptr<quor::FtpClient> IdFTP1;
+    // True while a check runs: the menu item is disabled and the command does nothing.
+    bool UpdateCheckRunning = false;
 
     // ---- Shared variables ------------------------------------------------------------------
     QString DataDir;
