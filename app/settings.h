@@ -25,17 +25,20 @@ struct Settings {
     QString quoteHomePage = QStringLiteral("http://www.nasdaq.com/");
     QString quoteBaseAddress = QStringLiteral("http://quotes.nasdaq.com/");
 
-    // Update check
-    QString makerSiteHost = QStringLiteral("ftp.brevantinc.com");
+    // Update check. The host serves the control file over FTP and the upgrade page on the web
+    // (host + "/etc/p_quor.php"); a host name starting with "ftp." would make the desktop open
+    // that page as an FTP address.
+    QString makerSiteHost = QStringLiteral("www.brevantinc.com");
     QString makerSiteFolder = QStringLiteral("brevant");
     int makerSitePort = 21;
     // The update site's password, kept as the character codes it is built from at start-up.
     std::array<int, 8> updateSitePasswordCodes = {113, 98, 50, 48, 117, 112, 100, 56};
     int updateTextOffset = 137;
+    // Limits of a check: making a connection and waiting for each server reply; one whole
+    // operation (logging in, or the fetch); the size of the control file.
     int updateConnectTimeoutSeconds = 15;
     int updateTransferTimeoutSeconds = 30;
     qint64 updateControlFileMaxBytes = 64 * 1024;
-    QString upgradePageAddress = QStringLiteral("www.brevantinc.com/quorbook/upgrade.html");
 
     static Settings shipped() { return Settings{}; }
 };

@@ -30,6 +30,7 @@ namespace quor {
 class AccountListModel;
 class ChartWidget;
 class FieldBinder;
+class FtpClient;
 class TableModel;
 } // namespace quor
 
@@ -121,6 +122,18 @@ public:
 
     // ---- Update check (update/) ------------------------------------------------------------
     void LookForUpdates1Click();
+    bool ConnectToWebSite();
+    bool DisconnectFromWebSite();
+    void IdFTP1AfterGet();
+    void IdFTP1Disconnected();
+    void LblPeekURLClick();
+    void LblPeekPnlCloseClick();
+    QLabel *LblPeekHdr = nullptr, *LblPeekShort = nullptr, *LblPeekLong = nullptr,
+           *LblPeekURL = nullptr, *LblPeekPnlClose = nullptr;
+    // The FTP client of the update check; its blocking work runs while the window keeps painting.
+    std::shared_ptr<quor::FtpClient> IdFTP1;
+    // True while a check runs: the menu item is disabled and the command does nothing.
+    bool UpdateCheckRunning = false;
 
     // ---- Shared variables ------------------------------------------------------------------
     QString DataDir;

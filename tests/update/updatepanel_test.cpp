@@ -1,0 +1,419 @@
+// "Look For Updates" and the notice panel, driven in the running window against a real FTP server
+// on 127.0.0.1.
+
+#include "tests/support/datafolder_fixture.h"
+#include "tests/update/ftp_test_server.h"
+
+#include "app/routines.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+const QString kRemote = QStringLiteral("/brevant/soft/files/quor/updctrl20.txt");
+const QColor kMoneyGreen(192, 220, 192);
+const QColor kAnnouncement(240, 202, 166);
+const QString kCheckingLong = QStringLiteral(
+    "(If you have a firewall, please allow this program to check the Internet to see if a newer "
+    "version of this program is available.)");
+const QString kAnnouncedLong =
+    QStringLiteral("An upgrade for this program is available. Click the link below to go to the "
+                   "website for upgrade instructions.");
+
+QColor panelColour(const TFormQuor& w) {
+    return w.PnlSneakPeek->palette().color(QPalette::Window);
+}
+
+// What the panel shows, taken at one moment.
+struct PanelLook {
+    bool visible = false;
+    QPoint pos;
+    QColor colour;
+    QString header, shortText, longText;
+    bool linkShown = false, closeShown = false;
+    bool menuEnabled = true;
+    bool waitCursor = false;
+
+    static PanelLook of(const TFormQuor& w) {
+        PanelLook l;
+        l.visible = w.PnlSneakPeek->isVisible();
+        l.pos = w.PnlSneakPeek->pos();
+        l.colour = panelColour(w);
+        l.header = w.LblPeekHdr->text();
+        l.shortText = w.LblPeekShort->text();
+        l.longText = w.LblPeekLong->text();
+        l.linkShown = w.LblPeekURL->isVisible();
+        l.closeShown = w.LblPeekPnlClose->isVisible();
+        l.menuEnabled = w.LookForUpdates1->isEnabled();
+        l.waitCursor = QApplication::overrideCursor() &&
+                       QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        return l;
+    }
+};
+
+class UpdatePanelTest : public WindowTest {
+protected:
+    void SetUp() override {
+        const QString err = server.start();
+        ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+    }
+
+    TFormQuor& startOn(Settings s) {
+        folders.createData();
+        folders.writeIniFor(folders.dataDir());
+        TFormQuor& w = start(std::move(s));
+        seams.dialogs->boxes.clear(); // the welcome of an empty data folder
+        return w;
+    }
+    TFormQuor& startChecking() { return startOn(settingsFor(server.port())); }
+
+    void serve(const std::optional<QString>& version, const std::optional<QString>& released) {
+        server.put(kRemote, controlFileText(version, released, Settings().updateTextOffset));
+    }
+    QString localCopy() const { return folders.dataDir() + QStringLiteral("/updctrl.txt"); }
+    void writeLocalCopy(const QByteArray& content) {
+        QFile f(localCopy());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+
+    // Runs the check from the menu, and notes the panel as it looks once the network work is
+    // under way.
+    PanelLook checkNotingTheWait() {
+        PanelLook during;
+        QTimer::singleShot(0, form.get(), [&] {
+            during = PanelLook::of(*form);
+            // A second request meanwhile does nothing.
+            form->LookForUpdates1->trigger();
+            form->LookForUpdates1Click();
+        });
+        form->LookForUpdates1->trigger();
+        return during;
+    }
+
+    void expectCheckingLook(const PanelLook& l) {
+        EXPECT_TRUE(l.visible);
+        EXPECT_EQ(l.pos, QPoint(112, 128));
+        EXPECT_EQ(l.colour, form->NoticePanelColor);
+        EXPECT_EQ(l.header, "One moment please.");
+        EXPECT_EQ(l.shortText, "Checking website for updates ....");
+        EXPECT_EQ(l.longText, kCheckingLong);
+        EXPECT_FALSE(l.linkShown);
+        EXPECT_FALSE(l.closeShown);
+        EXPECT_FALSE(l.menuEnabled) << "the menu item is disabled during a check";
+        EXPECT_TRUE(l.waitCursor);
+    }
+
+    // After every check: no connection, no local copy, the menu item back, no hourglass.
+    void expectCheckEnded() {
+        EXPECT_FALSE(form->UpdateSiteConnected);
+        EXPECT_FALSE(QFile::exists(localCopy()));
+        EXPECT_TRUE(form->LookForUpdates1->isEnabled());
+        EXPECT_FALSE(form->UpdateCheckRunning);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    void expectAnnounced(const QString& shortText) {
+        const PanelLook l = PanelLook::of(*form);
+        EXPECT_TRUE(l.visible);
+        EXPECT_EQ(l.pos, QPoint(8, 8));
+        EXPECT_EQ(l.colour, kAnnouncement);
+        EXPECT_EQ(l.header, "New Version Available");
+        EXPECT_EQ(l.shortText, shortText);
+        EXPECT_EQ(l.longText, kAnnouncedLong);
+        EXPECT_TRUE(l.linkShown);
+        EXPECT_TRUE(l.closeShown);
+    }
+
+    FtpTestServer server;
+};
+
+} // namespace
+
+TEST_F(UpdatePanelTest, TheNoticePanelWaitsHiddenWithItsDesignLook) {
+    TFormQuor& w = startChecking();
+    QFrame* p = w.PnlSneakPeek;
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(p->size(), QSize(361, 169));
+    EXPECT_EQ(p->frameShape(), QFrame::Box);
+    EXPECT_EQ(p->lineWidth(), 1);
+    EXPECT_EQ(w.NoticePanelColor, kMoneyGreen) << "the design colour, saved at start-up";
+    EXPECT_EQ(p->font().family(), "Times New Roman");
+    const QFrame* bevel = p->findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bevel, nullptr);
+    EXPECT_EQ(bevel->frameShadow(), QFrame::Raised);
+    EXPECT_EQ(bevel->lineWidth(), 3);
+
+    struct LabelLook {
+        QLabel* label;
+        QString text;
+        bool visible;
+        QColor colour;
+        QString hint;
+        bool link;
+    };
+    const QColor blue(0, 0, 255);
+    const LabelLook looks[] = {
+        {w.LblPeekHdr, "One moment please.", true, blue, "", false},
+        {w.LblPeekShort, "Checking website for updates ....", true, Qt::black, "", false},
+        {w.LblPeekLong, kCheckingLong, true, Qt::black, "", false},
+        {w.LblPeekURL, "Click here to go to website. (This program will be closed.)", false, blue,
+         "This will close the program and go to the webiste.", true},
+        {w.LblPeekPnlClose, "X Close Window", false, blue, "Click on this to close this window",
+         true},
+    };
+    p->show(); // to ask each label whether it would show
+    for (const LabelLook& l : looks) {
+        SCOPED_TRACE(l.label->objectName().toStdString());
+        EXPECT_EQ(l.label->parentWidget(), p);
+        EXPECT_EQ(l.label->text(), l.text);
+        EXPECT_EQ(l.label->isVisible(), l.visible);
+        EXPECT_EQ(l.label->palette().color(QPalette::WindowText), l.colour);
+        EXPECT_EQ(l.label->toolTip(), l.hint);
+        EXPECT_EQ(l.label->statusTip(), l.hint);
+        EXPECT_EQ(l.label->font().underline(), l.link);
+        EXPECT_EQ(l.label->cursor().shape(), l.link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        EXPECT_EQ(l.label->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(p->rect().contains(l.label->geometry())) << "inside the panel";
+    }
+    EXPECT_EQ(w.LblPeekHdr->font().pixelSize(), 19);
+    EXPECT_TRUE(w.LblPeekShort->font().bold());
+    EXPECT_EQ(w.LblPeekShort->font().pixelSize(), 13);
+    EXPECT_TRUE(w.LblPeekLong->wordWrap());
+    EXPECT_EQ(w.LblPeekLong->size(), QSize(329, 49));
+    // "X Close Window" sits in the top right corner.
+    EXPECT_GT(w.LblPeekPnlClose->x(), w.LblPeekHdr->x() + 361 / 2);
+    EXPECT_LT(w.LblPeekPnlClose->y(), w.LblPeekShort->y());
+}
+
+struct AnnouncementCase {
+    const char* name;
+    friend void PrintTo(const AnnouncementCase& c, std::ostream* os) { *os << c.name; }
+    std::optional<QString> version, released;
+    QString shortText;
+};
+
+class UpdateAnnouncementTest : public UpdatePanelTest,
+                               public ::testing::WithParamInterface<AnnouncementCase> {};
+
+TEST_P(UpdateAnnouncementTest, ANewerVersionIsAnnouncedInTheMovedPanel) {
+    TFormQuor& w = startChecking();
+    serve(GetParam().version, GetParam().released);
+    const PanelLook during = checkNotingTheWait();
+    expectCheckingLook(during);
+
+    expectAnnounced(GetParam().shortText);
+    EXPECT_TRUE(seams.dialogs->boxes.empty());
+    EXPECT_TRUE(w.ControlFileReceived);
+    expectCheckEnded();
+
+    const QStringList cmds = server.commands();
+    EXPECT_EQ(cmds.filter(QStringLiteral("USER ")), QStringList({"USER brevant01"}))
+        << "one check, one login: " << cmds.join(" | ").toStdString();
+    EXPECT_EQ(cmds.filter(QStringLiteral("RETR ")), QStringList({"RETR " + kRemote}));
+    EXPECT_EQ(cmds.last(), QStringLiteral("QUIT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notices, UpdateAnnouncementTest,
+    ::testing::Values(AnnouncementCase{"VersionAndRelease", QStringLiteral("2.1"),
+                                       QStringLiteral("May 1, 2009"),
+                                       QStringLiteral("Version 2.1 released May 1, 2009")},
+                      AnnouncementCase{"VersionWithoutKeyThree", QStringLiteral("2.1"),
+                                       std::nullopt, QStringLiteral("Version 2.1")},
+                      // What comes from the network is shown as it is, never as markup.
+                      AnnouncementCase{"MarkupStaysText", QStringLiteral("<b>3.0</b>"),
+                                       QStringLiteral("<a href=\"x\">now</a>"),
+                                       QStringLiteral("Version <b>3.0</b> released <a "
+                                                      "href=\"x\">now</a>")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NoUpdateCase {
+    const char* name;
+    friend void PrintTo(const NoUpdateCase& c, std::ostream* os) { *os << c.name; }
+    std::optional<QString> version, released;
+};
+
+class NoUpdateTest : public UpdatePanelTest, public ::testing::WithParamInterface<NoUpdateCase> {};
+
+TEST_P(NoUpdateTest, SaysSoAndHidesThePanel) {
+    TFormQuor& w = startChecking();
+    serve(GetParam().version, GetParam().released);
+    bool panelShownWithTheBox = false;
+    seams.dialogs->onBox = [&](const Box&) { panelShownWithTheBox = w.PnlSneakPeek->isVisible(); };
+    expectCheckingLook(checkNotingTheWait());
+
+    EXPECT_EQ(seams.dialogs->infos(), QStringList({"No updates are available."}));
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+    EXPECT_TRUE(panelShownWithTheBox) << "the message comes first, then the panel goes";
+    EXPECT_FALSE(w.PnlSneakPeek->isVisible());
+    expectCheckEnded();
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, NoUpdateTest,
+                         ::testing::Values(NoUpdateCase{"EmptyVersionWithKeyThreeSet", QString(),
+                                                        QStringLiteral("May 1, 2009")},
+                                           NoUpdateCase{"NoKeys", std::nullopt, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrorCase {
+    const char* name;
+    friend void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+    std::function<void(Settings&, FtpTestServer&)> arrange;
+    QString expected; // a piece of the error text
+};
+
+class UpdateErrorTest : public UpdatePanelTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(UpdateErrorTest, EndsTheCheckWithTheErrorTextAndTidiesUp) {
+    Settings s = settingsFor(server.port());
+    serve(QStringLiteral("2.1"), std::nullopt);
+    GetParam().arrange(s, server);
+    TFormQuor& w = startOn(s);
+    bool connectedAtTheBox = true;
+    seams.dialogs->onBox = [&](const Box&) { connectedAtTheBox = w.UpdateSiteConnected; };
+    w.LookForUpdates1->trigger();
+
+    const QStringList errors = seams.dialogs->errors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(GetParam().expected)) << errors[0].toStdString();
+    EXPECT_FALSE(errors[0].contains(w.UpdateSitePassword)) << errors[0].toStdString();
+    EXPECT_FALSE(connectedAtTheBox) << "the connection is closed";
+    EXPECT_TRUE(seams.dialogs->infos().isEmpty());
+    EXPECT_FALSE(w.PnlSneakPeek->isVisible());
+    expectCheckEnded();
+    const QStringList cmds = server.commands();
+    if (!cmds.filter(QStringLiteral("RETR ")).isEmpty()) {
+        EXPECT_EQ(cmds.last(), QStringLiteral("QUIT")) << cmds.join(" | ").toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UpdateErrorTest,
+    ::testing::Values(
+        ErrorCase{"WrongPassword",
+                  [](Settings& s, FtpTestServer&) { s = settingsFor(s.makerSitePort, "Wrong-pw"); },
+                  QStringLiteral("530")},
+        ErrorCase{"MissingRemoteFile",
+                  [](Settings&, FtpTestServer& f) { f.put(kRemote, std::nullopt); },
+                  QStringLiteral("Remote file not found")},
+        ErrorCase{"OtherSiteFolder",
+                  [](Settings& s, FtpTestServer&) { s.makerSiteFolder = QStringLiteral("other"); },
+                  QStringLiteral("\"/other/soft/files/quor/updctrl20.txt\"")},
+        ErrorCase{"NothingListening",
+                  [](Settings& s, FtpTestServer&) { s.makerSitePort = closedPort(); },
+                  QStringLiteral("Couldn't connect to server")},
+        ErrorCase{"GroupNotANumber",
+                  [](Settings&, FtpTestServer& f) { f.put(kRemote, "[2]\r\n1=15x0001234\r\n"); },
+                  QStringLiteral("'15x' is not a valid integer value")},
+        ErrorCase{"ControlFileTooLarge",
+                  [](Settings& s, FtpTestServer& f) {
+                      f.put(kRemote,
+                            "[2]\r\n1=" + QByteArray(int(s.updateControlFileMaxBytes), '1'));
+                  },
+                  QStringLiteral("larger than 4096 bytes and was refused")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdatePanelTest, ALeftoverLocalCopyIsReplacedByTheFetchAndDeleted) {
+    TFormQuor& w = startChecking();
+    const int offset = w.settings().updateTextOffset;
+    writeLocalCopy("[2]\r\n1=" + ScrambleText(QStringLiteral("9.9"), offset).toUtf8() + "\r\n");
+    serve(QStringLiteral("2.1"), std::nullopt);
+    w.LookForUpdates1->trigger();
+    expectAnnounced(QStringLiteral("Version 2.1"));
+    expectCheckEnded();
+}
+
+TEST_F(UpdatePanelTest, ALeftoverLocalCopyIsNeverTakenForAFailedFetch) {
+    TFormQuor& w = startChecking();
+    writeLocalCopy(
+        "[2]\r\n1=" + ScrambleText(QStringLiteral("9.9"), w.settings().updateTextOffset).toUtf8() +
+        "\r\n");
+    w.LookForUpdates1->trigger(); // nothing on the server
+    EXPECT_EQ(seams.dialogs->errors().size(), 1);
+    EXPECT_FALSE(w.PnlSneakPeek->isVisible());
+    EXPECT_NE(w.LblPeekShort->text(), QStringLiteral("Version 9.9"));
+    expectCheckEnded();
+}
+
+TEST_F(UpdatePanelTest, ASecondCheckAfterAnAnnouncementStartsFromTheCheckingLook) {
+    TFormQuor& w = startChecking();
+    serve(QStringLiteral("2.1"), QStringLiteral("May 1, 2009"));
+    w.LookForUpdates1->trigger();
+    expectAnnounced(QStringLiteral("Version 2.1 released May 1, 2009"));
+
+    serve(QStringLiteral("3.0"), std::nullopt);
+    expectCheckingLook(checkNotingTheWait());
+    expectAnnounced(QStringLiteral("Version 3.0"));
+    expectCheckEnded();
+
+    serve(QString(), std::nullopt);
+    expectCheckingLook(checkNotingTheWait());
+    EXPECT_EQ(seams.dialogs->infos(), QStringList({"No updates are available."}));
+    EXPECT_FALSE(w.PnlSneakPeek->isVisible());
+    EXPECT_EQ(server.commands().filter(QStringLiteral("USER ")).size(), 3);
+}
+
+class UpgradeLinkTest : public UpdatePanelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UpgradeLinkTest, OpensTheUpgradePageAndEndsTheProgramWhateverTheShellSays) {
+    const bool shellTakesIt = GetParam();
+    TFormQuor& w = startChecking();
+    serve(QStringLiteral("2.1"), std::nullopt);
+    w.LookForUpdates1->trigger();
+    ASSERT_TRUE(w.LblPeekURL->isVisible());
+    seams.shell->result = shellTakesIt;
+
+    QTest::mouseClick(w.LblPeekURL, Qt::LeftButton);
+
+    EXPECT_EQ(seams.shell->targets, QStringList({"127.0.0.1/etc/p_quor.php"}));
+    EXPECT_EQ(seams.shell->folders, QStringList({folders.programDir()}));
+    if (shellTakesIt)
+        EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+    else
+        EXPECT_EQ(
+            seams.dialogs->errors(),
+            QStringList({"Program 127.0.0.1/etc/p_quor.php in directory " + folders.programDir() +
+                         " was not successfully launched. Please contact support."}));
+    EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
+    EXPECT_FALSE(w.isVisible()) << "the main window is closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, UpgradeLinkTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "Opens" : "Fails");
+});
+
+TEST_F(UpdatePanelTest, CloseWindowHidesTheAnnouncementAndTheProgramGoesOn) {
+    TFormQuor& w = startChecking();
+    serve(QStringLiteral("2.1"), std::nullopt);
+    w.LookForUpdates1->trigger();
+    ASSERT_TRUE(w.PnlSneakPeek->isVisible());
+    QTest::mouseClick(w.LblPeekPnlClose, Qt::LeftButton);
+    EXPECT_FALSE(w.PnlSneakPeek->isVisible());
+    EXPECT_TRUE(seams.shell->targets.isEmpty());
+    EXPECT_TRUE(seams.terminateCodes.empty());
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(UpdatePanelTest, ClosingTheWindowDuringACheckAbandonsItWithoutAMessage) {
+    SilentServer silent;
+    Settings s = settingsFor(silent.port());
+    // Limits far beyond the test: only abandoning ends the wait in time.
+    s.updateConnectTimeoutSeconds = 120;
+    s.updateTransferTimeoutSeconds = 120;
+    TFormQuor& w = startOn(s);
+    QTimer::singleShot(0, &w, [&] { w.close(); });
+    w.LookForUpdates1->trigger();
+    EXPECT_TRUE(seams.dialogs->boxes.empty());
+    EXPECT_FALSE(w.PnlSneakPeek->isVisible());
+    expectCheckEnded();
+}
