@@ -204,9 +204,9 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
 void TFormQuor::BrowseAccounts(QObject* sender, bool forward) {
     BtnAcctInfoPostClick(sender == BtnEntriesPrev || sender == BtnEntriesNext ? BtnAcctInfoPost
                                                                               : sender);
-    if (Detail->state() != Table::State::Browse && Detail->modified())
-        Detail->post();
     if (BtnAcctInfoPost->isEnabled())
+        return;
+    if (!SavePendingEntry())
         return;
     AcctsTab->cancel();
 

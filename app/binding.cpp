@@ -98,13 +98,7 @@ void FieldBinder::refresh() {
             if (index >= 0) {
                 group->setItemIndex(index, false);
             } else {
-                // No item chosen: clear every button.
-                for (int i = 0; i < group->count(); ++i) {
-                    QRadioButton* r = group->button(i);
-                    r->setAutoExclusive(false);
-                    r->setChecked(false);
-                    r->setAutoExclusive(true);
-                }
+                group->clearSelection();
             }
         } else if (auto* edit = qobject_cast<QLineEdit*>(b.widget)) {
             edit->setText(displayText(b));

@@ -56,6 +56,14 @@ QRadioButton* RadioGroup::button(int index) const {
     return qobject_cast<QRadioButton*>(group_.button(index));
 }
 
+void RadioGroup::clearSelection() {
+    const QSignalBlocker block(&group_);
+    group_.setExclusive(false);
+    for (QAbstractButton* b : group_.buttons())
+        b->setChecked(false);
+    group_.setExclusive(true);
+}
+
 int RadioGroup::count() const {
     return static_cast<int>(group_.buttons().size());
 }

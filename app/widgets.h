@@ -30,6 +30,8 @@ public:
     void setItemIndex(int index, bool notify = true);
     QRadioButton* button(int index) const;
     int count() const;
+    // No item chosen.
+    void clearSelection();
 
 signals:
     // The user (or setItemIndex with notify) chose an item.

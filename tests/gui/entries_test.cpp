@@ -1,0 +1,309 @@
+#include "app/tablemodel.h"
+#include "tests/support/datafolder_fixture.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+class EntriesTest : public WindowTest {
+protected:
+    // Account A: 01/31/2008 price 10 × 5 shares (fee 7.50) and 02/29/2008 price 11 × 5.
+    // Account B: one share at 0.125. Account C: one share at 0.375. E: no entries.
+    // Account Z: closed, last worth 100.
+    TFormQuor& startWithEntries() {
+        folders.createData();
+        folders.insertRows("Accts", {
+                                        {{"ACode", "A"}, {"AName", "Alpha"}},
+                                        {{"ACode", "B"}, {"AName", "Bravo"}},
+                                        {{"ACode", "C"}, {"AName", "Charlie"}},
+                                        {{"ACode", "E"}, {"AName", "Echo"}},
+                                        {{"ACode", "Z"},
+                                         {"AName", "Zulu"},
+                                         {"AValue", 100.0},
+                                         {"ACloseDate", QDate(2008, 6, 30)}},
+                                    });
+        folders.insertRows("Detail", {
+                                         {{"ADCode", "A"},
+                                          {"ADDate", QDate(2008, 1, 31)},
+                                          {"ADPrice", 10.0},
+                                          {"ADShares", 5.0},
+                                          {"ADFee", 7.5}},
+                                         {{"ADCode", "A"},
+                                          {"ADDate", QDate(2008, 2, 29)},
+                                          {"ADPrice", 11.0},
+                                          {"ADShares", 5.0},
+                                          {"ADFee", 0.0}},
+                                         {{"ADCode", "B"},
+                                          {"ADDate", QDate(2008, 3, 31)},
+                                          {"ADPrice", 0.125},
+                                          {"ADShares", 1.0},
+                                          {"ADFee", 0.0}},
+                                         {{"ADCode", "C"},
+                                          {"ADDate", QDate(2008, 3, 31)},
+                                          {"ADPrice", 0.375},
+                                          {"ADShares", 1.0},
+                                          {"ADFee", 0.0}},
+                                         {{"ADCode", "Z"},
+                                          {"ADDate", QDate(2008, 3, 31)},
+                                          {"ADPrice", 50.0},
+                                          {"ADShares", 2.0},
+                                          {"ADFee", 0.0}},
+                                     });
+        folders.writeIniFor(folders.dataDir());
+        seams.clock->date = QDate(2009, 3, 10);
+        TFormQuor& w = start();
+        QApplication::setActiveWindow(&w);
+        return w;
+    }
+    QString value(const QString& code) {
+        form->Qy2->setText({"Select AValue from Accts where ACode = ?"}, {code});
+        form->Qy2->open();
+        const QString v = QString::number(form->Qy2->asFloat("AValue"), 'f', 2);
+        form->Qy2->close();
+        return v;
+    }
+    QString listedValue(const QString& code) {
+        auto* m = form->DBGAccts->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString() == code)
+                return m->index(r, 4).data().toString();
+        return "not listed";
+    }
+    QStringList entryDates() {
+        QStringList out;
+        for (int r = 0; r < form->DetailModel->rowCount(); ++r)
+            out << form->DetailModel->index(r, 1).data().toString();
+        return out;
+    }
+    QString gridEntry() {
+        const QModelIndex i = form->DBGDetail->currentIndex();
+        return i.isValid() ? form->DetailModel->index(i.row(), 1).data().toString() : QString();
+    }
+    void select(const QString& code) {
+        form->RunGuarded(
+            [&] { ASSERT_TRUE(form->QyAccts->locate("ACode", code)) << code.toStdString(); });
+        const int row = form->QyAccts->recNo();
+        QTest::mouseClick(
+            form->DBGAccts->viewport(), Qt::LeftButton, {},
+            form->DBGAccts->visualRect(form->DBGAccts->model()->index(row, 1)).center());
+        ASSERT_EQ(form->CurrentAccountCode, code);
+    }
+    void clickEntry(const QString& date) {
+        const int row = static_cast<int>(entryDates().indexOf(date));
+        ASSERT_GE(row, 0) << date.toStdString();
+        QTest::mouseClick(form->DBGDetail->viewport(), Qt::LeftButton, {},
+                          form->DBGDetail->visualRect(form->DetailModel->index(row, 1)).center());
+    }
+    void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    void increment(int index) {
+        QTest::mouseClick(form->RGEntriesIncrBy->button(index), Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST_F(EntriesTest, ValuesUseTheLatestEntryRoundedToTheEvenCent) {
+    TFormQuor& w = startWithEntries();
+    EXPECT_EQ(value("A"), "55.00") << "only the latest entry counts; the fee takes no part";
+    EXPECT_EQ(value("B"), "0.12");
+    EXPECT_EQ(value("C"), "0.38");
+    EXPECT_EQ(value("E"), "0.00");
+    EXPECT_EQ(value("Z"), "100.00") << "a view that hides the account leaves its value";
+    EXPECT_EQ(w.LblOverallValue->text(), "$55.50");
+    EXPECT_EQ(listedValue("A"), "55");
+    EXPECT_EQ(listedValue("Z"), "not listed");
+
+    QTest::mouseClick(w.RGAcctsFilter->button(2), Qt::LeftButton);
+    EXPECT_EQ(w.LblOverallValue->text(), "$0.00") << "closed accounts add nothing";
+    EXPECT_EQ(value("Z"), "0.00") << "a listed closed account is set to 0";
+    QTest::mouseClick(w.RGAcctsFilter->button(0), Qt::LeftButton);
+    EXPECT_EQ(w.LblOverallValue->text(), "$55.50");
+    EXPECT_EQ(listedValue("Z"), "0");
+}
+
+TEST_F(EntriesTest, TheEntryPanelShowsTheLatestEntryAndItsValue) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
+    EXPECT_EQ(gridEntry(), "02/29/2008");
+    EXPECT_EQ(w.EntryLoadedDate, QDate(2008, 2, 29));
+    EXPECT_EQ(w.EFADDate->text(), "02/29/2008");
+    EXPECT_EQ(w.CalADDate->selectedDate(), QDate(2008, 2, 29));
+    EXPECT_EQ(w.EFADPrice->text(), "11.00000");
+    EXPECT_EQ(w.EFValue->text(), "55.00");
+    EXPECT_FALSE(w.BtnDetailPost->isEnabled());
+    EXPECT_EQ(w.DetailModel->index(0, 2).data().toString(), "$7.50");
+    EXPECT_EQ(w.DetailModel->index(0, 3).data().toString(), "10.00000");
+
+    clickEntry("01/31/2008");
+    EXPECT_EQ(w.EFADFee->text(), "7.50");
+    EXPECT_EQ(w.EntryLoadedDate, QDate(2008, 1, 31));
+    EXPECT_EQ(w.EFValue->text(), "55.00") << "shown only after a change of price or shares";
+
+    // 12.345 × 100 shows 1,234.50; letters never reach the field.
+    w.ShowPage("Entries");
+    type(w.EFADPrice, "12.3x45");
+    type(w.EFADShares, "100");
+    EXPECT_EQ(w.EFADPrice->text(), "12.34500");
+    EXPECT_EQ(w.EFValue->text(), "1,234.50");
+    EXPECT_TRUE(w.BtnDetailPost->isEnabled());
+    EXPECT_EQ(w.BtnDetailPost->shownColour(), QColor(0, 0, 255));
+
+    // A cleared field reads as 0.
+    type(w.EFADShares, "");
+    EXPECT_EQ(w.EFValue->text(), "0.00");
+    click(w.BtnDetailPost);
+    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADShares"), 0.0);
+    EXPECT_EQ(w.Detail->asDate("ADDate"), QDate(2008, 1, 31));
+}
+
+TEST_F(EntriesTest, AFirstEntryIsDatedTodayWithZeros) {
+    TFormQuor& w = startWithEntries();
+    select("E");
+    EXPECT_FALSE(w.PnlDetail->isVisibleTo(w.PageEntries));
+    click(w.BtnDetailAdd);
+    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries");
+    EXPECT_EQ(entryDates(), QStringList({"03/10/2009"}));
+    EXPECT_TRUE(w.PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_EQ(w.Detail->asFloat("ADPrice"), 0.0);
+    EXPECT_EQ(w.Detail->asFloat("ADShares"), 0.0);
+    EXPECT_EQ(w.Detail->asCurrencyUnits("ADFee"), 0);
+    EXPECT_TRUE(w.EFADPrice->hasFocus());
+    EXPECT_FALSE(w.BtnDetailPost->isEnabled());
+    EXPECT_EQ(w.EntryLoadedDate, QDate(2009, 3, 10));
+}
+
+TEST_F(EntriesTest, AddingStepsOnFromTheLatestEntryAndCarriesPriceAndShares) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    struct {
+        int increment;
+        const char* added;
+    } steps[] = {{1, "03/31/2008"}, {2, "06/30/2008"}, {0, "07/01/2008"}, {3, "07/31/2009"}};
+    for (auto s : steps) {
+        increment(s.increment);
+        click(w.BtnDetailAdd);
+        EXPECT_EQ(gridEntry(), s.added);
+        EXPECT_EQ(w.Detail->asDate("ADDate").toString("MM/dd/yyyy"), s.added);
+        EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADPrice"), 11.0);
+        EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADShares"), 5.0);
+        EXPECT_EQ(w.Detail->asCurrencyUnits("ADFee"), 0);
+    }
+    EXPECT_EQ(entryDates().size(), 6);
+
+    // With no increment chosen the latest date itself is taken, so the free-date walk moves on.
+    w.RGEntriesIncrBy->clearSelection();
+    click(w.BtnDetailAdd);
+    EXPECT_EQ(gridEntry(), "08/01/2009");
+}
+
+TEST_F(EntriesTest, SavingRefusesAnotherEntrysDateOfTheSameAccount) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Entries");
+    w.CalADDate->setSelectedDate(QDate(2008, 1, 31));
+    EXPECT_TRUE(w.BtnDetailPost->isEnabled());
+    click(w.BtnDetailPost);
+    EXPECT_EQ(seams.dialogs->errors(),
+              QStringList({"Date \"01/31/2008\" already exists. Please choose a different date."}));
+    EXPECT_TRUE(w.BtnDetailPost->isEnabled()) << "the edit stays pending";
+    EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
+
+    // A date that only another account uses is fine.
+    w.CalADDate->setSelectedDate(QDate(2008, 3, 31));
+    click(w.BtnDetailPost);
+    EXPECT_EQ(seams.dialogs->errors().size(), 1);
+    EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "03/31/2008"}));
+    EXPECT_FALSE(w.BtnDetailPost->isEnabled());
+    EXPECT_EQ(w.EntryLoadedDate, QDate(2008, 3, 31));
+}
+
+TEST_F(EntriesTest, AFeeOnlySaveSkipsTheDateCheckAndLeavesTheValue) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Entries");
+    type(w.EFADFee, "12.34");
+    click(w.BtnDetailPost);
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+    EXPECT_EQ(w.Detail->asCurrencyUnits("ADFee"), 123400);
+    EXPECT_EQ(value("A"), "55.00");
+}
+
+TEST_F(EntriesTest, SaveAndDeleteRefreshTheValuesOnTheSameAccount) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Entries");
+    type(w.EFADPrice, "20");
+    QTest::keyClick(w.EFADPrice, Qt::Key_Return); // Enter presses the save button
+    EXPECT_FALSE(w.BtnDetailPost->isEnabled());
+    EXPECT_EQ(value("A"), "100.00");
+    EXPECT_EQ(listedValue("A"), "100");
+    EXPECT_EQ(w.LblOverallValue->text(), "$100.50");
+    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(w.DBGAccts->model()->index(w.DBGAccts->currentIndex().row(), 0).data().toString(),
+              "A");
+
+    seams.dialogs->answers = {Answer::No, Answer::Yes};
+    click(w.BtnDetailDel);
+    EXPECT_EQ(entryDates().size(), 2);
+    click(w.BtnDetailDel);
+    EXPECT_EQ(seams.dialogs->texts(Box::Confirm),
+              QStringList({"Delete entry on 02/29/2008. Are you sure?",
+                           "Delete entry on 02/29/2008. Are you sure?"}));
+    EXPECT_EQ(entryDates(), QStringList({"01/31/2008"}));
+    EXPECT_EQ(gridEntry(), "01/31/2008");
+    EXPECT_EQ(value("A"), "50.00");
+    EXPECT_EQ(w.LblOverallValue->text(), "$50.50");
+    EXPECT_EQ(w.CurrentAccountCode, "A");
+
+    seams.dialogs->answers = {Answer::Yes};
+    click(w.BtnDetailDel);
+    EXPECT_TRUE(entryDates().isEmpty());
+    EXPECT_FALSE(w.PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_EQ(w.EFValue->text(), "0.00");
+    EXPECT_EQ(value("A"), "0.00");
+}
+
+TEST_F(EntriesTest, AClashingEntryEditIsNeverPostedByMovingAway) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Entries");
+    w.CalADDate->setSelectedDate(QDate(2008, 1, 31));
+    // Browsing to the next account runs the date check too: the clash keeps us here.
+    click(w.BtnEntriesNext);
+    EXPECT_EQ(seams.dialogs->errors().size(), 1);
+    EXPECT_EQ(w.CurrentAccountCode, "A");
+    // So does choosing another account in the list.
+    w.ShowPage("Accounts");
+    select("A");
+    QTest::mouseClick(w.DBGAccts->viewport(), Qt::LeftButton, {},
+                      w.DBGAccts->visualRect(w.DBGAccts->model()->index(1, 1)).center());
+    EXPECT_EQ(seams.dialogs->errors().size(), 2);
+    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries");
+
+    // A change without a clash is saved on the way, with the values recomputed.
+    w.CalADDate->setSelectedDate(QDate(2008, 2, 29));
+    type(w.EFADShares, "6");
+    click(w.BtnEntriesNext);
+
+    EXPECT_EQ(seams.dialogs->errors().size(), 2) << seams.dialogs->errors().join("|").toStdString();
+    EXPECT_EQ(w.CurrentAccountCode, "B");
+    EXPECT_EQ(value("A"), "66.00");
+}
