@@ -20,6 +20,12 @@ ChartWidget::~ChartWidget() = default;
 void ChartWidget::setChartData(ChartData data) {
     data_ = std::move(data);
     legendFirst_ = 0;
+    // Screen readers read the chart by its titles.
+    QStringList titles;
+    for (const QString& t : {data_.title1, data_.title2})
+        if (!t.isEmpty())
+            titles << t;
+    setAccessibleDescription(titles.join(QStringLiteral(", ")));
     update();
 }
 
@@ -135,11 +141,15 @@ QString ChartWidget::toolTipAt(QPointF pos) const {
     const QString label = hit->point < s.xLabels.size() ? s.xLabels[hit->point] : QString();
     const QString value =
         formatChartNumber(s.yValues[size_t(hit->point)], data_.valueFormat, data_.locale);
-    QStringList lines;
-    if (!s.title.isEmpty() && s.kind != SeriesKind::Pie)
-        lines << s.title;
-    lines << (label.isEmpty() ? value : label + QStringLiteral(": ") + value);
-    return lines.join(QLatin1Char('\n'));
+    QString line = label.isEmpty() ? value : label + QStringLiteral(": ") + value;
+    if (s.kind == SeriesKind::Pie) {
+        for (const ChartSlice& slice : L.slices)
+            if (slice.point == hit->point)
+                line += QStringLiteral(" (%1)").arg(
+                    formatChartNumber(slice.fraction * 100.0, data_.percentFormat, data_.locale));
+        return line;
+    }
+    return s.title.isEmpty() ? line : s.title + QLatin1Char('\n') + line;
 }
 
 } // namespace quor

@@ -253,6 +253,20 @@ TEST(ChartWidgetTest, TooltipNamesThePointUnderTheMouse) {
 
     const auto hit = chartHitTest(d, L, QPointF(2, 2));
     EXPECT_FALSE(hit.has_value());
+    EXPECT_EQ(w.accessibleDescription(),
+              QStringLiteral("All Accounts: Values, 01/01/2007 to 12/31/2007"));
+
+    // A slice names its share too.
+    ChartSeries pie = series(SeriesKind::Pie, {300, 100});
+    pie.xLabels = {QStringLiteral("Stocks"), QStringLiteral("Cash")};
+    ChartData pieChart = chart({pie});
+    pieChart.pieRotation = 90;
+    w.setChartData(pieChart);
+    const ChartLayout P = w.chartLayout();
+    const QPoint inFirst = (P.pieCenter + (P.pieRimPoint(135) - P.pieCenter) * 0.5).toPoint();
+    QHelpEvent overSlice(QEvent::ToolTip, inFirst, w.mapToGlobal(inFirst));
+    QCoreApplication::sendEvent(&w, &overSlice);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Stocks: 300.00 (75.00%)"));
 }
 
 TEST(ChartWidgetTest, ExportsTheChartAsShown) {
