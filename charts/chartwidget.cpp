@@ -1,1 +1,155 @@
 #include "charts/chartwidget.h"
+#include "charts/chartexport.h"
+#include "charts/chartlayout.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace quor {
+
+ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+ChartWidget::~ChartWidget() = default;
+
+void ChartWidget::setChartData(ChartData data) {
+    data_ = std::move(data);
+    legendFirst_ = 0;
+    // Screen readers read the chart by its titles.
+    QStringList titles;
+    for (const QString& t : {data_.title1, data_.title2})
+        if (!t.isEmpty())
+            titles << t;
+    setAccessibleDescription(titles.join(QStringLiteral(", ")));
+    update();
+}
+
+void ChartWidget::clearChart() {
+    setChartData(ChartData());
+}
+
+void ChartWidget::setView3D(bool on) {
+    if (data_.view3D == on)
+        return;
+    data_.view3D = on;
+    update();
+}
+
+void ChartWidget::setPieRotation(int degrees) {
+    if (data_.pieRotation == degrees)
+        return;
+    data_.pieRotation = degrees;
+    update();
+}
+
+void ChartWidget::setFontSizes(const ChartFontSizes& sizes) {
+    if (data_.fontSizes == sizes)
+        return;
+    data_.fontSizes = sizes;
+    update();
+}
+
+void ChartWidget::setFooter(const QString& text) {
+    if (data_.footer == text)
+        return;
+    data_.footer = text;
+    update();
+}
+
+void ChartWidget::scrollLegend(int lines) {
+    const ChartLayout before = chartLayout();
+    const int shown = int(before.legendItems.size());
+    const int last = std::max(0, before.legendTotal - shown);
+    const int first = std::clamp(legendFirst_ + lines, 0, last);
+    if (first == legendFirst_)
+        return;
+    legendFirst_ = first;
+    update();
+}
+
+ChartLayout ChartWidget::chartLayout() const {
+    return layoutChart(data_, QRectF(rect()), this, legendFirst_);
+}
+
+QImage ChartWidget::toImage(double devicePixelRatio) const {
+    const double dpr = devicePixelRatio > 0 ? devicePixelRatio : devicePixelRatioF();
+    QImage image(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.setDevicePixelRatio(dpr);
+    image.fill(data_.background.alpha() > 0 ? data_.background : QColor(Qt::white));
+    QPainter p(&image);
+    paintChart(&p, data_, QRectF(rect()), legendFirst_);
+    return image;
+}
+
+bool ChartWidget::exportTo(const QString& fileName, QString* error) const {
+    return exportChart(data_, size(), fileName, error, std::max(1.0, devicePixelRatioF()));
+}
+
+bool ChartWidget::print(QPrinter* printer, QString* error) const {
+    return printChart(data_, printer, error);
+}
+
+void ChartWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintChart(&p, data_, QRectF(rect()), legendFirst_);
+}
+
+void ChartWidget::wheelEvent(QWheelEvent* event) {
+    const ChartLayout L = chartLayout();
+    if (L.legendMore.text.isEmpty() || !L.legendRect.contains(event->position())) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    // Three lines a notch, as lists scroll.
+    wheelRest_ += -event->angleDelta().y() / 120.0 * 3;
+    const int lines = int(wheelRest_);
+    wheelRest_ -= lines;
+    if (lines != 0)
+        scrollLegend(lines);
+    event->accept();
+}
+
+bool ChartWidget::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = toolTipAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+QString ChartWidget::toolTipAt(QPointF pos) const {
+    const ChartLayout L = chartLayout();
+    const auto hit = chartHitTest(data_, L, pos);
+    if (!hit || hit->series < 0 || size_t(hit->series) >= data_.series.size())
+        return {};
+    const ChartSeries& s = data_.series[size_t(hit->series)];
+    if (hit->point < 0 || size_t(hit->point) >= s.yValues.size())
+        return {};
+    const QString label = hit->point < s.xLabels.size() ? s.xLabels[hit->point] : QString();
+    const QString value =
+        formatChartNumber(s.yValues[size_t(hit->point)], data_.valueFormat, data_.locale);
+    QString line = label.isEmpty() ? value : label + QStringLiteral(": ") + value;
+    if (s.kind == SeriesKind::Pie) {
+        for (const ChartSlice& slice : L.slices)
+            if (slice.point == hit->point)
+                line += QStringLiteral(" (%1)").arg(
+                    formatChartNumber(slice.fraction * 100.0, data_.percentFormat, data_.locale));
+        return line;
+    }
+    return s.title.isEmpty() ? line : s.title + QLatin1Char('\n') + line;
+}
+
+} // namespace quor

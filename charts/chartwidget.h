@@ -1,14 +1,67 @@
 #pragma once
-// The chart component of the chart page (the renderer fills it in).
+// The chart component of the chart page: holds a chart description and paints it. The same
+// description prints, renders into images and exports to PNG, SVG and PDF.
+
+#include "charts/chartdata.h"
 
 #include <QWidget>
 
+class QPrinter;
+
 namespace quor {
+
+struct ChartLayout;
 
 class ChartWidget : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit ChartWidget(QWidget* parent = nullptr);
+    ~ChartWidget() override;
+
+    // Replaces the chart shown (the legend scrolls back to its first line).
+    void setChartData(ChartData data);
+    const ChartData& chartData() const { return data_; }
+    void clearChart();
+
+    // Settings that change the chart in place, without a new description.
+    void setView3D(bool on);
+    bool view3D() const { return data_.view3D; }
+    void setPieRotation(int degrees);
+    int pieRotation() const { return data_.pieRotation; }
+    void setFontSizes(const ChartFontSizes& sizes);
+    ChartFontSizes fontSizes() const { return data_.fontSizes; }
+    void setFooter(const QString& text);
+    QString footer() const { return data_.footer; }
+
+    // The first legend line shown when the legend has more lines than room; the mouse wheel
+    // over the legend scrolls it.
+    int legendFirst() const { return legendFirst_; }
+    void scrollLegend(int lines);
+
+    // Where everything lies at the widget's present size.
+    ChartLayout chartLayout() const;
+
+    // The chart as shown, as an image (devicePixelRatio 0: the widget's own).
+    QImage toImage(double devicePixelRatio = 0) const;
+    // Saves the chart as shown to a .png, .svg or .pdf file, chosen by the file name's suffix.
+    bool exportTo(const QString& fileName, QString* error = nullptr) const;
+    // Prints the chart on one page of an already set-up printer.
+    bool print(QPrinter* printer, QString* error = nullptr) const;
+
+    QSize sizeHint() const override { return {640, 400}; }
+    QSize minimumSizeHint() const override { return {160, 120}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QString toolTipAt(QPointF pos) const;
+
+    ChartData data_;
+    int legendFirst_ = 0;
+    double wheelRest_ = 0;
 };
 
 } // namespace quor

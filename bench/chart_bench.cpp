@@ -1,0 +1,97 @@
+// Drawing a large chart: 12 series over 360 periods into a 1920 x 1080 image, for each kind of
+// series, flat and 3D; and the layout alone.
+
+#include "charts/chartdata.h"
+#include "charts/chartlayout.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+using namespace quor;
+
+namespace {
+
+ChartData bigChart(SeriesKind kind, bool view3D, bool marks) {
+    ChartData d;
+    d.title1 = QStringLiteral("All Accounts: Values");
+    d.title2 = QStringLiteral("01/01/1979 to 12/31/2008");
+    d.view3D = view3D;
+    d.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QStringList labels;
+    std::vector<double> x;
+    for (int i = 0; i < 360; ++i) {
+        labels
+            << QStringLiteral("%1-%2").arg(1979 + i / 12).arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
+        x.push_back(i + 1);
+    }
+    for (int s = 0; s < 12; ++s) {
+        ChartSeries series;
+        series.kind = kind;
+        series.title = QStringLiteral("ACCT%1").arg(s + 1);
+        series.xLabels = labels;
+        series.xValues = x;
+        for (int i = 0; i < 360; ++i)
+            series.yValues.push_back(
+                std::round((5000 + s * 800 + i * (12 + s) + 900 * std::sin(i * 0.3 + s)) * 100) /
+                100);
+        series.marksVisible = marks && (kind != SeriesKind::StackedBar || s == 11);
+        d.series.push_back(series);
+    }
+    return d;
+}
+
+void drawChart(benchmark::State& state, SeriesKind kind, bool view3D, bool marks) {
+    const ChartData d = bigChart(kind, view3D, marks);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paintChart(&p, d, QRectF(0, 0, 1920, 1080));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void layoutOnly(benchmark::State& state) {
+    const ChartData d = bigChart(SeriesKind::StackedBar, true, true);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        ChartLayout L = layoutChart(d, QRectF(0, 0, 1920, 1080), &image);
+        benchmark::DoNotOptimize(L.boxes.data());
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(drawChart, line_flat, SeriesKind::Line, false, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawChart, line_3d, SeriesKind::Line, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawChart, bar_flat, SeriesKind::Bar, false, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawChart, bar_3d, SeriesKind::Bar, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawChart, stacked_flat, SeriesKind::StackedBar, false, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawChart, stacked_3d, SeriesKind::StackedBar, true, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawChart, stacked_3d_marks, SeriesKind::StackedBar, true, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawChart, line_flat_marks, SeriesKind::Line, false, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(layoutOnly)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // fonts need the application
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

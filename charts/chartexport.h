@@ -1,0 +1,37 @@
+#pragma once
+// Drawing a chart away from the screen: into an image, to PNG, SVG and PDF files, and onto a
+// printer page.
+
+#include "charts/chartdata.h"
+
+#include <QImage>
+#include <QSize>
+
+class QPrinter;
+
+namespace quor {
+
+// The chart drawn over a white (background-coloured) image of `size` logical pixels at
+// `devicePixelRatio` (2 gives an image twice as sharp that displays at the same size).
+QImage renderChartImage(const ChartData& data, QSize size, double devicePixelRatio = 1.0);
+
+enum class ChartFileFormat { Png, Svg, Pdf };
+
+// The format a file name asks for by its suffix (case-insensitive); false when it is none of
+// .png, .svg and .pdf.
+bool chartFileFormatFor(const QString& fileName, ChartFileFormat* format);
+
+// Writes the chart as it appears at `size` logical pixels: PNG at `devicePixelRatio`, SVG and
+// PDF as vector drawings whose page is the chart. On failure returns false and, when `error` is
+// given, says why.
+bool exportChart(const ChartData& data, QSize size, const QString& fileName, ChartFileFormat format,
+                 QString* error = nullptr, double devicePixelRatio = 1.0);
+// As above, with the format taken from the file name's suffix.
+bool exportChart(const ChartData& data, QSize size, const QString& fileName,
+                 QString* error = nullptr, double devicePixelRatio = 1.0);
+
+// Prints the chart on one page of an already set-up printer, stretched over the page's printable
+// area. On failure the job is aborted, false is returned and `error` says why.
+bool printChart(const ChartData& data, QPrinter* printer, QString* error = nullptr);
+
+} // namespace quor

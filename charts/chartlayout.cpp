@@ -1,0 +1,914 @@
+// Lays a chart out: titles, footer, legend, axes with their ticks, the boxes of bars and stacks,
+// the lines, the pie's slices and every mark's place. Painting (chartpaint.cpp) only draws what
+// is computed here.
+
+#include "charts/chartlayout.h"
+#include "charts/chartfonts.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+namespace quor {
+
+namespace {
+
+constexpr double kHuge = 1e300; // values are clamped to this for geometry so sums stay finite
+
+const QPaintDevice* probeDevice() {
+    static const QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    return &probe;
+}
+
+double clampHuge(double v) {
+    return std::clamp(v, -kHuge, kHuge);
+}
+
+// One series as the layout uses it: finite X and Y per point (NaN where a point is left out).
+struct Prepared {
+    int index = 0;
+    const ChartSeries* s = nullptr;
+    QColor color;
+    std::vector<double> x;
+    std::vector<double> y; // clamped to +-kHuge; NaN where the value is not finite
+};
+
+Prepared prepare(const ChartSeries& s, int index) {
+    Prepared p;
+    p.index = index;
+    p.s = &s;
+    p.color = s.color.isValid() ? s.color : chartPaletteColor(index);
+    const size_t n = s.yValues.size();
+    p.x.resize(n);
+    p.y.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double xv = i < s.xValues.size() ? s.xValues[i] : double(i + 1);
+        p.x[i] = std::isfinite(xv) ? clampHuge(xv) : std::nan("");
+        const double yv = s.yValues[i];
+        p.y[i] = std::isfinite(yv) ? clampHuge(yv) : std::nan("");
+    }
+    return p;
+}
+
+double seriesTotal(const ChartSeries& s) {
+    double sum = 0;
+    for (double v : s.yValues)
+        if (std::isfinite(v))
+            sum += v;
+    return sum;
+}
+
+QString pointLabel(const ChartSeries& s, int i) {
+    return i < s.xLabels.size() ? s.xLabels[i] : QString();
+}
+
+// The text of mark i of a series, or "" when it has none.
+QString markTextOf(const ChartData& data, const ChartSeries& s, int i, double total) {
+    if (s.markText)
+        return s.markText(i);
+    const double v = s.yValues[size_t(i)];
+    if (!std::isfinite(v))
+        return {};
+    switch (s.markStyle) {
+    case MarkStyle::Value:
+        return formatChartNumber(v, data.valueFormat, data.locale);
+    case MarkStyle::Percent:
+    case MarkStyle::LabelPercent: {
+        if (total == 0 || !std::isfinite(total))
+            return {};
+        const QString pct = formatChartNumber(v / total * 100.0, data.percentFormat, data.locale);
+        if (s.markStyle == MarkStyle::Percent)
+            return pct;
+        const QString label = pointLabel(s, i);
+        return label.isEmpty() ? pct : label + QLatin1Char(' ') + pct;
+    }
+    }
+    return {};
+}
+
+// Steps of 1, 2, 2.5 and 5 times a power of ten; at most `maxTicks` intervals over [lo, hi].
+void niceAxis(double lo, double hi, int maxTicks, double& axisMin, double& axisMax, double& step) {
+    maxTicks = std::max(1, maxTicks);
+    const double raw = (hi - lo) / maxTicks;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    step = 10 * mag;
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (m * mag >= raw * (1 - 1e-9)) {
+            step = m * mag;
+            break;
+        }
+    }
+    axisMin = std::floor(lo / step + 1e-9) * step;
+    axisMax = std::ceil(hi / step - 1e-9) * step;
+    if (axisMax <= axisMin)
+        axisMax = axisMin + step;
+}
+
+int decimalsForStep(double step) {
+    if (!(step > 0) || step >= 1)
+        return 0;
+    // Enough decimals that every multiple of the step reads exactly (2.5e-k needs one more).
+    for (int d = 1; d <= 10; ++d) {
+        const double scaled = step * std::pow(10.0, d);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6 * scaled)
+            return d;
+    }
+    return 10;
+}
+
+QString axisText(double v, int decimals, const ChartData& data) {
+    if (std::fabs(v) >= 1e15)
+        return data.locale.toString(v, 'g', 4);
+    QString pattern = QStringLiteral("#,##0");
+    if (decimals > 0)
+        pattern += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return formatChartNumber(v, pattern, data.locale);
+}
+
+// How many labels to step over so that they do not overlap: a count that reads well on monthly,
+// quarterly and yearly axes.
+int niceSkip(int k) {
+    static const int nice[] = {1, 2, 3, 4, 6, 12, 24, 36, 48, 60, 120, 240, 360, 480, 600};
+    for (int n : nice)
+        if (n >= k)
+            return n;
+    return int(std::ceil(k / 600.0)) * 600;
+}
+
+QRectF keepInside(QRectF r, const QRectF& bounds) {
+    if (r.right() > bounds.right())
+        r.moveRight(bounds.right());
+    if (r.left() < bounds.left())
+        r.moveLeft(bounds.left());
+    if (r.bottom() > bounds.bottom())
+        r.moveBottom(bounds.bottom());
+    if (r.top() < bounds.top())
+        r.moveTop(bounds.top());
+    return r;
+}
+
+// Places mark labels without overlap: a label that would cover one already placed is left out.
+class MarkPlacer {
+public:
+    explicit MarkPlacer(double cell) : cell_(std::max(cell, 1.0)) {}
+    bool place(const QRectF& r) {
+        const long long x0 = key(r.left()), x1 = key(r.right());
+        const long long y0 = key(r.top()), y1 = key(r.bottom());
+        for (long long cx = x0; cx <= x1; ++cx)
+            for (long long cy = y0; cy <= y1; ++cy) {
+                auto it = cells_.find(cx * 1000003LL + cy);
+                if (it == cells_.end())
+                    continue;
+                for (const QRectF& other : it->second)
+                    if (other.intersects(r))
+                        return false;
+            }
+        for (long long cx = x0; cx <= x1; ++cx)
+            for (long long cy = y0; cy <= y1; ++cy)
+                cells_[cx * 1000003LL + cy].push_back(r);
+        return true;
+    }
+
+private:
+    long long key(double v) const { return (long long)std::floor(v / cell_); }
+    double cell_;
+    std::unordered_map<long long, std::vector<QRectF>> cells_;
+};
+
+struct LegendEntry {
+    SeriesKind kind;
+    QColor color;
+    QString text;
+    QString value;
+};
+
+// Lays the legend out at the right of `area` and returns the width it takes (0: none).
+double layoutLegend(ChartLayout& L, const std::vector<LegendEntry>& entries, const QFont& font,
+                    const QPaintDevice* dev, const QRectF& area, double maxWidth, int legendFirst) {
+    const int total = int(entries.size());
+    L.legendTotal = total;
+    if (total == 0 || area.width() <= 0 || area.height() <= 0)
+        return 0;
+    const double u = L.unit;
+    const QFontMetricsF fm(font, dev);
+    const double itemH = fm.height() + 3 * u;
+    const double swatchW = std::max(fm.height() * 0.9, 6 * u);
+    const double pad = 5 * u;
+    double textW = 0, valueW = 0;
+    for (const LegendEntry& e : entries) {
+        textW = std::max(textW, fm.horizontalAdvance(e.text));
+        valueW = std::max(valueW, fm.horizontalAdvance(e.value));
+    }
+    const double fixedW = 4 * u + swatchW + 4 * u + (valueW > 0 ? 10 * u + valueW : 0) + 4 * u;
+    textW = std::min(textW, std::max(20 * u, maxWidth - fixedW - 2 * pad));
+    double colW = fixedW + textW;
+
+    const int maxRows = std::max(1, int((area.height() - 2 * pad) / itemH));
+    int cols = 1, rows = total;
+    bool more = false;
+    if (total > maxRows) {
+        const int maxCols = std::max(1, int((maxWidth - 2 * pad) / colW));
+        cols = std::min((total + maxRows - 1) / maxRows, maxCols);
+        rows = maxRows;
+        if (rows * cols < total) {
+            more = true;
+            rows = std::max(1, maxRows - 1);
+        }
+        rows = std::min(rows, (total + cols - 1) / cols);
+    }
+    const int capacity = rows * cols;
+    const int first = std::clamp(legendFirst, 0, std::max(0, total - capacity));
+    const int shown = std::min(capacity, total - first);
+    L.legendFirst = first;
+
+    const double w = cols * colW + 2 * pad;
+    const double h = rows * itemH + (more ? itemH : 0) + 2 * pad;
+    L.legendRect = QRectF(area.right() - w, area.center().y() - h / 2, w, h);
+    if (L.legendRect.top() < area.top())
+        L.legendRect.moveTop(area.top());
+
+    for (int k = 0; k < shown; ++k) {
+        const LegendEntry& e = entries[size_t(first + k)];
+        const int col = k / rows, row = k % rows;
+        const double x = L.legendRect.left() + pad + col * colW;
+        const double y = L.legendRect.top() + pad + row * itemH;
+        ChartLegendItem item;
+        item.kind = e.kind;
+        item.color = e.color;
+        const double sh = std::min(swatchW, itemH - 2 * u);
+        item.swatch = QRectF(x + 4 * u, y + (itemH - sh) / 2, swatchW, sh);
+        const double tx = item.swatch.right() + 4 * u;
+        item.text.rect = QRectF(tx, y, textW, itemH);
+        item.text.text = fm.elidedText(e.text, Qt::ElideRight, textW + 0.5);
+        if (valueW > 0) {
+            item.value.rect = QRectF(tx + textW + 10 * u, y, valueW, itemH);
+            item.value.text = e.value;
+        }
+        L.legendItems.push_back(item);
+    }
+    if (more) {
+        L.legendMore.text =
+            QStringLiteral("%1\u2013%2 of %3").arg(first + 1).arg(first + shown).arg(total);
+        L.legendMore.rect = QRectF(L.legendRect.left() + pad, L.legendRect.bottom() - pad - itemH,
+                                   w - 2 * pad, itemH);
+    }
+    return w;
+}
+
+void layoutPie(ChartLayout& L, const ChartData& data, const Prepared& P, const ChartFonts& fonts,
+               const QPaintDevice* dev, const QRectF& area) {
+    const double u = L.unit;
+    const ChartSeries& s = *P.s;
+    double sum = 0;
+    for (double v : P.y)
+        if (v > 0)
+            sum += v;
+    double angle = std::fmod(double(data.pieRotation), 360.0);
+    if (angle < 0)
+        angle += 360;
+    if (sum > 0 && std::isfinite(sum)) {
+        for (size_t i = 0; i < P.y.size(); ++i) {
+            if (!(P.y[i] > 0))
+                continue;
+            ChartSlice slice;
+            slice.point = int(i);
+            slice.value = s.yValues[i];
+            slice.fraction = P.y[i] / sum;
+            slice.startAngle = std::fmod(angle, 360.0);
+            slice.spanAngle = slice.fraction * 360.0;
+            slice.color =
+                s.color.isValid() && P.y.size() == 1 ? s.color : chartPaletteColor(int(i));
+            angle += slice.spanAngle;
+            L.slices.push_back(slice);
+        }
+    }
+
+    // Mark texts first: their size decides how much room the disc leaves around itself.
+    const QFontMetricsF fm(fonts.marks, dev);
+    std::vector<QString> texts(L.slices.size());
+    double markW = 0;
+    if (s.marksVisible) {
+        for (size_t k = 0; k < L.slices.size(); ++k) {
+            const int i = L.slices[k].point;
+            if (s.markText)
+                texts[k] = s.markText(i);
+            else if (s.markStyle == MarkStyle::Value)
+                texts[k] = formatChartNumber(s.yValues[size_t(i)], data.valueFormat, data.locale);
+            else {
+                const QString pct = formatChartNumber(L.slices[k].fraction * 100.0,
+                                                      data.percentFormat, data.locale);
+                const QString label = pointLabel(s, i);
+                texts[k] = s.markStyle == MarkStyle::LabelPercent && !label.isEmpty()
+                               ? label + QLatin1Char(' ') + pct
+                               : pct;
+            }
+            markW = std::max(markW, fm.horizontalAdvance(texts[k]) + 6 * u);
+        }
+    }
+    const bool marks = markW > 0;
+    const double markH = fm.height() + 2 * u;
+    const double reach = 14 * u; // from the rim to the bend of a mark's connector
+    const double hMargin = marks ? markW + reach + 6 * u : 4 * u;
+    const double vMargin = marks ? markH + reach : 4 * u;
+    const double tilt = data.view3D ? 0.6 : 1.0;
+    const double thick = data.view3D ? std::clamp(data.depthPercent, 0, 100) / 100.0 * 1.2 : 0.0;
+    double r = std::min((area.width() - 2 * hMargin) / 2,
+                        (area.height() - 2 * vMargin) / (2 * tilt + thick));
+    if (!(r > 2 * u)) {
+        L.slices.clear();
+        return;
+    }
+    const double used = r * (2 * tilt + thick);
+    L.pieRadiusX = r;
+    L.pieRadiusY = r * tilt;
+    L.pieThickness = r * thick;
+    L.pieCenter = QPointF(area.center().x(), area.center().y() - used / 2 + L.pieRadiusY);
+
+    if (!marks)
+        return;
+    std::vector<ChartMark> left, right;
+    for (size_t k = 0; k < L.slices.size(); ++k) {
+        if (texts[k].isEmpty())
+            continue;
+        const ChartSlice& sl = L.slices[k];
+        const double mid = (sl.startAngle + sl.spanAngle / 2) * M_PI / 180.0;
+        const double c = std::cos(mid), sn = std::sin(mid);
+        const double wall = sn < 0 ? L.pieThickness : 0;
+        ChartMark m;
+        m.series = P.index;
+        m.point = sl.point;
+        m.anchor = QPointF(L.pieCenter.x() + r * c, L.pieCenter.y() - L.pieRadiusY * sn + wall / 2);
+        m.elbow = QPointF(L.pieCenter.x() + (r + reach) * c,
+                          L.pieCenter.y() - (L.pieRadiusY + reach) * sn + wall);
+        m.label.text = texts[k];
+        const double w = fm.horizontalAdvance(texts[k]) + 6 * u;
+        QRectF rect(0, m.elbow.y() - markH / 2, w, markH);
+        if (c >= 0)
+            rect.moveLeft(m.elbow.x() + 4 * u);
+        else
+            rect.moveRight(m.elbow.x() - 4 * u);
+        m.label.rect = rect;
+        (c >= 0 ? right : left).push_back(m);
+    }
+    // On each side, push labels apart vertically, then back inside the chart from the bottom.
+    for (std::vector<ChartMark>* side : {&left, &right}) {
+        std::sort(side->begin(), side->end(), [](const ChartMark& a, const ChartMark& b) {
+            return a.label.rect.center().y() < b.label.rect.center().y();
+        });
+        double floor = L.bounds.top();
+        for (ChartMark& m : *side) {
+            if (m.label.rect.top() < floor)
+                m.label.rect.moveTop(floor);
+            floor = m.label.rect.bottom() + u;
+        }
+        double ceiling = L.bounds.bottom();
+        for (auto it = side->rbegin(); it != side->rend(); ++it) {
+            if (it->label.rect.bottom() > ceiling)
+                it->label.rect.moveBottom(ceiling);
+            ceiling = it->label.rect.top() - u;
+        }
+        for (ChartMark& m : *side) {
+            m.label.rect = keepInside(m.label.rect, L.bounds);
+            L.marks.push_back(m);
+        }
+    }
+}
+
+void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared>& series,
+                     const ChartFonts& fonts, const QPaintDevice* dev, const QRectF& area) {
+    const double u = L.unit;
+    const QFontMetricsF afm(fonts.axis, dev);
+    const QFontMetricsF mfm(fonts.marks, dev);
+
+    bool hasBars = false, anyMarks = false, negMarks = false;
+    for (const Prepared& p : series) {
+        if (p.s->kind == SeriesKind::Bar || p.s->kind == SeriesKind::StackedBar)
+            hasBars = true;
+        if (p.s->marksVisible)
+            anyMarks = true;
+    }
+
+    // The X values that have a place on the axis, and the label of each.
+    std::map<double, QString> xs;
+    for (const Prepared& p : series)
+        for (size_t i = 0; i < p.x.size(); ++i)
+            if (!std::isnan(p.x[i])) {
+                auto [it, inserted] = xs.emplace(p.x[i], pointLabel(*p.s, int(i)));
+                if (!inserted && it->second.isEmpty())
+                    it->second = pointLabel(*p.s, int(i));
+            }
+    double xStep = 0;
+    for (auto it = xs.begin(); it != xs.end(); ++it) {
+        auto next = std::next(it);
+        if (next == xs.end())
+            break;
+        const double d = next->first - it->first;
+        if (d > 0 && (xStep == 0 || d < xStep))
+            xStep = d;
+    }
+    if (!(xStep > 0) || !std::isfinite(xStep))
+        xStep = 1;
+    if (xs.empty()) {
+        L.xMin = 0;
+        L.xMax = 1;
+    } else {
+        L.xMin = xs.begin()->first - xStep / 2;
+        L.xMax = xs.rbegin()->first + xStep / 2;
+        if (!std::isfinite(L.xMax - L.xMin) || L.xMax <= L.xMin) {
+            L.xMin = xs.begin()->first - 1;
+            L.xMax = xs.begin()->first + 1;
+        }
+    }
+
+    // The value range: every bar and line value, the stacks' positive and negative totals.
+    double lo = INFINITY, hi = -INFINITY;
+    std::map<double, std::pair<double, double>> stackTotals;
+    for (const Prepared& p : series)
+        for (size_t i = 0; i < p.y.size(); ++i) {
+            if (std::isnan(p.y[i]) || std::isnan(p.x[i]))
+                continue;
+            if (p.s->kind == SeriesKind::StackedBar) {
+                auto& t = stackTotals[p.x[i]];
+                (p.y[i] >= 0 ? t.first : t.second) += p.y[i];
+            } else {
+                lo = std::min(lo, p.y[i]);
+                hi = std::max(hi, p.y[i]);
+            }
+            if (p.s->marksVisible && p.y[i] < 0 && p.s->kind != SeriesKind::Line)
+                negMarks = true;
+        }
+    for (auto& [x, t] : stackTotals) {
+        t.first = clampHuge(t.first);
+        t.second = clampHuge(t.second);
+        hi = std::max(hi, t.first);
+        lo = std::min(lo, t.second);
+    }
+    if (hasBars) {
+        lo = std::min(lo, 0.0);
+        hi = std::max(hi, 0.0);
+    }
+    if (lo > hi) {
+        lo = 0;
+        hi = 1;
+    }
+    // A flat range (one value, all equal, or differences lost in the values' precision) gets
+    // room around it; all zeros read from 0 to 1.
+    const double span = hi - lo;
+    if (!(span > std::max(std::fabs(lo), std::fabs(hi)) * 1e-12) || span < 1e-250) {
+        const double c = lo / 2 + hi / 2;
+        const double d = std::fabs(c) > 1e-250 ? std::fabs(c) * 0.1 : 1.0;
+        lo = c == 0 ? 0 : c - d;
+        hi = c == 0 ? 1 : c + d;
+        if (hasBars) {
+            lo = std::min(lo, 0.0);
+            hi = std::max(hi, 0.0);
+        }
+    }
+    // Lines keep a little room above and below so that no point lies on the frame.
+    if (!hasBars) {
+        const double pad = (hi - lo) * 0.03;
+        lo -= pad;
+        hi += pad;
+    }
+    const double dataLo = lo, dataHi = hi;
+
+    // Vertical room: axis labels below, half a label above, and the 3D depth.
+    const double labelH = afm.height();
+    const double tick = 4 * u;
+    double depth = 0;
+    if (data.view3D) {
+        depth = std::clamp(data.depthPercent, 0, 100) / 100.0 * 0.6 *
+                std::min(area.width(), area.height());
+        const double a = std::clamp(data.obliqueAngle, 0, 90) * M_PI / 180.0;
+        L.depth = QPointF(depth * std::cos(a), -depth * std::sin(a));
+    }
+    const double plotTop = area.top() + labelH / 2 - L.depth.y();
+    const double plotBottom = area.bottom() - (tick + 2 * u + labelH);
+    const double plotH = plotBottom - plotTop;
+    if (plotH < 4 * u)
+        return;
+
+    // Nice steps, and room above the highest (below the lowest) point for its mark.
+    // Ticks at least two label heights apart, and never closer than about a third of an inch,
+    // so that small print sizes do not crowd the axis.
+    const int maxTicks = std::max(1, int(plotH / std::max(labelH * 2.2, 30 * u)));
+    niceAxis(dataLo, dataHi, maxTicks, L.axisMin, L.axisMax, L.axisStep);
+    if (anyMarks) {
+        const double need = mfm.height() + 8 * u;
+        for (int pass = 0; pass < 3; ++pass) {
+            const double scale = plotH / (L.axisMax - L.axisMin);
+            bool grew = false;
+            if ((L.axisMax - dataHi) * scale < need && dataHi > 0) {
+                L.axisMax += L.axisStep;
+                grew = true;
+            }
+            if (negMarks && (dataLo - L.axisMin) * scale < need && dataLo < 0) {
+                L.axisMin -= L.axisStep;
+                grew = true;
+            }
+            if (!grew)
+                break;
+        }
+    }
+    L.plotRect = QRectF(area.left(), plotTop, 1, plotH); // height known now; width below
+
+    // Tick labels of the vertical axis decide where the plot starts.
+    const int decimals = decimalsForStep(L.axisStep);
+    const long long nTicks = std::llround((L.axisMax - L.axisMin) / L.axisStep);
+    double labelW = 0;
+    if (nTicks >= 1 && nTicks <= 1000) {
+        for (long long k = 0; k <= nTicks; ++k) {
+            ChartTick t;
+            t.value = L.axisMin + double(k) * L.axisStep;
+            if (std::fabs(t.value) < L.axisStep * 1e-9)
+                t.value = 0;
+            t.label.text = axisText(t.value, decimals, data);
+            labelW = std::max(labelW, afm.horizontalAdvance(t.label.text));
+            L.yTicks.push_back(t);
+        }
+    }
+    const double plotLeft = area.left() + labelW + tick + 3 * u;
+    const double plotRight = area.right() - L.depth.x();
+    if (plotRight - plotLeft < 4 * u) {
+        L.yTicks.clear();
+        L.plotRect = QRectF();
+        return;
+    }
+    L.plotRect = QRectF(QPointF(plotLeft, plotTop), QPointF(plotRight, plotBottom));
+    for (ChartTick& t : L.yTicks) {
+        t.pos = L.yToPixel(t.value);
+        t.label.rect = QRectF(area.left(), t.pos - labelH / 2, labelW, labelH);
+    }
+
+    // Labels of the horizontal axis: every k-th, where k keeps them apart.
+    const double slotW = L.plotRect.width() * xStep / (L.xMax - L.xMin);
+    if (!xs.empty()) {
+        double maxLabelW = 0;
+        for (const auto& [x, label] : xs)
+            maxLabelW = std::max(maxLabelW, afm.horizontalAdvance(label));
+        const int k = niceSkip(int(std::ceil((maxLabelW + 8 * u) / std::max(slotW, 1e-9))));
+        double lastRight = -INFINITY;
+        int j = 0;
+        for (const auto& [x, label] : xs) {
+            if (j++ % k != 0 || label.isEmpty())
+                continue;
+            ChartTick t;
+            t.value = x;
+            t.pos = L.xToPixel(x);
+            const double w = afm.horizontalAdvance(label);
+            QRectF rect(t.pos - w / 2, plotBottom + tick + 2 * u, w, labelH);
+            rect = keepInside(rect, L.bounds);
+            if (rect.left() < lastRight + 4 * u)
+                continue;
+            lastRight = rect.right();
+            t.label = {label, rect};
+            L.xTicks.push_back(t);
+        }
+    }
+
+    // Depth slotCount: all plain bars share one, all stacked bars one, each line its own; the first
+    // series stands in front.
+    int barSlot = -1, stackSlot = -1, slotCount = 0, barCount = 0;
+    std::vector<int> slotOf(series.size()), barRank(series.size(), 0);
+    for (size_t k = 0; k < series.size(); ++k) {
+        switch (series[k].s->kind) {
+        case SeriesKind::Bar:
+            if (barSlot < 0)
+                barSlot = slotCount++;
+            slotOf[k] = barSlot;
+            barRank[k] = barCount++;
+            break;
+        case SeriesKind::StackedBar:
+            if (stackSlot < 0)
+                stackSlot = slotCount++;
+            slotOf[k] = stackSlot;
+            break;
+        default:
+            slotOf[k] = slotCount++;
+            break;
+        }
+    }
+    auto zRange = [&](int slot, double& z0, double& z1) {
+        if (!data.view3D || slotCount == 0) {
+            z0 = z1 = 0;
+            return;
+        }
+        z0 = double(slot) / slotCount;
+        z1 = double(slot + 1) / slotCount - (slotCount > 1 ? 0.15 / slotCount : 0.0);
+    };
+
+    const double groupW = slotW * 0.75;
+    const double stackW = slotW * 0.7;
+    std::vector<std::vector<ChartBox>> boxesBySlot(size_t(std::max(slotCount, 1)));
+    std::map<double, std::pair<double, double>> bases;
+    for (size_t k = 0; k < series.size(); ++k) {
+        const Prepared& p = series[k];
+        double z0, z1;
+        zRange(slotOf[k], z0, z1);
+        if (p.s->kind == SeriesKind::Line) {
+            ChartLineSeries line;
+            line.series = p.index;
+            line.z0 = z0;
+            // A ribbon, not a wall: no deeper than a few line widths.
+            line.z1 = depth > 0 ? std::min(z1, z0 + 12 * u / depth) : z1;
+            line.color = p.color;
+            line.width = (slotW < 6 * u ? 1.5 : 2.0) * u;
+            // Markers where there is room between the points; packed closer they would only
+            // blur the line.
+            line.markerRadius = slotW >= 3.5 * u ? std::clamp(slotW * 0.28, 1.5 * u, 3.5 * u) : 0;
+            std::vector<int> order;
+            for (size_t i = 0; i < p.x.size(); ++i)
+                if (!std::isnan(p.x[i]))
+                    order.push_back(int(i));
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return p.x[size_t(a)] < p.x[size_t(b)]; });
+            for (int i : order) {
+                const double yv = p.y[size_t(i)];
+                line.points.emplace_back(L.xToPixel(p.x[size_t(i)]),
+                                         std::isnan(yv) ? std::nan("") : L.yToPixel(yv));
+                line.pointIndex.push_back(i);
+            }
+            L.lines.push_back(std::move(line));
+            continue;
+        }
+        const bool stacked = p.s->kind == SeriesKind::StackedBar;
+        for (size_t i = 0; i < p.y.size(); ++i) {
+            if (std::isnan(p.y[i]) || std::isnan(p.x[i]))
+                continue;
+            const double xc = L.xToPixel(p.x[i]);
+            ChartBox box;
+            box.series = p.index;
+            box.point = int(i);
+            box.value = p.s->yValues[i];
+            box.z0 = z0;
+            box.z1 = z1;
+            box.color = p.color;
+            double left, width, from, to;
+            if (stacked) {
+                auto& b = bases[p.x[i]];
+                double& base = p.y[i] >= 0 ? b.first : b.second;
+                from = base;
+                to = clampHuge(base + p.y[i]);
+                base = to;
+                width = stackW;
+                left = xc - stackW / 2;
+            } else {
+                from = 0;
+                to = p.y[i];
+                width = groupW / std::max(barCount, 1);
+                left = xc - groupW / 2 + barRank[k] * width;
+                // Side by side, each box is about as deep as it is wide, not a long slab.
+                if (depth > 0)
+                    box.z1 = std::min(z1, z0 + std::max(width * 1.5, 4 * u) / depth);
+            }
+            const double ya = std::clamp(L.yToPixel(from), L.plotRect.top(), L.plotRect.bottom());
+            const double yb = std::clamp(L.yToPixel(to), L.plotRect.top(), L.plotRect.bottom());
+            box.front = QRectF(left, std::min(ya, yb), width, std::fabs(yb - ya));
+            boxesBySlot[size_t(slotOf[k])].push_back(box);
+        }
+    }
+    // Painting order: back slotCount first; in a slot, columns left to right and, within a column,
+    // the lowest box first so that the one above covers its top face.
+    for (int slot = int(boxesBySlot.size()) - 1; slot >= 0; --slot) {
+        auto& v = boxesBySlot[size_t(slot)];
+        std::stable_sort(v.begin(), v.end(), [](const ChartBox& a, const ChartBox& b) {
+            const double ca = a.front.center().x(), cb = b.front.center().x();
+            if (std::fabs(ca - cb) > 1e-6)
+                return ca < cb;
+            return a.front.bottom() > b.front.bottom() + 1e-9;
+        });
+        L.boxes.insert(L.boxes.end(), v.begin(), v.end());
+    }
+
+    // Marks: bar marks above the bar (below a negative one), line marks above the point.
+    if (!anyMarks)
+        return;
+    MarkPlacer placer(40 * u);
+    // Marks stay right of the value axis' labels and clear of the titles and the legend.
+    const QRectF markArea(QPointF(L.plotRect.left(), area.top()), area.bottomRight());
+    const double markH = mfm.height() + 2 * u;
+    const double gap = 5 * u;
+    auto placeMark = [&](const Prepared& p, double total, int i, QPointF anchor, bool below) {
+        const QString text = markTextOf(data, *p.s, i, total);
+        if (text.isEmpty())
+            return;
+        const double w = mfm.horizontalAdvance(text) + 6 * u;
+        QRectF rect(anchor.x() - w / 2, below ? anchor.y() + gap : anchor.y() - gap - markH, w,
+                    markH);
+        rect = keepInside(rect, markArea);
+        if (!placer.place(rect))
+            return;
+        ChartMark m;
+        m.series = p.index;
+        m.point = i;
+        m.anchor = anchor;
+        m.elbow = anchor;
+        m.label = {text, rect};
+        L.marks.push_back(m);
+    };
+    std::map<std::pair<int, int>, const ChartBox*> boxOf;
+    for (const ChartBox& b : L.boxes)
+        boxOf[{b.series, b.point}] = &b;
+    for (size_t k = 0; k < series.size(); ++k) {
+        const Prepared& p = series[k];
+        if (!p.s->marksVisible)
+            continue;
+        const double total = seriesTotal(*p.s);
+        if (p.s->kind == SeriesKind::Line) {
+            const ChartLineSeries* line = nullptr;
+            for (const ChartLineSeries& l : L.lines)
+                if (l.series == p.index)
+                    line = &l;
+            for (size_t j = 0; line && j < line->points.size(); ++j) {
+                if (std::isnan(line->points[j].y()))
+                    continue;
+                const QPointF a = L.project(line->points[j], line->z0);
+                placeMark(p, total, line->pointIndex[j], a - QPointF(0, line->markerRadius), false);
+            }
+            continue;
+        }
+        for (size_t i = 0; i < p.y.size(); ++i) {
+            auto it = boxOf.find({p.index, int(i)});
+            if (it == boxOf.end())
+                continue;
+            const ChartBox& b = *it->second;
+            const bool below = b.value < 0;
+            const double zm = (b.z0 + b.z1) / 2;
+            QPointF a(b.front.center().x(), below ? b.front.bottom() : b.front.top());
+            a = L.project(a, below ? b.z0 : zm);
+            placeMark(p, total, int(i), a, below);
+        }
+    }
+}
+
+} // namespace
+
+double ChartLayout::yToPixel(double value) const {
+    const double span = axisMax - axisMin;
+    if (!(span > 0))
+        return plotRect.bottom();
+    return plotRect.bottom() - (value - axisMin) / span * plotRect.height();
+}
+
+double ChartLayout::pixelToY(double y) const {
+    if (!(plotRect.height() > 0))
+        return axisMin;
+    return axisMin + (plotRect.bottom() - y) / plotRect.height() * (axisMax - axisMin);
+}
+
+double ChartLayout::xToPixel(double x) const {
+    const double span = xMax - xMin;
+    if (!(span > 0))
+        return plotRect.center().x();
+    return plotRect.left() + (x - xMin) / span * plotRect.width();
+}
+
+QPointF ChartLayout::pieRimPoint(double angle) const {
+    const double a = angle * M_PI / 180.0;
+    return {pieCenter.x() + pieRadiusX * std::cos(a), pieCenter.y() - pieRadiusY * std::sin(a)};
+}
+
+int ChartLayout::sliceAt(QPointF pos) const {
+    if (!(pieRadiusX > 0) || !(pieRadiusY > 0))
+        return -1;
+    const double dx = (pos.x() - pieCenter.x()) / pieRadiusX;
+    const double dy = (pieCenter.y() - pos.y()) / pieRadiusY;
+    if (dx * dx + dy * dy > 1)
+        return -1;
+    double angle = std::atan2(dy, dx) * 180.0 / M_PI;
+    if (angle < 0)
+        angle += 360;
+    for (size_t k = 0; k < slices.size(); ++k) {
+        double rel = std::fmod(angle - slices[k].startAngle + 360.0, 360.0);
+        if (rel < slices[k].spanAngle)
+            return int(k);
+    }
+    return -1;
+}
+
+ChartLayout layoutChart(const ChartData& data, const QRectF& bounds, const QPaintDevice* device,
+                        int legendFirst) {
+    ChartLayout L;
+    L.bounds = bounds;
+    L.view3D = data.view3D;
+    if (data.isEmpty() || !(bounds.width() >= 1) || !(bounds.height() >= 1))
+        return L;
+    L.empty = false;
+    const QPaintDevice* dev = device ? device : probeDevice();
+    const double u = std::max(dev->logicalDpiY(), 1) / 96.0;
+    L.unit = u;
+    const ChartFonts fonts(data);
+    const double margin = 6 * u;
+    QRectF area = bounds.adjusted(margin, margin, -margin, -margin);
+
+    // Titles, centred, one above the other.
+    double y = area.top();
+    L.titles.resize(2);
+    const QString titles[2] = {data.title1, data.title2};
+    const QFont* titleFonts[2] = {&fonts.title, &fonts.subtitle};
+    for (int i = 0; i < 2; ++i) {
+        if (titles[i].isEmpty())
+            continue;
+        const QFontMetricsF fm(*titleFonts[i], dev);
+        L.titles[size_t(i)] = {titles[i], QRectF(area.left(), y, area.width(), fm.height())};
+        y += fm.height() + u;
+    }
+    if (y > area.top())
+        area.setTop(y + 5 * u);
+
+    if (!data.footer.isEmpty()) {
+        const QFontMetricsF fm(fonts.footer, dev);
+        L.footer = {data.footer,
+                    QRectF(area.left(), area.bottom() - fm.height(), area.width(), fm.height())};
+        area.setBottom(L.footer.rect.top() - 4 * u);
+    }
+
+    // Which series are drawn: a pie series alone, else every other one.
+    std::vector<Prepared> series;
+    int pieIndex = -1;
+    for (size_t i = 0; i < data.series.size(); ++i)
+        if (data.series[i].kind == SeriesKind::Pie) {
+            pieIndex = int(i);
+            break;
+        }
+    L.pie = pieIndex >= 0;
+    if (L.pie)
+        series.push_back(prepare(data.series[size_t(pieIndex)], pieIndex));
+    else
+        for (size_t i = 0; i < data.series.size(); ++i)
+            series.push_back(prepare(data.series[i], int(i)));
+
+    // The legend, at the right.
+    if (data.legendVisible && !series.empty()) {
+        std::vector<LegendEntry> entries;
+        const bool withValues = data.legendTextStyle == LegendTextStyle::RightValue;
+        auto valueEntries = [&](const Prepared& p, bool colourEach) {
+            for (size_t i = 0; i < p.s->yValues.size(); ++i) {
+                LegendEntry e{p.s->kind, colourEach ? chartPaletteColor(int(i)) : p.color,
+                              pointLabel(*p.s, int(i)), QString()};
+                if (colourEach && p.s->color.isValid() && p.s->yValues.size() == 1)
+                    e.color = p.s->color;
+                if (withValues)
+                    e.value = formatChartNumber(p.s->yValues[i], data.valueFormat, data.locale);
+                entries.push_back(e);
+            }
+        };
+        LegendStyle style = data.legendStyle;
+        if (style == LegendStyle::Automatic)
+            style = L.pie || series.size() == 1 ? LegendStyle::Values : LegendStyle::Series;
+        if (style == LegendStyle::Values)
+            valueEntries(series.front(), L.pie);
+        else
+            for (const Prepared& p : series)
+                entries.push_back({p.s->kind, p.color, p.s->title, QString()});
+        const double maxW = area.width() * (L.pie ? 0.45 : 0.35);
+        const double w = layoutLegend(L, entries, fonts.legend, dev, area, maxW, legendFirst);
+        if (w > 0)
+            area.setRight(L.legendRect.left() - 8 * u);
+    }
+    if (area.width() <= 0 || area.height() <= 0)
+        return L;
+
+    if (L.pie)
+        layoutPie(L, data, series.front(), fonts, dev, area);
+    else
+        layoutCartesian(L, data, series, fonts, dev, area);
+    return L;
+}
+
+std::optional<ChartHit> chartHitTest(const ChartData& data, const ChartLayout& L, QPointF pos) {
+    if (L.empty)
+        return std::nullopt;
+    if (L.pie) {
+        const int k = L.sliceAt(pos);
+        if (k < 0)
+            return std::nullopt;
+        for (size_t i = 0; i < data.series.size(); ++i)
+            if (data.series[i].kind == SeriesKind::Pie)
+                return ChartHit{int(i), L.slices[size_t(k)].point};
+        return std::nullopt;
+    }
+    // Lines are painted over bars, so they are hit first; the front-most box wins.
+    for (auto it = L.lines.rbegin(); it != L.lines.rend(); ++it)
+        for (size_t j = 0; j < it->points.size(); ++j) {
+            if (std::isnan(it->points[j].y()))
+                continue;
+            const QPointF d = L.project(it->points[j], it->z0) - pos;
+            const double r = it->markerRadius + 3 * L.unit;
+            if (d.x() * d.x() + d.y() * d.y() <= r * r)
+                return ChartHit{it->series, it->pointIndex[j]};
+        }
+    for (auto it = L.boxes.rbegin(); it != L.boxes.rend(); ++it) {
+        const QRectF f = it->front.translated(L.depth * it->z0);
+        const QRectF whole = f.united(f.translated(L.depth * (it->z1 - it->z0)));
+        if (f.contains(pos) || (L.view3D && whole.contains(pos)))
+            return ChartHit{it->series, it->point};
+    }
+    return std::nullopt;
+}
+
+} // namespace quor

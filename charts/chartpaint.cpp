@@ -1,0 +1,541 @@
+// Paints a laid-out chart with QPainter: the same code for the screen, the printer, images, SVG
+// and PDF.
+
+#include "charts/chartfonts.h"
+#include "charts/chartlayout.h"
+
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace quor {
+
+namespace {
+
+const QColor kFrame(0x9a, 0x9a, 0x9a);
+const QColor kGrid(0xdd, 0xdd, 0xdd);
+const QColor kAxis(0x55, 0x55, 0x55);
+const QColor kZero(0x40, 0x40, 0x40);
+const QColor kText(0x20, 0x20, 0x20);
+
+// Rounds edges and thin lines to whole device pixels where the painter maps logical pixels
+// straight onto them, so that flat charts stay sharp; does nothing elsewhere (printer, PDF,
+// transformed painters).
+struct Snap {
+    bool on = false;
+    double dpr = 1;
+
+    explicit Snap(const QPainter* p) {
+        const QTransform t = p->transform();
+        dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        on = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) &&
+             t.dy() == std::round(t.dy());
+    }
+    double edge(double v) const { return on ? std::round(v * dpr) / dpr : v; }
+    // Centre of a line of `width` so that it covers whole device pixels.
+    double line(double v, double width) const {
+        if (!on)
+            return v;
+        const double w = std::max(1.0, std::round(width * dpr));
+        return (std::round(v * dpr - w / 2) + w / 2) / dpr;
+    }
+    QRectF rect(const QRectF& r) const {
+        return QRectF(QPointF(edge(r.left()), edge(r.top())),
+                      QPointF(edge(r.right()), edge(r.bottom())));
+    }
+};
+
+QPen pen(const QColor& c, double width) {
+    QPen p(c, width);
+    p.setCapStyle(Qt::FlatCap);
+    p.setJoinStyle(Qt::MiterJoin);
+    return p;
+}
+
+void hLine(QPainter* p, const Snap& s, double x0, double x1, double y, const QColor& c,
+           double width) {
+    p->setPen(pen(c, width));
+    const double ys = s.line(y, width);
+    p->drawLine(QPointF(s.edge(x0), ys), QPointF(s.edge(x1), ys));
+}
+
+void vLine(QPainter* p, const Snap& s, double x, double y0, double y1, const QColor& c,
+           double width) {
+    p->setPen(pen(c, width));
+    const double xs = s.line(x, width);
+    p->drawLine(QPointF(xs, s.edge(y0)), QPointF(xs, s.edge(y1)));
+}
+
+void drawText(QPainter* p, const ChartText& t, int flags) {
+    if (!t.text.isEmpty())
+        p->drawText(t.rect, flags | Qt::TextDontClip | Qt::TextSingleLine, t.text);
+}
+
+// Every face of a box, a ribbon or a wall is a parallelogram: convex, which paints faster.
+void drawQuad(QPainter* p, QPointF a, QPointF b, QPointF c, QPointF d) {
+    const QPointF pts[4] = {a, b, c, d};
+    p->drawConvexPolygon(pts, 4);
+}
+
+// The column painted right after a box's own, when it stands at the same depth: the parts of
+// the box's right side that it will paint over are left out.
+struct NextColumn {
+    bool present = false;
+    double left = 0, top = 0, bottom = 0; // its front face, on the front plane
+};
+
+// `topCovered`: a box painted next stands on this one and hides its top.
+void paintBox(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartBox& b,
+              bool topCovered, const NextColumn& next) {
+    const double u = L.unit;
+    const double hair = std::max(0.5 * u, 1.0 / snap.dpr);
+    if (!L.view3D || b.z1 <= b.z0) {
+        const QRectF r = snap.rect(b.front);
+        if (r.height() <= 0 || r.width() <= 0)
+            return;
+        p->fillRect(r, b.color);
+        if (r.width() >= 4 * u && r.height() >= 2 * u) {
+            // The outline inside the box, so that neighbouring boxes keep their full colour.
+            const double w = 1.0 / snap.dpr * std::max(1.0, std::round(0.75 * u * snap.dpr));
+            p->setPen(pen(b.color.darker(145), w));
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(r.adjusted(w / 2, w / 2, -w / 2, -w / 2));
+        }
+        return;
+    }
+    const QRectF f = b.front.translated(L.depth * b.z0);
+    const QPointF back = L.depth * (b.z1 - b.z0);
+    const bool edges = f.width() >= 6 * u;
+    p->setPen(edges ? pen(b.color.darker(165), hair) : QPen(Qt::NoPen));
+    // Right side, top, then the front face over both.
+    p->setBrush(b.color.darker(140));
+    const double gap = next.left - b.front.right();
+    const double under = 2 * std::max(u, 1.0 / snap.dpr);
+    if (!next.present || gap < -0.01 || next.bottom < b.front.bottom() - 0.01 || back.x() <= 0 ||
+        gap + under >= back.x()) {
+        drawQuad(p, f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back);
+    } else {
+        // Seen past the next column: the band above the next column's top as it recedes, and
+        // the strip as wide as the gap between the two; each reaching two pixels under the next
+        // column, so that its antialiased edges blend over this side as before. Filled without
+        // edges (the strip covers the band's lower edge in the gap), then the side's own edges.
+        const QPen edgePen = p->pen();
+        p->setPen(Qt::NoPen);
+        const double cut = std::min(b.front.bottom(),
+                                    next.top + std::max(gap, 0.0) * -back.y() / back.x() + under) -
+                           b.front.top();
+        if (cut > 0) {
+            const QPointF low = f.topRight() + QPointF(0, cut);
+            drawQuad(p, f.topRight(), low, low + back, f.topRight() + back);
+        }
+        const double strip = (std::max(gap, 0.0) + under) / back.x();
+        if (gap > 0.01)
+            drawQuad(p, f.topRight(), f.bottomRight(), f.bottomRight() + back * strip,
+                     f.topRight() + back * strip);
+        if (edges) {
+            p->setPen(edgePen);
+            p->setBrush(Qt::NoBrush);
+            const QPointF outline[4] = {f.topRight(), f.topRight() + back, f.bottomRight() + back,
+                                        f.bottomRight()};
+            p->drawPolyline(outline, 4);
+        }
+        p->setPen(edgePen);
+    }
+    if (!topCovered) {
+        p->setBrush(b.color.lighter(125));
+        drawQuad(p, f.topLeft(), f.topRight(), f.topRight() + back, f.topLeft() + back);
+    }
+    if (f.height() > 0) {
+        p->setBrush(b.color);
+        drawQuad(p, f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft());
+    }
+}
+
+void paintMarker(QPainter* p, QPointF c, double r, const QColor& color, double u) {
+    p->setPen(pen(Qt::white, std::min(0.9 * u, r * 0.5)));
+    p->setBrush(color);
+    p->drawEllipse(c, r, r);
+}
+
+void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartLineSeries& line) {
+    const double u = L.unit;
+    const auto& pts = line.points;
+    // The line as a path on the front plane, broken where a point is missing.
+    QPainterPath path;
+    bool open = false;
+    for (const QPointF& pt : pts) {
+        if (std::isnan(pt.y())) {
+            open = false;
+            continue;
+        }
+        const QPointF q = L.project(pt, line.z0);
+        if (open)
+            path.lineTo(q);
+        else
+            path.moveTo(q);
+        open = true;
+    }
+    if (L.view3D && line.z1 > line.z0) {
+        // A ribbon: one band per segment, lighter where its upper side shows; each band's edge
+        // in its own colour so that no seams show, then the ribbon's two edges.
+        const QPointF back = L.depth * (line.z1 - line.z0);
+        const QColor up = line.color.lighter(118), down = line.color.darker(130);
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            if (std::isnan(pts[i].y()) || std::isnan(pts[i + 1].y()))
+                continue;
+            const QPointF a = L.project(pts[i], line.z0), b = L.project(pts[i + 1], line.z0);
+            const double cross = (b - a).x() * back.y() - (b - a).y() * back.x();
+            const QColor& c = cross <= 0 ? up : down;
+            p->setPen(QPen(c, std::max(0.5 * u, 0.5)));
+            p->setBrush(c);
+            drawQuad(p, a, b, b + back, a + back);
+        }
+        QPen edge(line.color.darker(150), std::max(0.75 * u, 0.5));
+        edge.setJoinStyle(Qt::RoundJoin);
+        p->setPen(edge);
+        p->setBrush(Qt::NoBrush);
+        p->drawPath(path.translated(back));
+        p->drawPath(path);
+    } else {
+        // Segment by segment with round caps, which meet like round joins: stroking a long
+        // path as one outline costs many times more on raster devices.
+        std::vector<QLineF> segments;
+        segments.reserve(pts.size());
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+            if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
+                segments.emplace_back(pts[i], pts[i + 1]);
+        QPen lp(line.color, line.width);
+        lp.setCapStyle(Qt::RoundCap);
+        p->setPen(lp);
+        p->setBrush(Qt::NoBrush);
+        p->drawLines(segments.data(), int(segments.size()));
+    }
+    if (line.markerRadius <= 0)
+        return;
+    // A coloured disc in a thin white ring. On raster devices every marker is a copy of one
+    // painted stamp (hundreds of antialiased discs cost far more); elsewhere each is drawn.
+    const double r = line.markerRadius;
+    const double ring = std::min(0.9 * u, r * 0.5);
+    auto disc = [&](QPainter* q, QPointF c) {
+        q->setPen(Qt::NoPen);
+        q->setBrush(Qt::white);
+        q->drawEllipse(c, r + ring / 2, r + ring / 2);
+        q->setBrush(line.color);
+        q->drawEllipse(c, r - ring / 2, r - ring / 2);
+    };
+    const bool raster =
+        snap.on && p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster;
+    if (!raster) {
+        for (const QPointF& pt : pts)
+            if (!std::isnan(pt.y()))
+                disc(p, L.project(pt, line.z0));
+        return;
+    }
+    const double half = std::ceil(r + ring + 1);
+    QImage stamp(QSize(int(2 * half * snap.dpr), int(2 * half * snap.dpr)),
+                 QImage::Format_ARGB32_Premultiplied);
+    stamp.setDevicePixelRatio(snap.dpr);
+    stamp.fill(Qt::transparent);
+    {
+        QPainter q(&stamp);
+        q.setRenderHint(QPainter::Antialiasing);
+        disc(&q, QPointF(half, half));
+    }
+    for (const QPointF& pt : pts)
+        if (!std::isnan(pt.y())) {
+            const QPointF c = L.project(pt, line.z0);
+            p->drawImage(QPointF(snap.edge(c.x() - half), snap.edge(c.y() - half)), stamp);
+        }
+}
+
+void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, const Snap& snap,
+                    const ChartFonts& fonts) {
+    if (L.plotRect.isEmpty())
+        return;
+    const double u = L.unit;
+    const double hair = std::max(u, 1.0 / snap.dpr);
+    const QRectF P = snap.rect(L.plotRect);
+    const QPointF D = L.depth;
+    const bool crossesZero = L.axisMin < 0 && L.axisMax > 0;
+    const double y0 = L.yToPixel(0);
+
+    // Walls: the white back wall; in 3D the left wall and the floor as well.
+    if (L.view3D) {
+        p->setPen(pen(kFrame, hair));
+        p->setBrush(QColor(0xee, 0xee, 0xee));
+        drawQuad(p, P.topLeft(), P.topLeft() + D, P.bottomLeft() + D, P.bottomLeft());
+        p->setBrush(QColor(0xe4, 0xe4, 0xe4));
+        drawQuad(p, P.bottomLeft(), P.bottomRight(), P.bottomRight() + D, P.bottomLeft() + D);
+        p->setBrush(data.backWall);
+        p->drawRect(P.translated(D));
+        p->setPen(pen(kGrid, hair));
+        for (const ChartTick& t : L.yTicks) {
+            if (t.pos <= P.top() + 0.5 || t.pos >= P.bottom() - 0.5)
+                continue;
+            const QPointF a(P.left(), t.pos);
+            p->drawLine(a, a + D);
+            p->drawLine(a + D, QPointF(P.right(), t.pos) + D);
+        }
+        if (crossesZero) {
+            // The zero level on the walls; the front line is drawn over the series below.
+            p->setPen(pen(QColor(0xa8, 0xa8, 0xa8), hair));
+            const QPointF a(P.left(), y0);
+            p->drawLine(a, a + D);
+            p->drawLine(a + D, QPointF(P.right(), y0) + D);
+        }
+    } else {
+        p->fillRect(P, data.backWall);
+        for (const ChartTick& t : L.yTicks)
+            if (t.pos > P.top() + 0.5 && t.pos < P.bottom() - 0.5)
+                hLine(p, snap, P.left(), P.right(), t.pos, kGrid, hair);
+    }
+
+    // Series, from the back slot to the front one; lines over the bars of their slot.
+    std::set<double, std::greater<>> depths;
+    for (const ChartBox& b : L.boxes)
+        depths.insert(b.z0);
+    for (const ChartLineSeries& l : L.lines)
+        depths.insert(l.z0);
+    // Boxes come in columns (runs at the same place and depth), columns left to right.
+    std::vector<NextColumn> nextColumn(L.boxes.size());
+    if (L.view3D) {
+        auto sameColumn = [](const ChartBox& a, const ChartBox& b) {
+            return a.z0 == b.z0 && a.z1 == b.z1 && a.front.left() == b.front.left() &&
+                   a.front.width() == b.front.width();
+        };
+        size_t start = 0;
+        while (start < L.boxes.size()) {
+            size_t end = start + 1;
+            while (end < L.boxes.size() && sameColumn(L.boxes[end], L.boxes[start]))
+                ++end;
+            size_t after = end + 1;
+            while (after < L.boxes.size() && sameColumn(L.boxes[after], L.boxes[end]))
+                ++after;
+            NextColumn n;
+            if (end < L.boxes.size() && L.boxes[end].z0 == L.boxes[start].z0 &&
+                L.boxes[end].z1 == L.boxes[start].z1) {
+                n.present = true;
+                n.left = L.boxes[end].front.left();
+                n.top = INFINITY;
+                n.bottom = -INFINITY;
+                for (size_t k = end; k < after; ++k) {
+                    n.top = std::min(n.top, L.boxes[k].front.top());
+                    n.bottom = std::max(n.bottom, L.boxes[k].front.bottom());
+                }
+                // A column with a gap in it (a zero segment between parts) hides nothing.
+                double covered = 0;
+                for (size_t k = end; k < after; ++k)
+                    covered += L.boxes[k].front.height();
+                if (covered < n.bottom - n.top - 0.01)
+                    n.present = false;
+            }
+            for (size_t k = start; k < end; ++k)
+                nextColumn[k] = n;
+            start = end;
+        }
+    }
+    p->save();
+    if (!L.view3D)
+        p->setClipRect(L.plotRect.adjusted(-8 * u, -8 * u, 8 * u, 8 * u));
+    for (double z : depths) {
+        for (size_t i = 0; i < L.boxes.size(); ++i) {
+            const ChartBox& b = L.boxes[i];
+            if (b.z0 != z)
+                continue;
+            // Boxes come column by column, lowest first: the next one may stand on this one.
+            bool topCovered = false;
+            if (i + 1 < L.boxes.size()) {
+                const ChartBox& n = L.boxes[i + 1];
+                topCovered = n.z0 == b.z0 && n.z1 == b.z1 && n.front.left() == b.front.left() &&
+                             n.front.width() == b.front.width() &&
+                             std::fabs(n.front.bottom() - b.front.top()) < 0.01;
+            }
+            const NextColumn& next = nextColumn[i];
+            paintBox(p, L, snap, b, topCovered, next);
+        }
+        for (const ChartLineSeries& l : L.lines)
+            if (l.z0 == z)
+                paintLine(p, L, snap, l);
+    }
+    p->restore();
+
+    // Frame, axes and the zero line over the bars' feet.
+    p->setBrush(Qt::NoBrush);
+    if (!L.view3D) {
+        hLine(p, snap, P.left(), P.right(), P.top(), kFrame, hair);
+        vLine(p, snap, P.right(), P.top(), P.bottom(), kFrame, hair);
+    }
+    if (crossesZero)
+        hLine(p, snap, P.left(), P.right(), y0, kZero, 1.25 * u);
+    vLine(p, snap, P.left(), P.top(), P.bottom(), kAxis, hair);
+    hLine(p, snap, P.left(), P.right(), P.bottom(), kAxis, hair);
+    const double tick = 4 * u;
+    for (const ChartTick& t : L.yTicks)
+        hLine(p, snap, P.left() - tick, P.left(), t.pos, kAxis, hair);
+    for (const ChartTick& t : L.xTicks)
+        vLine(p, snap, t.pos, P.bottom(), P.bottom() + tick, kAxis, hair);
+
+    p->setPen(kText);
+    p->setFont(fonts.axis);
+    for (const ChartTick& t : L.yTicks)
+        drawText(p, t.label, Qt::AlignRight | Qt::AlignVCenter);
+    for (const ChartTick& t : L.xTicks)
+        drawText(p, t.label, Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void paintPie(QPainter* p, const ChartData& data, const ChartLayout& L) {
+    if (L.slices.empty())
+        return;
+    const double u = L.unit;
+    const QPointF c = L.pieCenter;
+    const double rx = L.pieRadiusX, ry = L.pieRadiusY, t = L.pieThickness;
+    const QRectF top(c.x() - rx, c.y() - ry, 2 * rx, 2 * ry);
+    const QRectF bottom = top.translated(0, t);
+
+    if (data.view3D && t > 0) {
+        // The side wall: the part of each slice's rim that faces the viewer (180 to 360 degrees),
+        // shaded like a lit cylinder.
+        for (const ChartSlice& s : L.slices) {
+            const double a = s.startAngle, e = s.startAngle + s.spanAngle;
+            for (double lo : {180.0, 540.0}) {
+                const double s1 = std::max(a, lo), e1 = std::min(e, lo + 180.0);
+                if (e1 - s1 <= 1e-6)
+                    continue;
+                QPainterPath wall;
+                wall.moveTo(L.pieRimPoint(s1));
+                wall.arcTo(top, s1, e1 - s1);
+                wall.arcTo(bottom, e1, -(e1 - s1));
+                wall.closeSubpath();
+                QLinearGradient g(top.left(), 0, top.right(), 0);
+                g.setColorAt(0, s.color.darker(150));
+                g.setColorAt(0.35, s.color.darker(112));
+                g.setColorAt(1, s.color.darker(175));
+                p->setBrush(g);
+                p->setPen(pen(s.color.darker(190), std::max(0.5 * u, 0.5)));
+                p->drawPath(wall);
+            }
+        }
+    }
+    QPen sep(Qt::white, std::max(u, 0.5));
+    sep.setJoinStyle(Qt::RoundJoin);
+    p->setPen(sep);
+    for (const ChartSlice& s : L.slices) {
+        p->setBrush(s.color);
+        if (s.spanAngle >= 359.999) {
+            p->drawEllipse(top);
+            continue;
+        }
+        QPainterPath path;
+        path.moveTo(c);
+        path.arcTo(top, s.startAngle, s.spanAngle);
+        path.closeSubpath();
+        p->drawPath(path);
+    }
+}
+
+void paintMarks(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {
+    if (L.marks.empty())
+        return;
+    const double u = L.unit;
+    const double hair = std::max(0.75 * u, 0.5);
+    p->setFont(fonts.marks);
+    for (const ChartMark& m : L.marks) {
+        const QRectF& r = m.label.rect;
+        // The connector: to the bend, then to the nearer side of the label.
+        const QPointF end(std::clamp(m.elbow.x(), r.left(), r.right()),
+                          std::clamp(m.elbow.y(), r.top(), r.bottom()));
+        p->setPen(pen(QColor(0x80, 0x80, 0x80), hair));
+        if (L.pie) {
+            p->drawPolyline(QPolygonF({m.anchor, m.elbow, end}));
+        } else {
+            const QPointF a = m.anchor;
+            const QPointF e(a.x(), std::clamp(a.y(), r.top(), r.bottom()));
+            if (std::fabs(e.y() - a.y()) > u)
+                p->drawLine(a, e);
+        }
+        p->setPen(pen(QColor(0xa8, 0xa8, 0xa8), hair));
+        p->setBrush(QColor(0xff, 0xff, 0xf4));
+        p->drawRect(r);
+        p->setPen(kText);
+        drawText(p, m.label, Qt::AlignCenter);
+    }
+}
+
+void paintLegend(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {
+    if (L.legendRect.isEmpty())
+        return;
+    const double u = L.unit;
+    const double hair = std::max(0.75 * u, 0.5);
+    p->setPen(pen(QColor(0xb0, 0xb0, 0xb0), hair));
+    p->setBrush(Qt::white);
+    p->drawRect(L.legendRect);
+    p->setFont(fonts.legend);
+    for (const ChartLegendItem& item : L.legendItems) {
+        const QRectF& s = item.swatch;
+        if (item.kind == SeriesKind::Line) {
+            p->setPen(pen(item.color, 2 * u));
+            p->drawLine(QPointF(s.left(), s.center().y()), QPointF(s.right(), s.center().y()));
+            paintMarker(p, s.center(), std::min(3 * u, s.height() / 2.5), item.color, u);
+        } else {
+            p->setPen(pen(item.color.darker(145), hair));
+            p->setBrush(item.color);
+            p->drawRect(s);
+        }
+        p->setPen(kText);
+        drawText(p, item.text, Qt::AlignLeft | Qt::AlignVCenter);
+        drawText(p, item.value, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (!L.legendMore.text.isEmpty()) {
+        p->setPen(QColor(0x60, 0x60, 0x60));
+        drawText(p, L.legendMore, Qt::AlignCenter);
+    }
+}
+
+} // namespace
+
+void paintChart(QPainter* p, const ChartData& data, const ChartLayout& L) {
+    if (L.empty || !p || !p->isActive())
+        return;
+    p->save();
+    p->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                      QPainter::SmoothPixmapTransform);
+    const Snap snap(p);
+    const ChartFonts fonts(data);
+    if (data.background.alpha() > 0)
+        p->fillRect(L.bounds, data.background);
+
+    if (L.pie)
+        paintPie(p, data, L);
+    else
+        paintCartesian(p, data, L, snap, fonts);
+    paintMarks(p, L, fonts);
+    paintLegend(p, L, fonts);
+
+    p->setPen(QColor(0x1f, 0x2a, 0x44));
+    if (L.titles.size() == 2) {
+        p->setFont(fonts.title);
+        drawText(p, L.titles[0], Qt::AlignHCenter | Qt::AlignTop);
+        p->setPen(QColor(0x33, 0x33, 0x33));
+        p->setFont(fonts.subtitle);
+        drawText(p, L.titles[1], Qt::AlignHCenter | Qt::AlignTop);
+    }
+    p->setPen(QColor(0x40, 0x40, 0x40));
+    p->setFont(fonts.footer);
+    drawText(p, L.footer, Qt::AlignLeft | Qt::AlignVCenter);
+    p->restore();
+}
+
+void paintChart(QPainter* p, const ChartData& data, const QRectF& bounds, int legendFirst) {
+    if (!p || !p->isActive())
+        return;
+    const ChartLayout L = layoutChart(data, bounds, p->device(), legendFirst);
+    paintChart(p, data, L);
+}
+
+} // namespace quor

@@ -1,0 +1,573 @@
+// Where the renderer puts things: bars against the axis, stacks against their totals, negative
+// values against zero, ticks, thinned labels, legends, pie angles and marks; checked on the
+// layout and, where it matters, on the painted pixels.
+
+#include "chart_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+std::vector<const ChartBox*> boxesAtPoint(const ChartLayout& L, int point) {
+    std::vector<const ChartBox*> out;
+    for (const ChartBox& b : L.boxes)
+        if (b.point == point)
+            out.push_back(&b);
+    return out;
+}
+
+} // namespace
+
+// ---- Bars against the axis ----------------------------------------------------------------
+
+TEST(ChartBars, TopOfEveryBarSitsAtItsValueOnTheAxis) {
+    const std::vector<std::vector<double>> cases = {
+        {120, 45.5, 287, 7},
+        {0.012, 0.034, 0.021},
+        {1250000, 980000, 2100000, 15},
+    };
+    for (const auto& values : cases) {
+        SCOPED_TRACE(values.size());
+        ChartData d = chart({series(SeriesKind::Bar, values, QStringLiteral("A"))});
+        const ChartLayout L = layout(d);
+        const QImage img = render(d);
+        ASSERT_EQ(L.boxes.size(), values.size());
+        for (const ChartBox& b : L.boxes) {
+            EXPECT_NEAR(b.front.top(), L.yToPixel(values[size_t(b.point)]), 1e-6);
+            EXPECT_NEAR(b.front.bottom(), L.yToPixel(0), 1e-6);
+            if (b.front.height() < 2)
+                continue; // thinner than a pixel or two: nothing to measure on the image
+            // On the image: the first ink going down the bar's centre column is its top.
+            const int x = int(std::lround(b.front.center().x()));
+            const int top =
+                firstInkDown(img, x, int(L.plotRect.top()) + 2, int(L.plotRect.bottom()));
+            ASSERT_GE(top, 0);
+            EXPECT_NEAR(top, L.yToPixel(b.value), 1.0) << "value " << b.value;
+            // And reading that pixel back on the axis gives the value within one pixel's worth.
+            const double perPixel = (L.axisMax - L.axisMin) / L.plotRect.height();
+            EXPECT_NEAR(L.pixelToY(top), b.value, 1.5 * perPixel);
+            // Its foot, beside the axis tick under the centre, is the zero line.
+            const int bottom = lastInkDown(img, x - 3, top);
+            EXPECT_NEAR(bottom, L.yToPixel(0), 1.5);
+        }
+        // The axis' tick at each value is where the mapping puts it, and reads that value.
+        for (const ChartTick& t : L.yTicks) {
+            EXPECT_NEAR(t.pos, L.yToPixel(t.value), 1e-9);
+            EXPECT_NEAR(t.label.rect.center().y(), t.pos, 1e-9);
+        }
+    }
+}
+
+TEST(ChartBars, SideBySideSeriesShareTheSlotWithoutOverlap) {
+    ChartData d = chart({series(SeriesKind::Bar, {10, 20, 30}),
+                         series(SeriesKind::Bar, {15, 25, 5}), series(SeriesKind::Bar, {1, 2, 3})});
+    const ChartLayout L = layout(d);
+    for (int point = 0; point < 3; ++point) {
+        auto boxes = boxesAtPoint(L, point);
+        ASSERT_EQ(boxes.size(), 3u);
+        std::sort(boxes.begin(), boxes.end(),
+                  [](auto* a, auto* b) { return a->front.left() < b->front.left(); });
+        for (size_t i = 0; i + 1 < boxes.size(); ++i)
+            EXPECT_LE(boxes[i]->front.right(), boxes[i + 1]->front.left() + 1e-6);
+        EXPECT_EQ(boxes[0]->series, 0);
+        EXPECT_EQ(boxes[2]->series, 2);
+        // The group is centred on the point's X.
+        const double centre = (boxes.front()->front.left() + boxes.back()->front.right()) / 2;
+        EXPECT_NEAR(centre, L.xToPixel(point + 1), 1e-6);
+    }
+}
+
+// ---- Stacks ------------------------------------------------------------------------------
+
+TEST(ChartStacks, ColumnTopEqualsTheTotal) {
+    for (bool view3D : {false, true}) {
+        SCOPED_TRACE(view3D);
+        const std::vector<double> a = {10, 20, 30.5}, b = {5, 5, 5}, c = {1, 2.25, 3.5};
+        ChartData d = chart({series(SeriesKind::StackedBar, a), series(SeriesKind::StackedBar, b),
+                             series(SeriesKind::StackedBar, c)},
+                            view3D);
+        const ChartLayout L = layout(d);
+        const QImage img = render(d);
+        for (int p = 0; p < 3; ++p) {
+            const double total = a[size_t(p)] + b[size_t(p)] + c[size_t(p)];
+            const auto boxes = boxesAtPoint(L, p);
+            ASSERT_EQ(boxes.size(), 3u);
+            double top = INFINITY;
+            for (const ChartBox* box : boxes)
+                top = std::min(top, box->front.top());
+            EXPECT_NEAR(top, L.yToPixel(total), 1e-6);
+            // Each segment starts where the one below ends.
+            for (const ChartBox* box : boxes) {
+                double below = 0;
+                for (int s = 0; s < box->series; ++s)
+                    below += (s == 0 ? a : s == 1 ? b : c)[size_t(p)];
+                EXPECT_NEAR(box->front.bottom(), L.yToPixel(below), 1e-6);
+            }
+            if (!view3D) {
+                const int x = int(std::lround(boxes[0]->front.center().x()));
+                const int inkTop =
+                    firstInkDown(img, x, int(L.plotRect.top()) + 2, int(L.plotRect.bottom()));
+                EXPECT_NEAR(inkTop, L.yToPixel(total), 1.0);
+            }
+        }
+    }
+}
+
+TEST(ChartStacks, GainsStackUpAndLossesDownFromZero) {
+    ChartData d =
+        chart({series(SeriesKind::StackedBar, {10, -4}), series(SeriesKind::StackedBar, {-6, 8}),
+               series(SeriesKind::StackedBar, {3, -1})});
+    const ChartLayout L = layout(d);
+    const double gains[] = {13, 8}, losses[] = {-6, -5};
+    for (int p = 0; p < 2; ++p) {
+        double top = INFINITY, bottom = -INFINITY;
+        for (const ChartBox* box : boxesAtPoint(L, p)) {
+            top = std::min(top, box->front.top());
+            bottom = std::max(bottom, box->front.bottom());
+        }
+        EXPECT_NEAR(top, L.yToPixel(gains[p]), 1e-6);
+        EXPECT_NEAR(bottom, L.yToPixel(losses[p]), 1e-6);
+    }
+    EXPECT_LE(L.axisMin, -6);
+    EXPECT_GE(L.axisMax, 13);
+}
+
+// ---- Negative values ---------------------------------------------------------------------
+
+TEST(ChartNegatives, LossesHangBelowAVisibleZeroLine) {
+    const std::vector<double> v = {300, -200, 150, -75};
+    for (bool view3D : {false, true}) {
+        SCOPED_TRACE(view3D);
+        ChartData d = chart(
+            {series(SeriesKind::Bar, v), series(SeriesKind::Bar, {-20, 40, -60, 80})}, view3D);
+        const ChartLayout L = layout(d);
+        ASSERT_LT(L.axisMin, 0);
+        ASSERT_GT(L.axisMax, 0);
+        const double y0 = L.yToPixel(0);
+        for (const ChartBox& b : L.boxes) {
+            if (b.value < 0) {
+                EXPECT_NEAR(b.front.top(), y0, 1e-6);
+                EXPECT_NEAR(b.front.bottom(), L.yToPixel(b.value), 1e-6);
+                EXPECT_GT(b.front.bottom(), y0);
+            } else {
+                EXPECT_NEAR(b.front.bottom(), y0, 1e-6);
+                EXPECT_LT(b.front.top(), y0);
+            }
+        }
+        if (view3D)
+            continue;
+        const QImage img = render(d);
+        // Inside a loss bar, below zero, is the bar's colour.
+        const ChartBox* loss = nullptr;
+        for (const ChartBox& b : L.boxes)
+            if (b.series == 0 && b.point == 1)
+                loss = &b;
+        ASSERT_TRUE(loss);
+        EXPECT_TRUE(
+            near(img.pixel(int(loss->front.center().x()), int((y0 + loss->front.bottom()) / 2)),
+                 loss->color));
+        // Between two columns the zero line shows, dark on the white wall.
+        const ChartBox* a = nullptr;
+        const ChartBox* b = nullptr;
+        for (const ChartBox& box : L.boxes) {
+            if (box.series == 1 && box.point == 0)
+                a = &box;
+            if (box.series == 0 && box.point == 1)
+                b = &box;
+        }
+        ASSERT_TRUE(a && b);
+        const int gapX = int((a->front.right() + b->front.left()) / 2);
+        ASSERT_GT(b->front.left() - a->front.right(), 4);
+        const QRgb zero = img.pixel(gapX, int(std::floor(y0)));
+        EXPECT_LT(qGray(zero), 110);
+        EXPECT_FALSE(isInk(img.pixel(gapX, int(y0) + 6)));
+        EXPECT_FALSE(isInk(img.pixel(gapX, int(y0) - 6)));
+    }
+}
+
+// ---- Axes --------------------------------------------------------------------------------
+
+TEST(ChartAxes, StepsAreRoundAndTickLabelsStayApart) {
+    struct Case {
+        double lo, hi;
+        SeriesKind kind;
+        int height;
+    };
+    const Case cases[] = {
+        {0, 7, SeriesKind::Bar, 560},
+        {0, 1234567, SeriesKind::Bar, 560},
+        {-0.3, 0.9, SeriesKind::Bar, 560},
+        {95, 105, SeriesKind::Line, 560},
+        {1e-6, 5e-6, SeriesKind::Line, 400},
+        {-5e9, 2e9, SeriesKind::Bar, 1080},
+        {131.25, 141.1, SeriesKind::Line, 240},
+        {0, 48000, SeriesKind::StackedBar, 180},
+        {1e16, 1e16 + 2, SeriesKind::Line, 560},
+        {5, 5, SeriesKind::Line, 560},
+        {0, 0, SeriesKind::Bar, 560},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " h" << c.height);
+        ChartData d = chart({series(c.kind, {c.lo, (c.lo + c.hi) / 2, c.hi})});
+        const ChartLayout L = layout(d, QSize(900, c.height));
+        ASSERT_GE(L.yTicks.size(), 2u);
+        const double mantissa = L.axisStep / std::pow(10.0, std::floor(std::log10(L.axisStep)));
+        EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 ||
+                    std::fabs(mantissa - 2.5) < 1e-9 || std::fabs(mantissa - 5) < 1e-9)
+            << mantissa;
+        EXPECT_LE(L.axisMin, c.lo);
+        EXPECT_GE(L.axisMax, c.hi);
+        EXPECT_NEAR(std::remainder(L.axisMin, L.axisStep), 0, L.axisStep * 1e-6);
+        std::set<QString> texts;
+        for (size_t i = 0; i < L.yTicks.size(); ++i) {
+            texts.insert(L.yTicks[i].label.text);
+            if (i > 0) {
+                EXPECT_NEAR(L.yTicks[i].value - L.yTicks[i - 1].value, L.axisStep,
+                            L.axisStep * 1e-6);
+                EXPECT_FALSE(L.yTicks[i].label.rect.intersects(L.yTicks[i - 1].label.rect));
+            }
+            EXPECT_LE(L.yTicks[i].label.rect.right(), L.plotRect.left());
+        }
+        EXPECT_EQ(texts.size(), L.yTicks.size()) << "two ticks read the same";
+    }
+}
+
+TEST(ChartAxes, LabelsOfManyPeriodsAreThinnedNeverOverlapping) {
+    QStringList months;
+    std::vector<double> y;
+    for (int i = 0; i < 360; ++i) {
+        months
+            << QStringLiteral("%1-%2").arg(1980 + i / 12).arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
+        y.push_back(1000 + i * 3.5);
+    }
+    std::vector<ChartSeries> all;
+    for (int s = 0; s < 12; ++s) {
+        ChartSeries line = series(SeriesKind::Line, y, QStringLiteral("S%1").arg(s));
+        line.xLabels = months;
+        all.push_back(line);
+    }
+    for (QSize size : {QSize(900, 560), QSize(1920, 1080), QSize(400, 300)}) {
+        SCOPED_TRACE(size.width());
+        const ChartLayout L = layout(chart(all), size);
+        ASSERT_GE(L.xTicks.size(), 3u);
+        EXPECT_LT(L.xTicks.size(), 360u);
+        for (size_t i = 0; i < L.xTicks.size(); ++i) {
+            const ChartTick& t = L.xTicks[i];
+            EXPECT_EQ(t.label.text, months[int(t.value) - 1]);
+            EXPECT_GE(t.label.rect.left(), 0);
+            EXPECT_LE(t.label.rect.right(), size.width());
+            if (i > 0) {
+                EXPECT_LT(L.xTicks[i - 1].label.rect.right(), t.label.rect.left());
+            }
+        }
+    }
+    // With room for all of them, every label shows.
+    ChartData few = chart({series(SeriesKind::Bar, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})});
+    EXPECT_EQ(layout(few).xTicks.size(), 12u);
+}
+
+// ---- Legend ------------------------------------------------------------------------------
+
+TEST(ChartLegend, ManySeriesWrapIntoColumnsInsideTheChart) {
+    std::vector<ChartSeries> all;
+    for (int s = 0; s < 24; ++s)
+        all.push_back(series(SeriesKind::StackedBar, {1.0 + s, 2.0 + s, 3.0},
+                             QStringLiteral("ACCT%1").arg(s + 1)));
+    const ChartData d = chart(all);
+    const ChartLayout big = layout(d, QSize(1920, 1080));
+    EXPECT_EQ(big.legendItems.size(), 24u);
+    EXPECT_TRUE(big.legendMore.text.isEmpty());
+
+    const ChartLayout small = layout(d, QSize(560, 300));
+    ASSERT_FALSE(small.legendItems.empty());
+    std::set<double> columns;
+    for (size_t i = 0; i < small.legendItems.size(); ++i) {
+        const ChartLegendItem& a = small.legendItems[i];
+        columns.insert(a.swatch.left());
+        EXPECT_TRUE(small.bounds.contains(a.text.rect));
+        EXPECT_TRUE(small.legendRect.contains(a.swatch));
+        for (size_t j = i + 1; j < small.legendItems.size(); ++j)
+            EXPECT_FALSE(a.text.rect.intersects(small.legendItems[j].text.rect));
+    }
+    EXPECT_GE(columns.size(), 2u);
+    EXPECT_FALSE(small.legendRect.intersects(small.plotRect));
+    // Every series has a line, or the legend says how many are left.
+    if (small.legendItems.size() < 24u) {
+        EXPECT_FALSE(small.legendMore.text.isEmpty());
+    }
+}
+
+TEST(ChartLegend, OneSeriesListsItsValuesAndScrolls) {
+    std::vector<double> y;
+    for (int i = 0; i < 300; ++i)
+        y.push_back(1000 + i);
+    ChartData d = chart({series(SeriesKind::Line, y, QStringLiteral("Overall"))});
+    const ChartLayout top = layout(d);
+    ASSERT_FALSE(top.legendItems.empty());
+    ASSERT_LT(top.legendItems.size(), 300u);
+    EXPECT_EQ(top.legendTotal, 300);
+    EXPECT_EQ(top.legendMore.text, QStringLiteral("1\u2013%1 of 300").arg(top.legendItems.size()));
+    EXPECT_EQ(top.legendItems[0].text.text, QStringLiteral("P1"));
+    EXPECT_EQ(top.legendItems[0].value.text, QStringLiteral("1,000.00"));
+    EXPECT_GE(top.legendItems[0].value.rect.left(), top.legendItems[0].text.rect.right());
+
+    const ChartLayout scrolled = layoutChart(d, QRectF(0, 0, 900, 560), nullptr, 10);
+    EXPECT_EQ(scrolled.legendFirst, 10);
+    EXPECT_EQ(scrolled.legendItems[0].text.text, QStringLiteral("P11"));
+    const ChartLayout past = layoutChart(d, QRectF(0, 0, 900, 560), nullptr, 100000);
+    EXPECT_EQ(past.legendFirst + int(past.legendItems.size()), 300);
+    EXPECT_EQ(past.legendItems.back().text.text, QStringLiteral("P300"));
+
+    // Several series: one line per series, titles only.
+    ChartData two = chart({series(SeriesKind::Line, {1, 2}, QStringLiteral("A")),
+                           series(SeriesKind::Line, {3, 4}, QStringLiteral("B"))});
+    const ChartLayout L2 = layout(two);
+    ASSERT_EQ(L2.legendItems.size(), 2u);
+    EXPECT_EQ(L2.legendItems[1].text.text, QStringLiteral("B"));
+    EXPECT_TRUE(L2.legendItems[1].value.text.isEmpty());
+
+    two.legendVisible = false;
+    EXPECT_TRUE(layout(two).legendRect.isEmpty());
+}
+
+// ---- Pie ---------------------------------------------------------------------------------
+
+TEST(ChartPie, FirstSliceStartsAtTheRotationAngle) {
+    const std::vector<double> values = {40, 25, 15, 12, 8};
+    for (bool view3D : {false, true})
+        for (int angle : {0, 90, 200, 359, 360}) {
+            SCOPED_TRACE(testing::Message() << angle << (view3D ? " 3D" : " flat"));
+            ChartSeries pie = series(SeriesKind::Pie, values);
+            ChartData d = chart({pie}, view3D);
+            d.pieRotation = angle;
+            const ChartLayout L = layout(d);
+            ASSERT_EQ(L.slices.size(), values.size());
+            EXPECT_NEAR(L.slices[0].startAngle, std::fmod(angle, 360.0), 1e-9);
+            double sum = 0;
+            for (size_t k = 0; k < L.slices.size(); ++k) {
+                sum += L.slices[k].spanAngle;
+                EXPECT_NEAR(L.slices[k].spanAngle, values[k] / 100.0 * 360.0, 1e-9);
+                if (k > 0) {
+                    EXPECT_NEAR(
+                        std::fmod(L.slices[k - 1].startAngle + L.slices[k - 1].spanAngle, 360.0),
+                        L.slices[k].startAngle, 1e-9);
+                }
+            }
+            EXPECT_NEAR(sum, 360, 1e-9);
+
+            // Just past the angle lies the first slice, just before it the last one.
+            const QImage img = render(d);
+            auto inside = [&](double a) {
+                return L.pieCenter + (L.pieRimPoint(a) - L.pieCenter) * 0.6;
+            };
+            const QPointF after = inside(angle + 4), before = inside(angle - 4);
+            EXPECT_TRUE(near(img.pixel(after.toPoint()), L.slices.front().color));
+            EXPECT_TRUE(near(img.pixel(before.toPoint()), L.slices.back().color));
+            EXPECT_EQ(L.sliceAt(after), 0);
+            const auto hit = chartHitTest(d, L, after);
+            ASSERT_TRUE(hit.has_value());
+            EXPECT_EQ(hit->point, 0);
+        }
+}
+
+TEST(ChartPie, LegendHasOneLinePerSliceWithItsValue) {
+    ChartSeries pie = series(SeriesKind::Pie, {1500, 500, 0, -20});
+    pie.xLabels = {QStringLiteral("Stocks"), QStringLiteral("Bonds"), QStringLiteral("Cash"),
+                   QStringLiteral("Debt")};
+    ChartData d = chart({pie});
+    const ChartLayout L = layout(d);
+    ASSERT_EQ(L.legendItems.size(), 4u);
+    EXPECT_EQ(L.legendItems[0].text.text, QStringLiteral("Stocks"));
+    EXPECT_EQ(L.legendItems[0].value.text, QStringLiteral("1,500.00"));
+    EXPECT_EQ(L.legendItems[1].color, L.slices[1].color);
+    // Zero and negative amounts have no slice.
+    ASSERT_EQ(L.slices.size(), 2u);
+    EXPECT_NEAR(L.slices[0].fraction, 0.75, 1e-12);
+}
+
+// ---- Marks -------------------------------------------------------------------------------
+
+TEST(ChartMarks, TextsFollowTheStyleTheFormatAndTheCallback) {
+    {
+        ChartSeries bar = series(SeriesKind::Bar, {1234.5, -20});
+        bar.marksVisible = true;
+        ChartData d = chart({bar});
+        const ChartLayout L = layout(d);
+        ASSERT_EQ(L.marks.size(), 2u);
+        EXPECT_EQ(L.marks[0].label.text, QStringLiteral("1,234.50"));
+        EXPECT_EQ(L.marks[1].label.text, QStringLiteral("-20.00"));
+        EXPECT_LE(L.marks[0].label.rect.bottom(), L.marks[0].anchor.y());
+        EXPECT_GE(L.marks[1].label.rect.top(), L.marks[1].anchor.y());
+        EXPECT_NEAR(L.marks[0].anchor.y(), L.yToPixel(1234.5), 1e-6);
+        // Marks have room inside the plot.
+        EXPECT_GE(L.marks[0].label.rect.top(), L.plotRect.top());
+        d.valueFormat = QStringLiteral("#,##0.00000");
+        EXPECT_EQ(layout(d).marks[0].label.text, QStringLiteral("1,234.50000"));
+    }
+    {
+        // A stack marks only its top series, with the text the callback gives.
+        std::vector<int> asked;
+        ChartSeries a = series(SeriesKind::StackedBar, {1, 2, 3});
+        ChartSeries b = series(SeriesKind::StackedBar, {4, 5, 6});
+        b.marksVisible = true;
+        b.markText = [&asked](int i) {
+            asked.push_back(i);
+            return QStringLiteral("T%1").arg(i);
+        };
+        const ChartLayout L = layout(chart({a, b}));
+        ASSERT_EQ(L.marks.size(), 3u);
+        for (const ChartMark& m : L.marks) {
+            EXPECT_EQ(m.series, 1);
+            EXPECT_EQ(m.label.text, QStringLiteral("T%1").arg(m.point));
+            // Above the column's top, which is the total.
+            const double total = (m.point + 1) + (m.point + 4);
+            EXPECT_NEAR(m.anchor.y(), L.yToPixel(total), 1e-6);
+        }
+        EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+    }
+    {
+        ChartSeries pie = series(SeriesKind::Pie, {75, 25});
+        pie.xLabels = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
+        pie.marksVisible = true;
+        pie.markStyle = MarkStyle::Percent;
+        ChartData d = chart({pie});
+        ChartLayout L = layout(d);
+        ASSERT_EQ(L.marks.size(), 2u);
+        std::set<QString> texts;
+        for (const ChartMark& m : L.marks)
+            texts.insert(m.label.text);
+        EXPECT_EQ(texts, (std::set<QString>{QStringLiteral("75.00%"), QStringLiteral("25.00%")}));
+        d.series[0].markStyle = MarkStyle::LabelPercent;
+        texts.clear();
+        for (const ChartMark& m : layout(d).marks)
+            texts.insert(m.label.text);
+        EXPECT_EQ(texts, (std::set<QString>{QStringLiteral("Alpha 75.00%"),
+                                            QStringLiteral("Beta 25.00%")}));
+        // Labels stay clear of each other and of the disc's edge.
+        for (const ChartMark& m : L.marks) {
+            EXPECT_TRUE(L.bounds.contains(m.label.rect));
+            EXPECT_LT(L.sliceAt(m.label.rect.center()), 0);
+        }
+    }
+}
+
+TEST(ChartMarks, CrowdedMarksAreLeftOutRatherThanOverlapped) {
+    std::vector<double> y;
+    for (int i = 0; i < 120; ++i)
+        y.push_back(100000 + i);
+    ChartSeries bar = series(SeriesKind::Bar, y);
+    bar.marksVisible = true;
+    const ChartLayout L = layout(chart({bar}));
+    ASSERT_GE(L.marks.size(), 3u);
+    EXPECT_LT(L.marks.size(), 120u);
+    for (size_t i = 0; i < L.marks.size(); ++i)
+        for (size_t j = i + 1; j < L.marks.size(); ++j)
+            EXPECT_FALSE(L.marks[i].label.rect.intersects(L.marks[j].label.rect));
+}
+
+// ---- Formats -----------------------------------------------------------------------------
+
+TEST(ChartFormats, PatternsGiveGroupedFixedDecimals) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    struct Case {
+        double value;
+        const char* pattern;
+        QLocale locale;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1234.5, "#,##0.00", us, "1,234.50"},
+        {1234.5, "#,##0.00000", us, "1,234.50000"},
+        {-1234567.891, "#,##0.00", us, "-1,234,567.89"},
+        {0.004, "#,##0.00", us, "0.00"},
+        {-0.004, "#,##0.00", us, "0.00"},
+        {12.5, "##0.00%", us, "12.50%"},
+        {100, "##0.00%", us, "100.00%"},
+        {1234.5, "#,##0.00", de, "1.234,50"},
+        {1234.5, "0.0#", us, "1234.5"},
+        {1234.567, "0.0#", us, "1234.57"},
+        {7, "0", us, "7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatChartNumber(c.value, QString::fromLatin1(c.pattern), c.locale),
+                  QString::fromLatin1(c.expected))
+            << c.value << " " << c.pattern;
+    EXPECT_EQ(formatChartNumber(kNaN, QStringLiteral("#,##0.00"), us), QString());
+    EXPECT_EQ(formatChartNumber(kInf, QStringLiteral("#,##0.00"), us), QString());
+    // Astronomical values stay short enough to draw.
+    EXPECT_LT(formatChartNumber(1e300, QStringLiteral("#,##0.00"), us).size(), 16);
+}
+
+// ---- Whatever it is given ----------------------------------------------------------------
+
+TEST(ChartRobustness, OddDataNeverCrashesAndGivesFiniteGeometry) {
+    const std::vector<std::vector<double>> cases = {
+        {},
+        {42},
+        {0, 0, 0},
+        {kNaN, kNaN},
+        {1, kNaN, 3},
+        {kInf, -kInf, 5},
+        {1e300, -1e300, 1e308},
+        {1e-300, 2e-300},
+        {1e16, 1e16 + 2},
+        {-5, -5, -5},
+    };
+    const SeriesKind kinds[] = {SeriesKind::Bar, SeriesKind::Line, SeriesKind::StackedBar,
+                                SeriesKind::Pie};
+    const QSize sizes[] = {kSize, QSize(60, 40), QSize(1, 1)};
+    for (const auto& values : cases)
+        for (SeriesKind kind : kinds)
+            for (bool view3D : {false, true})
+                for (QSize size : sizes) {
+                    SCOPED_TRACE(testing::Message() << int(kind) << " n" << values.size() << " "
+                                                    << size.width() << (view3D ? " 3D" : ""));
+                    ChartSeries s = series(kind, values, QStringLiteral("S"));
+                    s.marksVisible = true;
+                    ChartSeries t = s;
+                    t.markStyle = MarkStyle::LabelPercent;
+                    ChartData d = chart({s, t}, view3D);
+                    const ChartLayout L = layout(d, size);
+                    for (const ChartBox& b : L.boxes) {
+                        EXPECT_TRUE(std::isfinite(b.front.top()) &&
+                                    std::isfinite(b.front.bottom()));
+                        EXPECT_TRUE(std::isfinite(b.front.left()) &&
+                                    std::isfinite(b.front.width()));
+                    }
+                    for (const ChartSlice& sl : L.slices)
+                        EXPECT_TRUE(std::isfinite(sl.startAngle) && std::isfinite(sl.spanAngle));
+                    for (const ChartTick& t2 : L.yTicks)
+                        EXPECT_TRUE(std::isfinite(t2.pos));
+                    EXPECT_LE(L.yTicks.size(), 1001u);
+                    const QImage img = render(d, size);
+                    EXPECT_FALSE(img.isNull());
+                }
+    // Only non-finite values: no bar, no slice.
+    EXPECT_TRUE(layout(chart({series(SeriesKind::Bar, {kNaN, kInf})})).boxes.empty());
+    EXPECT_TRUE(layout(chart({series(SeriesKind::Pie, {kNaN, 0})})).slices.empty());
+}
+
+TEST(ChartRobustness, PointsWithoutXValuesOrLabelsStillLineUp) {
+    ChartSeries s;
+    s.kind = SeriesKind::Bar;
+    s.yValues = {5, 6, 7};
+    s.xLabels = {QStringLiteral("only one")};
+    s.xValues = {10};
+    const ChartLayout L = layout(chart({s}));
+    ASSERT_EQ(L.boxes.size(), 3u);
+    // Point 0 stands at X 10, the others at their ordinals 2 and 3.
+    EXPECT_NEAR(L.boxes[2].front.center().x(), L.xToPixel(10), 1e-6);
+    EXPECT_NEAR(L.boxes[0].front.center().x(), L.xToPixel(2), 1e-6);
+}

@@ -1,0 +1,283 @@
+// The painted picture: hidden marks leave no trace, 3D and flat differ while the flat picture
+// ignores the depth settings, an empty description paints nothing, and the picture is the same
+// at any resolution.
+
+#include "chart_support.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+struct KindCase {
+    const char* name;
+    SeriesKind kind;
+};
+
+const KindCase kKinds[] = {{"bar", SeriesKind::Bar},
+                           {"line", SeriesKind::Line},
+                           {"stacked", SeriesKind::StackedBar},
+                           {"pie", SeriesKind::Pie}};
+
+ChartData sample(SeriesKind kind, bool view3D) {
+    std::vector<ChartSeries> all;
+    const int count = kind == SeriesKind::Pie ? 1 : 3;
+    for (int s = 0; s < count; ++s)
+        all.push_back(series(kind, {120.0 + s * 40, 80.0 + s * 10, 160.0 - s * 20, 60, 95.5},
+                             QStringLiteral("Series %1").arg(s + 1)));
+    return chart(all, view3D);
+}
+
+// The box around every pixel that differs between two images of the same size.
+QRect differingArea(const QImage& a, const QImage& b) {
+    QRect area;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
+double meanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+} // namespace
+
+TEST(ChartPicture, HiddenMarksDrawNothing) {
+    for (const KindCase& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        const ChartData plain = sample(k.kind, false);
+
+        // Marks switched off, with every other mark setting made: the same pixels as a chart
+        // that never heard of marks, and the text callback is never asked.
+        int asked = 0;
+        ChartData hidden = plain;
+        for (ChartSeries& s : hidden.series) {
+            s.marksVisible = false;
+            s.markStyle = MarkStyle::LabelPercent;
+            s.markText = [&asked](int) {
+                ++asked;
+                return QStringLiteral("TEXT");
+            };
+        }
+        const QImage plainImage = render(plain);
+        EXPECT_EQ(render(hidden), plainImage);
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(layout(hidden).marks.empty());
+
+        // Shown, they do change the picture, where the marks are.
+        ChartData shown = hidden;
+        shown.series.back().marksVisible = true;
+        const ChartLayout L = layout(shown);
+        ASSERT_FALSE(L.marks.empty());
+        EXPECT_GT(asked, 0);
+        const QImage shownImage = render(shown);
+        ASSERT_NE(shownImage, plainImage);
+        // The label boxes are drawn: their inside is the marks' pale fill, not the chart below.
+        const QRectF r = L.marks.front().label.rect;
+        EXPECT_TRUE(near(shownImage.pixel(int(r.left()) + 2, int(r.center().y())),
+                         QColor(0xff, 0xff, 0xf4), 4));
+    }
+}
+
+TEST(ChartPicture, FlatIgnoresDepthSettingsAnd3DDiffers) {
+    for (const KindCase& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        ChartData flat = sample(k.kind, false);
+        flat.depthPercent = 5;
+        flat.obliqueAngle = 30;
+        ChartData flatOther = flat;
+        flatOther.depthPercent = 60;
+        flatOther.obliqueAngle = 70;
+        const QImage flatImage = render(flat);
+        EXPECT_EQ(render(flatOther), flatImage);
+
+        ChartData deep = flatOther;
+        deep.view3D = true;
+        ChartData shallow = flat;
+        shallow.view3D = true;
+        const QImage deepImage = render(deep);
+        EXPECT_NE(deepImage, flatImage);
+        EXPECT_NE(render(shallow), deepImage);
+        // 3D moves the back wall (or tilts the disc) by the depth.
+        const ChartLayout L3 = layout(deep), L2 = layout(flat);
+        if (k.kind == SeriesKind::Pie) {
+            EXPECT_LT(L3.pieRadiusY, L3.pieRadiusX);
+            EXPECT_GT(L3.pieThickness, 0);
+            EXPECT_EQ(L2.pieRadiusY, L2.pieRadiusX);
+            EXPECT_EQ(L2.pieThickness, 0);
+        } else {
+            EXPECT_GT(L3.depth.x(), 0);
+            EXPECT_LT(L3.depth.y(), 0);
+            EXPECT_EQ(L2.depth, QPointF());
+        }
+    }
+}
+
+TEST(ChartPicture, ThreeDBoxesShowTheirTopAndSide) {
+    ChartData d = chart({series(SeriesKind::Bar, {50, 80, 65})}, true);
+    const ChartLayout L = layout(d);
+    const QImage img = render(d);
+    ASSERT_EQ(L.boxes.size(), 3u);
+    for (const ChartBox& b : L.boxes) {
+        ASSERT_GT(b.z1, b.z0);
+        const QRectF f = b.front.translated(L.depth * b.z0);
+        const QPointF back = L.depth * (b.z1 - b.z0);
+        // The top face is lighter than the front, the side darker.
+        const QPointF top =
+            (f.topLeft() + f.topRight() + f.topRight() + back + f.topLeft() + back) / 4;
+        const QPointF side =
+            (f.topRight() + f.bottomRight() + f.bottomRight() + back + f.topRight() + back) / 4;
+        const QRgb front = img.pixel(f.center().toPoint()), t = img.pixel(top.toPoint()),
+                   s = img.pixel(side.toPoint());
+        EXPECT_TRUE(near(front, b.color, 3));
+        EXPECT_GT(qGray(t), qGray(front));
+        EXPECT_LT(qGray(s), qGray(front));
+    }
+}
+
+TEST(ChartPicture, ThreeDColumnSidesShowBetweenAndAboveLowerNeighbours) {
+    // Tall and short columns in turn: the right side of a tall one shows in the gap to its
+    // neighbour and above the short neighbour as it recedes.
+    std::vector<double> v;
+    for (int i = 0; i < 12; ++i)
+        v.push_back(i % 2 == 0 ? 100 : 20);
+    ChartData d = chart({series(SeriesKind::StackedBar, v)}, true);
+    d.legendVisible = false;
+    const ChartLayout L = layout(d);
+    const QImage img = render(d);
+    ASSERT_EQ(L.boxes.size(), 12u);
+    const QColor side = L.boxes[0].color.darker(140);
+    for (size_t i = 0; i + 1 < L.boxes.size(); i += 2) {
+        SCOPED_TRACE(i);
+        const ChartBox& tall = L.boxes[i];
+        const ChartBox& next = L.boxes[i + 1];
+        const QPointF back = L.depth * (tall.z1 - tall.z0);
+        const double k = -back.y() / back.x();
+        const double gap = next.front.left() - tall.front.right();
+        ASSERT_GT(gap, 2);
+        ASSERT_LT(gap + 8, back.x()) << "the side must reach past the neighbour";
+        // In the gap, halfway up the tall column.
+        const double y = L.yToPixel(60);
+        const QPointF inGap(tall.front.right() + gap / 2, y - gap / 2 * k);
+        EXPECT_TRUE(near(img.pixel(inGap.toPoint()), side, 3));
+        // Over the short neighbour's front, just above its receding top edge.
+        const double x = next.front.left() + 6;
+        const QPointF above(x, next.front.top() - (x - next.front.left()) * k - 3);
+        EXPECT_TRUE(near(img.pixel(above.toPoint()), side, 3));
+        // Lower down, the neighbour's own front.
+        EXPECT_TRUE(near(img.pixel(QPointF(x, L.yToPixel(10)).toPoint()), next.color, 3));
+    }
+}
+
+TEST(ChartPicture, EmptyDescriptionPaintsNothing) {
+    QImage img(400, 300, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        paintChart(&p, ChartData(), QRectF(0, 0, 400, 300));
+        ChartData noRoom = chart({series(SeriesKind::Bar, {1, 2})});
+        paintChart(&p, noRoom, QRectF(10, 10, 0, 0));
+    }
+    QImage blank(400, 300, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    EXPECT_EQ(img, blank);
+    EXPECT_TRUE(layout(ChartData()).empty);
+    // A painter that is not painting is no reason to crash.
+    QPainter idle;
+    paintChart(&idle, chart({series(SeriesKind::Bar, {1})}), QRectF(0, 0, 10, 10));
+}
+
+TEST(ChartPicture, SamePictureAtAnyResolution) {
+    for (const KindCase& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        const ChartData d = sample(k.kind, true);
+        // A page at three times the resolution lays out in the same proportions.
+        QImage page(2700, 1680, QImage::Format_ARGB32_Premultiplied);
+        page.setDotsPerMeterX(11339); // 288 dpi
+        page.setDotsPerMeterY(11339);
+        const ChartLayout screen = layout(d);
+        const ChartLayout print = layoutChart(d, QRectF(0, 0, 2700, 1680), &page);
+        EXPECT_NEAR(print.unit, 3.0, 1e-9);
+        auto close = [](double a, double b, double span) {
+            return std::fabs(a - b) <= span * 0.012;
+        };
+        if (k.kind == SeriesKind::Pie) {
+            EXPECT_TRUE(close(print.pieCenter.x(), 3 * screen.pieCenter.x(), 2700));
+            EXPECT_TRUE(close(print.pieRadiusX, 3 * screen.pieRadiusX, 1680));
+        } else {
+            EXPECT_TRUE(close(print.plotRect.left(), 3 * screen.plotRect.left(), 2700));
+            EXPECT_TRUE(close(print.plotRect.right(), 3 * screen.plotRect.right(), 2700));
+            EXPECT_TRUE(close(print.plotRect.top(), 3 * screen.plotRect.top(), 1680));
+            EXPECT_TRUE(close(print.plotRect.bottom(), 3 * screen.plotRect.bottom(), 1680));
+            EXPECT_EQ(print.axisStep, screen.axisStep);
+        }
+        EXPECT_TRUE(close(print.legendRect.left(), 3 * screen.legendRect.left(), 2700));
+
+        // At twice the pixel density, the picture scaled down is the picture at 1x.
+        const QImage sharp = renderChartImage(d, kSize, 2.0);
+        ASSERT_EQ(sharp.size(), kSize * 2);
+        const QImage down = sharp.scaled(kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_ARGB32);
+        EXPECT_LT(meanDifference(down, render(d)), 4.0);
+        // ... which is a real comparison: another chart is far off.
+        EXPECT_GT(meanDifference(down, render(sample(k.kind, false))), 4.0);
+    }
+}
+
+TEST(ChartPicture, FlatBarEdgesFallOnWholePixels) {
+    ChartData d = chart({series(SeriesKind::Bar, {50, 80, 65})});
+    d.legendVisible = false;
+    const ChartLayout L = layout(d);
+    const QImage img = render(d);
+    for (const ChartBox& b : L.boxes) {
+        const int y = int(b.front.center().y());
+        const int left = int(std::lround(b.front.left()));
+        const int right = int(std::lround(b.front.right())) - 1;
+        const QColor outline = b.color.darker(145);
+        // The outermost columns are the outline colour exactly, their neighbours outside are
+        // not tinted by it.
+        EXPECT_TRUE(near(img.pixel(left, y), outline, 2));
+        EXPECT_TRUE(near(img.pixel(right, y), outline, 2));
+        EXPECT_FALSE(isInk(img.pixel(left - 1, y)));
+        EXPECT_FALSE(isInk(img.pixel(right + 1, y)));
+        EXPECT_TRUE(near(img.pixel(int(b.front.center().x()), y), b.color, 2));
+    }
+    // The changed-pixel test helper finds nothing between identical images.
+    EXPECT_TRUE(differingArea(img, img).isEmpty());
+}
+
+TEST(ChartPicture, FooterAndTitlesAtTheirPlaces) {
+    ChartData d = sample(SeriesKind::Bar, false);
+    d.footer = QStringLiteral("Quorbook notice");
+    d.fontSizes = ChartFontSizes::print();
+    const ChartLayout L = layout(d);
+    ASSERT_EQ(L.titles.size(), 2u);
+    EXPECT_LT(L.titles[0].rect.bottom(), L.titles[1].rect.top() + 1e-9);
+    EXPECT_LT(L.titles[1].rect.bottom(), L.plotRect.top());
+    EXPECT_EQ(L.footer.text, d.footer);
+    EXPECT_GT(L.footer.rect.top(), L.plotRect.bottom());
+    EXPECT_LE(L.footer.rect.bottom(), kSize.height());
+
+    // The footer is drawn at the left, in its own line: only there does its text change pixels.
+    const QImage withFooter = render(d);
+    d.footer = QStringLiteral(" ");
+    const QRect changed = differingArea(withFooter, render(d));
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_LT(changed.left(), 20);
+    EXPECT_GE(changed.top(), int(L.plotRect.bottom()));
+}
