@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -126,7 +127,10 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     const int widths[] = {10, 12, 10, 11, 14};
     for (int i = 0; i < 5; ++i)
         DBGDetail->setColumnWidth(i, widths[i] * charWidth + 16);
-    DBGDetail->setMinimumWidth(62 * charWidth + 60);
+    int gridWidth = DBGDetail->verticalScrollBar()->sizeHint().width() + 4;
+    for (int i = 0; i < 5; ++i)
+        gridWidth += DBGDetail->columnWidth(i);
+    DBGDetail->setMinimumWidth(gridWidth);
     connect(Detail.get(), &Table::afterPost, this, [this] {
         DetailModel->reload();
         SyncDetailGrid();

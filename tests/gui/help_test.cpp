@@ -1,0 +1,49 @@
+#include "app/helpwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace quor;
+
+namespace {
+const QString kHelp = QStringLiteral(QUOR_HELP_DIR);
+}
+
+TEST(HelpTopics, EveryContextHasATopicAndEveryLinkResolves) {
+    for (int context : {20, 40, 50, 60, 80, 90})
+        EXPECT_TRUE(QFile::exists(kHelp + "/" + helpTopicFile(context))) << context;
+    const QRegularExpression href(QStringLiteral("href=\"([^\"#:]+)(#[^\"]*)?\""));
+    for (const QString& name : QDir(kHelp).entryList({"*.html"})) {
+        QFile f(kHelp + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = href.globalMatch(text); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            EXPECT_TRUE(QFile::exists(kHelp + "/" + target))
+                << name.toStdString() << " -> " << target.toStdString();
+        }
+    }
+}
+
+TEST(HelpTopics, TheSharedStyleSheetIsApplied) {
+    QTextBrowser browser;
+    browser.setSearchPaths({kHelp});
+    browser.setSource(QUrl::fromLocalFile(kHelp + "/index.html"));
+    bool foundHeading = false;
+    for (QTextBlock b = browser.document()->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().headingLevel() == 1) {
+            QTextCursor h(b);
+            h.movePosition(QTextCursor::NextCharacter);
+            EXPECT_EQ(h.charFormat().foreground().color(), QColor("#006400"));
+            foundHeading = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(foundHeading);
+}
