@@ -19,6 +19,12 @@ void TableModel::reload() {
     endResetModel();
 }
 
+void TableModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
 int TableModel::rowOf(qint64 rowid) const {
     for (int i = 0; i < rows_.size(); ++i)
         if (rows_[i].rowid == rowid)

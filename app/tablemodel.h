@@ -26,6 +26,8 @@ public:
     void setTitleColours(QColor background, QColor text);
     // Takes the table's rows again.
     void reload();
+    // Shows no rows.
+    void clear();
     // The row showing a table row, -1 when none does.
     int rowOf(qint64 rowid) const;
     qint64 rowIdAt(int row) const;

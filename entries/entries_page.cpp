@@ -131,15 +131,19 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     for (int i = 0; i < 5; ++i)
         gridWidth += DBGDetail->columnWidth(i);
     DBGDetail->setMinimumWidth(gridWidth);
-    connect(Detail.get(), &Table::afterPost, this, [this] {
-        DetailModel->reload();
-        SyncDetailGrid();
-    });
-    connect(Detail.get(), &Table::stateChanged, this, [this] {
-        if (Detail->state() == Table::State::Browse || Detail->state() == Table::State::Inactive) {
+    // The grid only ever lists one account's entries: until the account load filters the
+    // table it shows none (and never reads the whole table).
+    auto reloadEntries = [this] {
+        if (Detail->active() && Detail->filtered())
             DetailModel->reload();
-            SyncDetailGrid();
-        }
+        else
+            DetailModel->clear();
+        SyncDetailGrid();
+    };
+    connect(Detail.get(), &Table::afterPost, this, reloadEntries);
+    connect(Detail.get(), &Table::stateChanged, this, [this, reloadEntries] {
+        if (Detail->state() == Table::State::Browse || Detail->state() == Table::State::Inactive)
+            reloadEntries();
     });
     connect(Detail.get(), &Table::afterScroll, this, [this] { SyncDetailGrid(); });
     connect(DBGDetail->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
