@@ -118,6 +118,11 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
     const QString newCode = AcctsTab->asString(QStringLiteral("ACode"));
     const QString oldCode = CurrentAccountCode;
     const bool renamed = newCode != oldCode;
+    // Opening or closing an account changes what it is worth and whether it is listed.
+    const bool wasClosed =
+        Accts2->findKey({oldCode}) && Accts2->asDate(QStringLiteral("ACloseDate")).isValid();
+    const bool closedChanged =
+        wasClosed != AcctsTab->asDate(QStringLiteral("ACloseDate")).isValid();
     if (renamed) {
         if (Accts2->findKey({newCode})) {
             ShowPage(QStringLiteral("Account Info."));
@@ -154,6 +159,8 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
     Accts->open();
     Accts->locate(QStringLiteral("ACode"), CurrentAccountCode);
     DBGAcctsTitleButtonClick(this, AccountsSortField);
+    if (closedChanged)
+        CalcValue();
     setSaveButtonState(BtnAcctInfoPost, false);
     DBGAcctsRowChanged(this);
 }

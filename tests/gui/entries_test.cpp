@@ -307,3 +307,24 @@ TEST_F(EntriesTest, AClashingEntryEditIsNeverPostedByMovingAway) {
     EXPECT_EQ(w.CurrentAccountCode, "B");
     EXPECT_EQ(value("A"), "66.00");
 }
+
+TEST_F(EntriesTest, ClosingAnAccountTakesItOutOfTheOverallValueAtOnce) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Account Info.");
+    type(w.EFACloseDate, "12/31/2008");
+    click(w.BtnAcctInfoPost);
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+    EXPECT_EQ(w.LblOverallValue->text(), "$0.50");
+    EXPECT_EQ(listedValue("A"), "not listed") << "Active Only no longer lists it";
+    QTest::mouseClick(w.RGAcctsFilter->button(0), Qt::LeftButton);
+    EXPECT_EQ(value("A"), "0.00");
+
+    // Opening it again brings its value back.
+    select("A");
+    w.ShowPage("Account Info.");
+    type(w.EFACloseDate, "");
+    click(w.BtnAcctInfoPost);
+    EXPECT_EQ(value("A"), "55.00");
+    EXPECT_EQ(w.LblOverallValue->text(), "$55.50");
+}
