@@ -59,8 +59,7 @@ void TFormQuor::BtnAcctAddClick(QObject* sender) {
     AcctsTab->open();
     AcctsTab->locate(QStringLiteral("ACode"), code);
 
-    for (int i = 1; i < NBQuor->count(); ++i)
-        NBQuor->setTabEnabled(i, true);
+    SetPagesEnabled(true);
     ShowPage(QStringLiteral("Account Info."));
     EFACode->setFocus();
     CurrentAccountCode = Accts->asString(QStringLiteral("ACode"));
@@ -195,8 +194,7 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
 
     if (AcctsTab->isEmpty()) {
         CurrentAccountCode.clear();
-        for (int i = 1; i < NBQuor->count(); ++i)
-            NBQuor->setTabEnabled(i, false);
+        SetPagesEnabled(false);
     } else {
         CurrentAccountCode = AcctsTab->asString(QStringLiteral("ACode"));
     }

@@ -119,9 +119,7 @@ void TFormQuor::RunStartupSequence() {
     } catch (const StoreError& e) {
         ShowError(e.text());
     }
-    for (int i = 1; i < NBQuor->count(); ++i)
-        NBQuor->setTabEnabled(i, accountsExist);
-    NBQuor->setTabEnabled(0, true);
+    SetPagesEnabled(accountsExist);
 
     ChartKind.clear();
     BGChartSpanMonth->press();

@@ -235,6 +235,14 @@ int TFormQuor::PageIndex(const QString& caption) const {
     return -1;
 }
 
+void TFormQuor::SetPagesEnabled(bool enabled) {
+    NBQuor->setTabEnabled(0, true);
+    for (int i = 1; i < NBQuor->count(); ++i) {
+        NBQuor->setTabEnabled(i, enabled);
+        NBQuor->tabBar()->setTabTextColor(i, enabled ? kPages[i].tabColour : QColor(160, 160, 160));
+    }
+}
+
 void TFormQuor::ShowPage(const QString& caption) {
     const int i = PageIndex(caption);
     if (i >= 0)

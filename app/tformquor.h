@@ -56,6 +56,9 @@ public:
     // Selects the notebook page whose caption matches (without regard to case).
     void ShowPage(const QString& caption);
     int PageIndex(const QString& caption) const;
+    // Every page after "Accounts" is usable only while an account exists; a closed page's tab
+    // shows grey.
+    void SetPagesEnabled(bool enabled);
     // Message boxes of the program, all through the Dialogs seam.
     void ShowError(const QString& text);
     void ShowInformation(const QString& text);

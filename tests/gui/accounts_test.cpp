@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -354,9 +355,15 @@ TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
     }
     EXPECT_TRUE(w.CurrentAccountCode.isEmpty());
     EXPECT_TRUE(w.NBQuor->isTabEnabled(0));
-    for (int i = 1; i < 5; ++i)
+    for (int i = 1; i < 5; ++i) {
         EXPECT_FALSE(w.NBQuor->isTabEnabled(i));
+        EXPECT_EQ(w.NBQuor->tabBar()->tabTextColor(i), QColor(160, 160, 160))
+            << "closed pages look closed";
+    }
     EXPECT_EQ(column({"Select count(*) from Detail"}), QStringList({"0"}));
+    click(w.BtnAcctAdd);
+    EXPECT_TRUE(w.NBQuor->isTabEnabled(2));
+    EXPECT_EQ(w.NBQuor->tabBar()->tabTextColor(2), QColor(0, 0, 255));
     EXPECT_EQ(chartMemo(), "AB\r\na\r\n");
 }
 
