@@ -50,6 +50,18 @@ inline QImage render(const ChartData& d, QSize size = kSize) {
     return renderChartImage(d, size).convertToFormat(QImage::Format_ARGB32);
 }
 
+// The mean difference of two same-sized pictures per colour channel (0 to 255).
+inline double meanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
 // A pixel that belongs to a drawn shape, not to the white background or a light grid line.
 inline bool isInk(QRgb c) {
     return qRed(c) < 200 || qGreen(c) < 200 || qBlue(c) < 200;
