@@ -67,9 +67,16 @@ void FieldBinder::bindNumber(QLineEdit* edit, const QString& field, int decimals
 void FieldBinder::bindRadio(RadioGroup* group, const QString& field, const QStringList& values) {
     bindings_.push_back({group, field, Kind::Text, 0, values});
     connect(group, &RadioGroup::clicked, this, [this, group, field, values](int index) {
-        if (refreshing_ || index < 0 || index >= values.size())
+        if (refreshing_ || index < 0 || index >= values.size() || !table_.active())
             return;
-        table_.setValue(field, values[index]);
+        if (table_.state() == Table::State::Browse && table_.rowId() < 0)
+            return;
+        try {
+            table_.setValue(field, values[index]);
+        } catch (const StoreError& e) {
+            emit failed(e.text());
+            return;
+        }
         emit changed(group);
     });
 }
@@ -116,7 +123,20 @@ QLineEdit* FieldBinder::firstInvalid() const {
 }
 
 void FieldBinder::userEdited(const Binding& b, const QString& text) {
+    // Typing reaches here straight from the keyboard: a store error must become a message, never
+    // escape into the event loop.
+    try {
+        write(b, text);
+    } catch (const StoreError& e) {
+        emit failed(e.text());
+    }
+}
+
+void FieldBinder::write(const Binding& b, const QString& text) {
     if (refreshing_ || !table_.active())
+        return;
+    // Nothing to edit: no current row.
+    if (table_.state() == Table::State::Browse && table_.rowId() < 0)
         return;
     auto* edit = static_cast<QLineEdit*>(b.widget);
     switch (b.kind) {

@@ -37,6 +37,8 @@ public:
 
 signals:
     void changed(QObject* sender);
+    // The row refused what was typed (a store error); the text is for the user.
+    void failed(const QString& text);
 
 private:
     struct Binding {
@@ -47,6 +49,7 @@ private:
         QStringList values;
     };
     void userEdited(const Binding& b, const QString& text);
+    void write(const Binding& b, const QString& text);
     QString displayText(const Binding& b) const;
 
     Table& table_;

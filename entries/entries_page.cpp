@@ -199,6 +199,7 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     panel->addWidget(CalADDate, 1, 0, 1, 3);
 
     DetailBinder = new FieldBinder(*Detail, this);
+    connect(DetailBinder, &FieldBinder::failed, this, &TFormQuor::ShowError);
     auto row = [&](QLineEdit*& edit, const QString& label, const QString& hint, int r) {
         edit = new QLineEdit(PnlDetail);
         edit->setFixedWidth(16 * charWidth + 16);
