@@ -66,7 +66,9 @@ void TFormQuor::OpenTables() {
 
 void TFormQuor::FormActivate() {
     FitGrids();
-    if (!FirstActivation || startupRunning_)
+    // Start-up runs once: not again while it runs (its boxes are open), nor after it ended the
+    // program.
+    if (!FirstActivation || startupRunning_ || Terminated)
         return;
     startupRunning_ = true;
     RunStartupSequence();

@@ -135,6 +135,9 @@ TEST_F(StartupTest, TheChartRangeIsLastYearInJanuaryAndFebruary) {
 TEST_F(StartupTest, NoIniAnywhereEndsTheProgram) {
     start();
     expectEnded(kIniNotFound);
+    // A later activation (the window system may send one) does not start again.
+    form->FormActivate();
+    EXPECT_EQ(seams.dialogs->errors().size(), 1);
 }
 
 TEST_F(StartupTest, AnIniWithAnEmptyDataDirCountsAsNotFound) {
