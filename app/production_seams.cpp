@@ -10,7 +10,6 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTimer>
 #include <QUrl>
 
 namespace quor {
@@ -87,9 +86,8 @@ Seams productionSeams() {
     s.help = std::make_shared<HelpWindowViewer>(QCoreApplication::applicationDirPath() +
                                                 QStringLiteral("/help"));
     s.clock = std::make_shared<SystemClock>();
-    s.terminate = [](int code) {
-        QTimer::singleShot(0, qApp, [code] { QCoreApplication::exit(code); });
-    };
+    // Sets the code exec() returns; the last call wins, so the window is closed first.
+    s.terminate = [](int code) { QCoreApplication::exit(code); };
     return s;
 }
 

@@ -126,7 +126,12 @@ void TFormQuor::BuildNotebook() {
     NBQuor->setProperty("helpContext", 80);
     NBQuor->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
     NBQuor->setVisible(false);
-    layout->addWidget(NBQuor, 1);
+    // The notebook's place is kept while it is hidden, so the status line stays at the bottom.
+    auto* body = new QWidget(central);
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(NBQuor);
+    layout->addWidget(body, 1);
 
     QWidget** pages[] = {&PageAccounts, &PageAccountInfo, &PageEntries, &PageCharts,
                          &PageCustomCharts};
@@ -294,7 +299,7 @@ void TFormQuor::FitGrids() {
 
 void TFormQuor::EndProgram() {
     Terminated = true;
+    close();
     if (seams_.terminate)
         seams_.terminate(1);
-    close();
 }
