@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusTipEvent>
@@ -214,9 +215,29 @@ void TFormQuor::SetMenuEntries() {
     NBQuor->setVisible(true);
 }
 
+bool TFormQuor::SaveBeforeEnding() {
+    // Edits not yet saved with their page's button are saved on the way out, through the same
+    // checks; a refused save keeps the program open on the edit with its message.
+    if (FirstActivation || Terminated || !AdsConn.tablesAttached())
+        return true;
+    bool saved = false;
+    RunGuarded([this, &saved] { saved = SavePendingEdits(); });
+    return saved;
+}
+
 void TFormQuor::Exit1Click() {
+    if (!SaveBeforeEnding())
+        return;
     if (seams_.terminate)
         seams_.terminate(0);
+}
+
+void TFormQuor::closeEvent(QCloseEvent* e) {
+    if (!SaveBeforeEnding()) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
 }
 
 void TFormQuor::Help2Click() {

@@ -48,6 +48,8 @@ public:
     bool hintsShown() const { return hintsShown_; }
     void SetMenuEntries();
     void Exit1Click();
+    // Saves pending edits before the program ends; false when a save was refused.
+    bool SaveBeforeEnding();
     void Help2Click();
     void BackupFiles1Click();
     void About1Click();
@@ -248,6 +250,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
 
 private:

@@ -494,3 +494,22 @@ TEST_F(AccountsTest, AnInvalidDateIsRefusedBeforeSaving) {
               QStringList({"2008-02-03"}));
     EXPECT_EQ(w.EFAOpenDate->text(), "02/03/2008");
 }
+
+TEST_F(AccountsTest, EndingTheProgramSavesPendingEditsThroughTheirChecks) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("A");
+    type(w.EFAName, "Kept on exit");
+    w.Exit1->trigger();
+    EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
+    EXPECT_EQ(column({"Select AName from Accts where ACode = 'A'"}), QStringList({"Kept on exit"}));
+
+    // A code that would clash is not written: the program stays open on the edit.
+    seams.terminateCodes.clear();
+    type(w.EFACode, "B");
+    w.Exit1->trigger();
+    EXPECT_TRUE(seams.terminateCodes.empty());
+    EXPECT_EQ(seams.dialogs->errors(),
+              QStringList({"Account \"B\" already exists. Please choose a different code."}));
+    EXPECT_FALSE(w.close()) << "closing the window is refused the same way";
+    EXPECT_EQ(column({"Select count(*) from Accts where ACode = 'A'"}), QStringList({"1"}));
+}
