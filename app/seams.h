@@ -22,6 +22,12 @@ public:
     virtual void information(QWidget* parent, const QString& text) = 0;
     // Yes, No and Cancel; only Yes goes on.
     virtual Answer confirm(QWidget* parent, const QString& text) = 0;
+    // File choosers; an empty answer means the user cancelled. `filter` is in Qt's form
+    // ("PNG image (*.png);;PDF document (*.pdf)").
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                                 const QString& filter) = 0;
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter) = 0;
 };
 
 class Shell {

@@ -118,11 +118,15 @@ public:
     bool SavePendingEdits();
 
     // ---- Charts (charts/) ------------------------------------------------------------------
+    // Builds the chart request prepared by the chart list or the custom chart editor and shows it.
+    void ShowChart(QObject* sender);
     void HideCharts();
     void RedrawChart(QObject* sender);
     void Chart3D(QObject* sender);
 
-    // ---- Custom charts (catalogue/) --------------------------------------------------------
+    // ---- Chart list and custom charts (catalogue/) -----------------------------------------
+    void LBChartsClick(QObject* sender);
+    void BtnCustomChartClick(QObject* sender);
     void DBGChartsCRowChanged(QObject* sender);
 
     // ---- Update check (update/) ------------------------------------------------------------

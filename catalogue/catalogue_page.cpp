@@ -22,3 +22,9 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
 
 // The custom chart list's row change; filled in with the custom chart editor.
 void TFormQuor::DBGChartsCRowChanged(QObject*) {}
+
+// The chart list's selection; filled in with the chart list.
+void TFormQuor::LBChartsClick(QObject*) {}
+
+// Draws the custom chart being edited; filled in with the custom chart editor.
+void TFormQuor::BtnCustomChartClick(QObject*) {}

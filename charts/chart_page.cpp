@@ -196,6 +196,9 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     layout->addStretch(0);
 }
 
+// Builds and shows the chart request; filled in with the chart engine.
+void TFormQuor::ShowChart(QObject*) {}
+
 // Hides both charts and drops the chart working table; filled in with the chart engine.
 void TFormQuor::HideCharts() {
     ChartCurrent->hide();

@@ -30,6 +30,16 @@ public:
         answers.pop_front();
         return a;
     }
+    // File choosers answer from `fileAnswers` in order (an empty answer, or none left, is a
+    // cancel) and record their captions.
+    QString saveFileName(QWidget*, const QString& caption, const QString&,
+                         const QString&) override {
+        return nextFile(caption);
+    }
+    QString openFileName(QWidget*, const QString& caption, const QString&,
+                         const QString&) override {
+        return nextFile(caption);
+    }
     QStringList texts(Box::Kind kind) const {
         QStringList out;
         for (const Box& b : boxes)
@@ -42,10 +52,20 @@ public:
 
     std::vector<Box> boxes;
     std::deque<Answer> answers;
+    std::deque<QString> fileAnswers;
+    QStringList fileCaptions;
     // Runs while a box is "open", to look at the window as the user would see it then.
     std::function<void(const Box&)> onBox;
 
 private:
+    QString nextFile(const QString& caption) {
+        fileCaptions << caption;
+        if (fileAnswers.empty())
+            return {};
+        QString f = fileAnswers.front();
+        fileAnswers.pop_front();
+        return f;
+    }
     void record(const Box& b) {
         boxes.push_back(b);
         if (onBox)
