@@ -55,21 +55,26 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     listBox->addWidget(LBCharts);
     top->addLayout(listBox);
 
-    auto* calStart = new QVBoxLayout;
-    calStart->addWidget(new QLabel(QStringLiteral("Starting Date"), page));
-    CalChartStart = new QCalendarWidget(page);
-    CalChartStart->setObjectName(QStringLiteral("CalChartStart"));
-    setHint(CalChartStart, QStringLiteral("Start date for chart"));
-    calStart->addWidget(CalChartStart);
-    top->addLayout(calStart);
-
-    auto* calEnd = new QVBoxLayout;
-    calEnd->addWidget(new QLabel(QStringLiteral("Ending Date"), page));
-    CalChartEnd = new QCalendarWidget(page);
-    CalChartEnd->setObjectName(QStringLiteral("CalChartEnd"));
-    setHint(CalChartEnd, QStringLiteral("End date for chart"));
-    calEnd->addWidget(CalChartEnd);
-    top->addLayout(calEnd);
+    // Each calendar with its label right above it, both at the top of the row.
+    auto calendarColumn = [&](const QString& caption, const QString& name, const QString& hint) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(2);
+        auto* label = new QLabel(caption, page);
+        auto* cal = new QCalendarWidget(page);
+        cal->setObjectName(name);
+        setHint(cal, hint);
+        cal->setAccessibleName(caption);
+        label->setBuddy(cal);
+        column->addWidget(label);
+        column->addWidget(cal);
+        column->addStretch(1);
+        top->addLayout(column);
+        return cal;
+    };
+    CalChartStart = calendarColumn(QStringLiteral("Starting Date"), QStringLiteral("CalChartStart"),
+                                   QStringLiteral("Start date for chart"));
+    CalChartEnd = calendarColumn(QStringLiteral("Ending Date"), QStringLiteral("CalChartEnd"),
+                                 QStringLiteral("End date for chart"));
     for (QCalendarWidget* c : {CalChartStart, CalChartEnd}) {
         c->setGridVisible(true);
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -169,9 +174,19 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     printLayout->addWidget(BGChartPrintDirLandscape);
     printLayout->addWidget(BGChartPrintDirPortrait);
     BtnChartPrint = new QPushButton(QStringLiteral("Print\nChart"), print);
+    BtnChartPrint->setObjectName(QStringLiteral("BtnChartPrint"));
     setCaptionName(BtnChartPrint, QStringLiteral("Print Chart"));
     setHint(BtnChartPrint, QStringLiteral("Press this to print the current chart"));
     printLayout->addWidget(BtnChartPrint);
+    BtnChartExport = new QPushButton(QStringLiteral("Export\nChart\u2026"), print);
+    BtnChartExport->setObjectName(QStringLiteral("BtnChartExport"));
+    setCaptionName(BtnChartExport, QStringLiteral("Export Chart"));
+    setHint(BtnChartExport, QStringLiteral("Saves the current chart as a PNG, SVG or PDF file"));
+    printLayout->addWidget(BtnChartExport);
+    connect(BtnChartPrint, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { BtnChartPrintClick(BtnChartPrint); }); });
+    connect(BtnChartExport, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { BtnChartExportClick(BtnChartExport); }); });
     options->addWidget(print, 0, 3, 2, 1);
     top->addLayout(options);
     top->addStretch(1);
