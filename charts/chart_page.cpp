@@ -25,6 +25,7 @@ QGroupBox* optionBox(QWidget* parent, const QString& caption,
     l->setSpacing(2);
     for (OptionButton* b : buttons)
         l->addWidget(b);
+    l->addStretch(1);
     return box;
 }
 
@@ -43,6 +44,7 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     auto* top = new QHBoxLayout;
 
     auto* listBox = new QVBoxLayout;
+    listBox->setSpacing(2);
     listBox->addWidget(new QLabel(QStringLiteral("Charts"), page));
     LBCharts = new QListWidget(page);
     LBCharts->setObjectName(QStringLiteral("LBCharts"));
@@ -52,7 +54,10 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     setHint(LBCharts, QStringLiteral("Select the chart to view"));
     LBCharts->setSortingEnabled(true);
     LBCharts->setFixedWidth(230);
+    // As tall as the calendars beside it, so the row of controls stays compact.
+    LBCharts->setMaximumHeight(190);
     listBox->addWidget(LBCharts);
+    listBox->addStretch(1);
     top->addLayout(listBox);
 
     // Each calendar with its label right above it, both at the top of the row.
@@ -188,7 +193,12 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     connect(BtnChartExport, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { BtnChartExportClick(BtnChartExport); }); });
     options->addWidget(print, 0, 3, 2, 1);
-    top->addLayout(options);
+    printLayout->addStretch(1);
+    // The option boxes keep their own height; the room below them stays empty.
+    auto* optionColumn = new QVBoxLayout;
+    optionColumn->addLayout(options);
+    optionColumn->addStretch(1);
+    top->addLayout(optionColumn);
     top->addStretch(1);
     layout->addLayout(top);
 
