@@ -5,6 +5,7 @@
 
 #include "store/controltable.h"
 #include "store/datafolder.h"
+#include "store/schemacheck.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -95,6 +96,12 @@ void TFormQuor::RunStartupSequence() {
         return fail();
     if (!CheckDataVersion())
         return fail();
+    // A table file with missing or foreign columns would show column names as data or an empty
+    // folder; it ends start-up instead.
+    if (const QString message = CheckDataFolderColumns(DataDir); !message.isEmpty()) {
+        ShowError(message);
+        return fail();
+    }
     try {
         OpenTables();
     } catch (const StoreError& e) {

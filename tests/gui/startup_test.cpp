@@ -270,6 +270,57 @@ TEST_F(StartupTest, AWrongPasswordOrDamagedTablesEndWithAClearError) {
     }
 }
 
+TEST_F(StartupTest, ATableFileWithOtherColumnsEndsStartUpNamingIt) {
+    struct Case {
+        const char* what;
+        QString file;
+        QStringList statements;
+        QString problem;
+    };
+    const Case cases[] = {
+        {"accounts without the market symbol and web site",
+         "Accts.ADT",
+         {"CREATE TABLE Accts (ACode TEXT NOT NULL DEFAULT '', AName TEXT, ACoName TEXT, AAcctNo "
+          "TEXT, ACoAddr1 TEXT, ACoAddr2 TEXT, ACity TEXT, AState TEXT, APostal TEXT, ACountry "
+          "TEXT, APhone TEXT, AFax TEXT, AContact1 TEXT, AEMail TEXT, ACategory TEXT, AOpenDate "
+          "TEXT, ACloseDate TEXT, AType TEXT, AValue REAL)",
+          "INSERT INTO Accts (ACode, AName) VALUES ('A1', 'First')"},
+         "does not hold the table \"Accts\" as Quorbook keeps it: the columns \"AWebsite\", "
+         "\"ATicker\" are missing."},
+        {"entries with foreign columns",
+         "Detail.ADT",
+         {"CREATE TABLE Detail (ADCode TEXT, ADDate TEXT, ADFee INTEGER, ADPrice REAL, ADShares "
+          "REAL, ADNote TEXT)"},
+         "does not hold the table \"Detail\" as Quorbook keeps it: it has the unknown column "
+         "\"ADNote\"."},
+        {"entries in an older layout",
+         "Detail.ADT",
+         {"CREATE TABLE Detail (ADCode TEXT, ADDate TEXT, ADFee REAL, ADPrice REAL, ADShares "
+          "REAL)"},
+         "does not hold the table \"Detail\" as Quorbook keeps it: the column \"ADFee\" is REAL "
+         "instead of INTEGER."},
+    };
+    for (const Case& c : cases) {
+        TempFolders f;
+        f.createData();
+        f.addSample(2, 1);
+        f.replaceTableFile(c.file, c.statements);
+        f.writeIniFor(f.dataDir());
+        TestSeams local;
+        TFormQuor w(Settings::shipped(), local.make(f.programDir()));
+        w.show();
+        w.FormActivate();
+        EXPECT_EQ(local.dialogs->errors(),
+                  QStringList({"Database file \"" + c.file + "\" in directory \"" + f.dataDir() +
+                               "\" " + c.problem}))
+            << c.what;
+        EXPECT_TRUE(local.dialogs->infos().isEmpty()) << c.what << ": no welcome box";
+        EXPECT_TRUE(w.Terminated) << c.what;
+        EXPECT_EQ(local.terminateCodes, std::vector<int>({1})) << c.what;
+        EXPECT_FALSE(w.Accts->active()) << c.what;
+    }
+}
+
 TEST_F(StartupTest, StatusLineShowsHintsUnlessBusy) {
     TFormQuor& w = startWithData(1);
     QStatusTipEvent tip("View options");
