@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPageLayout>
 #include <QProcess>
 #include <QPushButton>
@@ -25,25 +26,6 @@ using namespace quor::test;
 namespace {
 
 const QString kNotice = QStringLiteral("Testbook by Test Maker - www.testmaker.example");
-
-// A small chart as the chart engine would hand it to the page: two lines over three months.
-ChartData smallChart(const QString& title, SeriesKind kind) {
-    ChartData d;
-    d.title1 = title;
-    d.title2 = QStringLiteral("01/01/2008 to 03/31/2008");
-    d.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    const QStringList labels = {QStringLiteral("2008-01"), QStringLiteral("2008-02"),
-                                QStringLiteral("2008-03")};
-    for (int s = 0; s < (kind == SeriesKind::Pie ? 1 : 2); ++s) {
-        ChartSeries series;
-        series.kind = kind;
-        series.title = QStringLiteral("Series%1").arg(s + 1);
-        series.xLabels = labels;
-        series.yValues = {100.0 + s * 50, 140.0 + s * 50, 120.0 + s * 50};
-        d.series.push_back(series);
-    }
-    return d;
-}
 
 // Words of a PDF with their heights in points, read by poppler's pdftotext.
 struct PdfWord {
@@ -92,25 +74,52 @@ bool landscapePage(const QString& file) {
 
 class ChartPageTest : public WindowTest {
 protected:
+    // Alpha (category Alpha) and Bravo (category Bravo), with entries through 2008.
     TFormQuor& startPage() {
         Settings s = Settings::shipped();
         s.footerNotice = kNotice;
         folders.createData();
-        folders.insertRows("Accts", {{{"ACode", "A"}, {"AName", "Alpha"}}});
+        folders.insertRows("Accts", {{{"ACode", "A"}, {"AName", "Alpha"}, {"ACategory", "Alpha"}},
+                                     {{"ACode", "B"}, {"AName", "Bravo"}, {"ACategory", "Bravo"}}});
+        auto entry = [](const char* code, QDate date, double price, double shares) {
+            return QVariantMap{{"ADCode", code},
+                               {"ADDate", date},
+                               {"ADPrice", price},
+                               {"ADShares", shares},
+                               {"ADFee", 0.0}};
+        };
+        folders.insertRows("Detail", {entry("A", QDate(2008, 1, 31), 10, 10),
+                                      entry("A", QDate(2008, 6, 30), 12, 10),
+                                      entry("B", QDate(2008, 1, 31), 5, 20),
+                                      entry("B", QDate(2008, 9, 30), 6, 20)});
         folders.writeIniFor(folders.dataDir());
         TFormQuor& w = start(s);
         QApplication::setActiveWindow(&w);
+        w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+        w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
         return w;
     }
-    // Puts both charts in place as the chart engine leaves them, the one of `kind` shown.
+    // Requests a chart as the chart list or the custom chart editor would: the built-in row for
+    // the kind, titled "Pie chart" or "Current chart", with its legend, over both accounts.
     void showChart(const QString& kind) {
-        form->ChartKind = kind;
-        form->ChartCurrent->setChartData(smallChart("Current chart", SeriesKind::Line));
-        form->ChartPie->setChartData(smallChart("Pie chart", SeriesKind::Pie));
         const bool pie = kind.endsWith("Pie");
-        form->ChartCurrent->setVisible(!pie);
-        form->ChartPie->setVisible(pie);
-        form->ShowPage("Charts");
+        const QString row = pie               ? "All Accounts Pie"
+                            : kind == "GLAll" ? "Gain/Loss All Accounts"
+                            : kind == "All"   ? "All Accounts"
+                                              : "All Accounts Line";
+        form->RunGuarded([&] {
+            ASSERT_TRUE(form->Charts->findKey({QStringLiteral("$"), row})) << row.toStdString();
+            form->Charts->setValue("CuTitle", pie ? "Pie chart" : "Current chart");
+            form->Charts->setValue("CuLegend", true);
+            form->Charts->post();
+        });
+        form->LBCode->clear();
+        form->LBCode->addItems({"A", "B"});
+        form->ChartKind = kind;
+        form->ShowChart(form->LBCharts);
+        ASSERT_TRUE(seams.dialogs->errors().isEmpty())
+            << seams.dialogs->errors().join('|').toStdString();
+        ASSERT_FALSE((pie ? form->ChartPie : form->ChartCurrent)->isHidden());
     }
     QString pdf() const { return folders.root() + "/out.pdf"; }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
@@ -152,17 +161,19 @@ TEST_F(ChartPageTest, PrintingFollowsTheDirectionPairAndTheDialogAndPrintsTheCha
         const bool pie = QString(c.printed) == "ChartPie";
         EXPECT_GT(wordHeight(words, pie ? "Pie" : "Current"), 0);
         EXPECT_LT(wordHeight(words, pie ? "Current" : "Pie"), 0) << "only one chart is printed";
-        // The print sizes: footer 2 points, marks and axis labels 4, legend 6.
+        // The print sizes: footer 2 points, marks and axis labels 4, legend 6. The pie (values
+        // hidden) names its slices in its marks, the other charts their series in the legend.
         const double footer = wordHeight(words, "Testbook");
-        // The pie's legend names its slices; the line chart's its series.
-        const double legend = wordHeight(words, pie ? "2008-02" : "Series1");
+        const double named = wordHeight(words, "Bravo");
         EXPECT_GT(wordHeight(words, "www.testmaker.example"), 0);
         EXPECT_GT(footer, 1.5);
         EXPECT_LT(footer, 3.5);
-        EXPECT_GT(legend, 5.5);
-        EXPECT_LT(legend, 8.5);
-        if (!pie) {
-            const double axis = wordHeight(words, "2008-02");
+        EXPECT_GT(named, pie ? 3.5 : 5.5);
+        EXPECT_LT(named, pie ? 5.5 : 8.5);
+        const double axis = wordHeight(words, "2008-10");
+        if (pie) {
+            EXPECT_LT(axis, 0);
+        } else {
             EXPECT_GT(axis, 3.5);
             EXPECT_LT(axis, 5.5);
         }
@@ -230,7 +241,7 @@ TEST_F(ChartPageTest, ExportSavesTheChartShownInTheChosenFormat) {
         << "the picture is the chart as shown";
     QFile s(svg);
     ASSERT_TRUE(s.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(s.readAll().contains("Pie chart"));
+    EXPECT_TRUE(s.readAll().contains("Pie chart: Values"));
     EXPECT_EQ(pdfInfo(pdfFile, "Pages"), "1");
     EXPECT_TRUE(QImage(bare + ".png").size().isValid()) << "a name without a suffix saves PNG";
     EXPECT_EQ(QDir(folders.root()).entryList({"chart*", "bare*"}, QDir::Files),
