@@ -251,8 +251,10 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     std::vector<Account> accounts;
     QHash<QString, int> accountIndex;
     {
-        QSqlQuery q = db.exec(
-            QStringLiteral("SELECT ACode, ACategory, ACloseDate FROM Accts ORDER BY ACode"));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ACode, ACategory, ACloseDate FROM Accts WHERE "
+                                             "ACode IN (SELECT value FROM json_each(?)) ORDER BY "
+                                             "ACode"),
+                              {codesAsJson(requested.keys())});
         while (q.next()) {
             const QString code = q.value(0).toString();
             if (!requested.contains(code))
@@ -494,35 +496,42 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
         }
     }
 
-    // quortemp as the periods stand now.
-    createChartTable(db, columnDefs);
-    tableCreated = true;
+    // quortemp as the periods stand now. Only quortemp takes part in the fill's transaction (a
+    // savepoint begins a deferred one), so no other file is locked or synced.
     try {
-        Transaction t(db);
+        tableCreated = true;
+        createChartTable(db, columnDefs);
+        db.exec(QStringLiteral("SAVEPOINT quortemp_fill"));
         QStringList marks;
         for (int i = 0; i < columnDefs.size(); ++i)
             marks << QStringLiteral("?");
         QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO quortemp.quortemp VALUES (%1)")
                                           .arg(marks.join(QLatin1Char(','))));
         QVariantList values;
-        for (const Period& row : rows) {
-            values.clear();
-            if (pie) {
-                values << row.sum << row.label;
-            } else {
-                values << row.year << row.month << QVariant() << row.quarter << row.label
-                       << row.xValue << row.sum;
-                for (int k = 0; k < series; ++k) {
-                    values << row.field[size_t(k)];
-                    if (r.gainLoss)
-                        values << (row.gl.empty() ? QVariant() : QVariant(row.gl[size_t(k)]));
+        try {
+            for (const Period& row : rows) {
+                values.clear();
+                if (pie) {
+                    values << row.sum << row.label;
+                } else {
+                    values << row.year << row.month << QVariant() << row.quarter << row.label
+                           << row.xValue << row.sum;
+                    for (int k = 0; k < series; ++k) {
+                        values << row.field[size_t(k)];
+                        if (r.gainLoss)
+                            values << (row.gl.empty() ? QVariant() : QVariant(row.gl[size_t(k)]));
+                    }
                 }
+                db.run(insert, values);
             }
-            db.run(insert, values);
+            insert = QSqlQuery();
+            db.exec(QStringLiteral("RELEASE quortemp_fill"));
+        } catch (...) {
+            insert = QSqlQuery();
+            QSqlQuery(db.sql()).exec(QStringLiteral("ROLLBACK TO quortemp_fill"));
+            QSqlQuery(db.sql()).exec(QStringLiteral("RELEASE quortemp_fill"));
+            throw;
         }
-        insert.finish();
-        insert = QSqlQuery();
-        t.commit();
         db.noteWrite();
     } catch (...) {
         tableCreated = false;
