@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/widgets.h"
 #include "store/database.h"
+#include "store/folderlock.h"
 #include "store/query.h"
 #include "store/table.h"
 
@@ -297,4 +298,6 @@ private:
     bool hintsShown_ = true;
     bool busyCursor_ = false;
     bool startupRunning_ = false;
+    // The data folder's lock, held from start-up to the end of the program.
+    std::unique_ptr<quor::FolderLock> folderLock_;
 };
