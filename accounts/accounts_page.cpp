@@ -60,11 +60,11 @@ void TFormQuor::BuildAccountsPage(QWidget* page) {
 
     auto* overall = new QVBoxLayout;
     LblOverallValueCaption = new QLabel(QStringLiteral("Overall Value"), page);
-    LblOverallValueCaption->setAlignment(Qt::AlignRight);
+    LblOverallValueCaption->setAlignment(Qt::AlignHCenter);
     LblOverallValue = new QLabel(page);
     LblOverallValue->setObjectName(QStringLiteral("LblOverallValue"));
-    LblOverallValue->setAccessibleName(QStringLiteral("Overall Value"));
-    LblOverallValue->setAlignment(Qt::AlignRight);
+    setValueText(LblOverallValue, LblOverallValueCaption->text(), QString());
+    LblOverallValue->setAlignment(Qt::AlignCenter);
     LblOverallValue->setTextFormat(Qt::PlainText);
     QFont bold = LblOverallValue->font();
     bold.setBold(true);
