@@ -182,6 +182,7 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
     AcctBinder->refresh();
     if (Detail->active() && Detail->state() != Table::State::Browse)
         Detail->cancel();
+    DetailBinder->refresh();
     BusyCursor busy;
     const QString code = CurrentAccountCode;
     HideCharts();

@@ -104,8 +104,9 @@ void TFormQuor::DBGAcctsRowChanged(QObject*) {
     AcctsTab->locate(QStringLiteral("ACode"), CurrentAccountCode);
     setSaveButtonState(BtnAcctInfoPost, false);
 
-    // Entry changes were saved, with their date check, before the list moved.
-    if (Detail->active() && Detail->state() != Table::State::Browse)
+    // Entry changes were saved, with their date check, before the list moved (or dropped with
+    // their deleted account); a path that forgot still saves a sound change here.
+    if (!SavePendingEntry())
         Detail->cancel();
     Detail->close();
     Detail->setFilter(QStringLiteral("ADCode"), CurrentAccountCode);

@@ -70,6 +70,9 @@ void TFormQuor::BuildAccountsPage(QWidget* page) {
     bold.setBold(true);
     bold.setPixelSize(16);
     LblOverallValue->setFont(bold);
+    // Room for a large total, so that the value stands centred under its caption.
+    LblOverallValue->setMinimumWidth(
+        QFontMetrics(bold).horizontalAdvance(QStringLiteral("$999,999,999.99")) + 16);
     LblOverallValue->setStyleSheet(QStringLiteral("color: #008000;"));
     overall->addWidget(LblOverallValueCaption);
     overall->addWidget(LblOverallValue);
