@@ -33,6 +33,8 @@ class ChartWidget;
 class FieldBinder;
 class FtpClient;
 class TableModel;
+// Which button of a spinner was pressed.
+enum class SpinState { Left, Right };
 } // namespace quor
 
 class TFormQuor : public QMainWindow {
@@ -124,6 +126,10 @@ public:
     void HideCharts();
     void RedrawChart(QObject* sender);
     void Chart3D(QObject* sender);
+    // Turns the pie angle one degree (0 to 360 inclusive, wrapping); a shown pie follows at once.
+    void SpnChartPieRotationClick(QObject* sender, quor::SpinState State);
+    // The text over a stacked chart's top series: entry ValueIndex of LBMarkLabel.
+    void GetMarkText(QObject* sender, int ValueIndex, QString& MarkText);
 
     // ---- Chart list and custom charts (catalogue/) -----------------------------------------
     void LBChartsClick(QObject* sender);
