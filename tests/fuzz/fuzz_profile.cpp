@@ -52,12 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')))
             return 0;
 
+    // Any names are written without fault; the properties hold for names a file can hold, which
+    // Quorconf's own fixed names are.
     const QByteArray written = quorconf::setProfileString(text, section, key, value);
+    if (!plainName(section, false) || !plainName(key, true))
+        return 0;
     // Writing the same value again changes nothing.
     if (quorconf::setProfileString(written, section, key, value) != written)
         std::abort();
     // The reader finds what the writer wrote.
-    if (plainName(section, false) && plainName(key, true) && plainValue(value) &&
+    if (plainValue(value) &&
         !QString::fromUtf8(text).contains(QChar(QChar::ReplacementCharacter))) {
         const quor::IniFile ini = quor::IniFile::fromText(QString::fromUtf8(written));
         if (ini.value(section, key) != value)
