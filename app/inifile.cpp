@@ -1,5 +1,6 @@
 #include "app/inifile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
@@ -7,8 +8,19 @@ namespace quor {
 
 IniFile::IniFile(const QString& path) {
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        text_ = QString::fromUtf8(file.readAll());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // Read one byte past the bound rather than trusting the size, which a pipe or a growing file
+    // does not give.
+    const QByteArray bytes = file.read(kMaxBytes + 1);
+    if (bytes.size() > kMaxBytes) {
+        error_ = QStringLiteral("The file \"%1\" is larger than %2 KB and cannot be read as "
+                                "a settings file.")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(kMaxBytes / 1024);
+        return;
+    }
+    text_ = QString::fromUtf8(bytes);
 }
 
 IniFile IniFile::fromText(const QString& text) {
@@ -17,12 +29,29 @@ IniFile IniFile::fromText(const QString& text) {
     return ini;
 }
 
+QStringList IniFile::lines(const QString& text) {
+    QStringList out;
+    qsizetype start = 0;
+    // A byte-order mark opens the text, not its first line.
+    if (text.startsWith(QChar(0xFEFF)))
+        start = 1;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        out << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        out << text.mid(start);
+    return out;
+}
+
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const {
     bool inSection = false;
-    const QStringList lines = text_.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (const QString& line : lines(text_)) {
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1Char('['))) {
             const qsizetype close = trimmed.indexOf(QLatin1Char(']'));

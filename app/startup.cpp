@@ -21,6 +21,10 @@ void TFormQuor::ConnectQuor() {
     DataConnected = false;
     DataDir.clear();
     const IniSearch search = searchIni(ProgramDir);
+    if (!search.error.isEmpty()) {
+        ShowError(search.error);
+        return;
+    }
     DataDir = search.found ? search.dataDir : QString();
     if (DataDir.isEmpty()) {
         ShowError(

@@ -8,6 +8,7 @@ namespace quorconf {
 
 void showError(QWidget* parent, const QString& text) {
     const QString caption = QGuiApplication::applicationDisplayName();
+#ifdef QUORCONF_TEST_BUILD
     const QString logPath = qEnvironmentVariable("QUORCONF_ERROR_LOG");
     if (!logPath.isEmpty()) {
         QFile log(logPath);
@@ -16,6 +17,7 @@ void showError(QWidget* parent, const QString& text) {
             return;
         }
     }
+#endif
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
     box.exec();
 }

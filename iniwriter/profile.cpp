@@ -19,21 +19,23 @@ struct Line {
     QByteArray end;  // "\r\n", "\n", or empty for a last line without one
 };
 
+// A line ends at a line feed, a carriage return, or both together; each keeps its own ending.
 QList<Line> splitLines(const QByteArray& text) {
     QList<Line> lines;
     qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype nl = text.indexOf('\n', start);
-        if (nl < 0) {
-            lines.append({text.mid(start), QByteArray()});
-            break;
-        }
-        const bool cr = nl > start && text.at(nl - 1) == '\r';
-        const qsizetype bodyEnd = cr ? nl - 1 : nl;
-        lines.append({text.mid(start, bodyEnd - start),
-                      cr ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n")});
-        start = nl + 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        const bool crlf = c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n';
+        lines.append(
+            {text.mid(start, i - start), crlf ? QByteArrayLiteral("\r\n") : QByteArray(1, c)});
+        if (crlf)
+            ++i;
+        start = i + 1;
     }
+    if (start < text.size())
+        lines.append({text.mid(start), QByteArray()});
     return lines;
 }
 
@@ -66,9 +68,14 @@ bool writeAll(int fd, const QByteArray& data) {
     return true;
 }
 
+// Reads the whole file, but no more than kMaxProfileBytes: false with errno EFBIG past it.
 bool readAll(int fd, QByteArray* data) {
     char buffer[16384];
     for (;;) {
+        if (data->size() > kMaxProfileBytes) {
+            errno = EFBIG;
+            return false;
+        }
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
@@ -179,7 +186,10 @@ bool writeProfileString(const QString& path, const QString& section, const QStri
     struct stat st;
     QByteArray text;
     if (::fstat(fd, &st) != 0 || !readAll(fd, &text)) {
-        *error = systemText(errno);
+        *error = errno == EFBIG ? QStringLiteral("The file is larger than %1 KB, more than an ini "
+                                                 "file of settings can hold")
+                                      .arg(kMaxProfileBytes / 1024)
+                                : systemText(errno);
         ::close(fd);
         return false;
     }

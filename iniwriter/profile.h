@@ -15,11 +15,14 @@ namespace quorconf {
 QByteArray setProfileString(const QByteArray& text, const QString& section, const QString& key,
                             const QString& value);
 
+// The largest ini file writeProfileString reads; a larger one is refused unchanged.
+inline constexpr qsizetype kMaxProfileBytes = 64 * 1024;
+
 // Sets key of section in the existing ini file at path and flushes the result to disk: the new
 // text goes to a temporary file in the same folder, is synced, and replaces the old file in one
 // rename, so a crash leaves either the old file or the new one. A symbolic link is written through
 // to its target; the file keeps its permissions. On failure the file is left as it was, false is
-// returned and error holds the system's text.
+// returned and error holds the system's text (or says the file is too large).
 bool writeProfileString(const QString& path, const QString& section, const QString& key,
                         const QString& value, QString* error);
 

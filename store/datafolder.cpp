@@ -1,5 +1,6 @@
 #include "store/datafolder.h"
 
+#include "app/inifile.h"
 #include "app/routines.h"
 #include "store/controltable.h"
 #include "store/database.h"
@@ -31,34 +32,15 @@ IniSearch searchIni(const QString& programDir) {
             result.found = true;
             result.iniPath = candidate;
             // Read without QSettings: values are raw and names are matched without case.
-            QFile file(candidate);
-            QString text;
-            if (file.open(QIODevice::ReadOnly))
-                text = QString::fromUtf8(file.readAll());
-            bool inSection = false;
-            bool haveKey = false;
-            for (QString line : text.split(QLatin1Char('\n'))) {
-                line = line.trimmed();
-                if (line.startsWith(QLatin1Char('['))) {
-                    const qsizetype close = line.indexOf(QLatin1Char(']'));
-                    inSection = line.mid(1, close < 0 ? -1 : close - 1)
-                                    .trimmed()
-                                    .compare(QLatin1String("Connect"), Qt::CaseInsensitive) == 0;
-                    continue;
-                }
-                const qsizetype eq = line.indexOf(QLatin1Char('='));
-                if (!inSection || eq < 0 || line.startsWith(QLatin1Char(';')))
-                    continue;
-                if (line.left(eq).trimmed().compare(QLatin1String("DataDir"),
-                                                    Qt::CaseInsensitive) != 0)
-                    continue;
-                QString v = line.mid(eq + 1).trimmed();
-                if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
-                    v = v.mid(1, v.size() - 2);
-                result.dataDir = v;
-                haveKey = true;
-                break;
+            const IniFile ini(candidate);
+            if (!ini.error().isEmpty()) {
+                result.error = ini.error();
+                return result;
             }
+            const std::optional<QString> value =
+                ini.value(QStringLiteral("Connect"), QStringLiteral("DataDir"));
+            result.dataDir = value.value_or(QString());
+            const bool haveKey = value.has_value();
             if (!haveKey)
                 result.dataDir = programDir;
             break;

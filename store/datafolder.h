@@ -15,6 +15,7 @@ struct IniSearch {
     bool found = false; // a QuorConnect.ini was found
     QString iniPath;    // the file found
     QString dataDir;    // its DataDir value (programDir when the key is absent)
+    QString error;      // the file found cannot be read (too large); dataDir is then empty
 };
 
 // Walks from the current directory up to the root looking for QuorConnect.ini, changing the

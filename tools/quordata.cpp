@@ -1,8 +1,11 @@
 // quordata: makes a fresh data folder, or fills one with generated sample data.
 //
-//   quordata create DIR [--password P]
+//   quordata create DIR [--password-stdin]
 //   quordata sample DIR [--accounts N] [--years Y] [--seed S] [--end YYYY-MM-DD] [--irregular]
 //
+// The control table's password is never taken from the command line, where every user of the
+// machine can read it: it comes from the first line of standard input with --password-stdin,
+// else from the environment variable QUORDATA_PASSWORD, else it is the shipped setting.
 // Like the program, quordata works on a folder only while it holds the folder's lock.
 //
 // Exit codes: 0 done, 1 the work failed (the folder exists, cannot be written, ...), 2 bad
@@ -24,7 +27,7 @@ int usage(const QString& why) {
     QTextStream err(stderr);
     if (!why.isEmpty())
         err << "quordata: " << why << "\n";
-    err << "usage: quordata create DIR [--password P]\n"
+    err << "usage: quordata create DIR [--password-stdin]\n"
            "       quordata sample DIR [--accounts N] [--years Y] [--seed S] [--end YYYY-MM-DD] "
            "[--irregular]\n";
     return 2;
@@ -64,12 +67,18 @@ int main(int argc, char* argv[]) {
 
     if (command == QLatin1String("create")) {
         QString password = quor::Settings::shipped().controlTablePassword;
+        if (qEnvironmentVariableIsSet("QUORDATA_PASSWORD"))
+            password = qEnvironmentVariable("QUORDATA_PASSWORD");
         for (int i = 2; i < args.size(); ++i) {
-            if (args[i] == QLatin1String("--password") && i + 1 < args.size())
-                password = args[++i];
-            else
+            if (args[i] == QLatin1String("--password-stdin")) {
+                QTextStream in(stdin);
+                password = in.readLine();
+            } else {
                 return usage(QStringLiteral("unknown option \"%1\"").arg(args[i]));
+            }
         }
+        if (password.isEmpty())
+            return usage(QStringLiteral("the password cannot be empty"));
         if (!QDir().mkpath(dir)) {
             err << "quordata: Cannot create the folder \"" << QDir::toNativeSeparators(dir)
                 << "\".\n";

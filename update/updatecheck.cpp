@@ -315,6 +315,12 @@ QString withoutControls(QString text) {
 
 UpdateNotice readControlFile(const QString& path, int offset) {
     const IniFile ini(path);
+    if (!ini.error().isEmpty())
+        throw std::runtime_error(ini.error().toStdString());
+    return readControlText(ini, offset);
+}
+
+UpdateNotice readControlText(const IniFile& ini, int offset) {
     UpdateNotice notice;
     notice.version = withoutControls(
         UnscrambleText(ini.readString(QStringLiteral("2"), QStringLiteral("1"), {}), offset));

@@ -4,6 +4,8 @@
 // run its blocking work while the caller's event loop keeps the window painted; and the reading
 // of the update control file.
 
+#include "app/inifile.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -87,8 +89,10 @@ struct UpdateNotice {
 // Reads section "2" of the control file at path: key "1" is the version and, only when that is
 // set, key "3" the release text, both digit-group text decoded with the given offset. Control
 // characters in the decoded texts become spaces. Throws ConversionError on a group that is not a
-// number.
+// number, and a runtime_error naming the file when it is larger than IniFile::kMaxBytes.
 UpdateNotice readControlFile(const QString& path, int offset);
+// The same, from the file's contents.
+UpdateNotice readControlText(const IniFile& ini, int offset);
 
 // The control file's place on the update site: "/" + siteFolder + "/soft/files/quor/updctrl20.txt"
 // (20 being this program's version, 2.0).

@@ -177,6 +177,17 @@ TEST_F(StartupTest, TheParentFoldersIniIsUsedAndTheCurrentDirectoryStaysThere) {
     EXPECT_EQ(QDir::currentPath(), QDir(folders.root()).canonicalPath());
 }
 
+TEST_F(StartupTest, AnOversizedIniEndsStartUpUnread) {
+    folders.createData();
+    QFile ini(folders.programDir() + "/QuorConnect.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Connect]\nDataDir=" + folders.dataDir().toUtf8() + QByteArray(8 << 20, ' ') + "\n");
+    ini.close();
+    start();
+    expectEnded("The file \"" + folders.programDir() +
+                "/QuorConnect.ini\" is larger than 64 KB and cannot be read as a settings file.");
+}
+
 TEST_F(StartupTest, AMissingDataFolderFailsTheConnection) {
     folders.writeIniFor(folders.root() + "/nowhere");
     start();

@@ -268,6 +268,10 @@ TEST_F(Quorconf, ChangesOnlyTheDataDirLine) {
         {"key missing, last line without end", "[Connect]\nA=1", "[Connect]\nA=1\nDataDir=%V"},
         {"section missing", "[Other]\r\nA=1", "[Other]\r\nA=1\r\n[Connect]\r\nDataDir=%V\r\n"},
         {"empty file", "", "[Connect]\nDataDir=%V\n"},
+        {"carriage returns alone end lines", "[Connect]\rDataDir=/old\rB=1\r",
+         "[Connect]\rDataDir=%V\rB=1\r"},
+        {"a stray carriage return ends the key's line", "[Connect]\nDataDir=/old\rB=1\n",
+         "[Connect]\nDataDir=%V\rB=1\n"},
         {"bytes that are no UTF-8 elsewhere", "; caf\xe9\n[Connect]\nDataDir=/old\n[X]\nk=\xff\n",
          "; caf\xe9\n[Connect]\nDataDir=%V\n[X]\nk=\xff\n"},
     };
@@ -324,6 +328,34 @@ TEST_F(Quorconf, ReportsAnIniFileItCannotWriteAndEnds) {
               (QStringList{QStringLiteral("QuorConnect.ini"), QStringLiteral("quorconf")}));
     // The value was consumed before the write was tried.
     EXPECT_FALSE(settingsHold("IniTemp"));
+}
+
+TEST_F(Quorconf, RefusesAnIniFileTooLargeToBeSettingsAndLeavesIt) {
+    // One long line, the shape that made a reader take the whole file in memory.
+    const QByteArray before = "[Connect]\nDataDir=" + QByteArray(200 * 1024, 'x') + "\n";
+    ASSERT_TRUE(writeFile(ini(), before));
+    ASSERT_NO_FATAL_FAILURE(setSettings(dataDir_));
+
+    const RunResult r = run();
+
+    ASSERT_TRUE(r.finished) << "quorconf did not end within 10 s";
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.errors,
+              QStringLiteral("Quorbook Ini File Updater: Could not write \"%1\": The file "
+                             "is larger than 64 KB, more than an ini file of settings "
+                             "can hold.\n")
+                  .arg(ini()));
+    EXPECT_EQ(readFile(ini()), before);
+}
+
+// The error log is a way for tests to run the program unattended; the installed program has no
+// such way (its errors always go to a box).
+TEST(QuorconfBuilds, OnlyTheTestBuildKnowsTheErrorLog) {
+    QFile shipped(QStringLiteral(SHIPPED_QUORCONF)), testBuild(QStringLiteral(QUORCONF_BINARY));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(testBuild.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(shipped.readAll().contains("QUORCONF_ERROR_LOG"));
+    EXPECT_TRUE(testBuild.readAll().contains("QUORCONF_ERROR_LOG"));
 }
 
 // A line break would end the value and start a line of its own in the ini file.

@@ -15,9 +15,13 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun quordata(const QStringList& args) {
+ToolRun quordata(const QStringList& args, const QByteArray& input = {},
+                 const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(QUORDATA_BINARY), args);
+    p.write(input);
+    p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
@@ -52,6 +56,7 @@ TEST(Quordata, BadArgumentsExitWithTwo) {
                                    {"create"},
                                    {"frobnicate", dir},
                                    {"create", dir, "--bogus"},
+                                   {"create", dir, "--password", "secret"},
                                    {"sample", dir, "--accounts", "-3"},
                                    {"sample", dir, "--years", "many"},
                                    {"sample", dir, "--end", "12/31/2008"}};
@@ -64,4 +69,38 @@ TEST(Quordata, BadArgumentsExitWithTwo) {
     const ToolRun notAFolder = quordata({"sample", dir});
     EXPECT_EQ(notAFolder.code, 1);
     EXPECT_TRUE(notAFolder.err.contains("is not a data folder"));
+}
+
+TEST(Quordata, TakesThePasswordFromStandardInputOrTheEnvironmentNeverTheCommandLine) {
+    const QString shipped = QStringLiteral("palmik");
+    QProcessEnvironment withVariable = QProcessEnvironment::systemEnvironment();
+    withVariable.insert("QUORDATA_PASSWORD", "from-environment");
+    QProcessEnvironment without = QProcessEnvironment::systemEnvironment();
+    without.remove("QUORDATA_PASSWORD");
+    struct Case {
+        const char* what;
+        QStringList options;
+        QByteArray input;
+        QProcessEnvironment env;
+        QString sealedWith;
+    } cases[] = {
+        {"standard input", {"--password-stdin"}, "from-input\n", without, "from-input"},
+        {"standard input before the environment",
+         {"--password-stdin"},
+         "from-input\n",
+         withVariable,
+         "from-input"},
+        {"the environment", {}, {}, withVariable, "from-environment"},
+        {"neither: the shipped setting", {}, {}, without, shipped},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir tmp;
+        const QString dir = tmp.filePath("d");
+        const ToolRun r = quordata(QStringList{"create", dir} + c.options, c.input, c.env);
+        ASSERT_EQ(r.code, 0) << c.what << ": " << r.err.toStdString();
+        EXPECT_TRUE(quor::checkDataVersion(dir, c.sealedWith, "555").isEmpty()) << c.what;
+        if (c.sealedWith != shipped) {
+            EXPECT_THROW(quor::checkDataVersion(dir, shipped, "555"), std::exception) << c.what;
+        }
+    }
 }

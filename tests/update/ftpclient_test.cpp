@@ -283,6 +283,24 @@ TEST(ControlFile, AGroupThatIsNotANumberFailsWithAConversionError) {
     EXPECT_THROW(readControlFile(path, kOffset), ConversionError);
 }
 
+TEST(ControlFile, AFileLargerThanASettingsFileIsRefusedUnread) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("updctrl.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[2]\n1=" + scrambled("2.1") + "\n3=" + QByteArray(70 * 1024, '1') + "\n");
+    f.close();
+    try {
+        readControlFile(path, kOffset);
+        FAIL() << "read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromStdString(e.what()),
+                  QStringLiteral("The file \"%1\" is larger than 64 KB and cannot be read as a "
+                                 "settings file.")
+                      .arg(path));
+    }
+}
+
 TEST(ControlFile, AMissingFileAnnouncesNothing) {
     const UpdateNotice n = readControlFile(QStringLiteral("/nonexistent/updctrl.txt"), kOffset);
     EXPECT_TRUE(n.version.isEmpty());

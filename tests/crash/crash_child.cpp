@@ -1,0 +1,90 @@
+// The program killed by the crash test: it starts the main window on the data folder named by
+// the QuorConnect.ini in its program folder, makes the chosen account "A" current, and does one
+// operation as a user would, with the killing VFS armed just before the final click.
+//
+//   crash_child PROGRAM_DIR rename|delete|entry KILL_AT
+//
+// Prints "calls N" (the write-like calls the operation made) and exits 0 when it was not killed.
+
+#include "tests/crash/killing_vfs.h"
+#include "tests/support/fakes.h"
+
+#include "app/tformquor.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <cstdio>
+
+using namespace quor;
+
+namespace {
+
+int fail(const QString& why, int code) {
+    std::fprintf(stderr, "crash_child: %s\n", qPrintable(why));
+    return code;
+}
+
+void type(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 4)
+        return fail(QStringLiteral("usage: crash_child PROGRAM_DIR OPERATION KILL_AT"), 2);
+    const QString programDir = QString::fromLocal8Bit(argv[1]);
+    const QString operation = QString::fromLatin1(argv[2]);
+    const long killAt = std::atol(argv[3]);
+
+    crash::InstallKillingVfs();
+    test::TestSeams seams;
+    seams.dialogs->answers = {Answer::Yes};
+    TFormQuor w(Settings::shipped(), seams.make(programDir));
+    w.resize(1280, 900);
+    w.show();
+    w.FormActivate();
+    if (w.Terminated)
+        return fail(QStringLiteral("start-up ended: ") + seams.dialogs->errors().join('|'), 3);
+    QApplication::setActiveWindow(&w);
+
+    bool found = false;
+    w.RunGuarded([&] { found = w.QyAccts->locate(QStringLiteral("ACode"), QStringLiteral("A")); });
+    if (!found)
+        return fail(QStringLiteral("account A is not listed"), 3);
+    const int row = w.QyAccts->recNo();
+    QTest::mouseClick(w.DBGAccts->viewport(), Qt::LeftButton, {},
+                      w.DBGAccts->visualRect(w.DBGAccts->model()->index(row, 1)).center());
+    if (w.CurrentAccountCode != QLatin1String("A"))
+        return fail(QStringLiteral("account A did not become current"), 3);
+
+    QAbstractButton* button = nullptr;
+    if (operation == QLatin1String("rename")) {
+        type(w.EFACode, QStringLiteral("Q"));
+        button = w.BtnAcctInfoPost;
+    } else if (operation == QLatin1String("delete")) {
+        button = w.BtnAcctDel;
+    } else if (operation == QLatin1String("entry")) {
+        w.ShowPage(QStringLiteral("Entries"));
+        type(w.EFADPrice, QStringLiteral("20"));
+        button = w.BtnDetailPost;
+    } else {
+        return fail(QStringLiteral("unknown operation ") + operation, 2);
+    }
+    crash::ArmKillingVfs(killAt);
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (!seams.dialogs->errors().isEmpty())
+        return fail(QStringLiteral("the operation failed: ") + seams.dialogs->errors().join('|'),
+                    4);
+    std::printf("calls %ld\n", crash::KillingVfsCalls());
+    return 0;
+}

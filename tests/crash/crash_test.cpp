@@ -1,0 +1,173 @@
+// Crash safety: the rename cascade, the delete cascade and an entry save run in a child program
+// that is killed at many points of its disk writes. After every kill each table file passes
+// SQLite's integrity check and the folder holds exactly the data from before the operation or
+// from after it, never a mixture.
+
+#include "store/database.h"
+#include "tests/support/datafolder_fixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+// A folder pair for one run of the child: data/ with the template's files, prog/ with the ini.
+struct RunFolders {
+    QTemporaryDir root;
+    QString data() const { return root.path() + "/data"; }
+    QString prog() const { return root.path() + "/prog"; }
+    explicit RunFolders(const QString& templateDir) {
+        QDir().mkpath(data());
+        QDir().mkpath(prog());
+        QDirIterator it(templateDir, QDir::Files);
+        while (it.hasNext()) {
+            it.next();
+            QFile::copy(it.filePath(), data() + "/" + it.fileName());
+        }
+        QFile ini(prog() + "/QuorConnect.ini");
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write("[Connect]\nDataDir=" + data().toUtf8() + "\n");
+    }
+};
+
+struct ChildRun {
+    bool killed = false;
+    int exitCode = -1;
+    long calls = -1;
+    QString errors;
+};
+
+ChildRun runChild(const RunFolders& folders, const char* operation, long killAt) {
+    QProcess p;
+    p.start(QStringLiteral(CRASH_CHILD),
+            {folders.prog(), QString::fromLatin1(operation), QString::number(killAt)});
+    ChildRun r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        r.errors = "did not end";
+        return r;
+    }
+    r.killed = p.exitStatus() == QProcess::CrashExit;
+    r.exitCode = p.exitCode();
+    r.errors = QString::fromUtf8(p.readAllStandardError());
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    if (out.startsWith("calls "))
+        r.calls = out.mid(6).toLong();
+    return r;
+}
+
+// Every table file's integrity check result (expected "ok" each) and the user's data as text.
+// An account's value is left out: it is recomputed from the entries at every start.
+struct FolderState {
+    QStringList integrity;
+    QStringList rows;
+};
+
+FolderState readFolder(const QString& dataDir) {
+    FolderState s;
+    Database db;
+    if (!db.connect(dataDir)) {
+        s.integrity << "cannot connect";
+        return s;
+    }
+    try {
+        db.attachTables();
+        for (const TableDef* def : tables::all()) {
+            QSqlQuery q = db.exec(QStringLiteral("PRAGMA %1.integrity_check").arg(def->schema));
+            while (q.next())
+                s.integrity << def->file + ": " + q.value(0).toString();
+        }
+        const QStringList dumps{
+            "SELECT ACode, AName, ACity, ATicker, ACloseDate FROM Accts ORDER BY ACode",
+            "SELECT ADCode, ADDate, ADFee, ADPrice, ADShares FROM Detail ORDER BY ADCode, ADDate",
+            "SELECT CuInternal, CuName, CuType, CuCode FROM Charts ORDER BY CuInternal, CuName"};
+        for (const QString& sql : dumps) {
+            QSqlQuery q = db.exec(sql);
+            while (q.next()) {
+                QStringList fields;
+                for (int i = 0; i < q.record().count(); ++i)
+                    fields << q.value(i).toString();
+                s.rows << fields.join('|');
+            }
+        }
+    } catch (const StoreError& e) {
+        s.integrity << e.text();
+    }
+    return s;
+}
+
+QString describe(const QStringList& rows) {
+    return rows.join(QStringLiteral("\n"));
+}
+
+} // namespace
+
+TEST(CrashSafety, AKilledOperationLeavesTheFolderWholeAndEitherBeforeOrAfter) {
+    // Account A with two entries, B with one, and a custom chart listing both.
+    TempFolders tmpl;
+    tmpl.createData();
+    tmpl.insertRows("Accts", {{{"ACode", "A"}, {"AName", "Alpha"}, {"ACity", "Riverton"}},
+                              {{"ACode", "B"}, {"AName", "Bravo"}}});
+    tmpl.insertRows(
+        "Detail",
+        {{{"ADCode", "A"},
+          {"ADDate", QDate(2008, 1, 31)},
+          {"ADPrice", 10.0},
+          {"ADShares", 5.0},
+          {"ADFee", 7.5}},
+         {{"ADCode", "A"}, {"ADDate", QDate(2008, 2, 29)}, {"ADPrice", 11.0}, {"ADShares", 5.0}},
+         {{"ADCode", "B"}, {"ADDate", QDate(2008, 3, 31)}, {"ADPrice", 2.0}, {"ADShares", 1.0}}});
+    tmpl.insertRows(
+        "Charts",
+        {{{"CuInternal", ""}, {"CuName", "Mine"}, {"CuType", "L"}, {"CuCode", "A\r\nB\r\n"}}});
+    const FolderState before = readFolder(tmpl.dataDir());
+    ASSERT_EQ(before.integrity.filter(": ok").size(), before.integrity.size());
+
+    // Each operation is killed at up to this many points spread over all its write-like calls.
+    constexpr long kPointsPerOperation = 8;
+    for (const char* operation : {"rename", "delete", "entry"}) {
+        SCOPED_TRACE(operation);
+        RunFolders whole(tmpl.dataDir());
+        const ChildRun complete = runChild(whole, operation, 0);
+        ASSERT_EQ(complete.exitCode, 0) << complete.errors.toStdString();
+        ASSERT_GT(complete.calls, 1);
+        const FolderState after = readFolder(whole.data());
+        ASSERT_EQ(after.integrity.filter(": ok").size(), after.integrity.size());
+        ASSERT_NE(after.rows, before.rows) << "the operation changed nothing";
+
+        const long calls = complete.calls;
+        const long points = std::min(calls, kPointsPerOperation);
+        std::printf("%s: %ld write-like calls, killed at %ld of them\n", operation, calls, points);
+        bool sawBefore = false, sawAfter = false;
+        for (long i = 0; i < points; ++i) {
+            const long killAt = points == 1 ? 1 : 1 + i * (calls - 1) / (points - 1);
+            RunFolders run(tmpl.dataDir());
+            const ChildRun killed = runChild(run, operation, killAt);
+            ASSERT_TRUE(killed.killed) << "kill point " << killAt << " of " << calls << ": "
+                                       << killed.errors.toStdString();
+            const FolderState state = readFolder(run.data());
+            EXPECT_EQ(state.integrity.filter(": ok").size(), state.integrity.size())
+                << "kill point " << killAt << ": " << describe(state.integrity).toStdString();
+            const bool isBefore = state.rows == before.rows;
+            const bool isAfter = state.rows == after.rows;
+            EXPECT_TRUE(isBefore || isAfter)
+                << "kill point " << killAt << " of " << calls << " left:\n"
+                << describe(state.rows).toStdString();
+            sawBefore = sawBefore || isBefore;
+            sawAfter = sawAfter || isAfter;
+        }
+        // The points reach from before the first write to after the operation's commit.
+        EXPECT_TRUE(sawBefore);
+        EXPECT_TRUE(sawAfter);
+    }
+}
