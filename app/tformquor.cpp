@@ -221,7 +221,7 @@ bool TFormQuor::SaveBeforeEnding() {
     if (FirstActivation || Terminated || !AdsConn.tablesAttached())
         return true;
     bool saved = false;
-    RunGuarded([this, &saved] { saved = SavePendingEdits(); });
+    RunGuarded([this, &saved] { saved = SavePendingEdits() && SavePendingCustomChart(); });
     return saved;
 }
 
