@@ -32,6 +32,8 @@ public:
     QStringList column(const QString& statement, const QVariantList& params = {});
     // Runs a statement on one table file of the data folder directly (triggers, faults).
     void execOnFile(const QString& file, const QString& statement);
+    // Replaces a table file of the data folder by one made from the given SQL statements.
+    void replaceTableFile(const QString& file, const QStringList& statements);
     void writeIniFor(const QString& dataDir) {
         writeIni(programDir(), QStringLiteral("[Connect]\nDataDir=%1\n").arg(dataDir));
     }
