@@ -1,10 +1,12 @@
 // The chart list on the "Charts" page and the "Custom Charts" page, driven through the window.
 
 #include "app/tablemodel.h"
+#include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,12 +52,35 @@ protected:
                              {{"ACode", "C"}, {"AName", "Gamma"}, {"ACategory", kBonds}},
                              {{"ACode", "D"}, {"AName", "Delta"}, {"ACategory", "Cash"}},
                          });
+        if (accounts) {
+            std::vector<QVariantMap> entries;
+            for (const char* code : {"A;1", "b'q", "Zé", "C", "D"})
+                for (QDate d : {QDate(2008, 1, 15), QDate(2008, 4, 10), QDate(2008, 7, 20)})
+                    if (QString(code) != "Zé" || d.month() < 6)
+                        entries.push_back({{"ADCode", code},
+                                           {"ADDate", d},
+                                           {"ADPrice", 10.0 + d.month()},
+                                           {"ADShares", 100.0},
+                                           {"ADFee", 0.0}});
+            folders.insertRows("Detail", entries);
+        }
         if (!charts.empty())
             folders.insertRows("Charts", charts);
         folders.writeIniFor(folders.dataDir());
         TFormQuor& w = start();
         QApplication::setActiveWindow(&w);
+        w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+        w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
         return w;
+    }
+
+    // The request was drawn: its chart shows on the "Charts" page, with no message.
+    void expectDrawn(bool pie, const QString& what) {
+        EXPECT_EQ(currentPage(), "Charts") << what.toStdString();
+        EXPECT_FALSE((pie ? form->ChartPie : form->ChartCurrent)->isHidden()) << what.toStdString();
+        EXPECT_TRUE((pie ? form->ChartCurrent : form->ChartPie)->isHidden()) << what.toStdString();
+        EXPECT_TRUE(seams.dialogs->errors().isEmpty())
+            << what.toStdString() << ": " << seams.dialogs->errors().join("; ").toStdString();
     }
 
     static QVariantMap custom(const QString& name, const QString& codes = {},
@@ -209,7 +234,7 @@ TEST_F(CatalogueTest, EachEntryPreparesItsRequestAndStoresItsTitle) {
         EXPECT_EQ(stored("CuTitle", "$", c.row), c.title) << c.entry;
         EXPECT_EQ(w.Charts->asString("CuName"), c.row) << "the chart's row is positioned";
         EXPECT_EQ(w.Charts->asString("CuInternal"), "$");
-        EXPECT_TRUE(seams.dialogs->boxes.empty()) << c.entry;
+        expectDrawn(QString(c.kind) == "AllPie", c.entry);
     }
 }
 
@@ -234,6 +259,21 @@ TEST_F(CatalogueTest, ArrowKeysAndEnterDrawAsAClickDoes) {
     QTest::keyClick(w.LBCharts, Qt::Key_Return);
     EXPECT_EQ(requestCodes(), QStringList({"A;1"}));
     EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Alpha \"One\"");
+    expectDrawn(false, "Enter");
+}
+
+TEST_F(CatalogueTest, AnOptionChangeRerunsTheEntryForTheAccountNowCurrent) {
+    TFormQuor& w = startWithAccounts();
+    chooseAccount("b'q");
+    clickEntry("Current Account (Line)");
+    expectDrawn(false, "Beta's");
+    chooseAccount("D");
+    w.ShowPage("Charts");
+    click(w.BGChartSpanQuarter);
+    EXPECT_EQ(requestCodes(), QStringList({"D"}));
+    EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Delta");
+    EXPECT_EQ(w.ChartKind, "Current");
+    expectDrawn(false, "Delta");
 }
 
 TEST_F(CatalogueTest, WithoutAccountsOrWithoutASelectionNothingChanges) {
@@ -483,6 +523,8 @@ TEST_F(CatalogueTest, ShowChartSavesFirstAndPreparesTheRequest) {
     clickChart("Empty");
     click(w.BtnCustomChart);
     EXPECT_TRUE(w.ChartKind.isEmpty()) << "an empty list draws nothing";
+    EXPECT_EQ(currentPage(), "Custom Charts");
+    EXPECT_TRUE(w.ChartCurrent->isHidden());
 
     struct Case {
         int type; // Bar, Line, Pie, Stacked
@@ -499,11 +541,29 @@ TEST_F(CatalogueTest, ShowChartSavesFirstAndPreparesTheRequest) {
         EXPECT_EQ(requestCodes(), QStringList({"A;1", "b'q"}));
         EXPECT_EQ(w.Charts->asString("CuName"), "Mine");
         EXPECT_EQ(w.Charts->asString("CuInternal"), "");
+        expectDrawn(QString(c.kind) == "WorkPie", c.kind);
     }
     choose(w.RGCuLegend, 1);
     choose(w.RGCuGainLoss, 1);
     click(w.BtnCustomSave);
     EXPECT_EQ(stored("CuLegend || CuGainLoss", "", "Mine"), "11");
+}
+
+TEST_F(CatalogueTest, AnOptionChangeRedrawsTheCustomChartBeingEdited) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
+    clickChart("Mine");
+    click(w.BtnCustomChart);
+    expectDrawn(false, "Mine");
+    // An unsaved code is saved by the redraw and charted with the rest.
+    clickChart("Mine");
+    addCode("A;1");
+    w.ShowPage("Charts");
+    click(w.BGChartValuePrice);
+    EXPECT_EQ(w.ChartKind, "Work");
+    EXPECT_EQ(requestCodes(), QStringList({"A;1", "C"}));
+    EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\n");
+    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    expectDrawn(false, "redrawn");
 }
 
 TEST_F(CatalogueTest, ABuiltInRowIsEditedDrawnAndDeletedLikeACustomOne) {
@@ -517,6 +577,7 @@ TEST_F(CatalogueTest, ABuiltInRowIsEditedDrawnAndDeletedLikeACustomOne) {
     EXPECT_EQ(w.ChartKind, "WorkPie");
     EXPECT_EQ(w.Charts->asString("CuInternal"), "$");
     EXPECT_EQ(w.Charts->asString("CuName"), "All Accounts Pie");
+    expectDrawn(true, "built-in row drawn from the editor");
 
     seams.dialogs->answers = {Answer::Yes};
     click(w.BtnCustomDel);
