@@ -45,7 +45,9 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
     layout->addWidget(heading(QStringLiteral("Create Your Own Chart"), 18, page));
 
     auto* body = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
+    auto* leftColumn = new QWidget(page);
+    auto* left = new QVBoxLayout(leftColumn);
+    left->setContentsMargins(0, 0, 0, 0);
     auto* defined = new QHBoxLayout;
     defined->addWidget(heading(QStringLiteral("Defined"), 14, page));
     defined->addStretch(1);
@@ -102,7 +104,8 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
                 });
             });
     left->addWidget(DBGChartsC, 1);
-    body->addLayout(left);
+    leftColumn->setFixedWidth(DBGChartsC->width());
+    body->addWidget(leftColumn);
     body->addSpacing(16);
 
     auto* right = new QVBoxLayout;
@@ -123,7 +126,7 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
     setHint(EFCuTitle, QStringLiteral("Title for chart"));
     EFCuTitle->setAccessibleName(QStringLiteral("Title"));
     panel->addWidget(new QLabel(QStringLiteral("Name"), PnlCustomChart), 0, 0);
-    panel->addWidget(EFCuName, 0, 1, 1, 2);
+    panel->addWidget(EFCuName, 0, 1, 1, 2, Qt::AlignLeft);
     panel->addWidget(new QLabel(QStringLiteral("Title"), PnlCustomChart), 1, 0);
     panel->addWidget(EFCuTitle, 1, 1, 1, 2);
 
@@ -202,10 +205,13 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
     actions->addWidget(BtnCustomChart);
     panel->addLayout(actions, 5, 0, 1, 3);
     panel->setColumnStretch(2, 1);
+    // The editor keeps the width of its longest field, the title, however wide the window.
+    EFCuName->setFixedWidth(27 * charWidth + 12);
+    PnlCustomChart->setMaximumWidth(62 * charWidth + 40);
     right->addWidget(PnlCustomChart);
     right->addStretch(1);
-    body->addLayout(right, 1);
-    body->addStretch(0);
+    body->addLayout(right);
+    body->addStretch(1);
     layout->addLayout(body, 1);
 
     custom_->binder = new FieldBinder(*ChartsC, this);
