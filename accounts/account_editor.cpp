@@ -130,6 +130,9 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
             EFACode->setFocus();
             return;
         }
+        // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
+        if (!SavePendingCustomChart())
+            return;
         HideCharts();
     }
     {
@@ -169,6 +172,9 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
         return;
     if (Confirm(QStringLiteral("Delete account \"") + CurrentAccountCode +
                 QStringLiteral("\". Are you sure?")) != Answer::Yes)
+        return;
+    // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
+    if (!SavePendingCustomChart())
         return;
     // The account being deleted takes its pending edits with it.
     AcctsTab->cancel();

@@ -639,6 +639,36 @@ TEST_F(CatalogueTest, UnsavedChangesAreStoredWhenTheProgramEnds) {
     EXPECT_EQ(stored("CuCode", "", "Mine"), "b'q\r\nC\r\n");
 }
 
+TEST_F(CatalogueTest, AnAccountRenameOrDeleteKeepsAnUnsavedDefinition) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n")});
+    struct Case {
+        const char* edit; // the code added in the editor, not saved
+        const char* account;
+        bool remove;       // delete the account, else rename it to "Q"
+        const char* memo;  // stored afterwards: a renamed code keeps its line
+        QStringList shown; // in the editor, in the list's order
+    } cases[] = {{"D", "C", false, "Q\r\nD\r\n", {"D", "Q"}},
+                 {"A;1", "D", true, "A;1\r\nQ\r\n", {"A;1", "Q"}}};
+    for (const Case& c : cases) {
+        clickChart("Mine");
+        addCode(c.edit);
+        chooseAccount(c.account);
+        if (c.remove) {
+            seams.dialogs->answers = {Answer::Yes};
+            click(w.BtnAcctDel);
+        } else {
+            w.ShowPage("Account Info.");
+            type(w.EFACode, "Q");
+            click(w.BtnAcctInfoPost);
+        }
+        ASSERT_TRUE(seams.dialogs->errors().isEmpty()) << c.account;
+        EXPECT_EQ(stored("CuCode", "", "Mine"), c.memo) << c.account;
+        clickChart("Mine");
+        EXPECT_EQ(editorCodes(), c.shown);
+        EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    }
+}
+
 TEST_F(CatalogueTest, AnAccountRenameReloadsTheEditorsCodeList) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\nD\r\n")});
     chooseAccount("D");
