@@ -19,7 +19,8 @@ void TFormQuor::AcctFieldChanged(QObject*) {
 
 void TFormQuor::BtnAcctAddClick(QObject* sender) {
     const bool copy = sender == BtnAcctCopy;
-    if (copy && AcctsTab->isEmpty())
+    // A copy takes the highlighted account: with none listed there is nothing to copy.
+    if (copy && (AcctsTab->isEmpty() || !AccountListed()))
         return;
     if (!SavePendingEdits())
         return;
@@ -63,9 +64,11 @@ void TFormQuor::BtnAcctAddClick(QObject* sender) {
     ShowPage(QStringLiteral("Account Info."));
     EFACode->setFocus();
     CurrentAccountCode = Accts->asString(QStringLiteral("ACode"));
-    CalcValue();
     setSaveButtonState(BtnAcctInfoPost, false);
+    // The list takes the new account in before the values are recomputed over it, so that it
+    // shows its value and counts in the overall value at once.
     RebuildAccountList();
+    CalcValue();
 }
 
 void TFormQuor::RewriteChartCodeLists(const std::function<QString(const QString&)>& rewrite) {
@@ -122,19 +125,22 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
         Accts2->findKey({oldCode}) && Accts2->asDate(QStringLiteral("ACloseDate")).isValid();
     const bool closedChanged =
         wasClosed != AcctsTab->asDate(QStringLiteral("ACloseDate")).isValid();
-    if (renamed) {
-        if (Accts2->findKey({newCode})) {
-            ShowPage(QStringLiteral("Account Info."));
-            ShowError(QStringLiteral("Account \"") + newCode +
-                      QStringLiteral("\" already exists. Please choose a different code."));
-            EFACode->setFocus();
-            return;
-        }
-        // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
-        if (!SavePendingCustomChart())
-            return;
-        HideCharts();
+    if (renamed && Accts2->findKey({newCode})) {
+        ShowPage(QStringLiteral("Account Info."));
+        ShowError(QStringLiteral("Account \"") + newCode +
+                  QStringLiteral("\" already exists. Please choose a different code."));
+        EFACode->setFocus();
+        return;
     }
+    // The save reloads the account's entries: an entry edit goes through its own save first,
+    // and when that is refused both edits stay.
+    if (!SavePendingEntry())
+        return;
+    // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
+    if (renamed && !SavePendingCustomChart())
+        return;
+    if (renamed)
+        HideCharts();
     {
         // The entries, every chart's code list and the account record change together.
         Transaction t(AdsConn);
@@ -168,7 +174,8 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
 }
 
 void TFormQuor::BtnAcctDelClick(QObject*) {
-    if (AcctsTab->isEmpty())
+    // Only the highlighted account is ever deleted: with none listed there is nothing to delete.
+    if (AcctsTab->isEmpty() || !AccountListed())
         return;
     if (Confirm(QStringLiteral("Delete account \"") + CurrentAccountCode +
                 QStringLiteral("\". Are you sure?")) != Answer::Yes)
@@ -176,8 +183,12 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
     // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
     if (!SavePendingCustomChart())
         return;
-    // The account being deleted takes its pending edits with it.
+    // The account being deleted takes its pending edits, and those of its entries, with it.
     AcctsTab->cancel();
+    AcctBinder->refresh();
+    if (Detail->active() && Detail->state() != Table::State::Browse)
+        Detail->cancel();
+    DetailBinder->refresh();
     BusyCursor busy;
     const QString code = CurrentAccountCode;
     HideCharts();
@@ -215,7 +226,9 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
 void TFormQuor::BrowseAccounts(QObject* sender, bool forward) {
     BtnAcctInfoPostClick(sender == BtnEntriesPrev || sender == BtnEntriesNext ? BtnAcctInfoPost
                                                                               : sender);
-    if (BtnAcctInfoPost->isEnabled())
+    // A refused save (of the account, or of the entry it saves first) keeps us on the edit;
+    // an entry edit not yet saved goes through its own save.
+    if (BtnAcctInfoPost->isEnabled() || AcctBinder->firstInvalid())
         return;
     if (!SavePendingEntry())
         return;

@@ -3,6 +3,7 @@
 
 #include "accounts/account_list_model.h"
 #include "accounts/account_rules.h"
+#include "app/binding.h"
 #include "app/tformquor.h"
 
 #include <QItemSelectionModel>
@@ -95,16 +96,16 @@ void TFormQuor::DBGAcctsRowChanged(QObject*) {
                              ? QyAccts->asString(QStringLiteral("ACode"))
                              : QString();
 
-    // Pending editor changes never travel to another account: they were saved (or refused)
-    // before the list moved.
+    // Every path that moves the list saves pending editor changes through their checks first
+    // (and stays on a refused edit); what is left here belongs to a deleted account.
     if (AcctsTab->state() != Table::State::Browse)
         AcctsTab->cancel();
     Accts->locate(QStringLiteral("ACode"), CurrentAccountCode);
     AcctsTab->locate(QStringLiteral("ACode"), CurrentAccountCode);
     setSaveButtonState(BtnAcctInfoPost, false);
 
-    // Entry changes were saved, with their date check, before the list moved; what is still
-    // pending here (a programmatic move) is saved the same way or dropped when refused.
+    // Entry changes were saved, with their date check, before the list moved (or dropped with
+    // their deleted account); a path that forgot still saves a sound change here.
     if (!SavePendingEntry())
         Detail->cancel();
     Detail->close();
@@ -136,8 +137,23 @@ void TFormQuor::DBGAcctsDblClick(QObject*) {
 }
 
 bool TFormQuor::SavePendingAccountEdit() {
-    if (!AcctsTab->active() || AcctsTab->state() == Table::State::Browse || !AcctsTab->modified())
+    if (!AcctsTab->active())
+        return true;
+    // A date typed wrong never reaches the record, yet it is a change the user made.
+    const bool typedWrong = AcctBinder->firstInvalid() != nullptr;
+    if (!typedWrong && (AcctsTab->state() == Table::State::Browse || !AcctsTab->modified()))
         return true;
     BtnAcctInfoPostClick(nullptr);
-    return !BtnAcctInfoPost->isEnabled();
+    return !BtnAcctInfoPost->isEnabled() && !AcctBinder->firstInvalid();
+}
+
+bool TFormQuor::AccountListed() const {
+    return QyAccts->active() && !QyAccts->isEmpty();
+}
+
+void TFormQuor::DiscardAccountEdit() {
+    if (AcctsTab->active() && AcctsTab->state() != Table::State::Browse)
+        AcctsTab->cancel();
+    AcctBinder->refresh();
+    setSaveButtonState(BtnAcctInfoPost, false);
 }

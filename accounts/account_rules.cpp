@@ -16,6 +16,27 @@ QString AccountsOrderText(const QString& field, bool ascending, const QString& p
     return previous;
 }
 
+QString CaselessOrder(const QString& order) {
+    // Names and companies compare without regard to case in the table itself; codes and
+    // categories are stored exactly as typed, so they take the caseless order here, and codes
+    // that differ only in case ("a", "A") still follow each other in one fixed order.
+    QStringList terms;
+    for (const QString& term : order.split(QLatin1Char(','))) {
+        const QString t = term.trimmed();
+        const qsizetype gap = t.indexOf(QLatin1Char(' '));
+        const QString column = gap < 0 ? t : t.left(gap);
+        const QString rest = gap < 0 ? QString() : t.mid(gap);
+        if (column == QLatin1String("ACode")) {
+            terms << column + QStringLiteral(" COLLATE NOCASE") + rest << t;
+        } else if (column == QLatin1String("ACategory")) {
+            terms << column + QStringLiteral(" COLLATE NOCASE") + rest;
+        } else {
+            terms << t;
+        }
+    }
+    return terms.join(QStringLiteral(", "));
+}
+
 QStringList AccountsListStatement(int viewIndex, const QString& order) {
     QStringList lines{QStringLiteral("Select * from Accts")};
     if (viewIndex == 1)
@@ -23,7 +44,7 @@ QStringList AccountsListStatement(int viewIndex, const QString& order) {
     else if (viewIndex == 2)
         lines << QStringLiteral("Where (ACloseDate is not null)");
     if (!order.isEmpty())
-        lines << QStringLiteral("Order By ") + order;
+        lines << QStringLiteral("Order By ") + CaselessOrder(order);
     return lines;
 }
 

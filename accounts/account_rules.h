@@ -12,8 +12,14 @@ namespace quor {
 // columns always ascending. An unknown field keeps `previous`.
 QString AccountsOrderText(const QString& field, bool ascending, const QString& previous);
 
-// The list's statement lines for a view (0 all, 1 active only, 2 closed only) and order.
+// The list's statement lines for a view (0 all, 1 active only, 2 closed only) and order; text
+// columns sort without regard to case (see CaselessOrder).
 QStringList AccountsListStatement(int viewIndex, const QString& order);
+
+// The ORDER BY text with codes and categories compared without regard to case, directions
+// kept; each code term is followed by its exact form, which only orders codes equal but for
+// case.
+QString CaselessOrder(const QString& order);
 
 // "New", then "New 1", "New 2", ...: the first code `exists` does not know.
 QString NextNewAccountCode(const std::function<bool(const QString&)>& exists);

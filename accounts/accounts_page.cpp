@@ -60,16 +60,19 @@ void TFormQuor::BuildAccountsPage(QWidget* page) {
 
     auto* overall = new QVBoxLayout;
     LblOverallValueCaption = new QLabel(QStringLiteral("Overall Value"), page);
-    LblOverallValueCaption->setAlignment(Qt::AlignRight);
+    LblOverallValueCaption->setAlignment(Qt::AlignHCenter);
     LblOverallValue = new QLabel(page);
     LblOverallValue->setObjectName(QStringLiteral("LblOverallValue"));
-    LblOverallValue->setAccessibleName(QStringLiteral("Overall Value"));
-    LblOverallValue->setAlignment(Qt::AlignRight);
+    setValueText(LblOverallValue, LblOverallValueCaption->text(), QString());
+    LblOverallValue->setAlignment(Qt::AlignCenter);
     LblOverallValue->setTextFormat(Qt::PlainText);
     QFont bold = LblOverallValue->font();
     bold.setBold(true);
     bold.setPixelSize(16);
     LblOverallValue->setFont(bold);
+    // Room for a large total, so that the value stands centred under its caption.
+    LblOverallValue->setMinimumWidth(
+        QFontMetrics(bold).horizontalAdvance(QStringLiteral("$999,999,999.99")) + 16);
     LblOverallValue->setStyleSheet(QStringLiteral("color: #008000;"));
     overall->addWidget(LblOverallValueCaption);
     overall->addWidget(LblOverallValue);

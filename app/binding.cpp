@@ -2,18 +2,38 @@
 
 #include "app/routines.h"
 
-#include <QDoubleValidator>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
+#include <QValidator>
 
 namespace quor {
 
-QString NumberFieldText(double value, int decimals) {
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals);
-}
+namespace {
+
+// Refuses, as it is typed, what a number picture has no room for.
+class PictureValidator : public QValidator {
+public:
+    PictureValidator(int integerDigits, int decimals, QObject* parent)
+        : QValidator(parent), integerDigits_(integerDigits), decimals_(decimals) {}
+    State validate(QString& input, int&) const override {
+        switch (CheckPictureNumber(input, integerDigits_, decimals_, QLocale::system())) {
+        case PictureCheck::Acceptable:
+            return Acceptable;
+        case PictureCheck::Intermediate:
+            return Intermediate;
+        case PictureCheck::Invalid:
+            break;
+        }
+        return Invalid;
+    }
+
+private:
+    int integerDigits_;
+    int decimals_;
+};
+
+} // namespace
 
 FieldBinder::FieldBinder(Table& table, QObject* parent) : QObject(parent), table_(table) {
     connect(&table_, &Table::afterScroll, this, &FieldBinder::refresh);
@@ -48,13 +68,11 @@ void FieldBinder::bindDate(QLineEdit* edit, const QString& field) {
     });
 }
 
-void FieldBinder::bindNumber(QLineEdit* edit, const QString& field, int decimals, double maximum) {
-    auto* v = new QDoubleValidator(0, maximum, decimals, edit);
-    v->setNotation(QDoubleValidator::StandardNotation);
-    v->setLocale(QLocale::system());
-    edit->setValidator(v);
+void FieldBinder::bindNumber(QLineEdit* edit, const QString& field, int integerDigits,
+                             int decimals) {
+    edit->setValidator(new PictureValidator(integerDigits, decimals, edit));
     edit->setAlignment(Qt::AlignRight);
-    bindings_.push_back({edit, field, Kind::Number, decimals, {}});
+    bindings_.push_back({edit, field, Kind::Number, decimals, {}, integerDigits});
     const Binding b = bindings_.back();
     connect(edit, &QLineEdit::textEdited, this, [this, b](const QString& t) { userEdited(b, t); });
     connect(edit, &QLineEdit::editingFinished, this, [this, b] {
@@ -89,7 +107,7 @@ QString FieldBinder::displayText(const Binding& b) const {
     case Kind::Date:
         return FormatUserDate(v.toDate());
     case Kind::Number:
-        return NumberFieldText(v.toDouble(), b.decimals);
+        return PictureNumberText(v.toDouble(), b.decimals, QLocale::system());
     default:
         return v.toString();
     }
@@ -113,6 +131,7 @@ void FieldBinder::refresh() {
         }
     }
     refreshing_ = false;
+    emit refreshed();
 }
 
 QLineEdit* FieldBinder::firstInvalid() const {
@@ -164,12 +183,11 @@ void FieldBinder::write(const Binding& b, const QString& text) {
         break;
     }
     case Kind::Number: {
-        bool ok = false;
-        const QString t = text.trimmed();
-        const double v = t.isEmpty() ? 0.0 : QLocale::system().toDouble(t, &ok);
-        if (t.isEmpty() || ok) {
+        const std::optional<double> v =
+            ParsePictureNumber(text, b.integerDigits, b.decimals, QLocale::system());
+        if (v) {
             invalid_.remove(edit);
-            table_.setValue(b.field, v);
+            table_.setValue(b.field, *v);
         } else {
             invalid_.insert(edit);
         }

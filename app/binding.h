@@ -23,13 +23,14 @@ public:
 
     void bindText(QLineEdit* edit, const QString& field, bool upperCase = false);
     void bindDate(QLineEdit* edit, const QString& field);
-    // A number from 0 to `maximum` typed with up to `decimals` decimals; clearing the field
-    // reads as 0.
-    void bindNumber(QLineEdit* edit, const QString& field, int decimals, double maximum);
+    // A number in a picture of `integerDigits` digits before the point and `decimals` after it,
+    // shown grouped ("1,234.00000"). A keystroke the picture has no room for is refused as it is
+    // typed; clearing the field reads as 0.
+    void bindNumber(QLineEdit* edit, const QString& field, int integerDigits, int decimals);
     // Items store the values given, in item order.
     void bindRadio(RadioGroup* group, const QString& field, const QStringList& values);
 
-    // Shows the table's current row in every bound control.
+    // Shows the table's current row in every bound control, forgetting text that was not a value.
     void refresh();
     // The first bound entry field whose text is not a valid value (a date that is not a date),
     // or nullptr.
@@ -37,6 +38,8 @@ public:
 
 signals:
     void changed(QObject* sender);
+    // Every bound control shows the current row again (after a move, a post or a cancel).
+    void refreshed();
     // The row refused what was typed (a store error); the text is for the user.
     void failed(const QString& text);
 
@@ -47,6 +50,7 @@ private:
         Kind kind;
         int decimals = 0;
         QStringList values;
+        int integerDigits = 0;
     };
     void userEdited(const Binding& b, const QString& text);
     void write(const Binding& b, const QString& text);
@@ -57,8 +61,5 @@ private:
     QSet<QWidget*> invalid_;
     bool refreshing_ = false;
 };
-
-// Text of a number for an entry field: up to `decimals` decimals, no grouping.
-QString NumberFieldText(double value, int decimals);
 
 } // namespace quor

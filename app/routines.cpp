@@ -170,4 +170,68 @@ QString FormatFixed2(double value) {
     return out;
 }
 
+PictureCheck CheckPictureNumber(const QString& text, int integerDigits, int decimals,
+                                const QLocale& locale) {
+    const QString point = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    int whole = 0;
+    int fraction = 0;
+    bool afterPoint = false;
+    bool lastWasGroup = false;
+    const QString t = text.trimmed();
+    for (qsizetype i = 0; i < t.size();) {
+        if (t.at(i).isDigit() && t.at(i).unicode() < 128) {
+            if (afterPoint ? ++fraction > decimals : ++whole > integerDigits)
+                return PictureCheck::Invalid;
+            lastWasGroup = false;
+            ++i;
+        } else if (!afterPoint && decimals > 0 && t.mid(i, point.size()) == point) {
+            if (lastWasGroup)
+                return PictureCheck::Invalid;
+            afterPoint = true;
+            i += point.size();
+        } else if (!afterPoint && !group.isEmpty() && whole > 0 && !lastWasGroup &&
+                   t.mid(i, group.size()) == group) {
+            lastWasGroup = true;
+            i += group.size();
+        } else {
+            return PictureCheck::Invalid;
+        }
+    }
+    if (lastWasGroup || (afterPoint && whole == 0 && fraction == 0))
+        return PictureCheck::Intermediate;
+    return PictureCheck::Acceptable;
+}
+
+std::optional<double> ParsePictureNumber(const QString& text, int integerDigits, int decimals,
+                                         const QLocale& locale) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0.0;
+    if (CheckPictureNumber(t, integerDigits, decimals, locale) != PictureCheck::Acceptable)
+        return std::nullopt;
+    QString plain;
+    const QString point = locale.decimalPoint();
+    for (qsizetype i = 0; i < t.size();) {
+        if (t.at(i).isDigit()) {
+            plain += t.at(i);
+            ++i;
+        } else if (t.mid(i, point.size()) == point) {
+            plain += QLatin1Char('.');
+            i += point.size();
+        } else {
+            i += locale.groupSeparator().size();
+        }
+    }
+    bool ok = false;
+    const double v = plain.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+QString PictureNumberText(double value, int decimals, const QLocale& locale) {
+    QLocale l = locale;
+    l.setNumberOptions(l.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return l.toString(value, 'f', decimals);
+}
+
 } // namespace quor

@@ -2,6 +2,7 @@
 // Small stateless routines shared across the program.
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +42,20 @@ QString ScrambleText(const QString& plain, int offset);
 std::optional<QDate> ParseUserDate(const QString& text);
 // Shows a date as "mm/dd/yyyy"; an empty date as empty text.
 QString FormatUserDate(const QDate& date);
+
+// Numbers typed into a picture field such as "###,###.#####": up to `integerDigits` digits before
+// the decimal point and `decimals` after it, no sign. The locale's group separator may stand
+// between the digits of the whole part (it is ignored); one decimal point.
+enum class PictureCheck { Acceptable, Intermediate, Invalid };
+// Invalid: a keystroke the picture refuses (a letter, a digit too many, a second point).
+// Intermediate: on the way to a number (a lone decimal point).
+PictureCheck CheckPictureNumber(const QString& text, int integerDigits, int decimals,
+                                const QLocale& locale);
+// The number of a text the picture accepts; empty text reads as 0; nullopt for anything else.
+std::optional<double> ParsePictureNumber(const QString& text, int integerDigits, int decimals,
+                                         const QLocale& locale);
+// A number shown in its picture: grouped whole part, exactly `decimals` decimals.
+QString PictureNumberText(double value, int decimals, const QLocale& locale);
 
 // Formats like the system's "%f": two decimals with the locale's decimal separator.
 QString FormatFixed2(double value);

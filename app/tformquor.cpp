@@ -1,11 +1,13 @@
 #include "app/tformquor.h"
 
 #include "app/formabout.h"
+#include "app/routines.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
@@ -128,7 +130,9 @@ void TFormQuor::BuildNotebook() {
     NBQuor = new QTabWidget(central);
     NBQuor->setObjectName(QStringLiteral("NBQuor"));
     NBQuor->setProperty("helpContext", 80);
-    NBQuor->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+    // Styled on the tab bar alone: a style sheet on the notebook would keep the window's font
+    // from its pages.
+    NBQuor->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
     NBQuor->setVisible(false);
     // The notebook's place is kept while it is hidden, so the status line stays at the bottom.
     auto* body = new QWidget(central);
@@ -220,12 +224,39 @@ void TFormQuor::SetMenuEntries() {
 
 bool TFormQuor::SaveBeforeEnding() {
     // Edits not yet saved with their page's button are saved on the way out, through the same
-    // checks; a refused save keeps the program open on the edit with its message.
+    // checks. One that cannot be saved shows its message, and the user then chooses between
+    // discarding it and ending, or staying on it.
     if (FirstActivation || Terminated || !AdsConn.tablesAttached())
         return true;
-    bool saved = false;
-    RunGuarded([this, &saved] { saved = SavePendingEdits() && SavePendingCustomChart(); });
-    return saved;
+    const auto saveOrDiscard = [this](const std::function<bool()>& save, const QString& what,
+                                      const std::function<void()>& discard) {
+        bool saved = false;
+        RunGuarded([&] { saved = save(); });
+        if (saved)
+            return true;
+        if (Confirm(QStringLiteral("Your change to ") + what +
+                    QStringLiteral(" cannot be saved. Discard it and end Quorbook?")) !=
+            Answer::Yes)
+            return false;
+        RunGuarded(discard);
+        return true;
+    };
+    const QString account = QStringLiteral("account \"") + CurrentAccountCode + QLatin1Char('"');
+    // The entry first: the account's save would reload the entries.
+    if (!saveOrDiscard([this] { return SavePendingEntry(); },
+                       QStringLiteral("the entry on ") + FormatUserDate(EntryLoadedDate) +
+                           QStringLiteral(" of ") + account,
+                       [this] { DiscardEntryEdit(); }))
+        return false;
+    if (!saveOrDiscard([this] { return SavePendingAccountEdit(); }, account,
+                       [this] { DiscardAccountEdit(); }))
+        return false;
+    return saveOrDiscard([this] { return SavePendingCustomChart(); },
+                         QStringLiteral("the chart \"") + EFCuName->text() + QLatin1Char('"'),
+                         [this] {
+                             ChartsC->cancel();
+                             setSaveButtonState(BtnCustomSave, false);
+                         });
 }
 
 void TFormQuor::Exit1Click() {
@@ -235,8 +266,16 @@ void TFormQuor::Exit1Click() {
         seams_.terminate(0);
 }
 
+void TFormQuor::CloseAfterEndingChecks() {
+    endingChecked_ = true;
+    close();
+    endingChecked_ = false;
+    if (seams_.terminate)
+        seams_.terminate(0);
+}
+
 void TFormQuor::closeEvent(QCloseEvent* e) {
-    if (!SaveBeforeEnding()) {
+    if (!endingChecked_ && !SaveBeforeEnding()) {
         e->ignore();
         return;
     }

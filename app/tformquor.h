@@ -53,7 +53,8 @@ public:
     bool hintsShown() const { return hintsShown_; }
     void SetMenuEntries();
     void Exit1Click();
-    // Saves pending edits before the program ends; false when a save was refused.
+    // Saves pending edits before the program ends; one that cannot be saved is discarded only
+    // when the user agrees. False: the program stays open on the edit.
     bool SaveBeforeEnding();
     void Help2Click();
     void BackupFiles1Click();
@@ -309,10 +310,17 @@ private:
     void CreateDataComponents();
     void RunStartupSequence();
     void EndProgram();
+    // Closes the window and ends the program once SaveBeforeEnding agreed to it.
+    void CloseAfterEndingChecks();
+    // Drops the editor's pending change and shows the stored record again.
+    void DiscardAccountEdit();
+    void DiscardEntryEdit();
     void FitGrids();
 
     void BuildAccountEditorFields(QWidget* page);
     void SyncAccountGrid();
+    // The list has a current row (an account is highlighted).
+    bool AccountListed() const;
     void BrowseAccounts(QObject* sender, bool forward);
     void RewriteChartCodeLists(const std::function<QString(const QString&)>& rewrite);
     void RefreshCustomChartList();
@@ -324,6 +332,8 @@ private:
 
     void SyncDetailGrid();
     void ShowEntryDate();
+    // EFValue from the price and shares the panel shows, without marking the entry changed.
+    void ShowEntryValue();
 
     // The custom chart editor's own state (catalogue/custom_charts_p.h).
     std::shared_ptr<quor::CustomChartsState> custom_;
@@ -338,6 +348,7 @@ private:
     bool hintsShown_ = true;
     bool busyCursor_ = false;
     bool startupRunning_ = false;
+    bool endingChecked_ = false;
     // The data folder's lock, held from start-up to the end of the program.
     std::unique_ptr<quor::FolderLock> folderLock_;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QRadioButton>
 
 namespace quor {
@@ -18,6 +19,11 @@ void setCaptionName(QWidget* w, const QString& caption) {
     QString name = caption;
     name.remove(QLatin1Char('&'));
     w->setAccessibleName(name.simplified());
+}
+
+void setValueText(QLabel* label, const QString& caption, const QString& value) {
+    label->setText(value);
+    label->setAccessibleName(value.isEmpty() ? caption : caption + QStringLiteral(": ") + value);
 }
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int columns,

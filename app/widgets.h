@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QToolButton>
 
+class QLabel;
 class QWidget;
 class QRadioButton;
 
@@ -18,6 +19,9 @@ namespace quor {
 void setHint(QWidget* w, const QString& hint);
 // Sets a control's accessible name from its caption (the "&" access-key marks dropped).
 void setCaptionName(QWidget* w, const QString& caption);
+// Shows a value in a label and names the label by its caption and that value, so that a screen
+// reader reads the value, not only what it is ("Overall Value: $55.50").
+void setValueText(QLabel* label, const QString& caption, const QString& value);
 
 // A captioned group of radio buttons laid out in columns, with an item index like a radio group.
 class RadioGroup : public QGroupBox {

@@ -39,7 +39,8 @@ void colourCalendar(QCalendarWidget* cal) {
     header.setForeground(QColor(128, 0, 0)); // day names maroon
     cal->setHeaderTextFormat(header);
     cal->setStyleSheet(QStringLiteral(
-        "QCalendarWidget QToolButton { color: blue; font-weight: bold; }"
+        // The month and year stand on the navigation bar's dark colour, as on the chart page.
+        "QCalendarWidget QToolButton { color: white; font-weight: bold; }"
         "QCalendarWidget QAbstractItemView:enabled { selection-background-color: #ffd0d0;"
         " selection-color: red; }"
         "QCalendarWidget QAbstractItemView:disabled { color: grey; }"));
@@ -55,7 +56,7 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     LblEntriesAcctName = new QLabel(page);
     LblEntriesAcctName->setObjectName(QStringLiteral("LblEntriesAcctName"));
     LblEntriesAcctName->setTextFormat(Qt::PlainText);
-    LblEntriesAcctName->setAccessibleName(QStringLiteral("Account name"));
+    setValueText(LblEntriesAcctName, QStringLiteral("Account name"), QString());
     QFont nameFont = LblEntriesAcctName->font();
     nameFont.setBold(true);
     nameFont.setPixelSize(16);
@@ -63,8 +64,8 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     head->addWidget(LblEntriesAcctName, 1);
     // The name follows the account the editor shows.
     connect(AcctsTab.get(), &Table::afterScroll, this, [this] {
-        LblEntriesAcctName->setText(AcctsTab->active() ? AcctsTab->asString(QStringLiteral("AName"))
-                                                       : QString());
+        setValueText(LblEntriesAcctName, QStringLiteral("Account name"),
+                     AcctsTab->active() ? AcctsTab->asString(QStringLiteral("AName")) : QString());
     });
 
     BtnDetailAdd = new ShapeButton(ShapeButton::Shape::Plus, kBlue,
@@ -231,9 +232,10 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     EFValue->setReadOnly(true);
     EFValue->setAlignment(Qt::AlignRight);
     EFValue->setObjectName(QStringLiteral("EFValue"));
-    DetailBinder->bindNumber(EFADFee, QStringLiteral("ADFee"), 2, 999999999.99);
-    DetailBinder->bindNumber(EFADPrice, QStringLiteral("ADPrice"), 5, 999999.99999);
-    DetailBinder->bindNumber(EFADShares, QStringLiteral("ADShares"), 5, 999999.99999);
+    // Pictures "###,###,###.##" and "###,###.#####".
+    DetailBinder->bindNumber(EFADFee, QStringLiteral("ADFee"), 9, 2);
+    DetailBinder->bindNumber(EFADPrice, QStringLiteral("ADPrice"), 6, 5);
+    DetailBinder->bindNumber(EFADShares, QStringLiteral("ADShares"), 6, 5);
     connect(DetailBinder, &FieldBinder::changed, this, [this](QObject* s) {
         if (loadingEntry_)
             return;
@@ -243,6 +245,9 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
             DetailCalcValue();
     });
     connect(Detail.get(), &Table::afterScroll, this, [this] { ShowEntryDate(); });
+    // Whatever brings an entry into the panel (choosing it, loading an account, adding, a save
+    // or a cancel) shows its value too.
+    connect(DetailBinder, &FieldBinder::refreshed, this, [this] { ShowEntryValue(); });
 
     BtnDetailPost = new ShapeButton(ShapeButton::Shape::Check, kBlue,
                                     QStringLiteral("Save your changes"), PnlDetail);

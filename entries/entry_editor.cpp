@@ -14,19 +14,20 @@ using namespace quor;
 
 namespace {
 
+// The number a picture field shows; text on its way to a number (a lone point) reads as 0.
 double shownNumber(const QLineEdit* edit) {
-    const QString t = edit->text().trimmed();
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    const double v = QLocale::system().toDouble(t, &ok);
-    return ok ? v : 0;
+    constexpr int kAnyWholeDigits = 15;
+    return ParsePictureNumber(edit->text(), kAnyWholeDigits, 5, QLocale::system()).value_or(0);
 }
 
 } // namespace
 
-void TFormQuor::DetailCalcValue() {
+void TFormQuor::ShowEntryValue() {
     EFValue->setText(FormatAmount(EntryValue(shownNumber(EFADShares), shownNumber(EFADPrice)), 2));
+}
+
+void TFormQuor::DetailCalcValue() {
+    ShowEntryValue();
     DetailFieldChanged(this);
 }
 
@@ -54,11 +55,13 @@ void TFormQuor::DBGDetailRowChanged(QObject*) {
 }
 
 void TFormQuor::BtnDetailAddClick(QObject*) {
-    BtnAcctInfoPostClick(nullptr);
+    // An entry always belongs to the highlighted account: with none listed there is none to add.
+    if (!AccountListed())
+        return;
     if (!SavePendingEntry())
         return;
-    if (CurrentAccountCode.isEmpty() && AcctsTab->isEmpty())
-        return;
+    // Pending account changes are saved first; the add goes on even if that save is refused.
+    BtnAcctInfoPostClick(nullptr);
     ShowPage(QStringLiteral("Entries"));
 
     Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
@@ -98,9 +101,6 @@ void TFormQuor::BtnDetailAddClick(QObject*) {
     EFADPrice->selectAll();
     Qy1->close();
     DBGDetailRowChanged(this);
-    loadingEntry_ = true;
-    EFValue->setText(FormatAmount(EntryValue(shares, price), 2));
-    loadingEntry_ = false;
 }
 
 void TFormQuor::BtnDetailPostClick(QObject* sender) {
@@ -141,7 +141,15 @@ void TFormQuor::BtnDetailPostClick(QObject* sender) {
 }
 
 void TFormQuor::BtnDetailDelClick(QObject*) {
-    if (!Detail->active() || Detail->isEmpty())
+    if (!AccountListed() || !Detail->active() || Detail->isEmpty())
+        return;
+    // The delete reloads the account: a pending account edit goes through its save first and
+    // stays when that is refused.
+    const qint64 chosen = Detail->rowId();
+    if (!SavePendingAccountEdit())
+        return;
+    // A saved account reloads its entries: the highlighted one is still the one to delete.
+    if (Detail->rowId() != chosen && !Detail->gotoRowId(chosen))
         return;
     const QDate date = Detail->asDate(QStringLiteral("ADDate"));
     if (Confirm(QStringLiteral("Delete entry on ") + FormatUserDate(date) +
@@ -153,15 +161,27 @@ void TFormQuor::BtnDetailDelClick(QObject*) {
 }
 
 bool TFormQuor::SavePendingEntry() {
-    if (!Detail->active() || Detail->state() == Table::State::Browse || !Detail->modified()) {
-        if (Detail->active() && Detail->state() != Table::State::Browse)
+    if (!Detail->active())
+        return true;
+    // A number typed wrong never reaches the row, yet it is a change the user made.
+    const bool typedWrong = DetailBinder->firstInvalid() != nullptr;
+    if (!typedWrong && (Detail->state() == Table::State::Browse || !Detail->modified())) {
+        if (Detail->state() != Table::State::Browse)
             Detail->cancel();
         return true;
     }
     BtnDetailPostClick(nullptr);
-    return Detail->state() == Table::State::Browse;
+    return Detail->state() == Table::State::Browse && !DetailBinder->firstInvalid();
 }
 
 bool TFormQuor::SavePendingEdits() {
     return SavePendingAccountEdit() && SavePendingEntry();
+}
+
+void TFormQuor::DiscardEntryEdit() {
+    if (Detail->active() && Detail->state() != Table::State::Browse)
+        Detail->cancel();
+    DetailBinder->refresh();
+    ShowEntryDate();
+    setSaveButtonState(BtnDetailPost, false);
 }

@@ -64,5 +64,5 @@ void TFormQuor::CalcValue() {
     Accts->locate(QStringLiteral("ACode"), remembered);
     if (AcctsTab->state() == Table::State::Browse)
         AcctsTab->locate(QStringLiteral("ACode"), remembered);
-    LblOverallValue->setText(FormatMoney(total));
+    setValueText(LblOverallValue, LblOverallValueCaption->text(), FormatMoney(total));
 }

@@ -272,10 +272,13 @@ void TFormQuor::LookForUpdates1Click() {
 }
 
 void TFormQuor::LblPeekURLClick() {
-    // The program ends whether or not the shell took the page; LaunchApp reports a failure.
+    // Pending edits are settled first, once; a user who stays on an edit stays in the program
+    // and the page is not opened. Otherwise the program ends whether or not the shell took the
+    // page (LaunchApp reports a failure).
+    if (!SaveBeforeEnding())
+        return;
     LaunchApp(upgradePageAddress(settings_.makerSiteHost), QString(), ProgramDir, kShowMaximized);
-    close();
-    Exit1Click();
+    CloseAfterEndingChecks();
 }
 
 void TFormQuor::LblPeekPnlCloseClick() {

@@ -28,9 +28,25 @@ TEST(AccountRules, CodeListsChangeOnlyExactLines) {
 
 TEST(AccountRules, TheListStatementFollowsTheView) {
     EXPECT_EQ(AccountsListStatement(0, "ACode"),
-              QStringList({"Select * from Accts", "Order By ACode"}));
+              QStringList({"Select * from Accts", "Order By ACode COLLATE NOCASE, ACode"}));
     EXPECT_EQ(AccountsListStatement(1, "ACode").value(1), "Where (ACloseDate is null)");
     EXPECT_EQ(AccountsListStatement(2, "ACode").value(1), "Where (ACloseDate is not null)");
     EXPECT_EQ(AccountsOrderText("Bogus", true, "AName , ACode"), "AName , ACode");
     EXPECT_EQ(AccountsOrderText("AValue", false, {}), "AValue  Desc, AName, ACode");
+}
+
+TEST(AccountRules, CodesAndCategoriesOrderWithoutRegardToCase) {
+    struct {
+        const char* order;
+        const char* caseless;
+    } cases[] = {
+        {"ACode", "ACode COLLATE NOCASE, ACode"},
+        {"ACode Desc", "ACode COLLATE NOCASE Desc, ACode Desc"},
+        {"ACategory  Desc, AName, ACode",
+         "ACategory COLLATE NOCASE  Desc, AName, ACode COLLATE NOCASE, ACode"},
+        {"AName , ACode", "AName, ACode COLLATE NOCASE, ACode"},
+        {"AValue , AName, ACode", "AValue, AName, ACode COLLATE NOCASE, ACode"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CaselessOrder(c.order), c.caseless) << c.order;
 }

@@ -130,3 +130,63 @@ TEST(ParseUserDate, ReadsTheDatePicture) {
         }
     }
 }
+
+TEST(PictureNumbers, RefuseWhatThePictureHasNoRoomFor) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    struct {
+        const char* text;
+        int whole, decimals;
+        PictureCheck check;
+    } cases[] = {
+        {"", 6, 5, PictureCheck::Acceptable},
+        {"1,234.00000", 6, 5, PictureCheck::Acceptable},
+        {"123456.12345", 6, 5, PictureCheck::Acceptable},
+        {"1,234,567", 6, 5, PictureCheck::Invalid},   // a seventh digit
+        {"1,234,56", 6, 5, PictureCheck::Acceptable}, // grouping is only shown, never counted
+        {"1.123456", 6, 5, PictureCheck::Invalid},    // a sixth decimal
+        {"12.345", 9, 2, PictureCheck::Invalid},      // the fee's third decimal
+        {"12.34", 9, 2, PictureCheck::Acceptable},
+        {"12.", 9, 2, PictureCheck::Acceptable},
+        {".", 6, 5, PictureCheck::Intermediate},
+        {"1,", 6, 5, PictureCheck::Intermediate},
+        {",1", 6, 5, PictureCheck::Invalid},
+        {"1,,2", 6, 5, PictureCheck::Invalid},
+        {"1.2.3", 6, 5, PictureCheck::Invalid},
+        {"1.2,3", 6, 5, PictureCheck::Invalid},
+        {"-1", 6, 5, PictureCheck::Invalid},
+        {"1e5", 6, 5, PictureCheck::Invalid},
+        {"12x", 6, 5, PictureCheck::Invalid},
+        {"5", 3, 0, PictureCheck::Acceptable},
+        {"5.", 3, 0, PictureCheck::Invalid},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckPictureNumber(c.text, c.whole, c.decimals, us), c.check) << c.text;
+}
+
+TEST(PictureNumbers, ReadTheTextAsTypedAndShowItGrouped) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    struct {
+        const QLocale& locale;
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {us, "", 0.0},
+        {us, "1,234,56.89123", 123456.89123},
+        {us, "999,999.99999", 999999.99999},
+        {us, "12.", 12.0},
+        {us, ".", std::nullopt},
+        {us, "1,234,567", std::nullopt},
+        {de, "1.234,5", 1234.5},
+        {de, "1,234.5", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParsePictureNumber(c.text, 6, 5, c.locale), c.value) << c.text;
+
+    EXPECT_EQ(PictureNumberText(1234, 5, us), "1,234.00000");
+    EXPECT_EQ(PictureNumberText(999999999.99, 2, us), "999,999,999.99");
+    EXPECT_EQ(PictureNumberText(1234.5, 2, de), "1.234,50");
+    QLocale plain = us;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    EXPECT_EQ(PictureNumberText(1234, 2, plain), "1,234.00") << "the picture always groups";
+}

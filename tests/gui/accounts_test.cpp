@@ -1,7 +1,9 @@
 #include "accounts/account_list_model.h"
 #include "tests/support/datafolder_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 using namespace quor;
 using namespace quor::test;
@@ -114,6 +117,11 @@ protected:
     }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     QString currentPage() { return form->NBQuor->tabText(form->NBQuor->currentIndex()); }
+    QString listedValue(const QString& code) {
+        const int row = static_cast<int>(listed().indexOf(code));
+        return row < 0 ? QStringLiteral("not listed")
+                       : form->AccountsModel->index(row, 4).data().toString();
+    }
 
     // Reads the stored data back through the window's own scratch query.
     QStringList column(const QStringList& statement, const QVariantList& params = {}) {
@@ -512,4 +520,175 @@ TEST_F(AccountsTest, EndingTheProgramSavesPendingEditsThroughTheirChecks) {
               QStringList({"Account \"B\" already exists. Please choose a different code."}));
     EXPECT_FALSE(w.close()) << "closing the window is refused the same way";
     EXPECT_EQ(column({"Select count(*) from Accts where ACode = 'A'"}), QStringList({"1"}));
+}
+
+TEST_F(AccountsTest, ANewOrCopiedAccountCountsAtOnce) {
+    TFormQuor& w = startWithAccounts();
+    EXPECT_EQ(w.LblOverallValue->text(), "$57.00") << "A 55, B 2, D 0";
+    click(w.BtnAcctAdd);
+    EXPECT_EQ(listedValue("New"), "0");
+    EXPECT_EQ(w.LblOverallValue->text(), "$57.00");
+
+    w.ShowPage("Accounts");
+    clickRow("A");
+    click(w.BtnAcctCopy);
+    EXPECT_EQ(w.CurrentAccountCode, "New 1");
+    EXPECT_EQ(listedValue("New 1"), "55") << "the value of the copied latest entry";
+    EXPECT_EQ(column({"Select AValue from Accts where ACode = 'New 1'"}), QStringList({"55"}));
+    EXPECT_EQ(w.LblOverallValue->text(), "$112.00");
+    EXPECT_EQ(gridCurrent(), "New 1");
+}
+
+TEST_F(AccountsTest, WithNoAccountListedNothingIsAddedCopiedOrDeleted) {
+    folders.createData();
+    folders.insertRows("Accts", {{{"ACode", "ONLY"}, {"AName", "Open one"}}});
+    folders.insertRows("Detail", {{{"ADCode", "ONLY"},
+                                   {"ADDate", QDate(2008, 1, 31)},
+                                   {"ADPrice", 1.0},
+                                   {"ADShares", 1.0}}});
+    folders.writeIniFor(folders.dataDir());
+    TFormQuor& w = start();
+    view(2); // "Closed Only": nothing is closed
+    ASSERT_TRUE(listed().isEmpty());
+
+    seams.dialogs->answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+    w.ShowPage("Entries");
+    click(w.BtnDetailAdd);
+    click(w.BtnDetailDel);
+    w.ShowPage("Accounts");
+    click(w.BtnAcctCopy);
+    click(w.BtnAcctDel);
+    EXPECT_TRUE(seams.dialogs->boxes.empty()) << "nothing to confirm";
+    EXPECT_EQ(column({"Select ADCode from Detail"}), QStringList({"ONLY"}));
+    EXPECT_EQ(column({"Select ACode from Accts"}), QStringList({"ONLY"}));
+    EXPECT_TRUE(w.CurrentAccountCode.isEmpty());
+}
+
+TEST_F(AccountsTest, AWrongDateIsNeverDroppedByMovingAway) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("A");
+    type(w.EFAOpenDate, "02/30/2008");
+    const QString error = "\"02/30/2008\" is not a valid date. Please type it as mm/dd/yyyy.";
+    struct {
+        const char* how;
+        std::function<void()> leave;
+    } ways[] = {
+        {"choosing another account", [&] { clickRow("D"); }},
+        {"changing the view", [&] { view(0); }},
+        {"sorting", [&] { clickTitle("Code"); }},
+        {"browsing", [&] { click(w.BtnAcctInfoNext); }},
+        {"adding an account", [&] { click(w.BtnAcctAdd); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        seams.dialogs->boxes.clear();
+        w.ShowPage("Accounts");
+        way.leave();
+        EXPECT_EQ(seams.dialogs->errors(), QStringList({error}));
+        EXPECT_EQ(w.CurrentAccountCode, "A");
+        EXPECT_EQ(gridCurrent(), "A");
+        EXPECT_EQ(w.EFAOpenDate->text(), "02/30/2008");
+        EXPECT_EQ(currentPage(), "Account Info.");
+    }
+    EXPECT_EQ(w.RGAcctsFilter->itemIndex(), 1) << "the view stays while the edit waits";
+    EXPECT_EQ(listed(), QStringList({"A", "B", "D"}));
+
+    // Typed right, the date is saved on the way to the next account.
+    type(w.EFAOpenDate, "02/28/2008");
+    clickRow("D");
+    EXPECT_EQ(w.CurrentAccountCode, "D");
+    EXPECT_EQ(column({"Select AOpenDate from Accts where ACode = 'A'"}),
+              QStringList({"2008-02-28"}));
+}
+
+TEST_F(AccountsTest, CodesAndCategoriesSortWithoutRegardToCase) {
+    folders.createData();
+    folders.insertRows("Accts",
+                       {
+                           {{"ACode", "beta"}, {"AName", "One"}, {"ACategory", "bonds"}},
+                           {{"ACode", "Alpha"}, {"AName", "Two"}, {"ACategory", "Zed"}},
+                           {{"ACode", "Gamma"}, {"AName", "Three"}, {"ACategory", "Bonds"}},
+                           {{"ACode", "delta"}, {"AName", "One"}, {"ACategory", "stocks"}},
+                       });
+    folders.writeIniFor(folders.dataDir());
+    TFormQuor& w = start();
+    QApplication::setActiveWindow(&w);
+    struct {
+        const char* title;
+        QStringList expected;
+    } steps[] = {
+        {"Code", {"Alpha", "beta", "delta", "Gamma"}},
+        {"Category", {"beta", "Gamma", "delta", "Alpha"}}, // bonds = Bonds: by name
+        {"Name", {"beta", "delta", "Gamma", "Alpha"}},
+        {"Code", {"Alpha", "beta", "delta", "Gamma"}},
+        {"Code", {"Gamma", "delta", "beta", "Alpha"}},
+    };
+    for (const auto& s : steps) {
+        clickTitle(s.title);
+        EXPECT_EQ(listed(), s.expected) << s.title;
+    }
+
+    // Codes stay unique exactly as typed: "BETA" is not "beta".
+    clickTitle("Code"); // ascending again
+    clickRow("Gamma");
+    type(w.EFACode, "BETA");
+    click(w.BtnAcctInfoPost);
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+    EXPECT_EQ(listed(), QStringList({"Alpha", "BETA", "beta", "delta"}));
+    EXPECT_EQ(gridCurrent(), "BETA");
+}
+
+TEST_F(AccountsTest, ValueLabelsShowAndSayTheirValue) {
+    TFormQuor& w = startWithAccounts();
+    w.resize(1200, 800);
+    QLabel* overall = w.LblOverallValue;
+    ASSERT_EQ(overall->text(), "$57.00");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(overall)->text(QAccessible::Name),
+              "Overall Value: $57.00");
+
+    // Centred and green: the ink's middle is the label's middle, and the ink is green.
+    const QImage img = overall->grab().toImage();
+    const QColor ground = img.pixelColor(0, 0);
+    int left = img.width(), right = -1, green = 0, other = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c == ground)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            (c.green() > c.red() + 40 && c.green() > c.blue() + 40 ? green : other)++;
+        }
+    ASSERT_GE(right, left) << "the value is drawn";
+    EXPECT_NEAR((left + right) / 2.0, img.width() / 2.0, 3.0);
+    EXPECT_GT(green, other);
+
+    clickRow("D");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.LblEntriesAcctName)->text(QAccessible::Name),
+              "Account name: Delta");
+}
+
+TEST_F(AccountsTest, TheWindowFontReachesEveryControlThatSetsNone) {
+    TFormQuor& w = startWithAccounts();
+    const QFont font = w.font();
+    ASSERT_EQ(font.family(), "Courier New");
+    ASSERT_EQ(font.pixelSize(), 12);
+    int checked = 0;
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if (c->isWindow())
+            continue; // menus drop down as windows of their own
+        // A control that sets its own font hands that one down instead.
+        bool own = false;
+        for (QWidget* p = c; p && p != &w; p = p->parentWidget())
+            own = own || p->testAttribute(Qt::WA_SetFont);
+        if (own)
+            continue;
+        c->ensurePolished();
+        const QString name = QString(c->metaObject()->className()) + " " + c->objectName();
+        EXPECT_EQ(c->font().family(), font.family()) << name.toStdString();
+        EXPECT_EQ(c->font().pixelSize(), 12) << name.toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(w.DBGChartsC->font().family(), font.family()) << "a grid inside the notebook";
 }

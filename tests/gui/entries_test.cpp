@@ -3,12 +3,16 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <cmath>
+#include <functional>
 
 using namespace quor;
 using namespace quor::test;
@@ -154,7 +158,8 @@ TEST_F(EntriesTest, TheEntryPanelShowsTheLatestEntryAndItsValue) {
     clickEntry("01/31/2008");
     EXPECT_EQ(w.EFADFee->text(), "7.50");
     EXPECT_EQ(w.EntryLoadedDate, QDate(2008, 1, 31));
-    EXPECT_EQ(w.EFValue->text(), "55.00") << "shown only after a change of price or shares";
+    EXPECT_EQ(w.EFValue->text(), "50.00") << "the value of the entry shown, 10 × 5";
+    EXPECT_FALSE(w.BtnDetailPost->isEnabled()) << "choosing an entry changes nothing";
 
     // 12.345 × 100 shows 1,234.50; letters never reach the field.
     w.ShowPage("Entries");
@@ -327,4 +332,242 @@ TEST_F(EntriesTest, ClosingAnAccountTakesItOutOfTheOverallValueAtOnce) {
     click(w.BtnAcctInfoPost);
     EXPECT_EQ(value("A"), "55.00");
     EXPECT_EQ(w.LblOverallValue->text(), "$55.50");
+}
+
+TEST_F(EntriesTest, TheValueFollowsEveryEntryThatComesIntoThePanel) {
+    TFormQuor& w = startWithEntries();
+    struct {
+        std::function<void()> step;
+        const char* what;
+        const char* value;
+    } steps[] = {
+        {[&] { select("B"); }, "loading an account", "0.12"},
+        {[&] { select("A"); }, "loading another", "55.00"},
+        {[&] { clickEntry("01/31/2008"); }, "choosing an older entry", "50.00"},
+        {[&] { click(w.BtnDetailAdd); }, "adding (price and shares of the latest)", "55.00"},
+        {[&] { clickEntry("01/31/2008"); }, "choosing it again", "50.00"},
+        {[&] { click(w.BtnEntriesNext); }, "browsing to the next account", "0.12"},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        EXPECT_EQ(w.EFValue->text(), s.value) << s.what;
+        EXPECT_FALSE(w.BtnDetailPost->isEnabled()) << s.what;
+    }
+}
+
+TEST_F(EntriesTest, NumberFieldsShowWhatWillBeStored) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Entries");
+    // Keystrokes the pictures have no room for are refused as they are typed: the seventh
+    // whole digit and the sixth decimal of the shares, the fee's third decimal.
+    type(w.EFADShares, "1,234,567.891234");
+    EXPECT_EQ(w.EFADShares->text(), "1,234,56.89123");
+    type(w.EFADFee, "12.345");
+    EXPECT_EQ(w.EFADFee->text(), "12.34");
+    EXPECT_EQ(w.EFADShares->text(), "123,456.89123") << "left, it shows in its picture";
+    type(w.EFADPrice, "1234");
+    type(w.EFADFee, "12.345");
+    EXPECT_EQ(w.EFADPrice->text(), "1,234.00000") << "grouped as the grid groups it";
+    EXPECT_EQ(w.EFValue->text(), "152,345,803.78");
+
+    click(w.BtnDetailPost);
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty())
+        << seams.dialogs->errors().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADShares"), 123456.89123);
+    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADPrice"), 1234.0);
+    EXPECT_EQ(w.Detail->asCurrencyUnits("ADFee"), 123400) << "the fee as shown, 12.34";
+    EXPECT_EQ(w.DetailModel->index(1, 3).data().toString(), w.EFADPrice->text());
+    EXPECT_EQ(w.DetailModel->index(1, 4).data().toString(), "123,456.89123");
+
+    // A grouped field is read whole when it is saved again.
+    type(w.EFADFee, "1");
+    click(w.BtnDetailPost);
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADShares"), 123456.89123);
+    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADPrice"), 1234.0);
+}
+
+TEST_F(EntriesTest, SavingTheAccountKeepsAnEntryEditWhoseDateClashes) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Entries");
+    type(w.EFADShares, "6");
+    w.CalADDate->setSelectedDate(QDate(2008, 1, 31));
+    w.ShowPage("Account Info.");
+    type(w.EFAName, "Alpha Savings");
+    click(w.BtnAcctInfoPost);
+
+    EXPECT_EQ(seams.dialogs->errors(),
+              QStringList({"Date \"01/31/2008\" already exists. Please choose a different date."}));
+    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries") << "the refused entry";
+    EXPECT_EQ(w.CalADDate->selectedDate(), QDate(2008, 1, 31));
+    EXPECT_TRUE(w.EFADShares->text().startsWith("6")) << w.EFADShares->text().toStdString();
+    EXPECT_TRUE(w.BtnDetailPost->isEnabled());
+    EXPECT_EQ(w.EFAName->text(), "Alpha Savings");
+    EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled()) << "the account edit waits too";
+    EXPECT_EQ(value("A"), "55.00");
+
+    // Moved to a free date, both go through.
+    w.CalADDate->setSelectedDate(QDate(2008, 3, 31));
+    click(w.BtnAcctInfoPost);
+    EXPECT_EQ(seams.dialogs->errors().size(), 1);
+    EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "03/31/2008"}));
+    EXPECT_EQ(value("A"), "66.00");
+    EXPECT_EQ(w.LblEntriesAcctName->text(), "Alpha Savings");
+    EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled());
+    EXPECT_FALSE(w.BtnDetailPost->isEnabled());
+}
+
+TEST_F(EntriesTest, DeletingAnEntrySavesAPendingAccountEditFirst) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Account Info.");
+    type(w.EFAName, "Alpha Savings");
+    w.ShowPage("Entries");
+    clickEntry("01/31/2008");
+    seams.dialogs->answers = {Answer::Yes};
+    click(w.BtnDetailDel);
+    EXPECT_EQ(seams.dialogs->texts(Box::Confirm),
+              QStringList({"Delete entry on 01/31/2008. Are you sure?"}));
+    EXPECT_EQ(entryDates(), QStringList({"02/29/2008"})) << "the entry the user chose goes";
+    EXPECT_EQ(w.LblEntriesAcctName->text(), "Alpha Savings");
+    EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled());
+
+    // An account edit that cannot be saved stops the delete and stays.
+    w.ShowPage("Account Info.");
+    type(w.EFACode, "B");
+    w.ShowPage("Entries");
+    seams.dialogs->answers = {Answer::Yes};
+    click(w.BtnDetailDel);
+    EXPECT_EQ(seams.dialogs->errors(),
+              QStringList({"Account \"B\" already exists. Please choose a different code."}));
+    EXPECT_EQ(seams.dialogs->texts(Box::Confirm).size(), 1) << "no delete was asked";
+    EXPECT_EQ(entryDates(), QStringList({"02/29/2008"}));
+    EXPECT_EQ(w.EFACode->text(), "B");
+    EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled());
+}
+
+TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToEnd) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    const QString accountQuestion =
+        "Your change to account \"A\" cannot be saved. Discard it and end Quorbook?";
+    struct {
+        const char* what;
+        std::function<void()> edit;
+        QString error;
+        QString question;
+    } cases[] = {
+        {"a duplicate code",
+         [&] {
+             w.ShowPage("Account Info.");
+             type(w.EFACode, "B");
+         },
+         "Account \"B\" already exists. Please choose a different code.", accountQuestion},
+        {"a date that is not a date",
+         [&] {
+             w.ShowPage("Account Info.");
+             type(w.EFAOpenDate, "02/30/2008");
+         },
+         "\"02/30/2008\" is not a valid date. Please type it as mm/dd/yyyy.", accountQuestion},
+        {"a clashing entry date",
+         [&] {
+             w.ShowPage("Entries");
+             type(w.EFADPrice, "30");
+             w.CalADDate->setSelectedDate(QDate(2008, 1, 31));
+         },
+         "Date \"01/31/2008\" already exists. Please choose a different date.",
+         "Your change to the entry on 02/29/2008 of account \"A\" cannot be saved. Discard it "
+         "and end Quorbook?"},
+    };
+    struct {
+        const char* how;
+        std::function<bool()> end; // true when the program ends
+    } ways[] = {
+        {"Exit",
+         [&] {
+             seams.terminateCodes.clear();
+             w.Exit1->trigger();
+             return seams.terminateCodes == std::vector<int>({0});
+         }},
+        {"closing the window", [&] { return w.close(); }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way.how) + " with " + c.what);
+            w.show();
+            QApplication::setActiveWindow(&w);
+            seams.dialogs->boxes.clear();
+            c.edit();
+
+            seams.dialogs->answers = {Answer::No};
+            EXPECT_FALSE(way.end());
+            EXPECT_EQ(seams.dialogs->errors(), QStringList({c.error}));
+            EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({c.question}));
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled() || w.BtnDetailPost->isEnabled())
+                << "the edit stays";
+
+            seams.dialogs->answers = {Answer::Yes};
+            EXPECT_TRUE(way.end());
+            EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({c.question, c.question}));
+            // Nothing of the change was written, and the editors show what is stored.
+            EXPECT_EQ(value("A"), "55.00");
+            EXPECT_EQ(value("B"), "0.12");
+            EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
+            EXPECT_EQ(w.Detail->asFloat("ADPrice"), 11.0);
+            EXPECT_EQ(w.EFACode->text(), "A");
+            EXPECT_EQ(w.EFAOpenDate->text(), "");
+            EXPECT_EQ(w.EFADPrice->text(), "11.00000");
+            EXPECT_EQ(w.CalADDate->selectedDate(), QDate(2008, 2, 29));
+            EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled());
+            EXPECT_FALSE(w.BtnDetailPost->isEnabled());
+        }
+    }
+}
+
+namespace {
+
+double luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+TEST_F(EntriesTest, TheCalendarsMonthAndYearStandOutFromTheirBar) {
+    TFormQuor& w = startWithEntries();
+    w.resize(1200, 800);
+    select("A");
+    w.ShowPage("Entries");
+    auto* bar = w.CalADDate->findChild<QWidget*>("qt_calendar_navigationbar");
+    ASSERT_NE(bar, nullptr);
+    const QImage img = bar->grab().toImage();
+    // The bar's own colour is the commonest; the heading's ink is what differs most from it.
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ++counts[img.pixel(x, y)];
+    QRgb ground = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > counts.value(ground))
+            ground = it.key();
+    for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"}) {
+        auto* button = bar->findChild<QWidget*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        const QRect r = button->geometry();
+        double best = 1;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                best = std::max(best, contrast(img.pixelColor(x, y), QColor(ground)));
+        EXPECT_GE(best, 3.0) << name << " on " << QColor(ground).name().toStdString();
+    }
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -391,6 +392,49 @@ TEST_P(UpgradeLinkTest, OpensTheUpgradePageAndEndsTheProgramWhateverTheShellSays
 INSTANTIATE_TEST_SUITE_P(Shell, UpgradeLinkTest, ::testing::Bool(), [](const auto& info) {
     return std::string(info.param ? "Opens" : "Fails");
 });
+
+TEST_F(UpdatePanelTest, TheUpgradeLinkSettlesAPendingEditOnceBeforeEnding) {
+    folders.createData();
+    folders.insertRows(
+        "Accts", {{{"ACode", "A"}, {"AName", "Alpha"}}, {{"ACode", "B"}, {"AName", "Bravo"}}});
+    folders.writeIniFor(folders.dataDir());
+    TFormQuor& w = start(settingsFor(server.port()));
+    serve(QStringLiteral("2.1"), std::nullopt);
+    w.LookForUpdates1->trigger();
+    ASSERT_TRUE(w.LblPeekURL->isVisible());
+    ASSERT_EQ(w.CurrentAccountCode, "A");
+    // A code that another account has cannot be saved.
+    w.EFACode->setFocus();
+    w.EFACode->selectAll();
+    QTest::keyClicks(w.EFACode, "B");
+    const QStringList error{"Account \"B\" already exists. Please choose a different code."};
+    const QString question =
+        "Your change to account \"A\" cannot be saved. Discard it and end Quorbook?";
+
+    seams.dialogs->answers = {Answer::No};
+    QTest::mouseClick(w.LblPeekURL, Qt::LeftButton);
+    EXPECT_EQ(seams.dialogs->errors(), error) << "the refusal shows once";
+    EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({question}));
+    EXPECT_TRUE(seams.shell->targets.isEmpty()) << "staying on the edit opens nothing";
+    EXPECT_TRUE(seams.terminateCodes.empty());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.EFACode->text(), "B");
+
+    seams.dialogs->boxes.clear();
+    seams.dialogs->answers = {Answer::Yes};
+    QTest::mouseClick(w.LblPeekURL, Qt::LeftButton);
+    EXPECT_EQ(seams.dialogs->errors(), error);
+    EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({question}));
+    EXPECT_EQ(seams.shell->targets, QStringList({"127.0.0.1/etc/p_quor.php"}));
+    EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.EFACode->text(), "A") << "the editor shows the stored record again";
+    w.Qy2->setText(
+        {"Select group_concat(ACode, ',') from (Select ACode from Accts Order By ACode)"});
+    w.Qy2->open();
+    EXPECT_EQ(w.Qy2->value(0).toString(), "A,B") << "the change was not written";
+    w.Qy2->close();
+}
 
 TEST_F(UpdatePanelTest, CloseWindowHidesTheAnnouncementAndTheProgramGoesOn) {
     TFormQuor& w = startChecking();
