@@ -136,6 +136,9 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
     // and when that is refused both edits stay.
     if (!SavePendingEntry())
         return;
+    // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
+    if (renamed && !SavePendingCustomChart())
+        return;
     if (renamed)
         HideCharts();
     {
@@ -176,6 +179,9 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
         return;
     if (Confirm(QStringLiteral("Delete account \"") + CurrentAccountCode +
                 QStringLiteral("\". Are you sure?")) != Answer::Yes)
+        return;
+    // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
+    if (!SavePendingCustomChart())
         return;
     // The account being deleted takes its pending edits, and those of its entries, with it.
     AcctsTab->cancel();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
@@ -247,8 +248,15 @@ bool TFormQuor::SaveBeforeEnding() {
                            QStringLiteral(" of ") + account,
                        [this] { DiscardEntryEdit(); }))
         return false;
-    return saveOrDiscard([this] { return SavePendingAccountEdit(); }, account,
-                         [this] { DiscardAccountEdit(); });
+    if (!saveOrDiscard([this] { return SavePendingAccountEdit(); }, account,
+                       [this] { DiscardAccountEdit(); }))
+        return false;
+    return saveOrDiscard([this] { return SavePendingCustomChart(); },
+                         QStringLiteral("the chart \"") + EFCuName->text() + QLatin1Char('"'),
+                         [this] {
+                             ChartsC->cancel();
+                             setSaveButtonState(BtnCustomSave, false);
+                         });
 }
 
 void TFormQuor::Exit1Click() {

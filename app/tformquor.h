@@ -18,6 +18,7 @@
 
 class QAction;
 class QCalendarWidget;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -30,6 +31,7 @@ class QWidget;
 namespace quor {
 class AccountListModel;
 class ChartWidget;
+struct CustomChartsState;
 class FieldBinder;
 class FtpClient;
 class TableModel;
@@ -140,8 +142,19 @@ public:
 
     // ---- Chart list and custom charts (catalogue/) -----------------------------------------
     void LBChartsClick(QObject* sender);
-    void BtnCustomChartClick(QObject* sender);
     void DBGChartsCRowChanged(QObject* sender);
+    void BtnCustomAddClick(QObject* sender);
+    void BtnCustomDelClick(QObject* sender);
+    void CustomFieldChange(QObject* sender);
+    void BtnCuCodeAddClick(QObject* sender);
+    void BtnCuCodeDelClick(QObject* sender);
+    void BtnCuCodeAddCatClick(QObject* sender);
+    void BtnCuCodeDelCatClick(QObject* sender);
+    void BtnCustomSaveClick(QObject* sender);
+    void BtnCustomChartClick(QObject* sender);
+    // Saves the custom chart's unsaved changes through the save's rules before another chart
+    // becomes current or the program ends; false when the store refused them (the edit stays).
+    bool SavePendingCustomChart();
 
     // ---- Update check (update/) ------------------------------------------------------------
     void LookForUpdates1Click();
@@ -267,6 +280,18 @@ public:
     // Custom Charts page
     QWidget* PageCustomCharts = nullptr;
     QTableView* DBGChartsC = nullptr;
+    quor::TableModel* ChartsCModel = nullptr;
+    quor::ShapeButton *BtnCustomAdd = nullptr, *BtnCustomDel = nullptr;
+    QWidget* PnlCustomChart = nullptr;
+    QLineEdit *EFCuName = nullptr, *EFCuTitle = nullptr;
+    quor::RadioGroup *RGCuType = nullptr, *RGCuLegend = nullptr, *RGCuGainLoss = nullptr;
+    QComboBox* LUAcct = nullptr;
+    quor::ShapeButton *BtnCuCodeAdd = nullptr, *BtnCuCodeDel = nullptr;
+    QWidget* PnlChartByCat = nullptr;
+    quor::ShapeButton *BtnCuCodeAddCat = nullptr, *BtnCuCodeDelCat = nullptr;
+    QListWidget* LBCuCode = nullptr;
+    quor::ShapeButton* BtnCustomSave = nullptr;
+    QPushButton* BtnCustomChart = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -300,11 +325,18 @@ private:
     void RewriteChartCodeLists(const std::function<QString(const QString&)>& rewrite);
     void RefreshCustomChartList();
 
+    void BuildChartList();
+    void SyncCustomChartGrid();
+    void FillAccountPicker();
+    void SaveCustomChart();
+
     void SyncDetailGrid();
     void ShowEntryDate();
     // EFValue from the price and shares the panel shows, without marking the entry changed.
     void ShowEntryValue();
 
+    // The custom chart editor's own state (catalogue/custom_charts_p.h).
+    std::shared_ptr<quor::CustomChartsState> custom_;
     quor::FieldBinder* AcctBinder = nullptr;
     quor::FieldBinder* DetailBinder = nullptr;
     bool syncingDetailGrid_ = false;

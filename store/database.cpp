@@ -199,9 +199,12 @@ void Database::rollback() {
 QVariant Database::toStorage(const QVariant& v, FieldType type) {
     switch (type) {
     case FieldType::Text:
-    case FieldType::Memo:
-        // Text is never stored as null: an empty field is empty text.
-        return v.isNull() ? QStringLiteral("") : v.toString();
+    case FieldType::Memo: {
+        // Text is never stored as null: an empty field (a null string included) is empty text,
+        // so an empty key or filter value finds it.
+        const QString text = v.toString();
+        return text.isNull() ? QStringLiteral("") : text;
+    }
     case FieldType::Date: {
         const QDate d = v.toDate();
         return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();

@@ -107,6 +107,24 @@ TEST_F(StoreTest, OutsideTextIsStoredAndFoundExactly) {
     EXPECT_EQ(detail->asString("ADCode"), "O'Brien");
 }
 
+TEST_F(StoreTest, AnEmptyTextFindsRowsWithEmptyText) {
+    accts->append();
+    accts->setValue("ACode", "A");
+    accts->setValue("ACategory", "Bonds");
+    accts->post();
+    accts->append();
+    accts->setValue("ACode", "B");
+    accts->setValue("ACategory", QString());
+    accts->post();
+    for (const QVariant& empty : {QVariant(QString()), QVariant(QStringLiteral(""))}) {
+        accts2->setFilter("ACategory", empty);
+        EXPECT_EQ(accts2->recordCount(), 1);
+        EXPECT_EQ(accts2->asString("ACode"), "B");
+        accts2->clearFilter();
+        EXPECT_FALSE(accts2->findKey({empty})) << "no account has an empty code";
+    }
+}
+
 TEST_F(StoreTest, ComponentsSeeEachOthersPostedChanges) {
     addAccount("A");
     addAccount("B");

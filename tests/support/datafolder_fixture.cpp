@@ -99,6 +99,32 @@ void TempFolders::insertRows(const QString& table, const std::vector<QVariantMap
     }
 }
 
+QStringList TempFolders::column(const QString& statement, const QVariantList& params) {
+    QStringList out;
+    Database db;
+    if (!db.connect(dataDir())) {
+        ADD_FAILURE() << "cannot read " << dataDir().toStdString();
+        return out;
+    }
+    db.attachTables();
+    QSqlQuery q = db.exec(statement, params);
+    while (q.next())
+        out << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
+    return out;
+}
+
+void TempFolders::execOnFile(const QString& file, const QString& statement) {
+    const QString name = QStringLiteral("execOnFile");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dataDir() + QLatin1Char('/') + file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 void WindowTest::TearDown() {
     form.reset();
 }

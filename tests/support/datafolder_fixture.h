@@ -27,6 +27,11 @@ public:
     void writeIni(const QString& folder, const QString& content);
     // Adds rows to a table of the data folder: one map of field values per row.
     void insertRows(const QString& table, const std::vector<QVariantMap>& rows);
+    // Reads the data folder through a connection of its own: the first column of every row of
+    // the statement (a null reads as "<null>").
+    QStringList column(const QString& statement, const QVariantList& params = {});
+    // Runs a statement on one table file of the data folder directly (triggers, faults).
+    void execOnFile(const QString& file, const QString& statement);
     // Replaces a table file of the data folder by one made from the given SQL statements.
     void replaceTableFile(const QString& file, const QStringList& statements);
     void writeIniFor(const QString& dataDir) {

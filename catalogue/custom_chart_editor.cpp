@@ -1,0 +1,236 @@
+// The custom chart editor's operations: the grid's row change, add and delete, the code list's
+// add and remove (one account or a whole category), save with the free-name rule, and drawing.
+
+#include "accounts/account_rules.h"
+#include "app/binding.h"
+#include "app/tablemodel.h"
+#include "app/tformquor.h"
+#include "catalogue/chart_rules.h"
+#include "catalogue/custom_charts_p.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+
+using namespace quor;
+
+namespace {
+
+QStringList listEntries(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// The chosen account of the picker; empty when none is chosen.
+QString chosenCode(const QComboBox* picker) {
+    return picker->currentIndex() < 0 ? QString() : picker->currentText();
+}
+
+void choose(QComboBox* picker, const QString& code) {
+    picker->setCurrentIndex(picker->findText(code, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+} // namespace
+
+void TFormQuor::SyncCustomChartGrid() {
+    custom_->syncingGrid = true;
+    ChartsCModel->reload();
+    const int row = ChartsC->active() ? ChartsCModel->rowOf(ChartsC->rowId()) : -1;
+    if (row >= 0) {
+        DBGChartsC->setCurrentIndex(ChartsCModel->index(row, 0));
+        DBGChartsC->selectRow(row);
+    }
+    custom_->syncingGrid = false;
+}
+
+void TFormQuor::FillAccountPicker() {
+    const QString chosen = chosenCode(LUAcct);
+    LUAcct->clear();
+    if (Accts2->active())
+        for (Accts2->first(); !Accts2->eof(); Accts2->next())
+            LUAcct->addItem(Accts2->asString(QStringLiteral("ACode")));
+    choose(LUAcct, chosen);
+}
+
+void TFormQuor::DBGChartsCRowChanged(QObject*) {
+    SyncCustomChartGrid();
+    if (!ChartsC->active() || ChartsC->isEmpty())
+        return;
+    PnlCustomChart->show();
+    custom_->loading = true;
+    custom_->binder->refresh();
+    EFCuName->setText(ChartsC->asString(QStringLiteral("CuName")));
+    EFCuTitle->setText(ChartsC->asString(QStringLiteral("CuTitle")));
+    LBCuCode->clear();
+    LBCuCode->addItems(SortedCodes(CodeListLines(ChartsC->asString(QStringLiteral("CuCode")))));
+    FillAccountPicker();
+    custom_->loading = false;
+    // Last: filling the fields raised their change notifications.
+    setSaveButtonState(BtnCustomSave, false);
+}
+
+void TFormQuor::CustomFieldChange(QObject*) {
+    setSaveButtonState(BtnCustomSave, true);
+}
+
+void TFormQuor::BtnCustomAddClick(QObject*) {
+    if (!SavePendingCustomChart())
+        return;
+    const QString name = FirstFreeName(QStringLiteral("New Chart"), [this](const QString& n) {
+        return ChartsC2->findKey({QString(), n});
+    });
+    HideCharts();
+    ChartsC->append();
+    ChartsC->setValue(QStringLiteral("CuInternal"), QString());
+    ChartsC->setValue(QStringLiteral("CuName"), name);
+    ChartsC->setValue(QStringLiteral("CuType"), QStringLiteral("L"));
+    ChartsC->setValue(QStringLiteral("CuLegend"), false);
+    ChartsC->setValue(QStringLiteral("CuGainLoss"), false);
+    ChartsC->post();
+    DBGChartsCRowChanged(BtnCustomAdd);
+    EFCuName->setFocus();
+    EFCuName->selectAll();
+}
+
+void TFormQuor::BtnCustomDelClick(QObject*) {
+    if (ChartsC->isEmpty())
+        return;
+    if (!ChartsC2->gotoRowId(ChartsC->rowId()))
+        return;
+    const QString stored = ChartsC2->asString(QStringLiteral("CuName"));
+    if (Confirm(QStringLiteral("Delete \"") + stored + QStringLiteral("\"?")) != Answer::Yes)
+        return;
+    // The chart being deleted takes its unsaved changes with it.
+    ChartsC->cancel();
+    HideCharts();
+    ChartsC->remove();
+    if (ChartsC->isEmpty()) {
+        SyncCustomChartGrid();
+        LBCuCode->clear();
+        setSaveButtonState(BtnCustomSave, false);
+        PnlCustomChart->hide();
+        return;
+    }
+    DBGChartsCRowChanged(BtnCustomDel);
+}
+
+void TFormQuor::BtnCuCodeAddClick(QObject* sender) {
+    const QString code = chosenCode(LUAcct);
+    QStringList codes = listEntries(LBCuCode);
+    if (!AddCode(codes, code))
+        return;
+    LBCuCode->insertItem(static_cast<int>(codes.indexOf(code)), code);
+    CustomFieldChange(sender);
+}
+
+void TFormQuor::BtnCuCodeDelClick(QObject* sender) {
+    QListWidgetItem* item = LBCuCode->currentItem();
+    if (LBCuCode->count() == 0 || !item || !item->isSelected())
+        return;
+    delete LBCuCode->takeItem(LBCuCode->row(item));
+    CustomFieldChange(sender);
+}
+
+void TFormQuor::BtnCuCodeAddCatClick(QObject* sender) {
+    const QString remembered = chosenCode(LUAcct);
+    if (remembered.isEmpty() || !Accts2->findKey({remembered}))
+        return;
+    const QString category = Accts2->asString(QStringLiteral("ACategory"));
+    HideCharts();
+    Qy1->close();
+    Qy1->setText({QStringLiteral("Select distinct ACode from Accts"),
+                  QStringLiteral("Where ifnull(ACategory, '') = ?")},
+                 {category});
+    Qy1->open();
+    QStringList found;
+    for (Qy1->first(); !Qy1->eof(); Qy1->next())
+        found << Qy1->asString(QStringLiteral("ACode"));
+    Qy1->close();
+    for (const QString& code : found) {
+        choose(LUAcct, code);
+        BtnCuCodeAddClick(sender);
+    }
+    choose(LUAcct, remembered);
+}
+
+void TFormQuor::BtnCuCodeDelCatClick(QObject* sender) {
+    const QString remembered = chosenCode(LUAcct);
+    if (remembered.isEmpty() || LBCuCode->count() == 0)
+        return;
+    const QString category =
+        Accts2->findKey({remembered}) ? Accts2->asString(QStringLiteral("ACategory")) : QString();
+    const QStringList kept = RemoveCategoryCodes(
+        listEntries(LBCuCode),
+        [this](const QString& code) -> std::optional<QString> {
+            if (!Accts2->findKey({code}))
+                return std::nullopt;
+            return Accts2->asString(QStringLiteral("ACategory"));
+        },
+        category);
+    LBCuCode->clear();
+    LBCuCode->addItems(kept);
+    choose(LUAcct, remembered);
+    CustomFieldChange(sender);
+}
+
+void TFormQuor::SaveCustomChart() {
+    if (!ChartsC->active() || ChartsC->isEmpty() || !ChartsC2->gotoRowId(ChartsC->rowId()))
+        return;
+    BusyCursor busy;
+    const QString internal = ChartsC2->asString(QStringLiteral("CuInternal"));
+    const QString stored = ChartsC2->asString(QStringLiteral("CuName"));
+    const QString typed = EFCuName->text();
+    QString name = typed;
+    if (typed != stored) {
+        // A name is free when no other stored row of the same kind (custom or built-in) has it.
+        name = FirstFreeName(typed, [&](const QString& n) {
+            return n == stored || ChartsC2->findKey({internal, n});
+        });
+    }
+    ChartsC->edit();
+    ChartsC->setValue(QStringLiteral("CuName"), name);
+    ChartsC->setValue(QStringLiteral("CuCode"), CodeListText(listEntries(LBCuCode)));
+    ChartsC->post();
+    HideCharts();
+    custom_->loading = true;
+    EFCuName->setText(name);
+    custom_->loading = false;
+    setSaveButtonState(BtnCustomSave, false);
+}
+
+void TFormQuor::BtnCustomSaveClick(QObject*) {
+    SaveCustomChart();
+}
+
+bool TFormQuor::SavePendingCustomChart() {
+    if (!BtnCustomSave || !BtnCustomSave->isEnabled())
+        return true;
+    try {
+        SaveCustomChart();
+    } catch (const StoreError& e) {
+        ShowPage(QStringLiteral("Custom Charts"));
+        ShowError(e.text());
+        return false;
+    }
+    return true;
+}
+
+void TFormQuor::BtnCustomChartClick(QObject* sender) {
+    if (AcctsTab->isEmpty() || LBCuCode->count() == 0)
+        return;
+    HideCharts();
+    if (BtnCustomSave->isEnabled())
+        SaveCustomChart();
+    if (!ChartsC2->gotoRowId(ChartsC->rowId()))
+        return;
+    ChartKind = WorkChartKind(ChartsC2->asString(QStringLiteral("CuType")));
+    LBCode->clear();
+    LBCode->addItems(listEntries(LBCuCode));
+    if (!Charts->findKey({ChartsC2->asString(QStringLiteral("CuInternal")),
+                          ChartsC2->asString(QStringLiteral("CuName"))}))
+        return;
+    ShowChart(sender);
+}

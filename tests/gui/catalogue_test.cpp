@@ -1,0 +1,685 @@
+// The chart list on the "Charts" page and the "Custom Charts" page, driven through the window.
+
+#include "app/tablemodel.h"
+#include "charts/chartwidget.h"
+#include "tests/support/datafolder_fixture.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+// Failure messages show texts as text.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{' << l.join(" | ").toStdString() << '}';
+}
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+// Codes, names and categories with quotes, semicolons, percent signs and non-ASCII letters.
+const QString kBonds = "Bonds 5%";
+const QString kStocks = "Stöcks; \"x\"";
+
+class CatalogueTest : public WindowTest {
+protected:
+    // Five accounts: "Zé" is closed; "b'q" and "Zé" share a category, "A;1" and "C" another.
+    // `charts` are added to the Charts table beside the seven built-in rows.
+    TFormQuor& startWithAccounts(const std::vector<QVariantMap>& charts = {},
+                                 bool accounts = true) {
+        folders.createData();
+        if (accounts)
+            folders.insertRows(
+                "Accts", {
+                             {{"ACode", "A;1"}, {"AName", "Alpha \"One\""}, {"ACategory", kBonds}},
+                             {{"ACode", "b'q"}, {"AName", "Beta's"}, {"ACategory", kStocks}},
+                             {{"ACode", "Zé"},
+                              {"AName", "Zeta"},
+                              {"ACategory", kStocks},
+                              {"ACloseDate", QDate(2008, 6, 30)}},
+                             {{"ACode", "C"}, {"AName", "Gamma"}, {"ACategory", kBonds}},
+                             {{"ACode", "D"}, {"AName", "Delta"}, {"ACategory", "Cash"}},
+                         });
+        if (accounts) {
+            std::vector<QVariantMap> entries;
+            for (const char* code : {"A;1", "b'q", "Zé", "C", "D"})
+                for (QDate d : {QDate(2008, 1, 15), QDate(2008, 4, 10), QDate(2008, 7, 20)})
+                    if (QString(code) != "Zé" || d.month() < 6)
+                        entries.push_back({{"ADCode", code},
+                                           {"ADDate", d},
+                                           {"ADPrice", 10.0 + d.month()},
+                                           {"ADShares", 100.0},
+                                           {"ADFee", 0.0}});
+            folders.insertRows("Detail", entries);
+        }
+        if (!charts.empty())
+            folders.insertRows("Charts", charts);
+        folders.writeIniFor(folders.dataDir());
+        TFormQuor& w = start();
+        QApplication::setActiveWindow(&w);
+        w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+        w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        return w;
+    }
+
+    // The request was drawn: its chart shows on the "Charts" page, with no message.
+    void expectDrawn(bool pie, const QString& what) {
+        EXPECT_EQ(currentPage(), "Charts") << what.toStdString();
+        EXPECT_FALSE((pie ? form->ChartPie : form->ChartCurrent)->isHidden()) << what.toStdString();
+        EXPECT_TRUE((pie ? form->ChartCurrent : form->ChartPie)->isHidden()) << what.toStdString();
+        EXPECT_TRUE(seams.dialogs->errors().isEmpty())
+            << what.toStdString() << ": " << seams.dialogs->errors().join("; ").toStdString();
+    }
+
+    static QVariantMap custom(const QString& name, const QString& codes = {},
+                              const QString& type = "L") {
+        return {{"CuInternal", ""}, {"CuName", name},    {"CuType", type},
+                {"CuCode", codes},  {"CuLegend", false}, {"CuGainLoss", false}};
+    }
+
+    // ---- the account list ------------------------------------------------------------------
+    void chooseAccount(const QString& code) {
+        form->ShowPage("Accounts");
+        QAbstractItemModel* m = form->DBGAccts->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString() == code) {
+                const QRect rect = form->DBGAccts->visualRect(m->index(r, 1));
+                QTest::mouseClick(form->DBGAccts->viewport(), Qt::LeftButton, {}, rect.center());
+                ASSERT_EQ(form->CurrentAccountCode, code);
+                return;
+            }
+        FAIL() << "not listed: " << code.toStdString();
+    }
+
+    // ---- the chart list --------------------------------------------------------------------
+    void clickEntry(const QString& entry) {
+        form->ShowPage("Charts");
+        const QList<QListWidgetItem*> items = form->LBCharts->findItems(entry, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << entry.toStdString();
+        const QRect r = form->LBCharts->visualItemRect(items.first());
+        QTest::mouseClick(form->LBCharts->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    QStringList requestCodes() {
+        QStringList out;
+        for (int i = 0; i < form->LBCode->count(); ++i)
+            out << form->LBCode->item(i)->text();
+        return out;
+    }
+    QString stored(const QString& field, const QString& internal, const QString& name) {
+        return folders
+            .column("select " + field + " from Charts where CuInternal = ? and CuName = ?",
+                    {internal, name})
+            .value(0, "<no row>");
+    }
+
+    // ---- the custom chart grid and editor --------------------------------------------------
+    QStringList gridNames() {
+        QStringList out;
+        for (int r = 0; r < form->ChartsCModel->rowCount(); ++r)
+            out << form->ChartsCModel->index(r, 0).data().toString();
+        return out;
+    }
+    QString gridCurrent() {
+        const QModelIndex i = form->DBGChartsC->currentIndex();
+        return i.isValid() ? form->ChartsCModel->index(i.row(), 0).data().toString() : QString();
+    }
+    void clickChart(const QString& name) {
+        form->ShowPage("Custom Charts");
+        const int row = static_cast<int>(gridNames().indexOf(name));
+        ASSERT_GE(row, 0) << name.toStdString();
+        const QRect r = form->DBGChartsC->visualRect(form->ChartsCModel->index(row, 0));
+        QTest::mouseClick(form->DBGChartsC->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    QStringList editorCodes() {
+        QStringList out;
+        for (int i = 0; i < form->LBCuCode->count(); ++i)
+            out << form->LBCuCode->item(i)->text();
+        return out;
+    }
+    void pick(const QString& code) {
+        const int i = form->LUAcct->findText(code, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        ASSERT_GE(i, 0) << code.toStdString();
+        form->LUAcct->setCurrentIndex(i);
+    }
+    void addCode(const QString& code) {
+        pick(code);
+        click(form->BtnCuCodeAdd);
+    }
+    void highlightCode(const QString& code) {
+        const QList<QListWidgetItem*> items = form->LBCuCode->findItems(code, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << code.toStdString();
+        QTest::mouseClick(form->LBCuCode->viewport(), Qt::LeftButton, {},
+                          form->LBCuCode->visualItemRect(items.first()).center());
+    }
+    void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        for (QChar ch : text) {
+            if (ch.unicode() < 128)
+                QTest::keyClick(edit, ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+        }
+    }
+    void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    void choose(RadioGroup* g, int index) { click(g->button(index)); }
+    QString currentPage() { return form->NBQuor->tabText(form->NBQuor->currentIndex()); }
+};
+
+// ---- The chart list ------------------------------------------------------------------------
+
+TEST_F(CatalogueTest, TheChartListOffersTheSevenEntriesInItsLook) {
+    TFormQuor& w = startWithAccounts();
+    QStringList entries;
+    for (int i = 0; i < w.LBCharts->count(); ++i)
+        entries << w.LBCharts->item(i)->text();
+    EXPECT_EQ(entries,
+              QStringList({"All Accounts (Line)", "All Accounts (Pie)", "All Accounts (Stacked)",
+                           "Current Account (Line)", "Current Category (Line)",
+                           "Gain/Loss All Accounts", "Overall (Line)"}));
+    EXPECT_EQ(w.LBCharts->toolTip(), "Select the chart to view");
+    EXPECT_EQ(w.LBCharts->cursor().shape(), Qt::PointingHandCursor);
+    w.ShowPage("Charts");
+    const QImage shot = w.LBCharts->viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() - 3), QColor(255, 0, 255));
+}
+
+TEST_F(CatalogueTest, EachEntryPreparesItsRequestAndStoresItsTitle) {
+    TFormQuor& w = startWithAccounts();
+    chooseAccount("b'q");
+    const QStringList every = {"A;1", "C", "D", "Zé", "b'q"}; // ACode order, closed Zé included
+    struct Case {
+        const char* entry;
+        const char* row;
+        const char* kind;
+        QString title;
+        QStringList codes;
+    } cases[] = {
+        {"All Accounts (Line)", "All Accounts Line", "AllLine", "All Accounts", every},
+        {"All Accounts (Pie)", "All Accounts Pie", "AllPie", "All Accounts", every},
+        {"All Accounts (Stacked)", "All Accounts", "All", "All Accounts", every},
+        {"Current Account (Line)", "Current Account", "Current", "Beta's", {"b'q"}},
+        {"Current Category (Line)",
+         "Current Category",
+         "CurrCat",
+         "All Category: " + kStocks,
+         {"b'q", "Zé"}},
+        {"Gain/Loss All Accounts", "Gain/Loss All Accounts", "GLAll", "All Accounts", every},
+        {"Overall (Line)", "Overall Line", "OvrLine", "Overall", every},
+    };
+    for (const Case& c : cases) {
+        clickEntry(c.entry);
+        EXPECT_EQ(w.ChartKind, c.kind) << c.entry;
+        QStringList codes = requestCodes();
+        if (QString(c.kind) == "CurrCat")
+            codes.sort(); // in the order the query returns them
+        QStringList expected = c.codes;
+        if (QString(c.kind) == "CurrCat")
+            expected.sort();
+        EXPECT_EQ(codes, expected) << c.entry;
+        EXPECT_EQ(stored("CuTitle", "$", c.row), c.title) << c.entry;
+        EXPECT_EQ(w.Charts->asString("CuName"), c.row) << "the chart's row is positioned";
+        EXPECT_EQ(w.Charts->asString("CuInternal"), "$");
+        expectDrawn(QString(c.kind) == "AllPie", c.entry);
+    }
+}
+
+TEST_F(CatalogueTest, ArrowKeysAndEnterDrawAsAClickDoes) {
+    TFormQuor& w = startWithAccounts();
+    chooseAccount("D");
+    clickEntry("All Accounts (Stacked)");
+    EXPECT_EQ(w.ChartKind, "All");
+    w.LBCharts->setFocus();
+    QTest::keyClick(w.LBCharts, Qt::Key_Down);
+    EXPECT_EQ(w.ChartKind, "Current");
+    EXPECT_EQ(requestCodes(), QStringList({"D"}));
+    EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Delta");
+    QTest::keyClick(w.LBCharts, Qt::Key_Up);
+    EXPECT_EQ(w.ChartKind, "All");
+    QTest::keyClick(w.LBCharts, Qt::Key_Down);
+
+    // Enter draws the highlighted entry again, for the account now current.
+    chooseAccount("A;1");
+    w.ShowPage("Charts");
+    w.LBCharts->setFocus();
+    QTest::keyClick(w.LBCharts, Qt::Key_Return);
+    EXPECT_EQ(requestCodes(), QStringList({"A;1"}));
+    EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Alpha \"One\"");
+    expectDrawn(false, "Enter");
+}
+
+TEST_F(CatalogueTest, AnOptionChangeRerunsTheEntryForTheAccountNowCurrent) {
+    TFormQuor& w = startWithAccounts();
+    chooseAccount("b'q");
+    clickEntry("Current Account (Line)");
+    expectDrawn(false, "Beta's");
+    chooseAccount("D");
+    w.ShowPage("Charts");
+    click(w.BGChartSpanQuarter);
+    EXPECT_EQ(requestCodes(), QStringList({"D"}));
+    EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Delta");
+    EXPECT_EQ(w.ChartKind, "Current");
+    expectDrawn(false, "Delta");
+}
+
+TEST_F(CatalogueTest, WithoutAccountsOrWithoutASelectionNothingChanges) {
+    TFormQuor& w = startWithAccounts({}, false);
+    const QStringList titles =
+        folders.column("select ifnull(CuTitle, '') from Charts order by CuName");
+    for (int i = 0; i < w.LBCharts->count(); ++i) {
+        // Other handlers select an entry and call the list's handler; with no account it
+        // does nothing.
+        w.LBCharts->setCurrentRow(i);
+        w.LBChartsClick(w.LBCharts);
+        EXPECT_TRUE(w.ChartKind.isEmpty()) << i;
+        EXPECT_EQ(w.LBCode->count(), 0) << i;
+    }
+    EXPECT_EQ(folders.column("select ifnull(CuTitle, '') from Charts order by CuName"), titles);
+
+    folders.insertRows("Accts", {{{"ACode", "X"}, {"AName", "Ex"}}});
+    w.LBCharts->clearSelection();
+    w.LBChartsClick(w.LBCharts);
+    EXPECT_TRUE(w.ChartKind.isEmpty()) << "no entry selected";
+    EXPECT_EQ(folders.column("select ifnull(CuTitle, '') from Charts order by CuName"), titles);
+}
+
+TEST_F(CatalogueTest, AMissingBuiltInRowMakesItsEntryDoNothing) {
+    TFormQuor& w = startWithAccounts();
+    // One built-in row deleted and another renamed in the custom chart editor.
+    clickChart("All Accounts Pie");
+    seams.dialogs->answers = {Answer::Yes};
+    click(w.BtnCustomDel);
+    clickChart("Overall Line");
+    type(w.EFCuName, "Overall Mine");
+    click(w.BtnCustomSave);
+    ASSERT_EQ(stored("CuName", "$", "Overall Mine"), "Overall Mine");
+
+    clickEntry("All Accounts (Line)");
+    ASSERT_EQ(w.ChartKind, "AllLine");
+    const QStringList before = requestCodes();
+    for (const char* entry : {"All Accounts (Pie)", "Overall (Line)"}) {
+        clickEntry(entry);
+        EXPECT_EQ(w.ChartKind, "AllLine") << entry;
+        EXPECT_EQ(requestCodes(), before) << entry;
+        EXPECT_EQ(w.Charts->asString("CuName"), "All Accounts Line") << entry;
+    }
+    EXPECT_EQ(stored("ifnull(CuTitle, '')", "$", "Overall Mine"), "") << "title not written";
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+}
+
+TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
+    TFormQuor& w = startWithAccounts();
+    chooseAccount("C");
+    struct Case {
+        OptionButton* button;
+        const char* legend;
+    } cases[] = {{w.BGChartByAcct, "1"}, {w.BGChartByCategory, "0"}, {w.BGChartByAcct, "1"}};
+    for (const Case& c : cases) {
+        w.ShowPage("Charts");
+        click(c.button);
+        clickEntry("Current Category (Line)");
+        EXPECT_EQ(stored("CuLegend", "$", "Current Category"), c.legend)
+            << c.button->text().toStdString();
+        QStringList codes = requestCodes();
+        codes.sort();
+        EXPECT_EQ(codes, QStringList({"A;1", "C"}));
+        EXPECT_EQ(stored("CuTitle", "$", "Current Category"), "All Category: " + kBonds);
+    }
+    // Other entries leave the stored legend alone.
+    const QString legend = stored("CuLegend", "$", "All Accounts Line");
+    click(w.BGChartByCategory);
+    clickEntry("All Accounts (Line)");
+    EXPECT_EQ(stored("CuLegend", "$", "All Accounts Line"), legend);
+}
+
+// ---- The custom chart page ------------------------------------------------------------------
+
+TEST_F(CatalogueTest, TheGridListsCustomRowsFirstThenTheBuiltInOnes) {
+    TFormQuor& w =
+        startWithAccounts({custom("Zoë", "C\r\n", "P"), custom("Mine", "b'q\r\nA;1\r\n")});
+    EXPECT_EQ(gridNames(), QStringList({"Mine", "Zoë", "All Accounts", "All Accounts Line",
+                                        "All Accounts Pie", "Current Account", "Current Category",
+                                        "Gain/Loss All Accounts", "Overall Line"}));
+    EXPECT_EQ(w.ChartsCModel->headerData(0, Qt::Horizontal, Qt::DisplayRole), "Name");
+    EXPECT_EQ(w.ChartsCModel->headerData(1, Qt::Horizontal, Qt::DisplayRole), "Type");
+    EXPECT_EQ(w.ChartsCModel->index(1, 1).data().toString(), "P");
+    // Start-up shows the first row, its codes in the list's case-blind order, nothing to save.
+    EXPECT_TRUE(w.PnlCustomChart->isVisibleTo(w.PageCustomCharts));
+    EXPECT_EQ(gridCurrent(), "Mine");
+    EXPECT_EQ(w.EFCuName->text(), "Mine");
+    EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q"}));
+    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_EQ(w.BtnCustomSave->shownColour(), QColor(192, 192, 192));
+    EXPECT_EQ(w.EFCuName->maxLength(), 25);
+    EXPECT_EQ(w.EFCuTitle->maxLength(), 50);
+
+    clickChart("Zoë");
+    EXPECT_EQ(w.EFCuName->text(), "Zoë");
+    EXPECT_EQ(w.RGCuType->itemIndex(), 2);
+    EXPECT_EQ(editorCodes(), QStringList({"C"}));
+}
+
+TEST_F(CatalogueTest, NewChartsTakeTheFirstFreeNameWithTheirDefaults) {
+    TFormQuor& w = startWithAccounts();
+    w.ShowPage("Custom Charts");
+    for (const char* expected : {"New Chart", "New Chart 1", "New Chart 2"}) {
+        click(w.BtnCustomAdd);
+        EXPECT_EQ(gridCurrent(), expected);
+        EXPECT_EQ(w.EFCuName->text(), expected);
+        EXPECT_EQ(folders.column("select CuType || '|' || CuLegend || '|' || CuGainLoss || '|' || "
+                                 "ifnull(CuTitle, '') || '|' || ifnull(CuCode, '') from Charts "
+                                 "where CuInternal = '' and CuName = ?",
+                                 {expected}),
+                  QStringList({"L|0|0||"}));
+    }
+    EXPECT_EQ(w.EFCuTitle->text(), "");
+    EXPECT_EQ(w.RGCuType->itemIndex(), 1);
+    EXPECT_EQ(w.RGCuLegend->itemIndex(), 0);
+    EXPECT_EQ(w.RGCuGainLoss->itemIndex(), 0);
+    EXPECT_EQ(w.LBCuCode->count(), 0);
+    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+
+    clickChart("New Chart 1");
+    seams.dialogs->answers = {Answer::Yes};
+    click(w.BtnCustomDel);
+    EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({"Delete \"New Chart 1\"?"}));
+    EXPECT_FALSE(gridNames().contains("New Chart 1"));
+    click(w.BtnCustomAdd);
+    EXPECT_EQ(gridCurrent(), "New Chart 1");
+}
+
+TEST_F(CatalogueTest, OnlyYesDeletesAndDeletingTheLastRowHidesTheEditor) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n")});
+    clickChart("Mine");
+    for (Answer a : {Answer::No, Answer::Cancel}) {
+        seams.dialogs->answers = {a};
+        click(w.BtnCustomDel);
+        EXPECT_EQ(stored("CuName", "", "Mine"), "Mine");
+        EXPECT_EQ(gridCurrent(), "Mine");
+    }
+    // Every row goes, built-in ones included (their catalogue entries then do nothing).
+    while (!gridNames().isEmpty()) {
+        const QString name = gridCurrent();
+        seams.dialogs->answers = {Answer::Yes};
+        click(w.BtnCustomDel);
+        ASSERT_FALSE(gridNames().contains(name)) << name.toStdString();
+        if (!gridNames().isEmpty()) {
+            EXPECT_EQ(w.EFCuName->text(), gridCurrent()) << "the next row is shown";
+        }
+    }
+    EXPECT_EQ(folders.column("select count(*) from Charts"), QStringList({"0"}));
+    EXPECT_FALSE(w.PnlCustomChart->isVisibleTo(w.PageCustomCharts));
+    const size_t asked = seams.dialogs->boxes.size();
+    click(w.BtnCustomDel); // nothing left: no question
+    EXPECT_EQ(seams.dialogs->boxes.size(), asked);
+}
+
+TEST_F(CatalogueTest, SaveMakesARenamedChartsNameFreeAmongItsKind) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n"),
+                                      custom("Other 1", "D\r\n"), custom("Overall Line", "D\r\n")});
+    struct Case {
+        const char* from;
+        const char* typed;
+        bool byShowChart;
+        const char* storedAs;
+    } cases[] = {
+        {"Mine", "Other", false, "Other 2"},
+        {"Other 2", "Other 1", true, "Other 1 1"},
+        {"Other 1 1", "All Accounts Pie", false, "All Accounts Pie"}, // a built-in row's name
+        {"All Accounts Pie", "Ünïcode \"q\"; 5%", false, "Ünïcode \"q\"; 5%"},
+    };
+    for (const Case& c : cases) {
+        clickChart(c.from);
+        type(w.EFCuName, c.typed);
+        EXPECT_TRUE(w.BtnCustomSave->isEnabled());
+        EXPECT_EQ(w.BtnCustomSave->shownColour(), QColor(255, 0, 255));
+        click(c.byShowChart ? static_cast<QAbstractButton*>(w.BtnCustomChart) : w.BtnCustomSave);
+        EXPECT_EQ(stored("CuName", "", c.storedAs), c.storedAs) << c.typed;
+        EXPECT_EQ(stored("CuCode", "", c.storedAs), "C\r\n") << c.typed;
+        EXPECT_EQ(w.EFCuName->text(), c.storedAs);
+        EXPECT_EQ(gridCurrent(), c.storedAs);
+        EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    }
+    // A name shared with a built-in row is kept when it is not changed.
+    clickChart("Overall Line");
+    type(w.EFCuTitle, "Mine; 100%");
+    click(w.BtnCustomSave);
+    EXPECT_EQ(stored("CuTitle", "", "Overall Line"), "Mine; 100%");
+    EXPECT_EQ(folders.column("select count(*) from Charts where CuName = 'Overall Line'"),
+              QStringList({"2"}));
+}
+
+TEST_F(CatalogueTest, TheCodeListIsStoredInTheListsCaseBlindOrder) {
+    TFormQuor& w = startWithAccounts({custom("Mine")});
+    clickChart("Mine");
+    for (const char* code : {"C", "b'q", "A;1", "C"})
+        addCode(code);
+    EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q", "C"}))
+        << "a listed code is not added twice";
+    EXPECT_TRUE(w.BtnCustomSave->isEnabled());
+    // Enter presses the save button.
+    w.LBCuCode->setFocus();
+    QTest::keyClick(w.LBCuCode, Qt::Key_Return);
+    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nb'q\r\nC\r\n");
+
+    highlightCode("b'q");
+    click(w.BtnCuCodeDel);
+    EXPECT_EQ(editorCodes(), QStringList({"A;1", "C"}));
+    click(w.BtnCustomSave);
+    EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\n");
+    highlightCode("A;1");
+    click(w.BtnCuCodeDel);
+    highlightCode("C");
+    click(w.BtnCuCodeDel);
+    click(w.BtnCuCodeDel); // nothing left to remove
+    click(w.BtnCustomSave);
+    EXPECT_EQ(stored("ifnull(CuCode, '')", "", "Mine"), "") << "an empty list is an empty memo";
+
+    // The picker is typed into by code.
+    w.LUAcct->setFocus();
+    QTest::keyClicks(w.LUAcct, "D");
+    EXPECT_EQ(w.LUAcct->currentText(), "D");
+}
+
+TEST_F(CatalogueTest, CategoriesAreAddedWhereMissingAndRemovedExactly) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "GONE\r\nb'q\r\nD\r\n")});
+    clickChart("Mine");
+    pick("b'q");
+    click(w.BtnCuCodeAddCat);
+    EXPECT_EQ(editorCodes(), QStringList({"b'q", "D", "GONE", "Zé"}))
+        << "only the closed Zé was missing";
+    EXPECT_EQ(w.LUAcct->currentText(), "b'q");
+    EXPECT_TRUE(w.BtnCustomSave->isEnabled());
+    pick("C");
+    click(w.BtnCuCodeAddCat);
+    EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q", "C", "D", "GONE", "Zé"}));
+
+    pick("Zé");
+    click(w.BtnCuCodeDelCat);
+    EXPECT_EQ(editorCodes(), QStringList({"A;1", "C", "D", "GONE"}))
+        << "the code of an account that no longer exists stays";
+    EXPECT_EQ(w.LUAcct->currentText(), "Zé");
+    click(w.BtnCustomSave);
+    EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\nD\r\nGONE\r\n");
+}
+
+TEST_F(CatalogueTest, ShowChartSavesFirstAndPreparesTheRequest) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "b'q\r\nA;1\r\n"), custom("Empty")});
+    clickChart("Empty");
+    click(w.BtnCustomChart);
+    EXPECT_TRUE(w.ChartKind.isEmpty()) << "an empty list draws nothing";
+    EXPECT_EQ(currentPage(), "Custom Charts");
+    EXPECT_TRUE(w.ChartCurrent->isHidden());
+
+    struct Case {
+        int type; // Bar, Line, Pie, Stacked
+        const char* kind;
+    } cases[] = {{2, "WorkPie"}, {0, "Work"}, {1, "Work"}, {3, "Work"}};
+    for (const Case& c : cases) {
+        clickChart("Mine");
+        choose(w.RGCuType, c.type);
+        EXPECT_TRUE(w.BtnCustomSave->isEnabled());
+        click(w.BtnCustomChart);
+        EXPECT_EQ(w.ChartKind, c.kind) << c.type;
+        EXPECT_EQ(stored("CuType", "", "Mine"), QString("BLPS"[c.type]));
+        EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+        EXPECT_EQ(requestCodes(), QStringList({"A;1", "b'q"}));
+        EXPECT_EQ(w.Charts->asString("CuName"), "Mine");
+        EXPECT_EQ(w.Charts->asString("CuInternal"), "");
+        expectDrawn(QString(c.kind) == "WorkPie", c.kind);
+    }
+    choose(w.RGCuLegend, 1);
+    choose(w.RGCuGainLoss, 1);
+    click(w.BtnCustomSave);
+    EXPECT_EQ(stored("CuLegend || CuGainLoss", "", "Mine"), "11");
+}
+
+TEST_F(CatalogueTest, AnOptionChangeRedrawsTheCustomChartBeingEdited) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
+    clickChart("Mine");
+    click(w.BtnCustomChart);
+    expectDrawn(false, "Mine");
+    // An unsaved code is saved by the redraw and charted with the rest.
+    clickChart("Mine");
+    addCode("A;1");
+    w.ShowPage("Charts");
+    click(w.BGChartValuePrice);
+    EXPECT_EQ(w.ChartKind, "Work");
+    EXPECT_EQ(requestCodes(), QStringList({"A;1", "C"}));
+    EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\n");
+    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    expectDrawn(false, "redrawn");
+}
+
+TEST_F(CatalogueTest, ABuiltInRowIsEditedDrawnAndDeletedLikeACustomOne) {
+    TFormQuor& w = startWithAccounts();
+    clickChart("All Accounts Pie");
+    type(w.EFCuTitle, "Everything");
+    addCode("D");
+    click(w.BtnCustomChart);
+    EXPECT_EQ(stored("CuTitle", "$", "All Accounts Pie"), "Everything");
+    EXPECT_EQ(stored("CuCode", "$", "All Accounts Pie"), "D\r\n");
+    EXPECT_EQ(w.ChartKind, "WorkPie");
+    EXPECT_EQ(w.Charts->asString("CuInternal"), "$");
+    EXPECT_EQ(w.Charts->asString("CuName"), "All Accounts Pie");
+    expectDrawn(true, "built-in row drawn from the editor");
+
+    seams.dialogs->answers = {Answer::Yes};
+    click(w.BtnCustomDel);
+    EXPECT_EQ(stored("CuName", "$", "All Accounts Pie"), "<no row>");
+}
+
+TEST_F(CatalogueTest, MovingToAnotherRowSavesTheWholeDefinitionThroughTheRules) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
+    clickChart("Mine");
+    type(w.EFCuName, "Other");
+    addCode("A;1");
+    clickChart("All Accounts");
+    EXPECT_TRUE(seams.dialogs->boxes.empty());
+    EXPECT_EQ(stored("CuCode", "", "Other 1"), "A;1\r\nC\r\n") << "name and code list stored";
+    EXPECT_EQ(stored("CuCode", "", "Other"), "D\r\n");
+    EXPECT_EQ(stored("CuName", "", "Mine"), "<no row>");
+    EXPECT_EQ(gridCurrent(), "All Accounts");
+    EXPECT_EQ(w.EFCuName->text(), "All Accounts");
+    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+
+    // Only the code list changed: it is not lost either.
+    clickChart("Other");
+    highlightCode("D");
+    click(w.BtnCuCodeDel);
+    clickChart("Other 1");
+    EXPECT_EQ(stored("ifnull(CuCode, '')", "", "Other"), "");
+}
+
+TEST_F(CatalogueTest, ARefusedRowChangeSaveShowsWhyAndStaysOnTheRow) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other")});
+    folders.execOnFile("Charts.ADT",
+                       "create trigger refuse before update on Charts when new.CuTitle = 'no' "
+                       "begin select raise(abort, 'The chart cannot be stored.'); end");
+    clickChart("Mine");
+    type(w.EFCuTitle, "no");
+    addCode("D");
+    clickChart("Other");
+    ASSERT_EQ(seams.dialogs->errors().size(), 1);
+    EXPECT_TRUE(seams.dialogs->errors().first().contains("The chart cannot be stored."))
+        << seams.dialogs->errors().first().toStdString();
+    EXPECT_EQ(gridCurrent(), "Mine");
+    EXPECT_EQ(w.EFCuTitle->text(), "no");
+    EXPECT_EQ(editorCodes(), QStringList({"C", "D"}));
+    EXPECT_TRUE(w.BtnCustomSave->isEnabled());
+    EXPECT_EQ(stored("CuCode", "", "Mine"), "C\r\n");
+
+    // Mended, the same move stores it.
+    type(w.EFCuTitle, "yes");
+    clickChart("Other");
+    EXPECT_EQ(gridCurrent(), "Other");
+    EXPECT_EQ(stored("CuTitle || '|' || CuCode", "", "Mine"), "yes|C\r\nD\r\n");
+}
+
+TEST_F(CatalogueTest, UnsavedChangesAreStoredWhenTheProgramEnds) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n")});
+    clickChart("Mine");
+    addCode("b'q");
+    w.close();
+    EXPECT_EQ(stored("CuCode", "", "Mine"), "b'q\r\nC\r\n");
+}
+
+TEST_F(CatalogueTest, AnAccountRenameOrDeleteKeepsAnUnsavedDefinition) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n")});
+    struct Case {
+        const char* edit; // the code added in the editor, not saved
+        const char* account;
+        bool remove;       // delete the account, else rename it to "Q"
+        const char* memo;  // stored afterwards: a renamed code keeps its line
+        QStringList shown; // in the editor, in the list's order
+    } cases[] = {{"D", "C", false, "Q\r\nD\r\n", {"D", "Q"}},
+                 {"A;1", "D", true, "A;1\r\nQ\r\n", {"A;1", "Q"}}};
+    for (const Case& c : cases) {
+        clickChart("Mine");
+        addCode(c.edit);
+        chooseAccount(c.account);
+        if (c.remove) {
+            seams.dialogs->answers = {Answer::Yes};
+            click(w.BtnAcctDel);
+        } else {
+            w.ShowPage("Account Info.");
+            type(w.EFACode, "Q");
+            click(w.BtnAcctInfoPost);
+        }
+        ASSERT_TRUE(seams.dialogs->errors().isEmpty()) << c.account;
+        EXPECT_EQ(stored("CuCode", "", "Mine"), c.memo) << c.account;
+        clickChart("Mine");
+        EXPECT_EQ(editorCodes(), c.shown);
+        EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    }
+}
+
+TEST_F(CatalogueTest, AnAccountRenameReloadsTheEditorsCodeList) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\nD\r\n")});
+    chooseAccount("D");
+    w.ShowPage("Account Info.");
+    type(w.EFACode, "B");
+    click(w.BtnAcctInfoPost);
+    ASSERT_TRUE(seams.dialogs->errors().isEmpty());
+    clickChart("Mine");
+    EXPECT_EQ(editorCodes(), QStringList({"B", "C"}));
+    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_GE(w.LUAcct->findText("B"), 0) << "the picker lists the renamed account";
+}
+
+} // namespace
