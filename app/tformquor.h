@@ -21,6 +21,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -53,6 +54,17 @@ public:
     void Help2Click();
     void BackupFiles1Click();
     void About1Click();
+    // Backups and CSV transfer (backup/).
+    void BackUpData1Click();
+    void RestoreData1Click();
+    void ExportAccounts1Click();
+    void ExportEntries1Click();
+    void ExportAllEntries1Click();
+    void ImportEntries1Click();
+    // The automatic backup at a normal end, after pending edits were handled; once per run.
+    void BackUpAtEnd();
+    // Shows a failure of the last automatic backup, once.
+    void ReportAutoBackupFailure();
     void FormCreate();
     void FormActivate();
     // Selects the notebook page whose caption matches (without regard to case).
@@ -181,6 +193,8 @@ public:
     QAction* LookForUpdates1 = nullptr;
     QAction* BackupFiles1 = nullptr;
     QAction* RecoverData1 = nullptr;
+    QAction *BackUpData1 = nullptr, *RestoreData1 = nullptr, *ExportAccounts1 = nullptr,
+            *ExportEntries1 = nullptr, *ExportAllEntries1 = nullptr, *ImportEntries1 = nullptr;
 
     // Accounts page
     QWidget* PageAccounts = nullptr;
@@ -259,6 +273,10 @@ protected:
 
 private:
     void BuildMenu();
+    void BuildBackupMenu(QMenu* file);
+    bool DataReady() const;
+    void ExportEntriesTo(const QString& code);
+    void ReloadAfterRestore();
     void BuildNotebook();
     void BuildAccountsPage(QWidget* page);
     void BuildAccountInfoPage(QWidget* page);
@@ -291,4 +309,5 @@ private:
     bool hintsShown_ = true;
     bool busyCursor_ = false;
     bool startupRunning_ = false;
+    bool endBackupDone_ = false;
 };

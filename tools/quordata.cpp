@@ -2,12 +2,14 @@
 //
 //   quordata create DIR [--password P]
 //   quordata sample DIR [--accounts N] [--years Y] [--seed S] [--end YYYY-MM-DD] [--irregular]
+//   quordata backup|restore|export|import ... (tools/quordata_backup.h)
 //
 // Exit codes: 0 done, 1 the work failed (the folder exists, cannot be written, ...), 2 bad
 // arguments.
 
 #include "app/settings.h"
 #include "store/datafolder.h"
+#include "tools/quordata_backup.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -22,7 +24,8 @@ int usage(const QString& why) {
         err << "quordata: " << why << "\n";
     err << "usage: quordata create DIR [--password P]\n"
            "       quordata sample DIR [--accounts N] [--years Y] [--seed S] [--end YYYY-MM-DD] "
-           "[--irregular]\n";
+           "[--irregular]\n"
+        << quor::BackupCommandsUsage();
     return 2;
 }
 
@@ -99,5 +102,8 @@ int main(int argc, char* argv[]) {
             << "\n";
         return 0;
     }
+    if (const int rc = quor::RunBackupCommand(args, quor::Settings::shipped().controlTablePassword);
+        rc >= 0)
+        return rc;
     return usage(QStringLiteral("unknown command \"%1\"").arg(command));
 }
