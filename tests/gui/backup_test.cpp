@@ -1,6 +1,7 @@
 // The File menu's backup, restore, export and import commands and the automatic backup at the
 // end of a run, driven in the real window as a user would.
 
+#include "app/tablemodel.h"
 #include "backup/archive.h"
 #include "backup/import_dialog.h"
 #include "tests/support/datafolder_fixture.h"
