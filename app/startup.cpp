@@ -5,6 +5,7 @@
 
 #include "store/controltable.h"
 #include "store/datafolder.h"
+#include "store/schemacheck.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -91,10 +92,27 @@ void TFormQuor::RunStartupSequence() {
     ConnectQuor();
     if (!DataConnected)
         return fail();
+    // One program per data folder: the lock comes before any file of the folder is touched.
+    QString lockError;
+    folderLock_ = FolderLock::acquire(DataDir, &lockError);
+    if (!folderLock_) {
+        ShowError(lockError);
+        return fail();
+    }
     if (!CheckDataFolder())
         return fail();
     if (!CheckDataVersion())
         return fail();
+    if (const QString message = CheckDataFolderWritable(DataDir); !message.isEmpty()) {
+        ShowError(message);
+        return fail();
+    }
+    // A table file with missing or foreign columns would show column names as data or an empty
+    // folder; it ends start-up instead.
+    if (const QString message = CheckDataFolderColumns(DataDir); !message.isEmpty()) {
+        ShowError(message);
+        return fail();
+    }
     try {
         OpenTables();
     } catch (const StoreError& e) {

@@ -66,6 +66,9 @@ TFormQuor::~TFormQuor() {
     ChartsC2.reset();
     AccTemp.reset();
     DetTemp.reset();
+    // The folder is given up only once the connection is closed.
+    AdsConn.disconnect();
+    folderLock_.reset();
 }
 
 void TFormQuor::CreateDataComponents() {

@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/widgets.h"
 #include "store/database.h"
+#include "store/folderlock.h"
 #include "store/query.h"
 #include "store/table.h"
 
@@ -33,6 +34,8 @@ class ChartWidget;
 class FieldBinder;
 class FtpClient;
 class TableModel;
+// Which button of a spinner was pressed.
+enum class SpinState { Left, Right };
 } // namespace quor
 
 class TFormQuor : public QMainWindow {
@@ -135,6 +138,10 @@ public:
     void HideCharts();
     void RedrawChart(QObject* sender);
     void Chart3D(QObject* sender);
+    // Turns the pie angle one degree (0 to 360 inclusive, wrapping); a shown pie follows at once.
+    void SpnChartPieRotationClick(QObject* sender, quor::SpinState State);
+    // The text over a stacked chart's top series: entry ValueIndex of LBMarkLabel.
+    void GetMarkText(QObject* sender, int ValueIndex, QString& MarkText);
 
     // ---- Chart list and custom charts (catalogue/) -----------------------------------------
     void LBChartsClick(QObject* sender);
@@ -310,4 +317,6 @@ private:
     bool busyCursor_ = false;
     bool startupRunning_ = false;
     bool endBackupDone_ = false;
+    // The data folder's lock, held from start-up to the end of the program.
+    std::unique_ptr<quor::FolderLock> folderLock_;
 };

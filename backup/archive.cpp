@@ -4,6 +4,7 @@
 #include "store/controltable.h"
 #include "store/datafolder.h"
 #include "store/schema.h"
+#include "store/schemacheck.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -360,9 +361,17 @@ QString CheckBackup(const QString& backupFile, const QString& stagingDir, const 
 
     for (const TableDef* def : tables::all()) {
         const QString path = QDir(stagingDir).filePath(def->file);
-        const QString columns = CheckTableFileColumns(path, def->name);
-        if (!columns.isEmpty())
-            return problem(QStringLiteral("%1 in it: %2").arg(quoted(def->file), columns));
+        QString columns = CheckTableFileColumns(path, def->name);
+        if (!columns.isEmpty()) {
+            // Named as a file of the backup, not of the folder it was unpacked into.
+            const QString head = QStringLiteral("Database file \"%1\" in directory \"%2\"")
+                                     .arg(def->file, native(QFileInfo(path).absolutePath()));
+            if (columns.startsWith(head))
+                columns = quoted(def->file) + QStringLiteral(" in it") + columns.mid(head.size());
+            if (columns.endsWith(QLatin1Char('.')))
+                columns.chop(1);
+            return problem(columns);
+        }
         const QString integrity = CheckTableFileIntegrity(path);
         if (!integrity.isEmpty())
             return problem(QStringLiteral("%1 in it fails the integrity check (%2)")

@@ -1,10 +1,8 @@
 #include "backup/tablefile.h"
 
 #include "store/database.h"
-#include "store/schema.h"
 
 #include <QFile>
-#include <QSet>
 #include <sqlite3.h>
 
 namespace quor {
@@ -71,46 +69,6 @@ QString CopyTableFile(const QString& source, const QString& target) {
         const QString why = c.error();
         QFile::remove(target);
         return why;
-    }
-    return {};
-}
-
-QString CheckTableFileColumns(const QString& filePath, const QString& tableName) {
-    const TableDef* def = nullptr;
-    for (const TableDef* d : tables::all())
-        if (d->name == tableName)
-            def = d;
-    if (!def)
-        return QStringLiteral("%1 is not a table of a data folder").arg(tableName);
-    FileConnection c(filePath);
-    if (!c.ok())
-        return QStringLiteral("the file cannot be opened (%1)").arg(c.error());
-    Statement st(c.db(), "SELECT name FROM pragma_table_info(?)");
-    if (!st.ok())
-        return QStringLiteral("the file is not a table file (%1)").arg(c.error());
-    const QByteArray name = tableName.toUtf8();
-    sqlite3_bind_text(st.get(), 1, name.constData(), static_cast<int>(name.size()),
-                      SQLITE_TRANSIENT);
-    QSet<QString> found;
-    int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
-        found.insert(text(st.get(), 0));
-    if (rc != SQLITE_DONE)
-        return QStringLiteral("the file is not a table file (%1)").arg(c.error());
-    if (found.isEmpty())
-        return QStringLiteral("the file does not hold the table %1").arg(tableName);
-    QStringList missing;
-    for (const FieldDef& f : def->fields)
-        if (!found.remove(f.name))
-            missing << f.name;
-    if (!missing.isEmpty())
-        return QStringLiteral("the table %1 lacks the column(s) %2")
-            .arg(tableName, missing.join(QStringLiteral(", ")));
-    if (!found.isEmpty()) {
-        QStringList extra(found.begin(), found.end());
-        extra.sort();
-        return QStringLiteral("the table %1 has the unknown column(s) %2")
-            .arg(tableName, extra.join(QStringLiteral(", ")));
     }
     return {};
 }

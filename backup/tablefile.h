@@ -1,6 +1,6 @@
 #pragma once
-// Single table files outside a running connection: a consistent copy, the column check and the
-// integrity check, each through its own short-lived SQLite connection.
+// Single table files outside a running connection: a consistent copy and the integrity check,
+// each through its own short-lived SQLite connection. (The column check is store/schemacheck.h.)
 
 #include <QString>
 
@@ -9,9 +9,6 @@ namespace quor {
 // Copies a table file as of its last commit (SQLite's VACUUM INTO); a writer holding the file
 // is waited for. Returns the error text, empty on success.
 QString CopyTableFile(const QString& source, const QString& target);
-
-// Empty when the file holds the table with exactly the schema's columns, else what is wrong.
-QString CheckTableFileColumns(const QString& filePath, const QString& tableName);
 
 // Empty when PRAGMA integrity_check reports ok, else its first finding.
 QString CheckTableFileIntegrity(const QString& filePath);

@@ -149,6 +149,13 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
         b->setAutoRepeatInterval(100);
         setHint(b, QStringLiteral("Rotates the pie chart"));
     }
+    connect(SpnChartPieRotationLeft, &QToolButton::clicked, this, [this] {
+        RunGuarded([this] { SpnChartPieRotationClick(SpnChartPieRotationLeft, SpinState::Left); });
+    });
+    connect(SpnChartPieRotationRight, &QToolButton::clicked, this, [this] {
+        RunGuarded(
+            [this] { SpnChartPieRotationClick(SpnChartPieRotationRight, SpinState::Right); });
+    });
     SpnChartPieRotationLeft->setAccessibleName(QStringLiteral("Rotate pie left"));
     SpnChartPieRotationRight->setAccessibleName(QStringLiteral("Rotate pie right"));
     EFChartPieRotation = new QLineEdit(QStringLiteral("0"), pie);
@@ -195,19 +202,3 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     ChartPie->hide();
     layout->addStretch(0);
 }
-
-// Builds and shows the chart request; filled in with the chart engine.
-void TFormQuor::ShowChart(QObject*) {}
-
-// Hides both charts and drops the chart working table; filled in with the chart engine.
-void TFormQuor::HideCharts() {
-    ChartCurrent->hide();
-    ChartPie->hide();
-    ChartTableCreated = false;
-}
-
-// Rebuilds the chart shown; filled in with the chart engine.
-void TFormQuor::RedrawChart(QObject*) {}
-
-// Switches the visible chart between 3D and flat; filled in with the chart engine.
-void TFormQuor::Chart3D(QObject*) {}

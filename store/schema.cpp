@@ -62,7 +62,9 @@ std::vector<FieldDef> chartFields() {
     };
 }
 
-QString sqlType(FieldType t) {
+} // namespace
+
+QString sqlColumnType(FieldType t) {
     switch (t) {
     case FieldType::Text:
     case FieldType::Memo:
@@ -77,8 +79,6 @@ QString sqlType(FieldType t) {
     }
     return QStringLiteral("TEXT");
 }
-
-} // namespace
 
 namespace tables {
 
@@ -112,6 +112,12 @@ const std::vector<const TableDef*>& all() {
                                                    &DetTemp()};
     return list;
 }
+const TableDef* byName(const QString& name) {
+    for (const TableDef* def : all())
+        if (def->name == name)
+            return def;
+    return nullptr;
+}
 
 } // namespace tables
 
@@ -138,7 +144,7 @@ FieldType fieldTypeByName(const QString& column) {
 QStringList createStatements(const TableDef& def) {
     QStringList columns;
     for (const FieldDef& f : def.fields) {
-        QString col = QStringLiteral("\"%1\" %2").arg(f.name, sqlType(f.type));
+        QString col = QStringLiteral("%1 %2").arg(quoteName(f.name), sqlColumnType(f.type));
         // Names and companies sort as people read them; codes and the rest compare exactly.
         if (f.name == QLatin1String("AName") || f.name == QLatin1String("ACoName"))
             col += QStringLiteral(" COLLATE NOCASE");
@@ -149,13 +155,14 @@ QStringList createStatements(const TableDef& def) {
         columns << col;
     }
     QStringList out;
-    out << QStringLiteral("CREATE TABLE \"%1\" (%2)")
-               .arg(def.name, columns.join(QStringLiteral(", ")));
+    out << QStringLiteral("CREATE TABLE %1 (%2)")
+               .arg(quoteName(def.name), columns.join(QStringLiteral(", ")));
     QStringList idx;
     for (const QString& f : def.indexFields)
-        idx << QStringLiteral("\"%1\"").arg(f);
-    out << QStringLiteral("CREATE %1INDEX \"%2_key\" ON \"%2\" (%3)")
-               .arg(def.uniqueIndex ? QStringLiteral("UNIQUE ") : QString(), def.name,
+        idx << quoteName(f);
+    out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+               .arg(def.uniqueIndex ? QStringLiteral("UNIQUE ") : QString(),
+                    quoteName(def.name + QStringLiteral("_key")), quoteName(def.name),
                     idx.join(QStringLiteral(", ")));
     return out;
 }

@@ -38,6 +38,8 @@ const TableDef& AccTemp();
 const TableDef& DetTemp();
 // Every SQLite table file in the order the data-folder check tests them (after Control.ADT).
 const std::vector<const TableDef*>& all();
+// The table of that name (exact case), or nullptr.
+const TableDef* byName(const QString& name);
 } // namespace tables
 
 inline const QString kControlFile = QStringLiteral("Control.ADT");
@@ -46,6 +48,15 @@ QStringList dataFolderCheckOrder();
 // The chart engine's run-time table and its file.
 inline const QString kChartTableName = QStringLiteral("quortemp");
 inline const QString kChartTableFile = QStringLiteral("quortemp.ADT");
+
+// A table or column name quoted for SQL. Square brackets, never double quotes: a double-quoted
+// name that the table lacks is read as a text literal, a bracketed one is an error.
+inline QString quoteName(const QString& name) {
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+// The column type a field is stored as (TEXT, INTEGER or REAL).
+QString sqlColumnType(FieldType type);
 
 // The type of a column known by name in any table (for query results); Text when unknown.
 FieldType fieldTypeByName(const QString& column);

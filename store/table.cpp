@@ -14,7 +14,7 @@ Table::Table(Database& db, const TableDef& def, bool ordered, const QString& com
 QString Table::columnList() const {
     QStringList cols{QStringLiteral("rowid")};
     for (const FieldDef& f : def_.fields)
-        cols << QStringLiteral("\"%1\"").arg(f.name);
+        cols << QStringLiteral("[%1]").arg(f.name);
     return cols.join(QStringLiteral(", "));
 }
 
@@ -22,7 +22,7 @@ QString Table::orderBy(bool descending) const {
     QStringList parts;
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
     for (const QString& f : order_)
-        parts << QStringLiteral("\"%1\"%2").arg(f, dir);
+        parts << QStringLiteral("[%1]%2").arg(f, dir);
     parts << QStringLiteral("rowid") + dir;
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
@@ -30,7 +30,7 @@ QString Table::orderBy(bool descending) const {
 QString Table::whereClause(const QString& extra, QVariantList& params) const {
     QStringList conds;
     if (!filterField_.isEmpty()) {
-        conds << QStringLiteral("\"%1\" = ?").arg(filterField_);
+        conds << QStringLiteral("[%1] = ?").arg(filterField_);
         params.prepend(filterValue_);
     }
     if (!extra.isEmpty())
@@ -41,7 +41,7 @@ QString Table::whereClause(const QString& extra, QVariantList& params) const {
 
 bool Table::fetchOne(const QString& extra, const QVariantList& extraParams, bool descending) {
     QVariantList params = extraParams;
-    const QString sql = QStringLiteral("SELECT %1 FROM \"%2\"").arg(columnList(), def_.name) +
+    const QString sql = QStringLiteral("SELECT %1 FROM [%2]").arg(columnList(), def_.name) +
                         whereClause(extra, params) + orderBy(descending) +
                         QStringLiteral(" LIMIT 1");
     QSqlQuery q = db_.exec(sql, params);
@@ -63,9 +63,9 @@ void Table::setEmpty() {
 }
 
 void Table::loadRow(qint64 rowid) {
-    QSqlQuery q = db_.exec(
-        QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?").arg(columnList(), def_.name),
-        {rowid});
+    QSqlQuery q =
+        db_.exec(QStringLiteral("SELECT %1 FROM [%2] WHERE rowid = ?").arg(columnList(), def_.name),
+                 {rowid});
     if (q.next()) {
         for (qsizetype i = 0; i < values_.size(); ++i)
             values_[i] = q.value(static_cast<int>(i + 1));
@@ -94,7 +94,7 @@ void Table::refreshIfStale() const {
     // The row is gone: stand on the one that followed it, or the last one.
     QStringList cols;
     for (const QString& f : order_)
-        cols << QStringLiteral("\"%1\"").arg(f);
+        cols << QStringLiteral("[%1]").arg(f);
     cols << QStringLiteral("rowid");
     const QString placeholders =
         QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "));
@@ -194,7 +194,7 @@ void Table::next() {
     }
     QStringList cols;
     for (const QString& f : order_)
-        cols << QStringLiteral("\"%1\"").arg(f);
+        cols << QStringLiteral("[%1]").arg(f);
     cols << QStringLiteral("rowid");
     const QString placeholders =
         QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "));
@@ -217,7 +217,7 @@ void Table::prior() {
     }
     QStringList cols;
     for (const QString& f : order_)
-        cols << QStringLiteral("\"%1\"").arg(f);
+        cols << QStringLiteral("[%1]").arg(f);
     cols << QStringLiteral("rowid");
     const QString placeholders =
         QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "));
@@ -234,7 +234,7 @@ void Table::prior() {
 bool Table::isEmpty() const {
     requireActive();
     QVariantList params;
-    const QString sql = QStringLiteral("SELECT 1 FROM \"%1\"").arg(def_.name) +
+    const QString sql = QStringLiteral("SELECT 1 FROM [%1]").arg(def_.name) +
                         whereClause(QString(), params) + QStringLiteral(" LIMIT 1");
     return !db_.exec(sql, params).next();
 }
@@ -242,8 +242,8 @@ bool Table::isEmpty() const {
 int Table::recordCount() const {
     requireActive();
     QVariantList params;
-    const QString sql = QStringLiteral("SELECT count(*) FROM \"%1\"").arg(def_.name) +
-                        whereClause(QString(), params);
+    const QString sql =
+        QStringLiteral("SELECT count(*) FROM [%1]").arg(def_.name) + whereClause(QString(), params);
     QSqlQuery q = db_.exec(sql, params);
     return q.next() ? q.value(0).toInt() : 0;
 }
@@ -340,12 +340,12 @@ void Table::post() {
         QStringList cols, marks;
         QVariantList params;
         for (size_t i = 0; i < def_.fields.size(); ++i) {
-            cols << QStringLiteral("\"%1\"").arg(def_.fields[i].name);
+            cols << QStringLiteral("[%1]").arg(def_.fields[i].name);
             marks << QStringLiteral("?");
             params << values_[static_cast<qsizetype>(i)];
         }
         QSqlQuery q = db_.exec(
-            QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+            QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
                 .arg(def_.name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
             params);
         rowid_ = q.lastInsertId().toLongLong();
@@ -357,12 +357,12 @@ void Table::post() {
                 const qsizetype k = static_cast<qsizetype>(i);
                 if (values_[k] == saved_[k] && values_[k].isNull() == saved_[k].isNull())
                     continue;
-                sets << QStringLiteral("\"%1\" = ?").arg(def_.fields[i].name);
+                sets << QStringLiteral("[%1] = ?").arg(def_.fields[i].name);
                 params << values_[k];
             }
             if (!sets.isEmpty()) {
                 params << rowid_;
-                db_.exec(QStringLiteral("UPDATE \"%1\" SET %2 WHERE rowid = ?")
+                db_.exec(QStringLiteral("UPDATE [%1] SET %2 WHERE rowid = ?")
                              .arg(def_.name, sets.join(QStringLiteral(", "))),
                          params);
             }
@@ -404,11 +404,11 @@ void Table::remove() {
     if (rowid_ < 0)
         return;
     const QVariantList key = keyTuple();
-    db_.exec(QStringLiteral("DELETE FROM \"%1\" WHERE rowid = ?").arg(def_.name), {rowid_});
+    db_.exec(QStringLiteral("DELETE FROM [%1] WHERE rowid = ?").arg(def_.name), {rowid_});
     db_.noteWrite();
     QStringList cols;
     for (const QString& f : order_)
-        cols << QStringLiteral("\"%1\"").arg(f);
+        cols << QStringLiteral("[%1]").arg(f);
     cols << QStringLiteral("rowid");
     const QString placeholders =
         QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "));
@@ -431,7 +431,7 @@ bool Table::findKey(const QVariantList& keyValues) {
     QVariantList params;
     for (qsizetype i = 0; i < keyValues.size() && i < order_.size(); ++i) {
         const FieldDef* f = def_.field(order_.at(i));
-        conds << QStringLiteral("\"%1\" = ?").arg(order_.at(i));
+        conds << QStringLiteral("[%1] = ?").arg(order_.at(i));
         params << Database::toStorage(keyValues.at(i), f ? f->type : FieldType::Text);
     }
     if (!fetchOne(conds.join(QStringLiteral(" AND ")), params, false))
@@ -448,10 +448,10 @@ bool Table::locate(const QString& field, const QVariant& value) {
     bool found;
     if (stored.isNull())
         found =
-            fetchOne(QStringLiteral("\"%1\" IS NULL").arg(def_.fields[static_cast<size_t>(i)].name),
+            fetchOne(QStringLiteral("[%1] IS NULL").arg(def_.fields[static_cast<size_t>(i)].name),
                      {}, false);
     else
-        found = fetchOne(QStringLiteral("\"%1\" = ?").arg(def_.fields[static_cast<size_t>(i)].name),
+        found = fetchOne(QStringLiteral("[%1] = ?").arg(def_.fields[static_cast<size_t>(i)].name),
                          {stored}, false);
     if (!found)
         return false;
@@ -480,7 +480,7 @@ void Table::emptyTable() {
     requireActive();
     if (state_ != State::Browse)
         cancel();
-    db_.exec(QStringLiteral("DELETE FROM \"%1\"").arg(def_.name));
+    db_.exec(QStringLiteral("DELETE FROM [%1]").arg(def_.name));
     db_.noteWrite();
     setEmpty();
     emit afterPost();
@@ -490,7 +490,7 @@ void Table::emptyTable() {
 QVector<Table::Row> Table::rows() const {
     requireActive();
     QVariantList params;
-    const QString sql = QStringLiteral("SELECT %1 FROM \"%2\"").arg(columnList(), def_.name) +
+    const QString sql = QStringLiteral("SELECT %1 FROM [%2]").arg(columnList(), def_.name) +
                         whereClause(QString(), params) + orderBy(false);
     QSqlQuery q = db_.exec(sql, params);
     QVector<Row> out;

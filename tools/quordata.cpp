@@ -4,16 +4,20 @@
 //   quordata sample DIR [--accounts N] [--years Y] [--seed S] [--end YYYY-MM-DD] [--irregular]
 //   quordata backup|restore|export|import ... (tools/quordata_backup.h)
 //
+// Like the program, quordata works on a folder only while it holds the folder's lock.
+//
 // Exit codes: 0 done, 1 the work failed (the folder exists, cannot be written, ...), 2 bad
 // arguments.
 
 #include "app/settings.h"
 #include "store/datafolder.h"
+#include "store/folderlock.h"
 #include "tools/quordata_backup.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -50,6 +54,17 @@ int main(int argc, char* argv[]) {
     QTextStream err(stderr);
     QTextStream out(stdout);
 
+    // Holds the folder's lock for the rest of the run; false (after saying why) when another
+    // program holds it or the folder cannot be written.
+    std::unique_ptr<quor::FolderLock> lock;
+    auto lockFolder = [&] {
+        QString why;
+        lock = quor::FolderLock::acquire(dir, &why);
+        if (!lock)
+            err << "quordata: " << why << "\n";
+        return lock != nullptr;
+    };
+
     if (command == QLatin1String("create")) {
         QString password = quor::Settings::shipped().controlTablePassword;
         for (int i = 2; i < args.size(); ++i) {
@@ -58,6 +73,13 @@ int main(int argc, char* argv[]) {
             else
                 return usage(QStringLiteral("unknown option \"%1\"").arg(args[i]));
         }
+        if (!QDir().mkpath(dir)) {
+            err << "quordata: Cannot create the folder \"" << QDir::toNativeSeparators(dir)
+                << "\".\n";
+            return 1;
+        }
+        if (!lockFolder())
+            return 1;
         const QString error = quor::createDataFolder(dir, password);
         if (!error.isEmpty()) {
             err << "quordata: " << error << "\n";
@@ -93,6 +115,12 @@ int main(int argc, char* argv[]) {
                 return usage(QStringLiteral("unknown option \"%1\"").arg(a));
             }
         }
+        if (!QFileInfo(dir).isDir()) {
+            err << "quordata: \"" << QDir::toNativeSeparators(dir) << "\" is not a data folder.\n";
+            return 1;
+        }
+        if (!lockFolder())
+            return 1;
         const QString error = quor::fillSampleData(dir, options);
         if (!error.isEmpty()) {
             err << "quordata: " << error << "\n";

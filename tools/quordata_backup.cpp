@@ -5,6 +5,7 @@
 #include "backup/transfer.h"
 #include "store/database.h"
 #include "store/datafolder.h"
+#include "store/folderlock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -51,6 +52,16 @@ bool openFolder(Database& db, const QString& dir, const QString& password, QStri
     return true;
 }
 
+// Takes the data folder's lock, as the program does; null (after saying why) when a running
+// program holds it.
+std::unique_ptr<FolderLock> lockFolder(const QString& dir) {
+    QString why;
+    std::unique_ptr<FolderLock> lock = FolderLock::acquire(dir, &why);
+    if (!lock)
+        fail(why);
+    return lock;
+}
+
 } // namespace
 
 const char* BackupCommandsUsage() {
@@ -67,6 +78,9 @@ int RunBackupCommand(const QStringList& args, const QString& password) {
     if (command == QLatin1String("backup")) {
         if (args.size() != 3)
             return bad(QStringLiteral("backup takes a data folder and a file"));
+        const auto lock = lockFolder(absolute(args[1]));
+        if (!lock)
+            return 1;
         const QString error = WriteBackup(absolute(args[1]), absolute(args[2]), password);
         if (!error.isEmpty())
             return fail(error);
@@ -79,6 +93,9 @@ int RunBackupCommand(const QStringList& args, const QString& password) {
         if (args.size() != 3)
             return bad(QStringLiteral("restore takes a backup file and a data folder"));
         const QString dir = absolute(args[2]);
+        const auto lock = lockFolder(dir);
+        if (!lock)
+            return 1;
         const RestoreResult r =
             RestoreBackup(absolute(args[1]), dir, BackupsFolderFor(dir), password,
                           Settings::shipped().supportPhone, QDateTime::currentDateTime());
@@ -105,6 +122,9 @@ int RunBackupCommand(const QStringList& args, const QString& password) {
                                       "file"));
         if (!account.isEmpty() && operands[1] != QLatin1String("entries"))
             return bad(QStringLiteral("--account goes with entries"));
+        const auto lock = lockFolder(absolute(operands[0]));
+        if (!lock)
+            return 1;
         Database db;
         QString error;
         if (!openFolder(db, absolute(operands[0]), password, error))
@@ -142,6 +162,9 @@ int RunBackupCommand(const QStringList& args, const QString& password) {
             return fail(QStringLiteral("\"%1\" cannot be read: %2")
                             .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
         const CsvParse csv = ParseCsv(file.readAll());
+        const auto lock = lockFolder(absolute(operands[0]));
+        if (!lock)
+            return 1;
         Database db;
         QString error;
         if (!openFolder(db, absolute(operands[0]), password, error))

@@ -186,7 +186,8 @@ TEST_F(BackupTest, BadBackupChangesNothingAndNamesTheProblem) {
                  ResealManifest(m, "Accts.ADT");
              });
          },
-         "\"Accts.ADT\" in it: the table Accts lacks the column(s) AName"},
+         "\"Accts.ADT\" in it does not hold the table \"Accts\" as Quorbook keeps it: the "
+         "columns \"AName\""},
         {"damaged table file",
          [](BackupTest& t, const QString& good, const QString& bad) {
              // Enough entries for several pages; one page in the middle is overwritten.

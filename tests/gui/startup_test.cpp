@@ -7,18 +7,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusTipEvent>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <unistd.h>
 
 using namespace quor;
 using namespace quor::test;
@@ -267,6 +272,140 @@ TEST_F(StartupTest, AWrongPasswordOrDamagedTablesEndWithAClearError) {
             << c.what << ": " << local.dialogs->errors()[0].toStdString();
         EXPECT_TRUE(w.Terminated) << c.what;
         EXPECT_EQ(local.terminateCodes, std::vector<int>({1}));
+    }
+}
+
+TEST_F(StartupTest, ATableFileWithOtherColumnsEndsStartUpNamingIt) {
+    struct Case {
+        const char* what;
+        QString file;
+        QStringList statements;
+        QString problem;
+    };
+    const Case cases[] = {
+        {"accounts without the market symbol and web site",
+         "Accts.ADT",
+         {"CREATE TABLE Accts (ACode TEXT NOT NULL DEFAULT '', AName TEXT, ACoName TEXT, AAcctNo "
+          "TEXT, ACoAddr1 TEXT, ACoAddr2 TEXT, ACity TEXT, AState TEXT, APostal TEXT, ACountry "
+          "TEXT, APhone TEXT, AFax TEXT, AContact1 TEXT, AEMail TEXT, ACategory TEXT, AOpenDate "
+          "TEXT, ACloseDate TEXT, AType TEXT, AValue REAL)",
+          "INSERT INTO Accts (ACode, AName) VALUES ('A1', 'First')"},
+         "does not hold the table \"Accts\" as Quorbook keeps it: the columns \"AWebsite\", "
+         "\"ATicker\" are missing."},
+        {"entries with foreign columns",
+         "Detail.ADT",
+         {"CREATE TABLE Detail (ADCode TEXT, ADDate TEXT, ADFee INTEGER, ADPrice REAL, ADShares "
+          "REAL, ADNote TEXT)"},
+         "does not hold the table \"Detail\" as Quorbook keeps it: it has the unknown column "
+         "\"ADNote\"."},
+        {"entries in an older layout",
+         "Detail.ADT",
+         {"CREATE TABLE Detail (ADCode TEXT, ADDate TEXT, ADFee REAL, ADPrice REAL, ADShares "
+          "REAL)"},
+         "does not hold the table \"Detail\" as Quorbook keeps it: the column \"ADFee\" is REAL "
+         "instead of INTEGER."},
+    };
+    for (const Case& c : cases) {
+        TempFolders f;
+        f.createData();
+        f.addSample(2, 1);
+        f.replaceTableFile(c.file, c.statements);
+        f.writeIniFor(f.dataDir());
+        TestSeams local;
+        TFormQuor w(Settings::shipped(), local.make(f.programDir()));
+        w.show();
+        w.FormActivate();
+        EXPECT_EQ(local.dialogs->errors(),
+                  QStringList({"Database file \"" + c.file + "\" in directory \"" + f.dataDir() +
+                               "\" " + c.problem}))
+            << c.what;
+        EXPECT_TRUE(local.dialogs->infos().isEmpty()) << c.what << ": no welcome box";
+        EXPECT_TRUE(w.Terminated) << c.what;
+        EXPECT_EQ(local.terminateCodes, std::vector<int>({1})) << c.what;
+        EXPECT_FALSE(w.Accts->active()) << c.what;
+    }
+}
+
+TEST_F(StartupTest, ASecondCopyOnTheSameFolderIsRefusedAndTouchesNoFile) {
+    TFormQuor& first = startWithData(2);
+    ASSERT_FALSE(first.Terminated);
+    // What an interrupted chart build leaves behind: a start-up that went on would delete it.
+    QFile leftover(folders.dataDir() + "/" + kChartTableFile);
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    QMap<QString, QDateTime> before;
+    for (const QFileInfo& fi : QDir(folders.dataDir()).entryInfoList(QDir::Files))
+        before.insert(fi.fileName(), fi.lastModified());
+
+    TestSeams second;
+    TFormQuor copy(Settings::shipped(), second.make(folders.programDir()));
+    copy.show();
+    copy.FormActivate();
+    EXPECT_EQ(second.dialogs->errors(),
+              QStringList({QStringLiteral("The data folder \"%1\" is in use by \"%2\" (process %3 "
+                                          "on host \"%4\"). Only one program at a time may use a "
+                                          "data folder; end the other one first.")
+                               .arg(folders.dataDir(), QCoreApplication::applicationName())
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(QSysInfo::machineHostName())}));
+    EXPECT_TRUE(copy.Terminated);
+    EXPECT_EQ(second.terminateCodes, std::vector<int>({1}));
+    EXPECT_FALSE(copy.Accts->active());
+    QMap<QString, QDateTime> after;
+    for (const QFileInfo& fi : QDir(folders.dataDir()).entryInfoList(QDir::Files))
+        after.insert(fi.fileName(), fi.lastModified());
+    EXPECT_EQ(after, before) << "no file was removed, added or changed";
+
+    // The first copy works on; once it has ended, the folder opens again.
+    EXPECT_FALSE(first.Terminated);
+    form.reset();
+    TestSeams third;
+    TFormQuor later(Settings::shipped(), third.make(folders.programDir()));
+    later.show();
+    later.FormActivate();
+    EXPECT_TRUE(third.dialogs->errors().isEmpty())
+        << third.dialogs->errors().join('|').toStdString();
+    EXPECT_FALSE(later.Terminated);
+}
+
+TEST_F(StartupTest, AReadOnlyDataFolderOrTableFileEndsStartUpSayingSo) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder read-only for root needs chattr, which needs root";
+    const QString message = QStringLiteral(
+        "The data folder \"%1\" cannot be written%2. Quorbook keeps every change there at once and "
+        "cannot run on a read-only folder; make the folder and its files writable, or name "
+        "another folder in \"QuorConnect.ini\".");
+    struct Case {
+        const char* what;
+        QString immutable; // under the data folder; empty: the folder itself
+        QString detail;
+    } cases[] = {
+        {"the folder", "", ""},
+        {"the accounts file", "Accts.ADT", " (its file \"Accts.ADT\" is read-only)"},
+        {"a working table's file", "DetTemp.ADT", " (its file \"DetTemp.ADT\" is read-only)"},
+    };
+    for (const Case& c : cases) {
+        TempFolders f;
+        f.createData();
+        f.addSample(2, 1);
+        f.writeIniFor(f.dataDir());
+        const QString target =
+            c.immutable.isEmpty() ? f.dataDir() : f.dataDir() + "/" + c.immutable;
+        if (QProcess::execute("chattr", {"+i", target}) != 0)
+            GTEST_SKIP() << "chattr is not supported on this file system";
+        TestSeams local;
+        {
+            TFormQuor w(Settings::shipped(), local.make(f.programDir()));
+            w.show();
+            w.FormActivate();
+            EXPECT_TRUE(w.Terminated) << c.what;
+        }
+        QProcess::execute("chattr", {"-i", target});
+        EXPECT_EQ(local.dialogs->errors(), QStringList({message.arg(f.dataDir(), c.detail)}))
+            << c.what;
+        EXPECT_EQ(local.terminateCodes, std::vector<int>({1})) << c.what;
+        EXPECT_FALSE(QFile::exists(f.dataDir() + "/" + kFolderLockFile))
+            << c.what << ": the lock is given up";
     }
 }
 

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace quor::test {
 
@@ -58,6 +61,23 @@ void TempFolders::writeIni(const QString& folder, const QString& content) {
     QFile f(folder + QStringLiteral("/QuorConnect.ini"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content.toUtf8());
+}
+
+void TempFolders::replaceTableFile(const QString& file, const QStringList& statements) {
+    const QString path = dataDir() + QLatin1Char('/') + file;
+    QFile::remove(path);
+    const QString name = QStringLiteral("replace-table-file");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        for (const QString& s : statements) {
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(s)) << s.toStdString() << ": " << q.lastError().text().toStdString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 void TempFolders::insertRows(const QString& table, const std::vector<QVariantMap>& rows) {

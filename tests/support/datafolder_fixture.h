@@ -27,6 +27,8 @@ public:
     void writeIni(const QString& folder, const QString& content);
     // Adds rows to a table of the data folder: one map of field values per row.
     void insertRows(const QString& table, const std::vector<QVariantMap>& rows);
+    // Replaces a table file of the data folder by one made from the given SQL statements.
+    void replaceTableFile(const QString& file, const QStringList& statements);
     void writeIniFor(const QString& dataDir) {
         writeIni(programDir(), QStringLiteral("[Connect]\nDataDir=%1\n").arg(dataDir));
     }

@@ -1,0 +1,261 @@
+// The chart engine's handlers: ShowChart reads the page into a request, runs the builder and
+// draws what it left in quortemp; the option handlers, HideCharts and the pie spinner.
+
+#include "app/routines.h"
+#include "app/tformquor.h"
+#include "charts/chartbuild.h"
+#include "charts/chartwidget.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <optional>
+
+using namespace quor;
+
+namespace {
+
+QStringList items(const QListWidget* list) {
+    QStringList out;
+    out.reserve(list->count());
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void setItems(QListWidget* list, const QStringList& texts) {
+    list->clear();
+    list->addItems(texts);
+}
+
+ChartRequest readRequest(TFormQuor& w) {
+    ChartRequest r;
+    r.type = w.Charts->active() ? w.Charts->asString(QStringLiteral("CuType")) : QString();
+    r.gainLoss = w.Charts->active() && w.Charts->asBool(QStringLiteral("CuGainLoss"));
+    r.codes = items(w.LBCode);
+    r.chartKind = w.ChartKind;
+    r.start = w.CalChartStart->selectedDate();
+    r.end = w.CalChartEnd->selectedDate();
+    r.today = w.Today;
+    r.span = w.BGChartSpanQuarter->down() ? ChartSpan::Quarterly
+             : w.BGChartSpanYear->down()  ? ChartSpan::Yearly
+                                          : ChartSpan::Monthly;
+    r.valueKind = w.BGChartValuePrice->down()    ? ChartValueKind::Price
+                  : w.BGChartValueShares->down() ? ChartValueKind::Shares
+                                                 : ChartValueKind::Value;
+    r.grouping = w.BGChartByAcct->down() ? ChartGrouping::ByAccount : ChartGrouping::ByCategory;
+    return r;
+}
+
+ChartLists readLists(TFormQuor& w) {
+    ChartLists l;
+    l.codeUsed = items(w.LBCodeUsed);
+    l.cat = items(w.LBCat);
+    for (int i = 0; i < w.LBCodeAmt->count(); ++i)
+        l.codeAmt.push_back(w.LBCodeAmt->item(i)->data(Qt::UserRole).toDouble());
+    l.fieldLabel = items(w.LBFieldLabel);
+    l.fieldName = items(w.LBFieldName);
+    l.markLabel = items(w.LBMarkLabel);
+    return l;
+}
+
+void writeLists(TFormQuor& w, const ChartLists& l) {
+    setItems(w.LBCodeUsed, l.codeUsed);
+    setItems(w.LBCat, l.cat);
+    w.LBCodeAmt->clear();
+    for (double amount : l.codeAmt) {
+        auto* item = new QListWidgetItem(QString::number(amount, 'f', 2), w.LBCodeAmt);
+        item->setData(Qt::UserRole, amount);
+    }
+    setItems(w.LBFieldLabel, l.fieldLabel);
+    setItems(w.LBFieldName, l.fieldName);
+    setItems(w.LBMarkLabel, l.markLabel);
+}
+
+QString valueWord(ChartValueKind kind) {
+    switch (kind) {
+    case ChartValueKind::Price:
+        return QStringLiteral("Share Prices");
+    case ChartValueKind::Shares:
+        return QStringLiteral("Shares");
+    case ChartValueKind::Value:
+        break;
+    }
+    return QStringLiteral("Values");
+}
+
+QString valueFormat(ChartValueKind kind) {
+    return kind == ChartValueKind::Value ? QStringLiteral("#,##0.00")
+                                         : QStringLiteral("#,##0.00000");
+}
+
+// The chart description common to both charts: titles, formats, fonts and view.
+ChartData chartFrame(TFormQuor& w, const ChartRequest& r) {
+    ChartData data;
+    const QString title = w.Charts->asString(QStringLiteral("CuTitle"));
+    data.title1 = title.isEmpty() ? valueWord(r.valueKind)
+                                  : title + QStringLiteral(": ") + valueWord(r.valueKind);
+    data.title2 = FormatUserDate(r.start) + QStringLiteral(" to ") + FormatUserDate(r.end);
+    data.valueFormat = valueFormat(r.valueKind);
+    data.percentFormat = QStringLiteral("##0.00%");
+    data.locale = QLocale();
+    data.fontSizes = ChartFontSizes::screen();
+    data.fontSizes.axisLabels = 8;
+    data.fontSizes.legend = 8;
+    data.fontSizes.marks = 8;
+    data.legendTextStyle = LegendTextStyle::RightValue;
+    data.view3D = w.BGChart3DYes->down();
+    return data;
+}
+
+std::vector<double> numbers(const ChartTableRows& t, const QString& column) {
+    std::vector<double> out;
+    const int c = t.column(column);
+    out.reserve(t.rows.size());
+    for (const auto& row : t.rows)
+        out.push_back(c >= 0 ? row[c].toDouble() : 0.0);
+    return out;
+}
+
+QStringList texts(const ChartTableRows& t, const QString& column) {
+    QStringList out;
+    const int c = t.column(column);
+    for (const auto& row : t.rows)
+        out << (c >= 0 ? row[c].toString() : QString());
+    return out;
+}
+
+void renderPie(TFormQuor& w, const ChartRequest& r, const ChartTableRows& t) {
+    ChartData data = chartFrame(w, r);
+    const bool show = w.BGChartMarksShow->down();
+    ChartSeries s;
+    s.kind = SeriesKind::Pie;
+    s.xLabels = texts(t, QStringLiteral("ChCode"));
+    s.yValues = numbers(t, QStringLiteral("ChSum"));
+    s.marksVisible = true;
+    s.markStyle = show ? MarkStyle::Percent : MarkStyle::LabelPercent;
+    data.series.push_back(std::move(s));
+    data.legendVisible = show;
+    data.legendStyle = LegendStyle::Values;
+    data.pieRotation = w.EFChartPieRotation->text().toInt();
+    w.ChartPie->setChartData(std::move(data));
+    w.ChartPie->show();
+}
+
+void renderCurrent(TFormQuor& w, const ChartRequest& r, const ChartTableRows& t) {
+    ChartData data = chartFrame(w, r);
+    const bool show = w.BGChartMarksShow->down();
+    const bool stacked = r.type.startsWith(QLatin1Char('S'));
+    const bool line = r.isLine();
+    const QStringList labels = texts(t, QStringLiteral("ChXLabel"));
+    const std::vector<double> xValues = numbers(t, QStringLiteral("ChXValue"));
+    const int count = w.LBFieldName->count();
+    for (int i = 0; i < count; ++i) {
+        const QString name = w.LBFieldName->item(i)->text();
+        ChartSeries s;
+        s.kind = stacked ? SeriesKind::StackedBar : line ? SeriesKind::Line : SeriesKind::Bar;
+        s.title = i < w.LBFieldLabel->count() ? w.LBFieldLabel->item(i)->text() : QString();
+        s.xLabels = labels;
+        s.xValues = xValues;
+        s.yValues = numbers(t, r.gainLoss ? QStringLiteral("GL") + name : name);
+        s.markStyle = MarkStyle::Value;
+        if (stacked) {
+            s.marksVisible = show && i == count - 1;
+            TFormQuor* form = &w;
+            s.markText = [form](int index) {
+                QString text;
+                form->GetMarkText(form->ChartCurrent, index, text);
+                return text;
+            };
+        } else {
+            s.marksVisible = show;
+        }
+        data.series.push_back(std::move(s));
+    }
+    data.legendStyle = LegendStyle::Automatic;
+    data.legendVisible = w.Charts->asBool(QStringLiteral("CuLegend"));
+    w.ChartCurrent->setChartData(std::move(data));
+    w.ChartCurrent->show();
+}
+
+} // namespace
+
+void TFormQuor::ShowChart(QObject*) {
+    RunGuarded([this] {
+        HideCharts();
+        // Whatever happens, the build's queries end closed.
+        struct CloseQueries {
+            TFormQuor* w;
+            ~CloseQueries() {
+                w->Qy1->close();
+                w->Qy2->close();
+            }
+        } closeQueries{this};
+
+        const ChartRequest request = readRequest(*this);
+        if (const ChartOutcome c = CheckChartRequest(request); c != ChartOutcome::Built) {
+            ShowError(ChartOutcomeMessage(c));
+            return;
+        }
+        std::optional<BusyCursor> busy(std::in_place);
+        ChartLists lists = readLists(*this);
+        const ChartOutcome outcome =
+            BuildChart(AdsConn, request, lists, ChartTableCreated, QLocale());
+        writeLists(*this, lists);
+        if (outcome != ChartOutcome::Built) {
+            busy.reset();
+            ShowError(ChartOutcomeMessage(outcome));
+            return;
+        }
+        const ChartTableRows rows = ReadChartTable(AdsConn);
+        if (request.isPie())
+            renderPie(*this, request, rows);
+        else
+            renderCurrent(*this, request, rows);
+        ShowPage(QStringLiteral("Charts"));
+    });
+}
+
+void TFormQuor::HideCharts() {
+    ChartCurrent->hide();
+    ChartPie->hide();
+    if (ChartTableCreated) {
+        ChartTableCreated = false;
+        DropChartTable(AdsConn);
+    }
+}
+
+void TFormQuor::RedrawChart(QObject* sender) {
+    if (ChartKind.isEmpty())
+        return;
+    if (ChartKind.startsWith(QLatin1String("Work")))
+        BtnCustomChartClick(sender);
+    else
+        LBChartsClick(sender);
+}
+
+void TFormQuor::Chart3D(QObject*) {
+    if (ChartKind.isEmpty())
+        return;
+    for (ChartWidget* chart : {ChartCurrent, ChartPie})
+        if (!chart->isHidden())
+            chart->setView3D(BGChart3DYes->down());
+}
+
+void TFormQuor::SpnChartPieRotationClick(QObject*, SpinState state) {
+    int angle = EFChartPieRotation->text().toInt();
+    if (state == SpinState::Left)
+        angle = angle == 0 ? 360 : angle - 1;
+    else
+        angle = angle == 360 ? 0 : angle + 1;
+    EFChartPieRotation->setText(QString::number(angle));
+    if (!ChartPie->isHidden() && Charts->active() &&
+        Charts->asString(QStringLiteral("CuType")).startsWith(QLatin1Char('P')))
+        ChartPie->setPieRotation(angle);
+}
+
+void TFormQuor::GetMarkText(QObject*, int ValueIndex, QString& MarkText) {
+    MarkText = ValueIndex >= 0 && ValueIndex < LBMarkLabel->count()
+                   ? LBMarkLabel->item(ValueIndex)->text()
+                   : QString();
+}

@@ -1,0 +1,539 @@
+// The chart data builder: month-end snapshots, the series, quortemp period by period, and the
+// gain/loss pass.
+
+#include "charts/chartbuild.h"
+
+#include "app/routines.h"
+#include "store/datafolder.h"
+
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+
+namespace quor {
+
+namespace {
+
+const QString kSchema = QStringLiteral("quortemp");
+// After every real entry: the date that ends an account's walk through the months.
+constexpr int kNoMoreEntries = 21991231;
+
+// Dates as yyyymmdd numbers: they compare like the dates and cost nothing to make.
+int dayKey(int y, int m, int d) {
+    return y * 10000 + m * 100 + d;
+}
+int dayKey(const QDate& d) {
+    return d.isValid() ? dayKey(d.year(), d.month(), d.day()) : 0;
+}
+// The stored form "yyyy-mm-dd"; 0 when empty.
+int dayKey(const QVariant& stored) {
+    const QString s = stored.toString();
+    if (s.size() < 10)
+        return 0;
+    auto num = [&](int from, int len) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i)
+            v = v * 10 + (s[i].unicode() - u'0');
+        return v;
+    };
+    return dayKey(num(0, 4), num(5, 2), num(8, 2));
+}
+int yearOf(int key) {
+    return key / 10000;
+}
+int monthOf(int key) {
+    return key / 100 % 100;
+}
+int monthEnd(int key) {
+    const int y = yearOf(key), m = monthOf(key);
+    return dayKey(y, m, int(DaysInMonth(unsigned(m), unsigned(y))));
+}
+int nextMonthEnd(int key) {
+    int y = yearOf(key), m = monthOf(key) + 1;
+    if (m > 12) {
+        m = 1;
+        ++y;
+    }
+    return dayKey(y, m, int(DaysInMonth(unsigned(m), unsigned(y))));
+}
+
+struct Account {
+    QString code;
+    QString category;
+    QByteArray categoryKey; // the category as the store orders text (UTF-8 bytes)
+};
+
+struct Entry {
+    int date;
+    double price;
+    double shares;
+};
+
+// One month-end snapshot inside the range, with its account.
+struct Snapshot {
+    int account;
+    int date;
+    double price;
+    double shares;
+};
+
+// One row of quortemp while it is being filled.
+struct Period {
+    int year = 0, month = 0, quarter = 0;
+    QString label; // ChXLabel, or ChCode on a pie
+    int xValue = 0;
+    double sum = 0;
+    std::vector<double> field;
+    std::vector<double> gl;
+};
+
+// Appends the snapshots of one account that fall inside the range, walking its entries (dated on
+// or before the end) month by month: one for the month of the first entry, then one for every
+// following month whose last day lies on or before both today and the end date.
+void appendSnapshots(int account, const std::vector<Entry>& entries, int start, int end, int today,
+                     std::vector<Snapshot>& out) {
+    if (entries.empty())
+        return;
+    auto keep = [&](int date, double price, double shares) {
+        if (date >= start && date <= end)
+            out.push_back({account, date, price, shares});
+    };
+    double price = entries[0].price, shares = entries[0].shares;
+    int p = monthEnd(entries[0].date);
+    for (size_t i = 1;; ++i) {
+        const int d = i < entries.size() ? entries[i].date : kNoMoreEntries;
+        while (d > p) {
+            keep(p, price, shares);
+            p = nextMonthEnd(p);
+            if (p > today || p > end)
+                return;
+        }
+        price = entries[i].price;
+        shares = entries[i].shares;
+    }
+}
+
+// Whether any account (requested or not) has a month-end snapshot inside the range: the month
+// of its first entry on or before the end, or any later month whose last day lies in the range
+// and on or before today.
+bool AnySnapshotInRange(Database& db, int start, int end, int today) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT a.ACloseDate, min(d.ADDate) FROM Accts a JOIN "
+                                         "Detail d ON d.ADCode = a.ACode WHERE d.ADDate <= ? "
+                                         "GROUP BY a.ACode"),
+                          {QDate(yearOf(end), monthOf(end), end % 100)});
+    const int firstInRange = monthEnd(start);
+    while (q.next()) {
+        const int closed = dayKey(q.value(0));
+        if (closed > 0 && closed < start)
+            continue;
+        const int first = monthEnd(dayKey(q.value(1)));
+        if (first >= start ? first <= end : firstInRange <= end && firstInRange <= today)
+            return true;
+    }
+    return false;
+}
+
+QString codesAsJson(const QStringList& codes) {
+    QJsonArray a;
+    for (const QString& c : codes)
+        a.append(c);
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+void createChartTable(Database& db, const QStringList& columnDefs) {
+    if (ChartTableAttached(db))
+        DropChartTable(db);
+    // A table file left by an interrupted run is replaced.
+    removeStaleChartTable(db.dataDir());
+    db.attachFile(db.filePath(kChartTableFile), kSchema, true);
+    db.exec(QStringLiteral("PRAGMA quortemp.journal_mode = MEMORY"));
+    db.exec(QStringLiteral("PRAGMA quortemp.synchronous = OFF"));
+    db.exec(QStringLiteral("CREATE TABLE quortemp.quortemp (%1)")
+                .arg(columnDefs.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
+double RoundCentsHalfEven(double value) {
+    // nearbyint rounds in the current mode; to-nearest sends exact halves to even.
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(value * 100.0) / 100.0;
+    std::fesetround(saved);
+    return r + 0.0;
+}
+
+double RoundCentsHalfAway(double value) {
+    return std::round(value * 100.0) / 100.0 + 0.0;
+}
+
+QString FormatN(double value, const QLocale& locale) {
+    QLocale loc = locale;
+    loc.setNumberOptions(loc.numberOptions() & ~QLocale::OmitGroupSeparator);
+    QString text = loc.toString(value, 'f', 2);
+    // A change of nothing reads "0.00", never "-0.00".
+    if (std::fabs(value) < 0.005)
+        text = loc.toString(0.0, 'f', 2);
+    return text;
+}
+
+QString ChartOutcomeMessage(ChartOutcome outcome) {
+    switch (outcome) {
+    case ChartOutcome::Built:
+        return {};
+    case ChartOutcome::NoCodes:
+        return QStringLiteral("There are no codes to chart.");
+    case ChartOutcome::BadRange:
+        return QStringLiteral("Starting calendar date must be before ending calendar date.");
+    case ChartOutcome::NoRecords:
+        return QStringLiteral("This date range produces no records.");
+    case ChartOutcome::SinglePoint:
+        return QStringLiteral("This date range produces a single point for this line chart. You "
+                              "must have two points to view a line chart.");
+    }
+    return {};
+}
+
+ChartOutcome CheckChartRequest(const ChartRequest& r) {
+    if (r.codes.isEmpty())
+        return ChartOutcome::NoCodes;
+    if (r.end < r.start)
+        return ChartOutcome::BadRange;
+    return ChartOutcome::Built;
+}
+
+bool ChartTableAttached(Database& db) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?"), {kSchema});
+    return q.next();
+}
+
+void DropChartTable(Database& db) {
+    if (ChartTableAttached(db))
+        db.detach(kSchema);
+    removeStaleChartTable(db.dataDir());
+}
+
+ChartTableRows ReadChartTable(Database& db) {
+    ChartTableRows out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM quortemp.quortemp ORDER BY rowid"));
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        out.columns << rec.fieldName(i);
+    while (q.next()) {
+        QVector<QVariant> row;
+        row.reserve(out.columns.size());
+        for (int i = 0; i < out.columns.size(); ++i)
+            row << q.value(i);
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, bool& tableCreated,
+                        const QLocale& locale) {
+    if (const ChartOutcome c = CheckChartRequest(r); c != ChartOutcome::Built)
+        return c;
+    const bool pie = r.isPie();
+    const bool byAccount = r.grouping == ChartGrouping::ByAccount;
+    const bool overall = r.chartKind.startsWith(QLatin1String("Ovr"));
+    const int start = dayKey(r.start), end = dayKey(r.end), today = dayKey(r.today);
+
+    // The requested accounts that exist and were not closed before the start, in code order.
+    QHash<QString, int> requested;
+    for (const QString& c : r.codes)
+        requested[c] += 1;
+    std::vector<Account> accounts;
+    QHash<QString, int> accountIndex;
+    {
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT ACode, ACategory, ACloseDate FROM Accts ORDER BY ACode"));
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            if (!requested.contains(code))
+                continue;
+            const int closed = dayKey(q.value(2));
+            if (closed > 0 && closed < start)
+                continue;
+            const QString category = overall ? QString() : q.value(1).toString();
+            accountIndex.insert(code, int(accounts.size()));
+            accounts.push_back({code, category, category.toUtf8()});
+        }
+    }
+    // Their entries dated on or before the end, one read; then the snapshots inside the range.
+    std::vector<Snapshot> snaps;
+    if (!accounts.empty()) {
+        QStringList codes;
+        for (const Account& a : accounts)
+            codes << a.code;
+        QSqlQuery q =
+            db.exec(QStringLiteral(
+                        "SELECT ADCode, ADDate, ADPrice, ADShares FROM Detail WHERE ADDate <= ? "
+                        "AND ADCode IN (SELECT value FROM json_each(?)) ORDER BY ADCode, ADDate"),
+                    {r.end, codesAsJson(codes)});
+        QString current;
+        int account = -1;
+        std::vector<Entry> entries;
+        auto flush = [&] {
+            if (account >= 0)
+                appendSnapshots(account, entries, start, end, today, snaps);
+            entries.clear();
+        };
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            if (account < 0 || code != current) {
+                flush();
+                current = code;
+                account = accountIndex.value(code, -1);
+            }
+            entries.push_back({dayKey(q.value(1)), q.value(2).toDouble(), q.value(3).toDouble()});
+        }
+        flush();
+    }
+    // With nothing of its own to chart, the request still makes an empty quortemp when any
+    // other account has a snapshot in the range.
+    if (snaps.empty() && !AnySnapshotInRange(db, start, end, today))
+        return ChartOutcome::NoRecords;
+
+    // Accounts with snapshots, in the order of the grouping (code, or category then code).
+    std::vector<int> used;
+    {
+        std::vector<char> has(accounts.size(), 0);
+        for (const Snapshot& s : snaps)
+            has[size_t(s.account)] = 1;
+        for (int a = 0; a < int(accounts.size()); ++a)
+            if (has[size_t(a)])
+                used.push_back(a);
+        if (!byAccount)
+            std::stable_sort(used.begin(), used.end(), [&](int x, int y) {
+                return accounts[size_t(x)].categoryKey < accounts[size_t(y)].categoryKey;
+            });
+    }
+
+    // Snapshot rows in the order they are read: by date; a pie by its key, then date.
+    if (!pie) {
+        std::stable_sort(snaps.begin(), snaps.end(),
+                         [](const Snapshot& x, const Snapshot& y) { return x.date < y.date; });
+    } else if (!byAccount) {
+        std::stable_sort(snaps.begin(), snaps.end(), [&](const Snapshot& x, const Snapshot& y) {
+            const QByteArray& cx = accounts[size_t(x.account)].categoryKey;
+            const QByteArray& cy = accounts[size_t(y.account)].categoryKey;
+            return cx != cy ? cx < cy : x.date < y.date;
+        });
+    }
+
+    // The accounts used, and the series.
+    lists.codeUsed.clear();
+    lists.cat.clear();
+    lists.codeAmt.clear();
+    for (int a : used) {
+        for (int n = requested.value(accounts[size_t(a)].code); n > 0; --n) {
+            lists.codeUsed << accounts[size_t(a)].code;
+            lists.cat << accounts[size_t(a)].category;
+            lists.codeAmt.push_back(0);
+        }
+    }
+    QStringList columnDefs;
+    if (pie) {
+        columnDefs << QStringLiteral("ChSum REAL") << QStringLiteral("ChCode TEXT");
+    } else {
+        columnDefs << QStringLiteral("ChYear INTEGER") << QStringLiteral("ChMonth INTEGER")
+                   << QStringLiteral("ChDay INTEGER") << QStringLiteral("ChQuarter INTEGER")
+                   << QStringLiteral("ChXLabel TEXT") << QStringLiteral("ChXValue INTEGER")
+                   << QStringLiteral("ChSum REAL");
+        lists.fieldLabel.clear();
+        lists.fieldName.clear();
+        QString previous;
+        bool any = false;
+        for (int a : used) {
+            const QString key = byAccount ? accounts[size_t(a)].code : accounts[size_t(a)].category;
+            if (any && key == previous)
+                continue;
+            any = true;
+            previous = key;
+            lists.fieldLabel << key;
+            const QString name = QStringLiteral("Field%1").arg(lists.fieldLabel.size());
+            lists.fieldName << name;
+            columnDefs << name + QStringLiteral(" REAL");
+            if (r.gainLoss)
+                columnDefs << QStringLiteral("GL") + name + QStringLiteral(" REAL");
+        }
+    }
+    const int series = int(lists.fieldName.size());
+
+    // Where each used account's amount goes when a period closes.
+    QHash<QString, int> usedIndex;
+    for (int i = int(lists.codeUsed.size()) - 1; i >= 0; --i)
+        usedIndex.insert(lists.codeUsed[i], i);
+    std::vector<int> target(lists.codeUsed.size(), 0);
+    for (size_t i = 0; i < target.size(); ++i)
+        target[i] = byAccount ? int(i) : int(lists.fieldLabel.indexOf(lists.cat[qsizetype(i)]));
+
+    // Period by period.
+    std::vector<Period> rows;
+    lists.markLabel.clear();
+    bool firstRow = true;
+    int prevYear = 0, prevQuarter = 0, prevMonth = 0;
+    QString prevKey;
+    auto closeRow = [&] {
+        Period& row = rows.back();
+        for (size_t i = 0; i < lists.codeAmt.size(); ++i) {
+            double* cell = nullptr;
+            if (pie)
+                cell = &row.sum;
+            else if (target[i] >= 0 && target[i] < series)
+                cell = &row.field[size_t(target[i])];
+            if (!cell)
+                continue;
+            *cell = RoundCentsHalfEven(*cell + lists.codeAmt[i]);
+        }
+        if (!pie) {
+            double sum = 0;
+            for (double f : row.field)
+                sum += f;
+            row.sum = RoundCentsHalfEven(sum);
+        }
+        lists.markLabel << FormatN(row.sum, locale);
+    };
+    for (const Snapshot& s : snaps) {
+        const Account& acct = accounts[size_t(s.account)];
+        const auto u = usedIndex.constFind(acct.code);
+        if (u == usedIndex.constEnd() || s.date < start || s.date > end)
+            continue;
+        const int year = yearOf(s.date), month = monthOf(s.date);
+        const int quarter = (month - 1) / 3 + 1;
+        const QString& key = byAccount ? acct.code : acct.category;
+        bool opens;
+        if (pie)
+            opens = key != prevKey;
+        else
+            opens = year != prevYear ||
+                    (r.span == ChartSpan::Quarterly && quarter != prevQuarter) ||
+                    (r.span == ChartSpan::Monthly && month != prevMonth);
+        if (opens || firstRow) {
+            if (!firstRow)
+                closeRow();
+            prevYear = year;
+            prevQuarter = quarter;
+            prevMonth = month;
+            Period row;
+            row.xValue = int(rows.size()) + 1;
+            if (pie) {
+                row.label = key;
+                prevKey = key;
+            } else {
+                row.year = year;
+                row.month = month;
+                row.quarter = quarter;
+                row.label = QString::number(year);
+                if (r.span == ChartSpan::Quarterly)
+                    row.label += QStringLiteral("-Q%1").arg(quarter);
+                else if (r.span == ChartSpan::Monthly)
+                    row.label += QStringLiteral("-%1").arg(month, 2, 10, QLatin1Char('0'));
+                row.field.assign(size_t(series), 0.0);
+            }
+            rows.push_back(std::move(row));
+            std::fill(lists.codeAmt.begin(), lists.codeAmt.end(), 0.0);
+            firstRow = false;
+        }
+        double amount = 0;
+        switch (r.valueKind) {
+        case ChartValueKind::Price:
+            amount = s.price;
+            break;
+        case ChartValueKind::Shares:
+            amount = s.shares;
+            break;
+        case ChartValueKind::Value:
+            amount = RoundCentsHalfEven(s.price * s.shares);
+            break;
+        }
+        lists.codeAmt[size_t(*u)] = RoundCentsHalfAway(amount);
+    }
+    if (!firstRow)
+        closeRow();
+
+    // Checks, and the gain/loss pass once.
+    ChartOutcome outcome = ChartOutcome::Built;
+    for (int pass = 0;; ++pass) {
+        if (rows.empty()) {
+            outcome = ChartOutcome::NoRecords;
+            break;
+        }
+        if (rows.size() == 1 && r.isLine()) {
+            outcome = ChartOutcome::SinglePoint;
+            break;
+        }
+        if (!r.gainLoss || pie || pass != 0)
+            break;
+        for (Period& row : rows)
+            row.gl.assign(size_t(series), 0.0);
+        for (int k = 0; k < series; ++k) {
+            double previous = 0;
+            for (size_t j = 0; j < rows.size(); ++j) {
+                if (j > 0)
+                    rows[j].gl[size_t(k)] = RoundCentsHalfEven(rows[j].field[size_t(k)] - previous);
+                previous = rows[j].field[size_t(k)];
+            }
+        }
+        rows.erase(rows.begin());
+        if (!rows.empty()) {
+            lists.markLabel.clear();
+            for (Period& row : rows) {
+                double sum = 0;
+                for (double g : row.gl)
+                    sum += g;
+                row.sum = RoundCentsHalfEven(sum);
+                lists.markLabel << FormatN(row.sum, locale);
+            }
+        }
+    }
+
+    // quortemp as the periods stand now.
+    createChartTable(db, columnDefs);
+    tableCreated = true;
+    try {
+        Transaction t(db);
+        QStringList marks;
+        for (int i = 0; i < columnDefs.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO quortemp.quortemp VALUES (%1)")
+                                          .arg(marks.join(QLatin1Char(','))));
+        QVariantList values;
+        for (const Period& row : rows) {
+            values.clear();
+            if (pie) {
+                values << row.sum << row.label;
+            } else {
+                values << row.year << row.month << QVariant() << row.quarter << row.label
+                       << row.xValue << row.sum;
+                for (int k = 0; k < series; ++k) {
+                    values << row.field[size_t(k)];
+                    if (r.gainLoss)
+                        values << (row.gl.empty() ? QVariant() : QVariant(row.gl[size_t(k)]));
+                }
+            }
+            db.run(insert, values);
+        }
+        insert.finish();
+        insert = QSqlQuery();
+        t.commit();
+        db.noteWrite();
+    } catch (...) {
+        tableCreated = false;
+        try {
+            DropChartTable(db);
+        } catch (const StoreError&) {
+            // The first error is the one the user sees.
+        }
+        throw;
+    }
+    return outcome;
+}
+
+} // namespace quor

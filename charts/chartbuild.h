@@ -1,0 +1,87 @@
+#pragma once
+// The chart data builder: turns a chart request into the working lists and the run-time table
+// "quortemp" (one row per period, or per slice of a pie), with no widget involved. The chart
+// page reads its controls into a ChartRequest, runs BuildChart and draws what it left behind.
+//
+// Month-end snapshots are computed in memory for the requested accounts only, from one read of
+// their entries; the rows they give are those the snapshot tables would hold for the range, so
+// the working tables AccTemp and DetTemp are not written.
+
+#include "store/database.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <vector>
+
+namespace quor {
+
+enum class ChartSpan { Monthly, Quarterly, Yearly };
+enum class ChartValueKind { Price, Shares, Value };
+enum class ChartGrouping { ByAccount, ByCategory };
+
+// What the caller prepared: the chart row's fields, the codes to chart and the page's options.
+struct ChartRequest {
+    QString type;          // the chart row's type: "B" bar, "L" line, "P" pie, "S" stacked
+    bool gainLoss = false; // changes from one period to the next (ignored by pies)
+    QStringList codes;     // the accounts to chart, in the caller's order
+    QString chartKind;     // "Ovr…" puts every account into one group with an empty category
+    QDate start;
+    QDate end;
+    QDate today; // no snapshot for a month ending after this, except an account's first
+    ChartSpan span = ChartSpan::Monthly;
+    ChartValueKind valueKind = ChartValueKind::Value;
+    ChartGrouping grouping = ChartGrouping::ByCategory;
+
+    bool isPie() const { return type.startsWith(QLatin1Char('P')); }
+    bool isLine() const { return type.startsWith(QLatin1Char('L')); }
+};
+
+// The working lists a build leaves behind (the chart page keeps them in its hidden lists).
+struct ChartLists {
+    QStringList codeUsed;        // requested accounts with snapshots in range
+    QStringList cat;             // their categories, same index
+    std::vector<double> codeAmt; // their amounts in the last period filled, same index
+    QStringList fieldLabel;      // series labels (codes or categories); kept as they were by pies
+    QStringList fieldName;       // "Field1", "Field2", …, same index
+    QStringList markLabel;       // each quortemp row's total as "%n" text, same order
+};
+
+enum class ChartOutcome { Built, NoCodes, BadRange, NoRecords, SinglePoint };
+
+// The error text of an outcome other than Built.
+QString ChartOutcomeMessage(ChartOutcome outcome);
+
+// The checks made before any work: codes present and a range that does not run backwards.
+ChartOutcome CheckChartRequest(const ChartRequest& request);
+
+// Builds the chart data: reads the accounts and their entries, creates and fills quortemp and
+// updates the lists. `tableCreated` is set once quortemp exists (it stays on a failed final
+// check, unshown, as the chart page expects). A store error drops a half-made quortemp and
+// propagates as StoreError.
+ChartOutcome BuildChart(Database& db, const ChartRequest& request, ChartLists& lists,
+                        bool& tableCreated, const QLocale& locale = QLocale());
+
+// Closes, detaches and deletes quortemp; nothing happens when it is not there.
+void DropChartTable(Database& db);
+bool ChartTableAttached(Database& db);
+
+// quortemp's columns and rows as they stand, in the order they were appended.
+struct ChartTableRows {
+    QStringList columns;
+    std::vector<QVector<QVariant>> rows;
+    int column(const QString& name) const { return columns.indexOf(name); }
+};
+ChartTableRows ReadChartTable(Database& db);
+
+// The builder's roundings to cents: exact halves of value*100 go to the even cent; the held
+// amount goes half away from zero. Both act on the binary value as it is.
+double RoundCentsHalfEven(double value);
+double RoundCentsHalfAway(double value);
+// "%n": the locale's number with thousands separators and two decimals.
+QString FormatN(double value, const QLocale& locale = QLocale());
+
+} // namespace quor

@@ -1,0 +1,18 @@
+#pragma once
+// Checks that a table file holds the table this program expects, column for column, so that a
+// damaged or foreign file stops start-up instead of showing column names as data or an empty
+// folder.
+
+#include <QString>
+
+namespace quor {
+
+// Empty when the table file at filePath holds table tableName with exactly the schema's columns
+// (names and kinds); otherwise a message fit for the user naming the file and what is missing or
+// different. The file is opened without creating it and is not changed.
+QString CheckTableFileColumns(const QString& filePath, const QString& tableName);
+
+// Checks every table file of the data folder in the check order; the first message, or empty.
+QString CheckDataFolderColumns(const QString& dataDir);
+
+} // namespace quor

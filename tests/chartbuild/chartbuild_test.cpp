@@ -1,0 +1,607 @@
+// The chart data builder on small data folders: periods, series, amounts, roundings, messages and
+// the run-time table's life.
+
+#include "app/settings.h"
+#include "charts/chartbuild.h"
+#include "store/datafolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace quor;
+
+namespace {
+
+// A pristine data folder made once (sealing the control table is slow) and copied per test.
+QString templateFolder() {
+    static QTemporaryDir holder;
+    static QString path = [] {
+        const QString p = holder.path() + QStringLiteral("/template");
+        const QString err = createDataFolder(p, Settings::shipped().controlTablePassword);
+        if (!err.isEmpty())
+            qFatal("cannot make the template data folder: %s", qPrintable(err));
+        return p;
+    }();
+    return path;
+}
+
+QDate d(int y, int m, int day) {
+    return QDate(y, m, day);
+}
+
+class BuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QDirIterator it(templateFolder(), QDir::Files);
+        while (it.hasNext()) {
+            it.next();
+            QFile::copy(it.filePath(), data() + QLatin1Char('/') + it.fileName());
+        }
+        ASSERT_TRUE(db.connect(data()));
+        db.attachTables();
+    }
+    void TearDown() override {
+        if (created)
+            DropChartTable(db);
+    }
+    QString data() const { return dir.path(); }
+    QString tableFile() const { return data() + QStringLiteral("/quortemp.ADT"); }
+
+    void account(const QString& code, const QString& category = {}, QDate closed = {}) {
+        db.exec(QStringLiteral("INSERT INTO Accts (ACode, AName, ACategory, ACloseDate) VALUES "
+                               "(?, ?, ?, ?)"),
+                {code, code + QStringLiteral(" name"), category, closed});
+    }
+    void entry(const QString& code, QDate date, double price, double shares) {
+        db.exec(QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) "
+                               "VALUES (?, ?, 0, ?, ?)"),
+                {code, date, price, shares});
+    }
+    // The worked example's account: 10 x 100 from 10 January, 12 x 100 from 20 March 2007.
+    void exampleAccount(const QString& code = QStringLiteral("ACC1"),
+                        const QString& category = QStringLiteral("Stocks")) {
+        account(code, category);
+        entry(code, d(2007, 1, 10), 10, 100);
+        entry(code, d(2007, 3, 20), 12, 100);
+    }
+
+    ChartRequest request(const QString& type, const QStringList& codes) const {
+        ChartRequest r;
+        r.type = type;
+        r.codes = codes;
+        r.start = d(2007, 1, 1);
+        r.end = d(2007, 12, 31);
+        r.today = d(2007, 5, 15);
+        r.span = ChartSpan::Monthly;
+        r.valueKind = ChartValueKind::Value;
+        r.grouping = ChartGrouping::ByAccount;
+        return r;
+    }
+    ChartOutcome build(const ChartRequest& r) { return BuildChart(db, r, lists, created, locale); }
+
+    // A column of quortemp, row by row.
+    std::vector<QVariant> column(const QString& name) {
+        const ChartTableRows t = ReadChartTable(db);
+        const int c = t.column(name);
+        EXPECT_GE(c, 0) << name.toStdString();
+        std::vector<QVariant> out;
+        for (const auto& row : t.rows)
+            out.push_back(c >= 0 ? row[c] : QVariant());
+        return out;
+    }
+    QStringList texts(const QString& name) {
+        QStringList out;
+        for (const QVariant& v : column(name))
+            out << v.toString();
+        return out;
+    }
+    std::vector<double> numbers(const QString& name) {
+        std::vector<double> out;
+        for (const QVariant& v : column(name))
+            out.push_back(v.toDouble());
+        return out;
+    }
+
+    QTemporaryDir dir;
+    Database db;
+    ChartLists lists;
+    bool created = false;
+    QLocale locale{QLocale::English, QLocale::UnitedStates};
+};
+
+TEST_F(BuilderTest, WorkedExampleGivesItsPeriodsValuesAndTotals) {
+    exampleAccount();
+    struct Case {
+        const char* name;
+        ChartSpan span;
+        bool gainLoss;
+        QStringList labels;
+        std::vector<double> values;
+        std::vector<int> ordinals;
+        QStringList marks;
+    } cases[] = {
+        {"monthly",
+         ChartSpan::Monthly,
+         false,
+         {"2007-01", "2007-02", "2007-03", "2007-04"},
+         {1000, 1000, 1200, 1200},
+         {1, 2, 3, 4},
+         {"1,000.00", "1,000.00", "1,200.00", "1,200.00"}},
+        {"quarterly",
+         ChartSpan::Quarterly,
+         false,
+         {"2007-Q1", "2007-Q2"},
+         {1200, 1200},
+         {1, 2},
+         {"1,200.00", "1,200.00"}},
+        {"yearly", ChartSpan::Yearly, false, {"2007"}, {1200}, {1}, {"1,200.00"}},
+        {"monthly gain/loss",
+         ChartSpan::Monthly,
+         true,
+         {"2007-02", "2007-03", "2007-04"},
+         {0, 200, 0},
+         {2, 3, 4},
+         {"0.00", "200.00", "0.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartRequest r = request("B", {"ACC1"});
+        r.span = c.span;
+        r.gainLoss = c.gainLoss;
+        ASSERT_EQ(build(r), ChartOutcome::Built);
+        EXPECT_EQ(texts("ChXLabel"), c.labels);
+        EXPECT_EQ(numbers(c.gainLoss ? "GLField1" : "Field1"), c.values);
+        EXPECT_EQ(numbers("ChSum"), c.values);
+        std::vector<int> ordinals;
+        for (const QVariant& v : column("ChXValue"))
+            ordinals.push_back(v.toInt());
+        EXPECT_EQ(ordinals, c.ordinals);
+        EXPECT_EQ(lists.markLabel, c.marks);
+        EXPECT_EQ(lists.fieldName, QStringList{"Field1"});
+        EXPECT_EQ(lists.fieldLabel, QStringList{"ACC1"});
+        EXPECT_EQ(lists.codeUsed, QStringList{"ACC1"});
+        EXPECT_EQ(lists.cat, QStringList{"Stocks"});
+        DropChartTable(db);
+    }
+}
+
+TEST_F(BuilderTest, TableColumnsFollowTheChartKind) {
+    exampleAccount("A1", "Bonds");
+    exampleAccount("A2", "Stocks");
+    struct Case {
+        const char* name;
+        const char* type;
+        bool gainLoss;
+        QStringList columns;
+        std::vector<int> month, quarter;
+    } cases[] = {
+        {"bar",
+         "B",
+         false,
+         {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
+          "Field2"},
+         {1, 2, 3, 4},
+         {1, 1, 1, 2}},
+        {"gain/loss bar",
+         "B",
+         true,
+         {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
+          "GLField1", "Field2", "GLField2"},
+         {2, 3, 4},
+         {1, 1, 2}},
+        {"pie ignores gain/loss", "P", true, {"ChSum", "ChCode"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartRequest r = request(c.type, {"A1", "A2"});
+        r.gainLoss = c.gainLoss;
+        ASSERT_EQ(build(r), ChartOutcome::Built);
+        const ChartTableRows t = ReadChartTable(db);
+        EXPECT_EQ(t.columns, c.columns);
+        if (!c.month.empty()) {
+            std::vector<int> month, quarter;
+            for (const auto& row : t.rows) {
+                month.push_back(row[t.column("ChMonth")].toInt());
+                quarter.push_back(row[t.column("ChQuarter")].toInt());
+                EXPECT_EQ(row[t.column("ChYear")].toInt(), 2007);
+                EXPECT_TRUE(row[t.column("ChDay")].isNull());
+            }
+            EXPECT_EQ(month, c.month);
+            EXPECT_EQ(quarter, c.quarter);
+        }
+        DropChartTable(db);
+    }
+}
+
+TEST_F(BuilderTest, FailedRequestsGiveTheirMessages) {
+    exampleAccount();
+    struct Case {
+        const char* name;
+        const char* type;
+        QStringList codes;
+        QDate start, end;
+        bool gainLoss;
+        ChartSpan span;
+        ChartOutcome outcome;
+        bool tableMade;
+        const char* message;
+    } cases[] = {
+        {"no codes",
+         "L",
+         {},
+         d(2007, 1, 1),
+         d(2007, 12, 31),
+         false,
+         ChartSpan::Monthly,
+         ChartOutcome::NoCodes,
+         false,
+         "There are no codes to chart."},
+        {"range backwards",
+         "L",
+         {"ACC1"},
+         d(2007, 6, 1),
+         d(2007, 5, 31),
+         false,
+         ChartSpan::Monthly,
+         ChartOutcome::BadRange,
+         false,
+         "Starting calendar date must be before ending calendar date."},
+        {"equal dates without a month end",
+         "B",
+         {"ACC1"},
+         d(2007, 3, 15),
+         d(2007, 3, 15),
+         false,
+         ChartSpan::Monthly,
+         ChartOutcome::NoRecords,
+         false,
+         "This date range produces no records."},
+        {"line over one month",
+         "L",
+         {"ACC1"},
+         d(2007, 2, 1),
+         d(2007, 2, 28),
+         false,
+         ChartSpan::Monthly,
+         ChartOutcome::SinglePoint,
+         true,
+         "This date range produces a single point for this line chart. You must have two points "
+         "to view a line chart."},
+        {"gain/loss line over two periods",
+         "L",
+         {"ACC1"},
+         d(2007, 2, 1),
+         d(2007, 3, 31),
+         true,
+         ChartSpan::Monthly,
+         ChartOutcome::SinglePoint,
+         true,
+         "This date range produces a single point for this line chart. You must have two points "
+         "to view a line chart."},
+        {"gain/loss bar over one period",
+         "B",
+         {"ACC1"},
+         d(2007, 1, 1),
+         d(2007, 12, 31),
+         true,
+         ChartSpan::Yearly,
+         ChartOutcome::NoRecords,
+         true,
+         "This date range produces no records."},
+        {"only codes that are not accounts",
+         "B",
+         {"NOPE"},
+         d(2007, 1, 1),
+         d(2007, 12, 31),
+         false,
+         ChartSpan::Monthly,
+         ChartOutcome::NoRecords,
+         true,
+         "This date range produces no records."},
+        {"range before every entry",
+         "B",
+         {"ACC1"},
+         d(2006, 1, 1),
+         d(2006, 12, 31),
+         false,
+         ChartSpan::Monthly,
+         ChartOutcome::NoRecords,
+         false,
+         "This date range produces no records."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartRequest r = request(c.type, c.codes);
+        r.start = c.start;
+        r.end = c.end;
+        r.gainLoss = c.gainLoss;
+        r.span = c.span;
+        created = false;
+        const ChartOutcome outcome = build(r);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(ChartOutcomeMessage(outcome), QString::fromUtf8(c.message));
+        // The table is made once the snapshots in range are known; it stays, unshown, when a
+        // later check fails.
+        EXPECT_EQ(created, c.tableMade);
+        EXPECT_EQ(QFile::exists(tableFile()), c.tableMade);
+        DropChartTable(db);
+        EXPECT_FALSE(QFile::exists(tableFile()));
+    }
+}
+
+TEST_F(BuilderTest, EqualStartAndEndOnAMonthEndGiveOnePeriod) {
+    exampleAccount();
+    ChartRequest r = request("B", {"ACC1"});
+    r.start = r.end = d(2007, 3, 31);
+    ASSERT_EQ(build(r), ChartOutcome::Built);
+    EXPECT_EQ(texts("ChXLabel"), QStringList{"2007-03"});
+    EXPECT_EQ(numbers("Field1"), std::vector<double>{1200});
+}
+
+TEST_F(BuilderTest, ClosingDatesDecideWhetherAnAccountIsCharted) {
+    // OPEN starts the chart in January so every row exists; the others show what they add.
+    account("OPEN", "Cash");
+    entry("OPEN", d(2007, 1, 5), 1, 1);
+    struct Case {
+        const char* name;
+        QDate closed;
+        QStringList series;
+        std::vector<double> closedField; // Field2 per month, January to April
+    } cases[] = {
+        {"closed before the start", d(2007, 1, 31), {"OPEN"}, {}},
+        {"closed on the start", d(2007, 2, 1), {"OPEN", "SHUT"}, {0, 500, 500, 500}},
+        {"closed after the start, carried forward",
+         d(2007, 3, 10),
+         {"OPEN", "SHUT"},
+         {0, 500, 500, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral("DELETE FROM Accts WHERE ACode = 'SHUT'"));
+        db.exec(QStringLiteral("DELETE FROM Detail WHERE ADCode = 'SHUT'"));
+        account("SHUT", "Cash", c.closed);
+        entry("SHUT", d(2006, 11, 3), 5, 100);
+        ChartRequest r = request("B", {"OPEN", "SHUT"});
+        r.start = d(2007, 2, 1);
+        ASSERT_EQ(build(r), ChartOutcome::Built);
+        EXPECT_EQ(lists.fieldLabel, c.series);
+        EXPECT_EQ(texts("ChXLabel"), (QStringList{"2007-02", "2007-03", "2007-04"}));
+        if (!c.closedField.empty()) {
+            EXPECT_EQ(numbers("Field2"),
+                      std::vector<double>(c.closedField.begin() + 1, c.closedField.end()));
+        }
+        DropChartTable(db);
+    }
+}
+
+TEST_F(BuilderTest, TheMonthInProgressIsChartedOnlyAsAnAccountsFirstMonth) {
+    // Today is 15 May 2007.
+    account("OLD", "Cash");
+    entry("OLD", d(2007, 3, 2), 1, 100);
+    entry("OLD", d(2007, 5, 2), 2, 100);
+    account("NEW", "Cash");
+    entry("NEW", d(2007, 5, 3), 3, 100);
+    ChartRequest r = request("B", {"NEW", "OLD"});
+    ASSERT_EQ(build(r), ChartOutcome::Built);
+    EXPECT_EQ(lists.fieldLabel, (QStringList{"NEW", "OLD"}));
+    EXPECT_EQ(texts("ChXLabel"), (QStringList{"2007-03", "2007-04", "2007-05"}));
+    EXPECT_EQ(numbers("Field1"), (std::vector<double>{0, 0, 300}));
+    // OLD's May entry gets no snapshot: its history began before this month.
+    EXPECT_EQ(numbers("Field2"), (std::vector<double>{100, 100, 0}));
+}
+
+TEST_F(BuilderTest, AnAccountWhoseFirstEntryFollowsTheEndHasNoSeries) {
+    exampleAccount("EARLY");
+    account("LATE", "Stocks");
+    entry("LATE", d(2008, 2, 1), 5, 5);
+    ChartRequest r = request("L", {"EARLY", "LATE"});
+    ASSERT_EQ(build(r), ChartOutcome::Built);
+    EXPECT_EQ(lists.codeUsed, QStringList{"EARLY"});
+    EXPECT_EQ(lists.fieldLabel, QStringList{"EARLY"});
+}
+
+TEST_F(BuilderTest, SeriesFollowTheGroupingAndCategoriesSumTheirAccounts) {
+    account("B2", "Bonds");
+    entry("B2", d(2007, 1, 10), 1, 100);
+    account("A1", "Stocks");
+    entry("A1", d(2007, 2, 10), 2, 100);
+    account("C3", "Bonds");
+    entry("C3", d(2007, 1, 20), 3, 100);
+    struct Case {
+        const char* name;
+        ChartGrouping grouping;
+        const char* kind;
+        QStringList labels;
+        std::vector<std::vector<double>> fields; // per series, January to April
+        QStringList codeUsed;
+    } cases[] = {
+        {"by account, in code order",
+         ChartGrouping::ByAccount,
+         "All",
+         {"A1", "B2", "C3"},
+         {{0, 200, 200, 200}, {100, 100, 100, 100}, {300, 300, 300, 300}},
+         {"A1", "B2", "C3"}},
+        {"by category, in category order",
+         ChartGrouping::ByCategory,
+         "All",
+         {"Bonds", "Stocks"},
+         {{400, 400, 400, 400}, {0, 200, 200, 200}},
+         {"B2", "C3", "A1"}},
+        {"overall by category: one unnamed series",
+         ChartGrouping::ByCategory,
+         "OvrLine",
+         {""},
+         {{400, 600, 600, 600}},
+         {"A1", "B2", "C3"}},
+        {"overall by account",
+         ChartGrouping::ByAccount,
+         "OvrLine",
+         {"A1", "B2", "C3"},
+         {{0, 200, 200, 200}, {100, 100, 100, 100}, {300, 300, 300, 300}},
+         {"A1", "B2", "C3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartRequest r = request("S", {"C3", "A1", "B2"});
+        r.grouping = c.grouping;
+        r.chartKind = c.kind;
+        ASSERT_EQ(build(r), ChartOutcome::Built);
+        EXPECT_EQ(lists.fieldLabel, c.labels);
+        EXPECT_EQ(lists.codeUsed, c.codeUsed);
+        for (size_t k = 0; k < c.fields.size(); ++k)
+            EXPECT_EQ(numbers(QStringLiteral("Field%1").arg(k + 1)), c.fields[k]) << k;
+        DropChartTable(db);
+    }
+}
+
+TEST_F(BuilderTest, PieSlicesHoldTheLastValueInRange) {
+    account("B2", "Bonds");
+    entry("B2", d(2007, 1, 10), 1, 100);
+    entry("B2", d(2007, 3, 10), 1.5, 100);
+    account("A1", "Stocks");
+    entry("A1", d(2007, 2, 10), 2, 100);
+    account("C3", "Bonds");
+    entry("C3", d(2007, 1, 20), 3, 100);
+    account("ZZ", "Other"); // not requested
+    entry("ZZ", d(2007, 1, 20), 9, 100);
+    lists.fieldLabel = QStringList{"kept"};
+    lists.fieldName = QStringList{"Field1"};
+    struct Case {
+        const char* name;
+        ChartGrouping grouping;
+        QStringList codes;
+        std::vector<double> sums;
+    } cases[] = {
+        {"by account", ChartGrouping::ByAccount, {"A1", "B2", "C3"}, {200, 150, 300}},
+        {"by category", ChartGrouping::ByCategory, {"Bonds", "Stocks"}, {450, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartRequest r = request("P", {"A1", "B2", "C3"});
+        r.grouping = c.grouping;
+        ASSERT_EQ(build(r), ChartOutcome::Built);
+        EXPECT_EQ(texts("ChCode"), c.codes);
+        EXPECT_EQ(numbers("ChSum"), c.sums);
+        // A pie leaves the series lists as they were.
+        EXPECT_EQ(lists.fieldLabel, QStringList{"kept"});
+        DropChartTable(db);
+    }
+}
+
+TEST_F(BuilderTest, AmountsAreRoundedBeforeTheyAreSummed) {
+    // Two accounts of one category; 0.125 and 0.375 are exact in binary, so the halves are real.
+    struct Case {
+        const char* name;
+        ChartValueKind kind;
+        double price, shares;
+        double held;  // each account's amount
+        double field; // the category's total
+    } cases[] = {
+        {"price: held amount rounds half away", ChartValueKind::Price, 0.125, 1, 0.13, 0.26},
+        {"shares: held amount rounds half away", ChartValueKind::Shares, 1, 0.375, 0.38, 0.76},
+        {"value: cent rounding goes half to even", ChartValueKind::Value, 0.5, 0.25, 0.12, 0.24},
+        {"value: an odd cent's half goes up to even", ChartValueKind::Value, 0.5, 0.75, 0.38, 0.76},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral("DELETE FROM Accts"));
+        db.exec(QStringLiteral("DELETE FROM Detail"));
+        for (const char* code : {"R1", "R2"}) {
+            account(code, "Same");
+            entry(code, d(2007, 4, 1), c.price, c.shares);
+        }
+        ChartRequest r = request("B", {"R1", "R2"});
+        r.grouping = ChartGrouping::ByCategory;
+        r.valueKind = c.kind;
+        r.start = d(2007, 4, 1);
+        r.end = d(2007, 4, 30);
+        ASSERT_EQ(build(r), ChartOutcome::Built);
+        EXPECT_EQ(lists.codeAmt, (std::vector<double>{c.held, c.held}));
+        EXPECT_DOUBLE_EQ(numbers("Field1").at(0), c.field);
+        DropChartTable(db);
+    }
+}
+
+TEST(BuilderRounding, CentRoundingsTreatExactHalvesTheirOwnWay) {
+    struct Case {
+        double value, even, away;
+    } cases[] = {
+        {0.125, 0.12, 0.13},
+        {0.375, 0.38, 0.38},
+        {-0.125, -0.12, -0.13},
+        {2.5, 2.5, 2.5},
+        {10.0049, 10.0, 10.0},
+        {0.0, 0.0, 0.0},
+        // 1.005 lies just below the half in binary: both go down.
+        {1.005, 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(RoundCentsHalfEven(c.value), c.even) << c.value;
+        EXPECT_DOUBLE_EQ(RoundCentsHalfAway(c.value), c.away) << c.value;
+    }
+}
+
+TEST(BuilderFormat, PercentNGroupsThousandsWithTwoDecimals) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(FormatN(1234567.5, us), "1,234,567.50");
+    EXPECT_EQ(FormatN(-1200, us), "-1,200.00");
+    EXPECT_EQ(FormatN(-0.0, us), "0.00");
+    EXPECT_EQ(FormatN(1234.5, de), "1.234,50");
+}
+
+TEST_F(BuilderTest, CodesAndDatesAreBoundNotPasted) {
+    account("O'Neil", "It's");
+    entry("O'Neil", d(2007, 1, 10), 1, 100);
+    ChartRequest r = request("P", {"O'Neil"});
+    r.grouping = ChartGrouping::ByCategory;
+    ASSERT_EQ(build(r), ChartOutcome::Built);
+    EXPECT_EQ(texts("ChCode"), QStringList{"It's"});
+}
+
+TEST_F(BuilderTest, AStaleTableFileIsReplaced) {
+    exampleAccount();
+    {
+        QFile stale(tableFile());
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("left behind by an interrupted run");
+    }
+    ASSERT_EQ(build(request("B", {"ACC1"})), ChartOutcome::Built);
+    EXPECT_EQ(texts("ChXLabel").size(), 4);
+    DropChartTable(db);
+    EXPECT_FALSE(QFile::exists(tableFile()));
+    EXPECT_FALSE(ChartTableAttached(db));
+}
+
+TEST_F(BuilderTest, AStoreErrorWhileFillingLeavesNoTableBehind) {
+    exampleAccount();
+    // Another program holds the write lock on the entries' file: reading works, but the fill's
+    // transaction cannot begin once quortemp exists.
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10"));
+        other.setDatabaseName(data() + QStringLiteral("/Detail.ADT"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery lock(other);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        EXPECT_THROW(build(request("B", {"ACC1"})), StoreError);
+        EXPECT_FALSE(created);
+        EXPECT_FALSE(QFile::exists(tableFile()));
+        EXPECT_FALSE(ChartTableAttached(db));
+        lock.exec(QStringLiteral("ROLLBACK"));
+    }
+    QSqlDatabase::removeDatabase(name);
+    // The next build works.
+    EXPECT_EQ(build(request("B", {"ACC1"})), ChartOutcome::Built);
+}
+
+} // namespace

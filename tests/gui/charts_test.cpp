@@ -1,0 +1,330 @@
+// The chart page through the real window: a request as the chart list prepares it, the chart
+// drawn from the run-time table, the option buttons, the pie spinner and HideCharts.
+
+#include "charts/chartwidget.h"
+#include "tests/support/datafolder_fixture.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+class ChartsTest : public WindowTest {
+protected:
+    // Today is 03/01/2009; the calendars are set to 01/01/2008 and 12/31/2008.
+    // B1 (Bonds): 100 shares at 10 from 01/15/2008, at 12 from 03/10/2008.
+    // S1 (Stocks): 50 shares at 20 from 02/05/2008.
+    // S2 (Stocks): 10 shares at 5 from 01/20/2008.
+    TFormQuor& startWithAccounts() {
+        folders.createData();
+        folders.insertRows("Accts",
+                           {
+                               {{"ACode", "B1"}, {"AName", "Bond"}, {"ACategory", "Bonds"}},
+                               {{"ACode", "S1"}, {"AName", "Stock"}, {"ACategory", "Stocks"}},
+                               {{"ACode", "S2"}, {"AName", "Small"}, {"ACategory", "Stocks"}},
+                           });
+        auto entry = [](const char* code, QDate date, double price, double shares) {
+            return QVariantMap{{"ADCode", code},
+                               {"ADDate", date},
+                               {"ADPrice", price},
+                               {"ADShares", shares},
+                               {"ADFee", 0.0}};
+        };
+        folders.insertRows("Detail", {entry("B1", QDate(2008, 1, 15), 10, 100),
+                                      entry("B1", QDate(2008, 3, 10), 12, 100),
+                                      entry("S1", QDate(2008, 2, 5), 20, 50),
+                                      entry("S2", QDate(2008, 1, 20), 5, 10)});
+        folders.writeIniFor(folders.dataDir());
+        start();
+        form->CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+        form->CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        return *form;
+    }
+
+    // What the chart list does: position the built-in row, fill the codes, set the kind, show.
+    void request(const QString& builtin, const QStringList& codes, const QString& kind,
+                 const QString& title = {}) {
+        ASSERT_TRUE(form->Charts->findKey({QStringLiteral("$"), builtin})) << builtin.toStdString();
+        form->Charts->setValue(QStringLiteral("CuTitle"), title);
+        form->Charts->post();
+        form->LBCode->clear();
+        form->LBCode->addItems(codes);
+        form->ChartKind = kind;
+        form->ShowChart(form->LBCharts);
+    }
+    QString tableFile() const { return folders.dataDir() + QStringLiteral("/quortemp.ADT"); }
+    QString currentPage() const { return form->NBQuor->tabText(form->NBQuor->currentIndex()); }
+    QStringList list(QListWidget* l) const {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+        return out;
+    }
+    void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+};
+
+TEST_F(ChartsTest, StackedChartMarksOnlyItsTopSeriesWithThePeriodTotals) {
+    startWithAccounts();
+    form->BGChartMarksShow->press();
+    request("All Accounts", {"B1", "S1", "S2"}, "All", "All Accounts");
+
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty())
+        << seams.dialogs->errors().join("|").toStdString();
+    EXPECT_EQ(currentPage(), "Charts");
+    EXPECT_FALSE(form->ChartCurrent->isHidden());
+    EXPECT_TRUE(form->ChartPie->isHidden());
+    EXPECT_TRUE(QFile::exists(tableFile()));
+
+    const ChartData& data = form->ChartCurrent->chartData();
+    EXPECT_EQ(data.title1, "All Accounts: Values");
+    EXPECT_EQ(data.title2, "01/01/2008 to 12/31/2008");
+    ASSERT_EQ(data.series.size(), 2u);
+    EXPECT_EQ(data.series[0].title, "Bonds");
+    EXPECT_EQ(data.series[1].title, "Stocks");
+    for (const ChartSeries& s : data.series)
+        EXPECT_EQ(s.kind, SeriesKind::StackedBar);
+    EXPECT_FALSE(data.series[0].marksVisible);
+    EXPECT_TRUE(data.series[1].marksVisible);
+    // Sample periods: January holds B1 1,000 and S2 50; March B1 1,200, S1 1,000, S2 50.
+    EXPECT_EQ(data.series[0].xLabels.mid(0, 3), (QStringList{"2008-01", "2008-02", "2008-03"}));
+    EXPECT_EQ(data.series[0].yValues.at(2), 1200);
+    EXPECT_EQ(data.series[1].yValues.at(2), 1050);
+    ASSERT_TRUE(data.series[1].markText);
+    EXPECT_EQ(data.series[1].markText(0), "1,050.00");
+    EXPECT_EQ(data.series[1].markText(2), "2,250.00");
+    EXPECT_EQ(list(form->LBMarkLabel).at(2), "2,250.00");
+    EXPECT_EQ(data.valueFormat, "#,##0.00");
+    EXPECT_TRUE(data.legendVisible);
+    EXPECT_TRUE(data.view3D);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Hide Values: no marks at all.
+    form->BGChartMarksHide->press();
+    request("All Accounts", {"B1", "S1", "S2"}, "All");
+    for (const ChartSeries& s : form->ChartCurrent->chartData().series)
+        EXPECT_FALSE(s.marksVisible);
+}
+
+TEST_F(ChartsTest, TitlesAndFormatsFollowThePrefixAndTheValueKind) {
+    startWithAccounts();
+    struct Case {
+        const char* title;
+        OptionButton* TFormQuor::*button;
+        const char* line1;
+        const char* format;
+    } cases[] = {
+        {"", &TFormQuor::BGChartValueValue, "Values", "#,##0.00"},
+        {"Current Account", &TFormQuor::BGChartValuePrice, "Current Account: Share Prices",
+         "#,##0.00000"},
+        {"Current Account", &TFormQuor::BGChartValueShares, "Current Account: Shares",
+         "#,##0.00000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line1);
+        (form.get()->*c.button)->press();
+        request("Current Account", {"B1"}, "Current", c.title);
+        const ChartData& data = form->ChartCurrent->chartData();
+        EXPECT_EQ(data.title1, c.line1);
+        EXPECT_EQ(data.valueFormat, c.format);
+        ASSERT_EQ(data.series.size(), 1u);
+        EXPECT_EQ(data.series[0].kind, SeriesKind::Line);
+        // The built-in current account chart has no legend.
+        EXPECT_FALSE(data.legendVisible);
+    }
+}
+
+TEST_F(ChartsTest, PieShowsPercentAndLegendOrLabelsByTheMarksOption) {
+    startWithAccounts();
+    struct Case {
+        const char* name;
+        OptionButton* TFormQuor::*marks;
+        MarkStyle style;
+        bool legend;
+    } cases[] = {
+        {"show values", &TFormQuor::BGChartMarksShow, MarkStyle::Percent, true},
+        {"hide values", &TFormQuor::BGChartMarksHide, MarkStyle::LabelPercent, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (form.get()->*c.marks)->press();
+        request("All Accounts Pie", {"B1", "S1", "S2"}, "AllPie");
+        EXPECT_TRUE(form->ChartCurrent->isHidden());
+        ASSERT_FALSE(form->ChartPie->isHidden());
+        const ChartData& data = form->ChartPie->chartData();
+        ASSERT_EQ(data.series.size(), 1u);
+        const ChartSeries& s = data.series[0];
+        EXPECT_EQ(s.kind, SeriesKind::Pie);
+        // By category: Bonds 1,200, Stocks 1,000 + 50 at their last month-end in range.
+        EXPECT_EQ(s.xLabels, (QStringList{"Bonds", "Stocks"}));
+        EXPECT_EQ(s.yValues, (std::vector<double>{1200, 1050}));
+        EXPECT_TRUE(s.marksVisible);
+        EXPECT_EQ(s.markStyle, c.style);
+        EXPECT_EQ(data.legendVisible, c.legend);
+        EXPECT_EQ(data.legendStyle, LegendStyle::Values);
+        EXPECT_EQ(data.percentFormat, "##0.00%");
+    }
+}
+
+TEST_F(ChartsTest, GainLossChartReadsTheChangesFromTheSecondPeriod) {
+    startWithAccounts();
+    form->BGChartByAcct->press();
+    request("Gain/Loss All Accounts", {"B1", "S1", "S2"}, "GLAll");
+    const ChartData& data = form->ChartCurrent->chartData();
+    ASSERT_EQ(data.series.size(), 3u);
+    EXPECT_EQ(data.series[0].kind, SeriesKind::Bar);
+    EXPECT_EQ(data.series[0].xLabels.first(), "2008-02");
+    EXPECT_EQ(data.series[0].xValues.front(), 2);
+    // B1 gains 200 in March; S1 gains 1,000 in February, its first month.
+    EXPECT_EQ(data.series[0].yValues.at(1), 200);
+    EXPECT_EQ(data.series[1].yValues.at(0), 1000);
+    EXPECT_EQ(list(form->LBMarkLabel).first(), "1,000.00");
+}
+
+TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
+    startWithAccounts();
+    struct Case {
+        const char* name;
+        QStringList codes;
+        QDate start, end;
+        const char* builtin;
+        const char* message;
+    } cases[] = {
+        {"no codes",
+         {},
+         QDate(2008, 1, 1),
+         QDate(2008, 12, 31),
+         "All Accounts",
+         "There are no codes to chart."},
+        {"backwards",
+         {"B1"},
+         QDate(2008, 5, 1),
+         QDate(2008, 4, 30),
+         "All Accounts",
+         "Starting calendar date must be before ending calendar date."},
+        {"no month end",
+         {"B1"},
+         QDate(2008, 5, 2),
+         QDate(2008, 5, 20),
+         "All Accounts",
+         "This date range produces no records."},
+        {"one point on a line",
+         {"B1"},
+         QDate(2008, 5, 1),
+         QDate(2008, 5, 31),
+         "Current Account",
+         "This date range produces a single point for this line chart. You must have two points "
+         "to view a line chart."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ShowPage("Accounts");
+        seams.dialogs->boxes.clear();
+        form->CalChartStart->setSelectedDate(c.start);
+        form->CalChartEnd->setSelectedDate(c.end);
+        request(c.builtin, c.codes, "All");
+        EXPECT_EQ(seams.dialogs->errors(), QStringList{c.message});
+        EXPECT_TRUE(form->ChartCurrent->isHidden());
+        EXPECT_TRUE(form->ChartPie->isHidden());
+        EXPECT_EQ(currentPage(), "Accounts");
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(ChartsTest, AStoreErrorDuringABuildShowsItsTextAndLeavesNothingBehind) {
+    startWithAccounts();
+    form->AdsConn.exec("ALTER TABLE detail.Detail RENAME TO Gone");
+    request("All Accounts", {"B1"}, "All");
+    ASSERT_EQ(seams.dialogs->errors().size(), 1);
+    EXPECT_TRUE(seams.dialogs->errors().first().contains("Detail"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(form->Qy1->active());
+    EXPECT_FALSE(form->Qy2->active());
+    EXPECT_FALSE(QFile::exists(tableFile()));
+    EXPECT_FALSE(form->ChartTableCreated);
+    EXPECT_TRUE(form->ChartCurrent->isHidden());
+}
+
+TEST_F(ChartsTest, OptionButtonsDoNothingBeforeTheFirstRequest) {
+    startWithAccounts();
+    form->ShowPage("Accounts");
+    for (OptionButton* b : {form->BGChartSpanQuarter, form->BGChartMarksShow,
+                            form->BGChartValuePrice, form->BGChartByAcct, form->BGChart3DNo})
+        click(b);
+    EXPECT_TRUE(seams.dialogs->boxes.empty());
+    EXPECT_TRUE(form->ChartCurrent->isHidden());
+    EXPECT_TRUE(form->ChartPie->isHidden());
+    EXPECT_FALSE(QFile::exists(tableFile()));
+    EXPECT_EQ(currentPage(), "Accounts");
+}
+
+TEST_F(ChartsTest, ThreeDTogglesTheShownChartWithoutARebuild) {
+    startWithAccounts();
+    request("All Accounts", {"B1", "S1", "S2"}, "All");
+    ASSERT_TRUE(form->ChartCurrent->view3D());
+    // A rebuild would make the table afresh; this mark shows it was left alone.
+    form->AdsConn.exec("UPDATE quortemp.quortemp SET ChSum = -1");
+    click(form->BGChart3DNo);
+    EXPECT_FALSE(form->ChartCurrent->view3D());
+    click(form->BGChart3DYes);
+    EXPECT_TRUE(form->ChartCurrent->view3D());
+    QSqlQuery q = form->AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
+    ASSERT_TRUE(q.next());
+    EXPECT_GT(q.value(0).toInt(), 0);
+    // The flat view is used by the next chart too.
+    q = QSqlQuery();
+    click(form->BGChart3DNo);
+    request("All Accounts Pie", {"B1"}, "AllPie");
+    EXPECT_FALSE(form->ChartPie->view3D());
+}
+
+TEST_F(ChartsTest, PieSpinnerWrapsAtBothEndsAndTurnsAShownPie) {
+    startWithAccounts();
+    EXPECT_EQ(form->EFChartPieRotation->text(), "0");
+    click(form->SpnChartPieRotationLeft);
+    EXPECT_EQ(form->EFChartPieRotation->text(), "360");
+    click(form->SpnChartPieRotationRight);
+    EXPECT_EQ(form->EFChartPieRotation->text(), "0");
+    click(form->SpnChartPieRotationLeft);
+    click(form->SpnChartPieRotationLeft);
+    EXPECT_EQ(form->EFChartPieRotation->text(), "359");
+
+    request("All Accounts Pie", {"B1", "S1"}, "AllPie");
+    EXPECT_EQ(form->ChartPie->pieRotation(), 359);
+    click(form->SpnChartPieRotationRight);
+    EXPECT_EQ(form->ChartPie->pieRotation(), 360);
+    click(form->SpnChartPieRotationRight);
+    EXPECT_EQ(form->EFChartPieRotation->text(), "0");
+    EXPECT_EQ(form->ChartPie->pieRotation(), 0);
+
+    // With a bar chart shown, the angle waits for the next pie.
+    request("All Accounts", {"B1", "S1"}, "All");
+    click(form->SpnChartPieRotationRight);
+    EXPECT_EQ(form->EFChartPieRotation->text(), "1");
+    EXPECT_EQ(form->ChartPie->pieRotation(), 0);
+    request("All Accounts Pie", {"B1", "S1"}, "AllPie");
+    EXPECT_EQ(form->ChartPie->pieRotation(), 1);
+}
+
+TEST_F(ChartsTest, HideChartsRemovesTheTableFile) {
+    startWithAccounts();
+    request("All Accounts", {"B1", "S1", "S2"}, "All");
+    ASSERT_TRUE(QFile::exists(tableFile()));
+    // A recomputation of values hides the charts, as every change of their data does.
+    form->CalcValue();
+    EXPECT_FALSE(QFile::exists(tableFile()));
+    EXPECT_FALSE(form->ChartTableCreated);
+    EXPECT_TRUE(form->ChartCurrent->isHidden());
+    // The next request makes it again.
+    request("All Accounts", {"B1"}, "All");
+    EXPECT_TRUE(QFile::exists(tableFile()));
+}
+
+} // namespace

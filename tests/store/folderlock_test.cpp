@@ -1,0 +1,108 @@
+// One program per data folder: the lock refuses a second holder, names the first, and is taken
+// over when its holder died.
+
+#include "store/datafolder.h"
+#include "store/folderlock.h"
+#include "tests/support/datafolder_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHostInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <gtest/gtest.h>
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+QString inUseMessage(const QString& dir, const QString& app, qint64 pid) {
+    return QStringLiteral("The data folder \"%1\" is in use by \"%2\" (process %3 on host \"%4\"). "
+                          "Only one program at a time may use a data folder; end the other one "
+                          "first.")
+        .arg(dir, app)
+        .arg(pid)
+        .arg(QSysInfo::machineHostName());
+}
+
+// Starts the lock-holding helper on dir and waits until it holds the lock.
+void startHolder(QProcess& p, const QString& dir) {
+    p.start(QStringLiteral(FOLDER_LOCK_HOLDER), {dir});
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(p.waitForReadyRead(10000)) << p.readAllStandardError().toStdString();
+    ASSERT_EQ(p.readLine().trimmed(), "locked");
+}
+
+} // namespace
+
+TEST(FolderLock, ASecondHolderIsRefusedAndToldWhoHoldsTheFolder) {
+    TempFolders f;
+    f.createData();
+    QString error;
+    auto first = FolderLock::acquire(f.dataDir(), &error);
+    ASSERT_TRUE(first) << error.toStdString();
+
+    QString refused;
+    EXPECT_EQ(FolderLock::acquire(f.dataDir(), &refused), nullptr);
+    EXPECT_EQ(refused, inUseMessage(f.dataDir(), QCoreApplication::applicationName(),
+                                    QCoreApplication::applicationPid()));
+
+    // Given up, the folder is free again and no lock file is left.
+    first.reset();
+    EXPECT_FALSE(QFile::exists(f.dataDir() + "/" + kFolderLockFile));
+    EXPECT_TRUE(FolderLock::acquire(f.dataDir(), &error)) << error.toStdString();
+}
+
+TEST(FolderLock, AnotherProcessHoldsItUntilItDiesAndThenItIsTakenOver) {
+    TempFolders f;
+    f.createData();
+    QProcess holder;
+    ASSERT_NO_FATAL_FAILURE(startHolder(holder, f.dataDir()));
+
+    QString refused;
+    EXPECT_EQ(FolderLock::acquire(f.dataDir(), &refused), nullptr);
+    EXPECT_EQ(refused,
+              inUseMessage(f.dataDir(), QStringLiteral("folder_lock_holder"), holder.processId()));
+
+    // Killed outright, the holder leaves its lock file behind; the next program takes it over.
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(QFile::exists(f.dataDir() + "/" + kFolderLockFile)) << "a stale lock is left";
+    QString error;
+    auto taken = FolderLock::acquire(f.dataDir(), &error);
+    EXPECT_TRUE(taken) << error.toStdString();
+
+    // And the taker now holds it against others.
+    QProcess late;
+    late.start(QStringLiteral(FOLDER_LOCK_HOLDER), {f.dataDir()});
+    ASSERT_TRUE(late.waitForFinished(10000));
+    EXPECT_EQ(late.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(late.readAllStandardError()).trimmed(),
+              inUseMessage(f.dataDir(), QCoreApplication::applicationName(),
+                           QCoreApplication::applicationPid()));
+}
+
+TEST(FolderLock, QuordataLeavesALockedFolderAlone) {
+    TempFolders f;
+    f.createData();
+    QProcess holder;
+    ASSERT_NO_FATAL_FAILURE(startHolder(holder, f.dataDir()));
+    QFile accts(f.dataDir() + "/Accts.ADT");
+    ASSERT_TRUE(accts.open(QIODevice::ReadOnly));
+    const QByteArray before = accts.readAll();
+    accts.close();
+
+    QProcess tool;
+    tool.start(QStringLiteral(QUORDATA_BINARY), {"sample", f.dataDir(), "--accounts", "3"});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()).trimmed(),
+              "quordata: " + inUseMessage(f.dataDir(), QStringLiteral("folder_lock_holder"),
+                                          holder.processId()));
+    ASSERT_TRUE(accts.open(QIODevice::ReadOnly));
+    EXPECT_EQ(accts.readAll(), before) << "nothing was added";
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(10000));
+}
