@@ -10,13 +10,13 @@
 
 namespace {
 
-struct Run {
+struct ToolResult {
     int code;
     QString out;
     QString err;
 };
 
-Run quordata(const QStringList& args) {
+ToolResult quordata(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(QUORDATA_BINARY), args);
     EXPECT_TRUE(p.waitForFinished(60000));
@@ -43,7 +43,7 @@ TEST(QuordataBackup, BackUpExportImportAndRestoreFromScripts) {
         quordata({"sample", dir, "--accounts", "3", "--years", "1", "--end", "2008-12-31"}).code,
         0);
     const QString zip = tmp.filePath("backup.zip");
-    const Run backup = quordata({"backup", dir, zip});
+    const ToolResult backup = quordata({"backup", dir, zip});
     ASSERT_EQ(backup.code, 0) << backup.err.toStdString();
     EXPECT_TRUE(QFileInfo(zip).isFile());
 
@@ -59,24 +59,24 @@ TEST(QuordataBackup, BackUpExportImportAndRestoreFromScripts) {
     // A file with a line that cannot be read is refused whole unless told otherwise.
     const QString csv = tmp.filePath("import.csv");
     write(csv, "Date,Price,Shares\r\n2009-01-31,10,2\r\nsoon,1,1\r\n");
-    const Run refused = quordata({"import", dir, "S00001", csv});
+    const ToolResult refused = quordata({"import", dir, "S00001", csv});
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("line 3: the date \"soon\" is not a date"))
         << refused.err.toStdString();
-    const Run noAccount = quordata({"import", dir, "NOPE", csv, "--skip-unreadable"});
+    const ToolResult noAccount = quordata({"import", dir, "NOPE", csv, "--skip-unreadable"});
     EXPECT_EQ(noAccount.code, 1);
     EXPECT_TRUE(noAccount.err.contains("There is no account \"NOPE\"."));
     ASSERT_EQ(
         quordata({"export", dir, "entries", tmp.filePath("same.csv"), "--account", "S00001"}).code,
         0);
     EXPECT_EQ(read(tmp.filePath("same.csv")), before);
-    const Run imported = quordata({"import", dir, "S00001", csv, "--skip-unreadable"});
+    const ToolResult imported = quordata({"import", dir, "S00001", csv, "--skip-unreadable"});
     EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
     EXPECT_TRUE(imported.out.contains("1 added, 0 replaced, 1 skipped"))
         << imported.out.toStdString();
 
     // The backup brings the folder back to what it held before the import.
-    const Run restored = quordata({"restore", zip, dir});
+    const ToolResult restored = quordata({"restore", zip, dir});
     ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
     ASSERT_EQ(
         quordata({"export", dir, "entries", tmp.filePath("after.csv"), "--account", "S00001"}).code,
@@ -84,7 +84,7 @@ TEST(QuordataBackup, BackUpExportImportAndRestoreFromScripts) {
     EXPECT_EQ(read(tmp.filePath("after.csv")), before);
 
     write(tmp.filePath("bad.zip"), "not a zip");
-    const Run bad = quordata({"restore", tmp.filePath("bad.zip"), dir});
+    const ToolResult bad = quordata({"restore", tmp.filePath("bad.zip"), dir});
     EXPECT_EQ(bad.code, 1);
     EXPECT_TRUE(bad.err.contains("cannot be restored: it is not a readable backup file"));
 }
@@ -102,7 +102,7 @@ TEST(QuordataBackup, CommandsWaitForNoOneAndLeaveAHeldFolderAlone) {
                                    {"import", dir, "A", tmp.filePath("e.csv")},
                                    {"restore", tmp.filePath("b.zip"), dir}};
     for (const QStringList& args : cases) {
-        const Run r = quordata(args);
+        const ToolResult r = quordata(args);
         EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains("is in use by")) << r.err.toStdString();
     }
