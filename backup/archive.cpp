@@ -230,10 +230,13 @@ QString WriteBackup(const QString& dataDir, const QString& target, const QString
             zip_source_file(z, QFile::encodeName(staging.filePath(name)).constData(), 0, -1);
         if (!src)
             return abandon(zipArchiveError(z));
-        if (zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             zip_source_free(src);
             return abandon(zipArchiveError(z));
         }
+        // The fastest deflate: most of the space is saved, at a fraction of the time.
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     PackProgress pack{&progress, done, total - done, total};
     zip_register_progress_callback_with_state(z, 0.01, onPackProgress, nullptr, &pack);

@@ -40,7 +40,7 @@ QStringList BackupFileNames();
 QString BackupFileName(const QDateTime& when, const QString& prefix = {});
 
 // Writes a backup of the data folder to `target`. The table files are copied with SQLite's
-// VACUUM INTO, so a file being written is copied as of its last commit; the control table is
+// online backup, so a file being written is copied as of its last commit; the control table is
 // replaced only by renaming and is read whole. The zip is written under a temporary name in the
 // target's folder and renamed into place: a failure leaves no file at `target`. Returns the
 // error text, empty on success.

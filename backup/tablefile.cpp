@@ -59,17 +59,35 @@ QString CopyTableFile(const QString& source, const QString& target) {
     if (!c.ok())
         return c.error();
     QFile::remove(target);
-    Statement st(c.db(), "VACUUM INTO ?");
-    if (!st.ok())
-        return c.error();
+    sqlite3* out = nullptr;
     const QByteArray path = QFile::encodeName(target);
-    sqlite3_bind_text(st.get(), 1, path.constData(), static_cast<int>(path.size()),
-                      SQLITE_TRANSIENT);
-    if (sqlite3_step(st.get()) != SQLITE_DONE) {
-        const QString why = c.error();
+    int rc = sqlite3_open_v2(path.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    auto failed = [&] {
+        const QString why =
+            out ? QString::fromUtf8(sqlite3_errmsg(out)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(out);
         QFile::remove(target);
         return why;
-    }
+    };
+    if (rc != SQLITE_OK)
+        return failed();
+    // The copy is a scratch file until it is packed and checksummed: no journal, no syncing.
+    sqlite3_exec(out, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    // The online backup copies the pages as of one read transaction of the source, so a writer
+    // in the middle of a change is copied as of its last commit.
+    sqlite3_backup* copy = sqlite3_backup_init(out, "main", c.db(), "main");
+    if (!copy)
+        return failed();
+    do {
+        rc = sqlite3_backup_step(copy, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(20);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    rc = sqlite3_backup_finish(copy);
+    if (rc != SQLITE_OK)
+        return failed();
+    sqlite3_close(out);
     return {};
 }
 

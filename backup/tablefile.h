@@ -6,8 +6,8 @@
 
 namespace quor {
 
-// Copies a table file as of its last commit (SQLite's VACUUM INTO); a writer holding the file
-// is waited for. Returns the error text, empty on success.
+// Copies a table file as of its last commit (SQLite's online backup); a writer holding the
+// file is waited for. Returns the error text, empty on success.
 QString CopyTableFile(const QString& source, const QString& target);
 
 // Empty when PRAGMA integrity_check reports ok, else its first finding.
