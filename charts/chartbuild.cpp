@@ -10,10 +10,12 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlDriver>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace quor {
 
@@ -22,6 +24,92 @@ namespace {
 const QString kSchema = QStringLiteral("quortemp");
 // After every real entry: the date that ends an account's walk through the months.
 constexpr int kNoMoreEntries = 21991231;
+
+// A statement on the connection's engine handle, for the builder's bulk reads and writes: the
+// same SQL and bound values, without a variant per value.
+class Statement {
+public:
+    Statement(Database& db, const QString& sql) {
+        const QVariant h = db.sql().driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            db_ = *static_cast<sqlite3* const*>(h.data());
+        if (!db_)
+            throw StoreError("The data store's connection is not open.");
+        const QByteArray text = sql.toUtf8();
+        check(sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st_, nullptr));
+    }
+    ~Statement() { sqlite3_finalize(st_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int i, const QVariant& v) {
+        const QVariant b = Database::bindable(v);
+        int rc;
+        switch (b.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(st_, i);
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(st_, i, b.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(st_, i, b.toDouble());
+            break;
+        default:
+            if (b.isNull()) {
+                rc = sqlite3_bind_null(st_, i);
+            } else {
+                const QByteArray t = b.toString().toUtf8();
+                rc = sqlite3_bind_text(st_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+        }
+        check(rc);
+    }
+    void bindDouble(int i, double v) { check(sqlite3_bind_double(st_, i, v)); }
+    // True while there is a row to read.
+    bool step() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            check(rc);
+        return false;
+    }
+    void reset() {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+    int columns() const { return sqlite3_column_count(st_); }
+    QString name(int c) const { return QString::fromUtf8(sqlite3_column_name(st_, c)); }
+    double real(int c) const { return sqlite3_column_double(st_, c); }
+    QString text(int c) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+        return QString::fromUtf8(p, sqlite3_column_bytes(st_, c));
+    }
+    // A date column "yyyy-mm-dd" as yyyymmdd; 0 when empty.
+    int date(int c) const;
+    QVariant value(int c) const {
+        switch (sqlite3_column_type(st_, c)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(st_, c)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st_, c));
+        case SQLITE_NULL:
+            return QVariant();
+        default:
+            return QVariant(text(c));
+        }
+    }
+
+private:
+    void check(int rc) const {
+        if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw StoreError(sqlite3_errmsg(db_));
+    }
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* st_ = nullptr;
+};
 
 // Dates as yyyymmdd numbers: they compare like the dates and cost nothing to make.
 int dayKey(int y, int m, int d) {
@@ -60,6 +148,19 @@ int nextMonthEnd(int key) {
         ++y;
     }
     return dayKey(y, m, int(DaysInMonth(unsigned(m), unsigned(y))));
+}
+
+int Statement::date(int c) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+    if (!p || sqlite3_column_bytes(st_, c) < 10)
+        return 0;
+    auto num = [&](int from, int len) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i)
+            v = v * 10 + (p[i] - '0');
+        return v;
+    };
+    return dayKey(num(0, 4), num(5, 2), num(8, 2));
 }
 
 struct Account {
@@ -221,14 +322,14 @@ void DropChartTable(Database& db) {
 
 ChartTableRows ReadChartTable(Database& db) {
     ChartTableRows out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM quortemp.quortemp ORDER BY rowid"));
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        out.columns << rec.fieldName(i);
-    while (q.next()) {
+    Statement q(db, QStringLiteral("SELECT * FROM quortemp.quortemp ORDER BY rowid"));
+    const int n = q.columns();
+    for (int i = 0; i < n; ++i)
+        out.columns << q.name(i);
+    while (q.step()) {
         QVector<QVariant> row;
-        row.reserve(out.columns.size());
-        for (int i = 0; i < out.columns.size(); ++i)
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
             row << q.value(i);
         out.rows.push_back(std::move(row));
     }
@@ -251,8 +352,10 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     std::vector<Account> accounts;
     QHash<QString, int> accountIndex;
     {
-        QSqlQuery q = db.exec(
-            QStringLiteral("SELECT ACode, ACategory, ACloseDate FROM Accts ORDER BY ACode"));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ACode, ACategory, ACloseDate FROM Accts WHERE "
+                                             "ACode IN (SELECT value FROM json_each(?)) ORDER BY "
+                                             "ACode"),
+                              {codesAsJson(requested.keys())});
         while (q.next()) {
             const QString code = q.value(0).toString();
             if (!requested.contains(code))
@@ -271,11 +374,11 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
         QStringList codes;
         for (const Account& a : accounts)
             codes << a.code;
-        QSqlQuery q =
-            db.exec(QStringLiteral(
-                        "SELECT ADCode, ADDate, ADPrice, ADShares FROM Detail WHERE ADDate <= ? "
-                        "AND ADCode IN (SELECT value FROM json_each(?)) ORDER BY ADCode, ADDate"),
-                    {r.end, codesAsJson(codes)});
+        Statement q(db, QStringLiteral("SELECT ADCode, ADDate, ADPrice, ADShares FROM Detail WHERE "
+                                       "ADDate <= ? AND ADCode IN (SELECT value FROM json_each(?)) "
+                                       "ORDER BY ADCode, ADDate"));
+        q.bind(1, r.end);
+        q.bind(2, codesAsJson(codes));
         QString current;
         int account = -1;
         std::vector<Entry> entries;
@@ -284,14 +387,14 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
                 appendSnapshots(account, entries, start, end, today, snaps);
             entries.clear();
         };
-        while (q.next()) {
-            const QString code = q.value(0).toString();
+        while (q.step()) {
+            const QString code = q.text(0);
             if (account < 0 || code != current) {
                 flush();
                 current = code;
                 account = accountIndex.value(code, -1);
             }
-            entries.push_back({dayKey(q.value(1)), q.value(2).toDouble(), q.value(3).toDouble()});
+            entries.push_back({q.date(1), q.real(2), q.real(3)});
         }
         flush();
     }
@@ -494,35 +597,50 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
         }
     }
 
-    // quortemp as the periods stand now.
-    createChartTable(db, columnDefs);
-    tableCreated = true;
+    // quortemp as the periods stand now. Only quortemp takes part in the fill's transaction (a
+    // savepoint begins a deferred one), so no other file is locked or synced.
     try {
-        Transaction t(db);
-        QStringList marks;
-        for (int i = 0; i < columnDefs.size(); ++i)
-            marks << QStringLiteral("?");
-        QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO quortemp.quortemp VALUES (%1)")
-                                          .arg(marks.join(QLatin1Char(','))));
-        QVariantList values;
-        for (const Period& row : rows) {
-            values.clear();
-            if (pie) {
-                values << row.sum << row.label;
-            } else {
-                values << row.year << row.month << QVariant() << row.quarter << row.label
-                       << row.xValue << row.sum;
-                for (int k = 0; k < series; ++k) {
-                    values << row.field[size_t(k)];
-                    if (r.gainLoss)
-                        values << (row.gl.empty() ? QVariant() : QVariant(row.gl[size_t(k)]));
+        tableCreated = true;
+        createChartTable(db, columnDefs);
+        db.exec(QStringLiteral("SAVEPOINT quortemp_fill"));
+        try {
+            QStringList marks;
+            for (int i = 0; i < columnDefs.size(); ++i)
+                marks << QStringLiteral("?");
+            Statement insert(db, QStringLiteral("INSERT INTO quortemp.quortemp VALUES (%1)")
+                                     .arg(marks.join(QLatin1Char(','))));
+            for (const Period& row : rows) {
+                int i = 1;
+                if (pie) {
+                    insert.bindDouble(i++, row.sum);
+                    insert.bind(i++, row.label);
+                } else {
+                    insert.bind(i++, row.year);
+                    insert.bind(i++, row.month);
+                    insert.bind(i++, QVariant());
+                    insert.bind(i++, row.quarter);
+                    insert.bind(i++, row.label);
+                    insert.bind(i++, row.xValue);
+                    insert.bindDouble(i++, row.sum);
+                    for (int k = 0; k < series; ++k) {
+                        insert.bindDouble(i++, row.field[size_t(k)]);
+                        if (r.gainLoss) {
+                            if (row.gl.empty())
+                                insert.bind(i++, QVariant());
+                            else
+                                insert.bindDouble(i++, row.gl[size_t(k)]);
+                        }
+                    }
                 }
+                insert.step();
+                insert.reset();
             }
-            db.run(insert, values);
+        } catch (...) {
+            QSqlQuery(db.sql()).exec(QStringLiteral("ROLLBACK TO quortemp_fill"));
+            QSqlQuery(db.sql()).exec(QStringLiteral("RELEASE quortemp_fill"));
+            throw;
         }
-        insert.finish();
-        insert = QSqlQuery();
-        t.commit();
+        db.exec(QStringLiteral("RELEASE quortemp_fill"));
         db.noteWrite();
     } catch (...) {
         tableCreated = false;

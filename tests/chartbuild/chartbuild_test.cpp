@@ -8,10 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -581,27 +578,33 @@ TEST_F(BuilderTest, AStaleTableFileIsReplaced) {
     EXPECT_FALSE(ChartTableAttached(db));
 }
 
-TEST_F(BuilderTest, AStoreErrorWhileFillingLeavesNoTableBehind) {
-    exampleAccount();
-    // Another program holds the write lock on the entries' file: reading works, but the fill's
-    // transaction cannot begin once quortemp exists.
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10"));
-        other.setDatabaseName(data() + QStringLiteral("/Detail.ADT"));
-        ASSERT_TRUE(other.open());
-        QSqlQuery lock(other);
-        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
-        EXPECT_THROW(build(request("B", {"ACC1"})), StoreError);
-        EXPECT_FALSE(created);
-        EXPECT_FALSE(QFile::exists(tableFile()));
-        EXPECT_FALSE(ChartTableAttached(db));
-        lock.exec(QStringLiteral("ROLLBACK"));
+TEST_F(BuilderTest, AStoreErrorWhileMakingTheTableLeavesNoTableBehind) {
+    // A gain/loss chart of a thousand accounts needs more columns than the store allows in a
+    // table: the build fails once quortemp's file exists.
+    QStringList codes;
+    db.begin();
+    for (int i = 0; i < 1000; ++i) {
+        const QString code = QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'));
+        account(code, QStringLiteral("Cat"));
+        entry(code, d(2007, 1, 10), 1, 1);
+        codes << code;
     }
-    QSqlDatabase::removeDatabase(name);
-    // The next build works.
-    EXPECT_EQ(build(request("B", {"ACC1"})), ChartOutcome::Built);
+    db.commit();
+    ChartRequest r = request("B", codes);
+    r.gainLoss = true;
+    try {
+        build(r);
+        ADD_FAILURE() << "the build went through";
+    } catch (const StoreError& e) {
+        EXPECT_TRUE(e.text().contains("columns")) << e.what();
+    }
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(QFile::exists(tableFile()));
+    EXPECT_FALSE(ChartTableAttached(db));
+    // The same request by category needs two columns and works.
+    r.grouping = ChartGrouping::ByCategory;
+    EXPECT_EQ(build(r), ChartOutcome::Built);
+    EXPECT_EQ(lists.fieldLabel, QStringList{"Cat"});
 }
 
 } // namespace

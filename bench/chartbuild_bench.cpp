@@ -1,0 +1,184 @@
+// Chart builds through the window on data folders of 100, 1,000 and 5,000 accounts with 20
+// years of month-end entries each: the stacked chart of all accounts by category over 15 years,
+// a one-account line chart over the same range, and a change of span that rebuilds. Beside them
+// the floor: one SQL statement that reads every entry of the requested accounts dated on or
+// before the end date.
+
+#include "app/tformquor.h"
+#include "store/datafolder.h"
+#include "tests/support/fakes.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QListWidget>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+
+using namespace quor;
+
+namespace {
+
+const QDate kStart(2011, 12, 1);
+const QDate kEnd(2026, 11, 30);
+
+struct Folder {
+    QTemporaryDir dir;
+    QString data() const { return dir.path() + QStringLiteral("/data"); }
+    QString program() const { return dir.path() + QStringLiteral("/prog"); }
+};
+
+const Folder& folderFor(int accounts) {
+    static std::map<int, std::unique_ptr<Folder>> folders;
+    auto& f = folders[accounts];
+    if (!f) {
+        f = std::make_unique<Folder>();
+        QDir().mkpath(f->program());
+        const QString err = createDataFolder(f->data(), Settings::shipped().controlTablePassword);
+        SampleOptions o;
+        o.accounts = accounts;
+        o.years = 20;
+        o.seed = 11;
+        o.end = kEnd;
+        const QString err2 = err.isEmpty() ? fillSampleData(f->data(), o) : err;
+        if (!err2.isEmpty())
+            qFatal("cannot make the benchmark data: %s", qPrintable(err2));
+        QFile ini(f->program() + QStringLiteral("/QuorConnect.ini"));
+        ini.open(QIODevice::WriteOnly);
+        ini.write(QStringLiteral("[Connect]\nDataDir=%1\n").arg(f->data()).toUtf8());
+    }
+    return *f;
+}
+
+struct Window {
+    test::TestSeams seams;
+    std::unique_ptr<TFormQuor> form;
+    QStringList codes;
+
+    explicit Window(const Folder& f) {
+        seams.clock->date = QDate(2026, 12, 15);
+        form = std::make_unique<TFormQuor>(Settings::shipped(), seams.make(f.program()));
+        form->resize(1280, 900);
+        form->FormActivate();
+        if (form->Terminated || !seams.dialogs->errors().isEmpty())
+            qFatal("the window did not start");
+        QSqlQuery q = form->AdsConn.exec(QStringLiteral("SELECT ACode FROM Accts ORDER BY ACode"));
+        while (q.next())
+            codes << q.value(0).toString();
+        form->CalChartStart->setSelectedDate(kStart);
+        form->CalChartEnd->setSelectedDate(kEnd);
+    }
+    // What the chart list does before it calls ShowChart.
+    void prepare(const QString& builtin, const QStringList& requested, const QString& kind) {
+        form->Charts->findKey({QStringLiteral("$"), builtin});
+        form->LBCode->clear();
+        form->LBCode->addItems(requested);
+        form->ChartKind = kind;
+    }
+    void show() {
+        form->ShowChart(form->LBCharts);
+        if (!seams.dialogs->errors().isEmpty() || form->ChartTableCreated == false)
+            qFatal("the chart was not built: %s", qPrintable(seams.dialogs->errors().join('|')));
+    }
+};
+
+// Reads every column of every entry of the accounts dated on or before the end, once, through
+// the engine's own interface (the cheapest read there is).
+void readFloor(TFormQuor& form, const QStringList& codes) {
+    QJsonArray a;
+    for (const QString& c : codes)
+        a.append(c);
+    const QByteArray json = QJsonDocument(a).toJson(QJsonDocument::Compact);
+    const QByteArray end = kEnd.toString(Qt::ISODate).toUtf8();
+    sqlite3* db = *static_cast<sqlite3* const*>(form.AdsConn.sql().driver()->handle().data());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT ADCode, ADDate, ADFee, ADPrice, ADShares FROM Detail WHERE ADDate "
+                       "<= ? AND ADCode IN (SELECT value FROM json_each(?))",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, end.constData(), int(end.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+    int rows = 0;
+    double sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
+        sum += double(sqlite3_column_int64(st, 2)) + sqlite3_column_double(st, 3) +
+               sqlite3_column_double(st, 4);
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(rows);
+}
+
+void BM_FloorAllAccounts(benchmark::State& state) {
+    Window w(folderFor(int(state.range(0))));
+    for (auto _ : state)
+        readFloor(*w.form, w.codes);
+}
+
+void BM_StackedAllByCategory(benchmark::State& state) {
+    Window w(folderFor(int(state.range(0))));
+    w.prepare(QStringLiteral("All Accounts"), w.codes, QStringLiteral("All"));
+    for (auto _ : state)
+        w.show();
+    state.counters["periods"] = double(w.form->LBMarkLabel->count());
+    state.counters["series"] = double(w.form->LBFieldName->count());
+}
+
+void BM_FloorOneAccount(benchmark::State& state) {
+    Window w(folderFor(int(state.range(0))));
+    const QStringList one{w.codes.at(w.codes.size() / 2)};
+    for (auto _ : state)
+        readFloor(*w.form, one);
+}
+
+void BM_LineOneAccount(benchmark::State& state) {
+    Window w(folderFor(int(state.range(0))));
+    w.prepare(QStringLiteral("Current Account"), {w.codes.at(w.codes.size() / 2)},
+              QStringLiteral("Current"));
+    for (auto _ : state)
+        w.show();
+    state.counters["periods"] = double(w.form->LBMarkLabel->count());
+}
+
+// A click on another span rebuilds the chart shown, alternating monthly and quarterly.
+void BM_SpanChangeRebuild(benchmark::State& state) {
+    Window w(folderFor(int(state.range(0))));
+    w.prepare(QStringLiteral("All Accounts"), w.codes, QStringLiteral("All"));
+    w.show();
+    bool quarterly = false;
+    for (auto _ : state) {
+        quarterly = !quarterly;
+        (quarterly ? w.form->BGChartSpanQuarter : w.form->BGChartSpanMonth)->press();
+        w.show();
+    }
+}
+
+#define SIZES Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_FloorAllAccounts)->SIZES;
+BENCHMARK(BM_StackedAllByCategory)->SIZES;
+BENCHMARK(BM_SpanChangeRebuild)->SIZES;
+BENCHMARK(BM_FloorOneAccount)->SIZES;
+BENCHMARK(BM_LineOneAccount)->SIZES;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
