@@ -150,7 +150,7 @@ void TFormQuor::ReloadAfterRestore() {
 }
 
 void TFormQuor::ExportAccounts1Click() {
-    if (!DataReady())
+    if (!DataReady() || !SavePendingEdits())
         return;
     const QString target = seams_.dialogs->saveFileName(
         this, QStringLiteral("Export Accounts"),
