@@ -142,6 +142,12 @@ public:
     void SpnChartPieRotationClick(QObject* sender, quor::SpinState State);
     // The text over a stacked chart's top series: entry ValueIndex of LBMarkLabel.
     void GetMarkText(QObject* sender, int ValueIndex, QString& MarkText);
+    // Prints the chart shown on one page, with the footer notice at its foot.
+    void BtnChartPrintClick(QObject* sender);
+    // Saves the chart shown as a PNG, SVG or PDF file chosen by the user.
+    void BtnChartExportClick(QObject* sender);
+    // Shows the current account's line chart over the span of its entries.
+    void BtnEntriesChartClick(QObject* sender);
 
     // ---- Chart list and custom charts (catalogue/) -----------------------------------------
     void LBChartsClick(QObject* sender);
@@ -245,6 +251,7 @@ public:
     quor::ShapeButton* BtnDetailAdd = nullptr;
     quor::ShapeButton* BtnDetailDel = nullptr;
     quor::RadioGroup* RGEntriesIncrBy = nullptr;
+    QPushButton* BtnEntriesChart = nullptr;
 
     // Charts page
     QWidget* PageCharts = nullptr;
@@ -262,6 +269,7 @@ public:
     QToolButton* SpnChartPieRotationLeft = nullptr;
     QToolButton* SpnChartPieRotationRight = nullptr;
     QPushButton* BtnChartPrint = nullptr;
+    QPushButton* BtnChartExport = nullptr;
     QListWidget* LBCharts = nullptr;
     // Working lists of the chart builder, kept hidden on the chart page.
     QListWidget *LBCode = nullptr, *LBCodeUsed = nullptr, *LBCat = nullptr, *LBCodeAmt = nullptr,

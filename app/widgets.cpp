@@ -77,6 +77,16 @@ OptionButton::OptionButton(const QString& caption, const QString& hint, QWidget*
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCaptionName(this, caption);
     setHint(this, hint);
+    // The button that is down stands out at a glance: a strong fill and bold white text, where
+    // the others stay light.
+    setStyleSheet(QStringLiteral(
+        "QToolButton { background: #f7f7f7; color: #202020; border: 1px solid #a8a8a8;"
+        " border-radius: 3px; padding: 3px 8px; }"
+        "QToolButton:hover { background: #e4ecfa; }"
+        "QToolButton:checked { background: #1c54b2; color: white; font-weight: bold;"
+        " border: 1px solid #0e3478; }"
+        "QToolButton:focus { border: 1px dotted #0e3478; }"
+        "QToolButton:checked:focus { border: 1px dotted white; }"));
 }
 
 QButtonGroup* makeOptionGroup(QObject* owner, std::initializer_list<OptionButton*> buttons) {

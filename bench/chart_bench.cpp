@@ -1,16 +1,20 @@
 // Drawing a large chart: 12 series over 360 periods into a 1920 x 1080 image, for each kind of
-// series, flat and 3D; and the layout alone.
+// series, flat and 3D, with and without marks; a 12-slice pie; the repaints that need no rebuild
+// (the 3D switch, one pie spinner step) as the chart widget does them; and the layout alone.
 
 #include "charts/chartdata.h"
 #include "charts/chartlayout.h"
 
-#include <QGuiApplication>
+#include "charts/chartwidget.h"
+
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace quor;
 
@@ -57,6 +61,64 @@ void drawChart(benchmark::State& state, SeriesKind kind, bool view3D, bool marks
     }
 }
 
+// One slice per account: the pie of "All Accounts (Pie)" with its legend of values.
+ChartData bigPie(bool view3D, bool showValues) {
+    ChartData d;
+    d.title1 = QStringLiteral("All Accounts: Values");
+    d.title2 = QStringLiteral("01/01/1979 to 12/31/2008");
+    d.view3D = view3D;
+    d.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    d.legendVisible = showValues;
+    d.legendStyle = LegendStyle::Values;
+    ChartSeries pie;
+    pie.kind = SeriesKind::Pie;
+    pie.marksVisible = true;
+    pie.markStyle = showValues ? MarkStyle::Percent : MarkStyle::LabelPercent;
+    for (int s = 0; s < 12; ++s) {
+        pie.xLabels << QStringLiteral("ACCT%1").arg(s + 1);
+        pie.yValues.push_back(5000 + s * 1700 + 900 * std::sin(s));
+    }
+    d.series.push_back(pie);
+    return d;
+}
+
+void drawPie(benchmark::State& state, bool view3D, bool showValues) {
+    const ChartData d = bigPie(view3D, showValues);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paintChart(&p, d, QRectF(0, 0, 1920, 1080));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// What the window does on a click that needs no rebuild: the chart widget takes the new setting
+// and paints itself (layout and painting, into its backing image).
+void repaintWidget(ChartWidget& w, benchmark::State& state, const std::function<void(int)>& step) {
+    w.resize(1920, 1080);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    int i = 0;
+    for (auto _ : state) {
+        step(i++);
+        w.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void switch3D(benchmark::State& state, SeriesKind kind) {
+    ChartWidget w;
+    w.setChartData(kind == SeriesKind::Pie ? bigPie(true, true) : bigChart(kind, true, false));
+    repaintWidget(w, state, [&](int i) { w.setView3D(i % 2 == 0); });
+}
+
+void pieSpinnerStep(benchmark::State& state, bool view3D) {
+    ChartWidget w;
+    w.setChartData(bigPie(view3D, false));
+    repaintWidget(w, state, [&](int i) { w.setPieRotation(i % 361); });
+}
+
 void layoutOnly(benchmark::State& state) {
     const ChartData d = bigChart(SeriesKind::StackedBar, true, true);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
@@ -78,16 +140,33 @@ BENCHMARK_CAPTURE(drawChart, stacked_flat, SeriesKind::StackedBar, false, false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawChart, stacked_3d, SeriesKind::StackedBar, true, false)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawChart, stacked_flat_marks, SeriesKind::StackedBar, false, true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawChart, stacked_3d_marks, SeriesKind::StackedBar, true, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawChart, line_flat_marks, SeriesKind::Line, false, true)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawChart, line_3d_marks, SeriesKind::Line, true, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawChart, bar_flat_marks, SeriesKind::Bar, false, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawChart, bar_3d_marks, SeriesKind::Bar, true, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawPie, pie_flat, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawPie, pie_3d, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawPie, pie_3d_values, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(switch3D, line, SeriesKind::Line)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(switch3D, bar, SeriesKind::Bar)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(switch3D, stacked, SeriesKind::StackedBar)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(switch3D, pie, SeriesKind::Pie)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pieSpinnerStep, flat, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pieSpinnerStep, in_3d, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // fonts need the application
+    QApplication app(argc, argv); // fonts and the chart widget need the application
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -25,6 +25,7 @@ QGroupBox* optionBox(QWidget* parent, const QString& caption,
     l->setSpacing(2);
     for (OptionButton* b : buttons)
         l->addWidget(b);
+    l->addStretch(1);
     return box;
 }
 
@@ -43,6 +44,7 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     auto* top = new QHBoxLayout;
 
     auto* listBox = new QVBoxLayout;
+    listBox->setSpacing(2);
     listBox->addWidget(new QLabel(QStringLiteral("Charts"), page));
     LBCharts = new QListWidget(page);
     LBCharts->setObjectName(QStringLiteral("LBCharts"));
@@ -52,24 +54,32 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     setHint(LBCharts, QStringLiteral("Select the chart to view"));
     LBCharts->setSortingEnabled(true);
     LBCharts->setFixedWidth(230);
+    // As tall as the calendars beside it, so the row of controls stays compact.
+    LBCharts->setMaximumHeight(190);
     listBox->addWidget(LBCharts);
+    listBox->addStretch(1);
     top->addLayout(listBox);
 
-    auto* calStart = new QVBoxLayout;
-    calStart->addWidget(new QLabel(QStringLiteral("Starting Date"), page));
-    CalChartStart = new QCalendarWidget(page);
-    CalChartStart->setObjectName(QStringLiteral("CalChartStart"));
-    setHint(CalChartStart, QStringLiteral("Start date for chart"));
-    calStart->addWidget(CalChartStart);
-    top->addLayout(calStart);
-
-    auto* calEnd = new QVBoxLayout;
-    calEnd->addWidget(new QLabel(QStringLiteral("Ending Date"), page));
-    CalChartEnd = new QCalendarWidget(page);
-    CalChartEnd->setObjectName(QStringLiteral("CalChartEnd"));
-    setHint(CalChartEnd, QStringLiteral("End date for chart"));
-    calEnd->addWidget(CalChartEnd);
-    top->addLayout(calEnd);
+    // Each calendar with its label right above it, both at the top of the row.
+    auto calendarColumn = [&](const QString& caption, const QString& name, const QString& hint) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(2);
+        auto* label = new QLabel(caption, page);
+        auto* cal = new QCalendarWidget(page);
+        cal->setObjectName(name);
+        setHint(cal, hint);
+        cal->setAccessibleName(caption);
+        label->setBuddy(cal);
+        column->addWidget(label);
+        column->addWidget(cal);
+        column->addStretch(1);
+        top->addLayout(column);
+        return cal;
+    };
+    CalChartStart = calendarColumn(QStringLiteral("Starting Date"), QStringLiteral("CalChartStart"),
+                                   QStringLiteral("Start date for chart"));
+    CalChartEnd = calendarColumn(QStringLiteral("Ending Date"), QStringLiteral("CalChartEnd"),
+                                 QStringLiteral("End date for chart"));
     for (QCalendarWidget* c : {CalChartStart, CalChartEnd}) {
         c->setGridVisible(true);
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -176,11 +186,26 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     printLayout->addWidget(BGChartPrintDirLandscape);
     printLayout->addWidget(BGChartPrintDirPortrait);
     BtnChartPrint = new QPushButton(QStringLiteral("Print\nChart"), print);
+    BtnChartPrint->setObjectName(QStringLiteral("BtnChartPrint"));
     setCaptionName(BtnChartPrint, QStringLiteral("Print Chart"));
     setHint(BtnChartPrint, QStringLiteral("Press this to print the current chart"));
     printLayout->addWidget(BtnChartPrint);
+    BtnChartExport = new QPushButton(QStringLiteral("Export\nChart\u2026"), print);
+    BtnChartExport->setObjectName(QStringLiteral("BtnChartExport"));
+    setCaptionName(BtnChartExport, QStringLiteral("Export Chart"));
+    setHint(BtnChartExport, QStringLiteral("Saves the current chart as a PNG, SVG or PDF file"));
+    printLayout->addWidget(BtnChartExport);
+    connect(BtnChartPrint, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { BtnChartPrintClick(BtnChartPrint); }); });
+    connect(BtnChartExport, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { BtnChartExportClick(BtnChartExport); }); });
     options->addWidget(print, 0, 3, 2, 1);
-    top->addLayout(options);
+    printLayout->addStretch(1);
+    // The option boxes keep their own height; the room below them stays empty.
+    auto* optionColumn = new QVBoxLayout;
+    optionColumn->addLayout(options);
+    optionColumn->addStretch(1);
+    top->addLayout(optionColumn);
     top->addStretch(1);
     layout->addLayout(top);
 

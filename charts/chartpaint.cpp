@@ -186,16 +186,37 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
         // in its own colour so that no seams show, then the ribbon's two edges.
         const QPointF back = L.depth * (line.z1 - line.z0);
         const QColor up = line.color.lighter(118), down = line.color.darker(130);
+        // Neighbouring bands of one shade go out as one path: painted in the same order, at a
+        // fraction of the cost of a call per band.
+        QPainterPath run;
+        run.setFillRule(Qt::WindingFill);
+        const QColor* runColor = nullptr;
+        auto flush = [&] {
+            if (run.isEmpty())
+                return;
+            p->setPen(QPen(*runColor, std::max(0.5 * u, 0.5)));
+            p->setBrush(*runColor);
+            p->drawPath(run);
+            run.clear();
+            run.setFillRule(Qt::WindingFill);
+        };
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             if (std::isnan(pts[i].y()) || std::isnan(pts[i + 1].y()))
                 continue;
             const QPointF a = L.project(pts[i], line.z0), b = L.project(pts[i + 1], line.z0);
             const double cross = (b - a).x() * back.y() - (b - a).y() * back.x();
-            const QColor& c = cross <= 0 ? up : down;
-            p->setPen(QPen(c, std::max(0.5 * u, 0.5)));
-            p->setBrush(c);
-            drawQuad(p, a, b, b + back, a + back);
+            const QColor* c = cross <= 0 ? &up : &down;
+            if (c != runColor) {
+                flush();
+                runColor = c;
+            }
+            run.moveTo(a);
+            run.lineTo(b);
+            run.lineTo(b + back);
+            run.lineTo(a + back);
+            run.closeSubpath();
         }
+        flush();
         QPen edge(line.color.darker(150), std::max(0.75 * u, 0.5));
         edge.setJoinStyle(Qt::RoundJoin);
         p->setPen(edge);

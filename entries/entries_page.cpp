@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
@@ -87,6 +88,14 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     head->addSpacing(12);
     head->addWidget(BtnEntriesPrev);
     head->addWidget(BtnEntriesNext);
+    head->addSpacing(12);
+    BtnEntriesChart = new QPushButton(QStringLiteral("Show Chart for this Account"), page);
+    BtnEntriesChart->setObjectName(QStringLiteral("BtnEntriesChart"));
+    setCaptionName(BtnEntriesChart, BtnEntriesChart->text());
+    setHint(BtnEntriesChart, QStringLiteral("Shows a line chart for this account"));
+    connect(BtnEntriesChart, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { BtnEntriesChartClick(BtnEntriesChart); }); });
+    head->addWidget(BtnEntriesChart);
     layout->addLayout(head);
 
     RGEntriesIncrBy = new RadioGroup(QStringLiteral("Increase Calendar on New Adds by ..."),

@@ -8,7 +8,7 @@ namespace quor::test {
 std::unique_ptr<QPrinter> PdfPrinter::makePrinter() {
     auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
     p->setOutputFormat(QPrinter::PdfFormat);
-    p->setOutputFileName(path_);
+    p->setOutputFileName(path);
     return p;
 }
 

@@ -104,16 +104,15 @@ public:
 
 class PdfPrinter : public PrinterSeam {
 public:
-    explicit PdfPrinter(QString path) : path_(std::move(path)) {}
+    explicit PdfPrinter(QString pdfPath) : path(std::move(pdfPath)) {}
     std::unique_ptr<QPrinter> makePrinter() override;
     bool setup(QWidget*, QPrinter& printer) override;
     // What the set-up dialog does: false cancels; an orientation, when set, is chosen in it.
     bool accept = true;
     int setupCalls = 0;
     std::optional<int> chooseOrientation; // QPageLayout::Orientation
-
-private:
-    QString path_;
+    // Where the printed pages go; a path in a missing folder makes the printer fail to start.
+    QString path;
 };
 
 // The seams a GUI test hands to the window, with typed access to each fake.

@@ -1,0 +1,41 @@
+// The entries page's chart: the current account's line over the span of its entries.
+
+#include "app/tformquor.h"
+
+#include <QCalendarWidget>
+#include <QListWidget>
+
+using namespace quor;
+
+namespace {
+
+// The position of "Current Account (Line)" in the sorted chart list.
+constexpr int kCurrentAccountChart = 3;
+// What an empty date reads as, for an account without entries: the build over it finds nothing.
+const QDate kEmptyDate(1899, 12, 30);
+
+} // namespace
+
+void TFormQuor::BtnEntriesChartClick(QObject* sender) {
+    // A pending edit goes through its save and checks first; a refused save stops here.
+    if (!SavePendingEdits())
+        return;
+
+    QDate first = kEmptyDate, last = kEmptyDate;
+    if (Detail->active() && !Detail->isEmpty()) {
+        const qint64 current = Detail->rowId();
+        const QDate currentDate = Detail->asDate(QStringLiteral("ADDate"));
+        Detail->first();
+        first = Detail->asDate(QStringLiteral("ADDate"));
+        Detail->last();
+        last = Detail->asDate(QStringLiteral("ADDate"));
+        if (!Detail->locate(QStringLiteral("ADDate"), currentDate))
+            Detail->gotoRowId(current);
+    }
+    CalChartStart->setSelectedDate(first);
+    CalChartEnd->setSelectedDate(last);
+
+    if (LBCharts->count() > kCurrentAccountChart)
+        LBCharts->setCurrentRow(kCurrentAccountChart);
+    LBChartsClick(sender);
+}

@@ -1,0 +1,342 @@
+// The chart page as a user meets it: printing the chart shown, exporting it to a file, and how
+// its calendars and option buttons look.
+
+#include "charts/chartwidget.h"
+#include "tests/support/datafolder_fixture.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPageLayout>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cmath>
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+const QString kNotice = QStringLiteral("Testbook by Test Maker - www.testmaker.example");
+
+// Words of a PDF with their heights in points, read by poppler's pdftotext.
+struct PdfWord {
+    QString text;
+    double height;
+};
+
+std::vector<PdfWord> pdfWords(const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<PdfWord> words;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(5), m.captured(4).toDouble() - m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+double wordHeight(const std::vector<PdfWord>& words, const QString& text) {
+    for (const PdfWord& w : words)
+        if (w.text == text)
+            return w.height;
+    return -1;
+}
+
+QString pdfInfo(const QString& file, const QString& key) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    p.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(key + QLatin1Char(':')))
+            return line.mid(key.size() + 1).trimmed();
+    return {};
+}
+
+bool landscapePage(const QString& file) {
+    const auto m = QRegularExpression(QStringLiteral("([\\d.]+) x ([\\d.]+)"))
+                       .match(pdfInfo(file, QStringLiteral("Page size")));
+    return m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble();
+}
+
+class ChartPageTest : public WindowTest {
+protected:
+    // Alpha (category Alpha) and Bravo (category Bravo), with entries through 2008.
+    TFormQuor& startPage() {
+        Settings s = Settings::shipped();
+        s.footerNotice = kNotice;
+        folders.createData();
+        folders.insertRows("Accts", {{{"ACode", "A"}, {"AName", "Alpha"}, {"ACategory", "Alpha"}},
+                                     {{"ACode", "B"}, {"AName", "Bravo"}, {"ACategory", "Bravo"}}});
+        auto entry = [](const char* code, QDate date, double price, double shares) {
+            return QVariantMap{{"ADCode", code},
+                               {"ADDate", date},
+                               {"ADPrice", price},
+                               {"ADShares", shares},
+                               {"ADFee", 0.0}};
+        };
+        folders.insertRows("Detail", {entry("A", QDate(2008, 1, 31), 10, 10),
+                                      entry("A", QDate(2008, 6, 30), 12, 10),
+                                      entry("B", QDate(2008, 1, 31), 5, 20),
+                                      entry("B", QDate(2008, 9, 30), 6, 20)});
+        folders.writeIniFor(folders.dataDir());
+        TFormQuor& w = start(s);
+        QApplication::setActiveWindow(&w);
+        w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+        w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        return w;
+    }
+    // Requests a chart as the chart list or the custom chart editor would: the built-in row for
+    // the kind, titled "Pie chart" or "Current chart", with its legend, over both accounts.
+    void showChart(const QString& kind) {
+        const bool pie = kind.endsWith("Pie");
+        const QString row = pie               ? "All Accounts Pie"
+                            : kind == "GLAll" ? "Gain/Loss All Accounts"
+                            : kind == "All"   ? "All Accounts"
+                                              : "All Accounts Line";
+        form->RunGuarded([&] {
+            ASSERT_TRUE(form->Charts->findKey({QStringLiteral("$"), row})) << row.toStdString();
+            form->Charts->setValue("CuTitle", pie ? "Pie chart" : "Current chart");
+            form->Charts->setValue("CuLegend", true);
+            form->Charts->post();
+        });
+        form->LBCode->clear();
+        form->LBCode->addItems({"A", "B"});
+        form->ChartKind = kind;
+        form->ShowChart(form->LBCharts);
+        ASSERT_TRUE(seams.dialogs->errors().isEmpty())
+            << seams.dialogs->errors().join('|').toStdString();
+        ASSERT_FALSE((pie ? form->ChartPie : form->ChartCurrent)->isHidden());
+    }
+    QString pdf() const { return folders.root() + "/out.pdf"; }
+    void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+};
+
+} // namespace
+
+TEST_F(ChartPageTest, PrintingFollowsTheDirectionPairAndTheDialogAndPrintsTheChartShown) {
+    const int landscape = QPageLayout::Landscape, portrait = QPageLayout::Portrait;
+    struct {
+        const char* kind;
+        bool landscapeDown;
+        std::optional<int> chosen; // orientation picked in the set-up dialog
+        const char* printed;
+        bool landscapePrinted;
+    } cases[] = {
+        {"All", true, {}, "ChartCurrent", true},
+        {"AllPie", false, {}, "ChartPie", false},
+        {"WorkPie", true, portrait, "ChartPie", false},
+        {"Work", false, landscape, "ChartCurrent", true},
+        {"GLAll", true, {}, "ChartCurrent", true},
+    };
+    TFormQuor& w = startPage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QFile::remove(pdf());
+        showChart(c.kind);
+        click(c.landscapeDown ? w.BGChartPrintDirLandscape : w.BGChartPrintDirPortrait);
+        seams.printer->chooseOrientation = c.chosen;
+        click(w.BtnChartPrint);
+
+        ASSERT_TRUE(QFile::exists(pdf()));
+        EXPECT_EQ(pdfInfo(pdf(), "Title"), c.printed) << "the job bears the chart's name";
+        EXPECT_EQ(landscapePage(pdf()), c.landscapePrinted);
+        EXPECT_EQ(w.BGChartPrintDirLandscape->down(), c.landscapePrinted);
+        EXPECT_EQ(w.BGChartPrintDirPortrait->down(), !c.landscapePrinted);
+
+        const auto words = pdfWords(pdf());
+        const bool pie = QString(c.printed) == "ChartPie";
+        EXPECT_GT(wordHeight(words, pie ? "Pie" : "Current"), 0);
+        EXPECT_LT(wordHeight(words, pie ? "Current" : "Pie"), 0) << "only one chart is printed";
+        // The print sizes: footer 2 points, marks and axis labels 4, legend 6. The pie (values
+        // hidden) names its slices in its marks, the other charts their series in the legend.
+        const double footer = wordHeight(words, "Testbook");
+        const double named = wordHeight(words, "Bravo");
+        EXPECT_GT(wordHeight(words, "www.testmaker.example"), 0);
+        EXPECT_GT(footer, 1.5);
+        EXPECT_LT(footer, 3.5);
+        EXPECT_GT(named, pie ? 3.5 : 5.5);
+        EXPECT_LT(named, pie ? 5.5 : 8.5);
+        const double axis = wordHeight(words, "2008-10");
+        if (pie) {
+            EXPECT_LT(axis, 0);
+        } else {
+            EXPECT_GT(axis, 3.5);
+            EXPECT_LT(axis, 5.5);
+        }
+        EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+
+        // Afterwards the screen chart has no footer and its screen sizes again.
+        for (ChartWidget* chart : {w.ChartCurrent, w.ChartPie}) {
+            EXPECT_TRUE(chart->footer().isEmpty());
+            EXPECT_EQ(chart->fontSizes(), ChartFontSizes::screen());
+        }
+    }
+}
+
+TEST_F(ChartPageTest, CancellingTheSetUpOrPrintingBeforeAnyChartPrintsNothing) {
+    TFormQuor& w = startPage();
+    click(w.BtnChartPrint);
+    EXPECT_EQ(seams.printer->setupCalls, 0) << "no chart requested yet";
+    EXPECT_FALSE(QFile::exists(pdf()));
+
+    showChart("All");
+    click(w.BGChartPrintDirPortrait);
+    seams.printer->accept = false;
+    seams.printer->chooseOrientation = QPageLayout::Landscape;
+    click(w.BtnChartPrint);
+    EXPECT_EQ(seams.printer->setupCalls, 1);
+    EXPECT_FALSE(QFile::exists(pdf()));
+    EXPECT_TRUE(w.BGChartPrintDirPortrait->down()) << "a cancelled dialog changes nothing";
+    EXPECT_TRUE(w.ChartCurrent->footer().isEmpty());
+    EXPECT_EQ(w.ChartCurrent->fontSizes(), ChartFontSizes::screen());
+    EXPECT_TRUE(seams.dialogs->boxes.empty());
+}
+
+TEST_F(ChartPageTest, AFailingPrinterShowsItsErrorAndLeavesThePrintLook) {
+    TFormQuor& w = startPage();
+    showChart("AllPie");
+    seams.printer->path = folders.root() + "/no such folder/out.pdf";
+    click(w.BtnChartPrint);
+    EXPECT_EQ(seams.dialogs->errors(), QStringList({"The printer could not be started."}));
+    EXPECT_FALSE(QFile::exists(seams.printer->path));
+    // The rest of the print does not run: the chart keeps the print look until it is rebuilt.
+    EXPECT_EQ(w.ChartPie->footer(), kNotice);
+    EXPECT_EQ(w.ChartPie->fontSizes(), ChartFontSizes::print());
+}
+
+TEST_F(ChartPageTest, ExportSavesTheChartShownInTheChosenFormat) {
+    TFormQuor& w = startPage();
+    const QString png = folders.root() + "/chart.png";
+    seams.dialogs->fileAnswers = {png};
+    click(w.BtnChartExport);
+    EXPECT_TRUE(seams.dialogs->fileCaptions.isEmpty()) << "nothing happens before a chart";
+
+    showChart("AllPie");
+    const QString svg = folders.root() + "/chart.svg", pdfFile = folders.root() + "/chart.pdf";
+    const QString bare = folders.root() + "/bare";
+    seams.dialogs->fileAnswers = {png, svg, pdfFile, bare, QString()};
+    for (int i = 0; i < 5; ++i)
+        click(w.BtnChartExport);
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty())
+        << seams.dialogs->errors().join('\n').toStdString();
+
+    const QImage image(png);
+    EXPECT_EQ(image.size() / image.devicePixelRatio(), w.ChartPie->size());
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32),
+              w.ChartPie->toImage(1.0).convertToFormat(QImage::Format_RGB32))
+        << "the picture is the chart as shown";
+    QFile s(svg);
+    ASSERT_TRUE(s.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(s.readAll().contains("Pie chart: Values"));
+    EXPECT_EQ(pdfInfo(pdfFile, "Pages"), "1");
+    EXPECT_TRUE(QImage(bare + ".png").size().isValid()) << "a name without a suffix saves PNG";
+    EXPECT_EQ(QDir(folders.root()).entryList({"chart*", "bare*"}, QDir::Files),
+              QStringList({"bare.png", "chart.pdf", "chart.png", "chart.svg"}));
+}
+
+TEST_F(ChartPageTest, AFailedExportSaysWhyAndLeavesNoFile) {
+    TFormQuor& w = startPage();
+    showChart("All");
+    const QString locked = folders.root() + "/locked";
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const bool canWrite = QFile(locked + "/probe").open(QIODevice::WriteOnly); // root can
+    QFile::remove(locked + "/probe");
+
+    struct {
+        QString file;
+        QString error;
+    } cases[] = {
+        {folders.root() + "/missing/chart.png",
+         "Could not write \"" + folders.root() + "/missing/chart.png\": "},
+        {folders.root() + "/chart.bmp", "Charts can be saved as PNG, SVG or PDF files."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        seams.dialogs->boxes.clear();
+        seams.dialogs->fileAnswers = {c.file};
+        click(w.BtnChartExport);
+        ASSERT_EQ(seams.dialogs->errors().size(), 1);
+        EXPECT_TRUE(seams.dialogs->errors()[0].startsWith(c.error))
+            << seams.dialogs->errors()[0].toStdString();
+        EXPECT_FALSE(QFile::exists(c.file));
+    }
+    if (!canWrite) {
+        seams.dialogs->boxes.clear();
+        seams.dialogs->fileAnswers = {locked + "/chart.pdf"};
+        click(w.BtnChartExport);
+        ASSERT_EQ(seams.dialogs->errors().size(), 1);
+        EXPECT_TRUE(seams.dialogs->errors()[0].startsWith("Could not write"));
+        EXPECT_TRUE(QDir(locked).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
+            << "no partial or temporary file is left behind";
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(ChartPageTest, TheCalendarLabelsSitRightAboveTheirCalendars) {
+    TFormQuor& w = startPage();
+    w.ShowPage("Charts");
+    for (QCalendarWidget* cal : {w.CalChartStart, w.CalChartEnd}) {
+        QLabel* label = nullptr;
+        for (QLabel* l : w.PageCharts->findChildren<QLabel*>())
+            if (l->buddy() == cal)
+                label = l;
+        ASSERT_NE(label, nullptr);
+        const QRect l = label->geometry(), c = cal->geometry();
+        EXPECT_GE(c.top() - l.bottom(), 0);
+        EXPECT_LE(c.top() - l.bottom(), 8) << label->text().toStdString();
+        EXPECT_LT(std::abs(l.left() - c.left()), 4);
+    }
+}
+
+TEST_F(ChartPageTest, TheDownOptionButtonStandsOutFromTheOthers) {
+    TFormQuor& w = startPage();
+    w.ShowPage("Charts");
+    // The mean colour of a button's face, away from its text.
+    auto fill = [](QWidget* b) {
+        const QImage img = b->grab().toImage();
+        long r = 0, g = 0, bl = 0, n = 0;
+        for (int y = 3; y < img.height() - 3; ++y)
+            for (int x = 3; x < 8; ++x) {
+                const QColor c = img.pixelColor(x, y);
+                r += c.red(), g += c.green(), bl += c.blue(), ++n;
+            }
+        return QColor(int(r / n), int(g / n), int(bl / n));
+    };
+    const std::vector<std::vector<OptionButton*>> groups = {
+        {w.BGChartSpanMonth, w.BGChartSpanQuarter, w.BGChartSpanYear},
+        {w.BGChartMarksShow, w.BGChartMarksHide},
+        {w.BGChartValuePrice, w.BGChartValueShares, w.BGChartValueValue},
+        {w.BGChart3DYes, w.BGChart3DNo},
+        {w.BGChartByAcct, w.BGChartByCategory},
+        {w.BGChartPrintDirLandscape, w.BGChartPrintDirPortrait},
+    };
+    for (const auto& group : groups) {
+        for (OptionButton* down : group) {
+            down->press();
+            const QColor on = fill(down);
+            for (OptionButton* other : group) {
+                if (other == down)
+                    continue;
+                const QColor off = fill(other);
+                const int contrast = std::abs(on.lightness() - off.lightness());
+                EXPECT_GT(contrast, 100)
+                    << down->text().toStdString() << " against " << other->text().toStdString();
+            }
+        }
+    }
+}

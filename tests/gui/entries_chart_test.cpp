@@ -1,0 +1,155 @@
+// "Show Chart for this Account" on the entries page: the date range from the account's entries,
+// the current entry kept, a pending entry saved first, and the current account's line chart.
+
+#include "app/tablemodel.h"
+#include "tests/support/datafolder_fixture.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+class EntriesChartTest : public WindowTest {
+protected:
+    // Account A: three entries (the middle one on a month's end); S: a single entry; E: none.
+    TFormQuor& startWithAccounts() {
+        folders.createData();
+        folders.insertRows("Accts", {{{"ACode", "A"}, {"AName", "Alpha"}},
+                                     {{"ACode", "E"}, {"AName", "Echo"}},
+                                     {{"ACode", "S"}, {"AName", "Sierra"}}});
+        auto entry = [](const char* code, QDate date, double price) {
+            return QVariantMap{{"ADCode", code},
+                               {"ADDate", date},
+                               {"ADPrice", price},
+                               {"ADShares", 10.0},
+                               {"ADFee", 0.0}};
+        };
+        folders.insertRows("Detail",
+                           {entry("A", QDate(2008, 1, 15), 10), entry("A", QDate(2008, 2, 29), 11),
+                            entry("A", QDate(2008, 6, 10), 12), entry("S", QDate(2008, 3, 31), 5)});
+        folders.writeIniFor(folders.dataDir());
+        TFormQuor& w = start();
+        QApplication::setActiveWindow(&w);
+        // The chart list as the catalogue fills it.
+        if (w.LBCharts->count() == 0)
+            w.LBCharts->addItems({"All Accounts (Line)", "All Accounts (Pie)",
+                                  "All Accounts (Stacked)", "Current Account (Line)",
+                                  "Current Category (Line)", "Gain/Loss All Accounts",
+                                  "Overall (Line)"});
+        w.LBCharts->setCurrentRow(1);
+        return w;
+    }
+    void select(const QString& code) {
+        form->RunGuarded(
+            [&] { ASSERT_TRUE(form->QyAccts->locate("ACode", code)) << code.toStdString(); });
+        const int row = form->QyAccts->recNo();
+        QTest::mouseClick(
+            form->DBGAccts->viewport(), Qt::LeftButton, {},
+            form->DBGAccts->visualRect(form->DBGAccts->model()->index(row, 1)).center());
+        ASSERT_EQ(form->CurrentAccountCode, code);
+    }
+    QStringList entryDates() {
+        QStringList out;
+        for (int r = 0; r < form->DetailModel->rowCount(); ++r)
+            out << form->DetailModel->index(r, 1).data().toString();
+        return out;
+    }
+    void clickEntry(const QString& date) {
+        const int row = static_cast<int>(entryDates().indexOf(date));
+        ASSERT_GE(row, 0) << date.toStdString();
+        QTest::mouseClick(form->DBGDetail->viewport(), Qt::LeftButton, {},
+                          form->DBGDetail->visualRect(form->DetailModel->index(row, 1)).center());
+    }
+    QString gridEntry() {
+        const QModelIndex i = form->DBGDetail->currentIndex();
+        return i.isValid() ? form->DetailModel->index(i.row(), 1).data().toString() : QString();
+    }
+    void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    void clickChart() {
+        form->ShowPage("Entries");
+        QTest::mouseClick(form->BtnEntriesChart, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST_F(EntriesChartTest, TheRangeRunsFromTheFirstToTheLastEntryAndTheEntryStays) {
+    const QDate empty(1899, 12, 30); // what an empty date reads as
+    struct {
+        const char* code;
+        const char* current; // the entry chosen in the grid before the click
+        QDate start, end;
+    } cases[] = {
+        {"A", "02/29/2008", QDate(2008, 1, 15), QDate(2008, 6, 10)},
+        {"A", "01/15/2008", QDate(2008, 1, 15), QDate(2008, 6, 10)},
+        {"S", "03/31/2008", QDate(2008, 3, 31), QDate(2008, 3, 31)},
+        {"E", "", empty, empty},
+    };
+    TFormQuor& w = startWithAccounts();
+    EXPECT_EQ(w.BtnEntriesChart->text(), "Show Chart for this Account");
+    EXPECT_EQ(w.BtnEntriesChart->toolTip(), "Shows a line chart for this account");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        select(c.code);
+        w.ShowPage("Entries");
+        if (*c.current)
+            clickEntry(c.current);
+        w.LBCharts->setCurrentRow(1);
+        clickChart();
+        EXPECT_EQ(w.CalChartStart->selectedDate(), c.start);
+        EXPECT_EQ(w.CalChartEnd->selectedDate(), c.end);
+        EXPECT_EQ(gridEntry(), c.current) << "the current entry is kept";
+        if (*c.current) {
+            EXPECT_EQ(w.Detail->asDate("ADDate").toString("MM/dd/yyyy"), c.current);
+        }
+        EXPECT_EQ(w.LBCharts->currentItem()->text(), "Current Account (Line)");
+    }
+}
+
+TEST_F(EntriesChartTest, APendingEntryIsSavedFirst) {
+    TFormQuor& w = startWithAccounts();
+    select("A");
+    w.ShowPage("Entries");
+    clickEntry("06/10/2008");
+    type(w.EFADPrice, "13.5");
+    w.CalADDate->setSelectedDate(QDate(2008, 6, 30));
+    ASSERT_TRUE(w.BtnDetailPost->isEnabled());
+    clickChart();
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+    EXPECT_FALSE(w.BtnDetailPost->isEnabled());
+    EXPECT_EQ(entryDates(), QStringList({"01/15/2008", "02/29/2008", "06/30/2008"}));
+    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADPrice"), 13.5);
+    EXPECT_EQ(w.CalChartEnd->selectedDate(), QDate(2008, 6, 30)) << "the saved date counts";
+    EXPECT_EQ(gridEntry(), "06/30/2008");
+}
+
+TEST_F(EntriesChartTest, ARefusedSaveStopsTheChart) {
+    TFormQuor& w = startWithAccounts();
+    const QDate start = w.CalChartStart->selectedDate(), end = w.CalChartEnd->selectedDate();
+    select("A");
+    w.ShowPage("Entries");
+    clickEntry("06/10/2008");
+    w.CalADDate->setSelectedDate(QDate(2008, 1, 15)); // another entry's date
+    clickChart();
+    EXPECT_EQ(seams.dialogs->errors(),
+              QStringList({"Date \"01/15/2008\" already exists. Please choose a different date."}));
+    EXPECT_TRUE(w.BtnDetailPost->isEnabled()) << "the edit stays pending";
+    EXPECT_EQ(w.CalChartStart->selectedDate(), start);
+    EXPECT_EQ(w.CalChartEnd->selectedDate(), end);
+    EXPECT_EQ(w.LBCharts->currentRow(), 1) << "the chart list keeps its choice";
+    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries");
+}
