@@ -7,6 +7,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorbook"));
+    // Ties the window to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorbook"));
 
     QApplication::setStyle(QStringLiteral("Fusion"));
     TFormQuor form(quor::Settings::shipped(), quor::productionSeams());

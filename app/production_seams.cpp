@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -92,8 +94,14 @@ Seams productionSeams() {
     s.dialogs = std::make_shared<MessageBoxDialogs>();
     s.shell = std::make_shared<DesktopShell>();
     s.printer = std::make_shared<DialogPrinter>();
-    s.help = std::make_shared<HelpWindowViewer>(QCoreApplication::applicationDirPath() +
-                                                QStringLiteral("/help"));
+    // The help lies beside the built program, or in the data folder of an installed one.
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString installedHelp = programDir.filePath(QStringLiteral("../share/quorbook/help"));
+    s.help = std::make_shared<HelpWindowViewer>(
+        QFileInfo::exists(programDir.filePath(QStringLiteral("help"))) ||
+                !QFileInfo::exists(installedHelp)
+            ? programDir.filePath(QStringLiteral("help"))
+            : QDir::cleanPath(installedHelp));
     s.clock = std::make_shared<SystemClock>();
     // Sets the code exec() returns; the last call wins, so the window is closed first.
     s.terminate = [](int code) { QCoreApplication::exit(code); };

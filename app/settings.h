@@ -40,6 +40,10 @@ struct Settings {
     int updateTransferTimeoutSeconds = 30;
     qint64 updateControlFileMaxBytes = 64 * 1024;
 
+    // Automatic backups at the end of a run, at most one a day, in the folder "backups" beside
+    // the data folder: how many are kept (0 turns them off).
+    int autoBackupKeep = 10;
+
     static Settings shipped() { return Settings{}; }
 };
 

@@ -177,6 +177,7 @@ void TFormQuor::RunStartupSequence() {
     DBGAccts->setFocus();
     DBGChartsCRowChanged(this);
     FirstActivation = false;
+    ReportAutoBackupFailure();
 
     if (accountsExist) {
         RGAcctsFilter->setItemIndex(1, true);

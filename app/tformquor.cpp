@@ -97,6 +97,7 @@ void TFormQuor::BuildMenu() {
     Exit1->setStatusTip(QStringLiteral("End the program"));
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
     file->addSeparator();
+    BuildBackupMenu(file);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     About1 = help->addAction(QStringLiteral("About"));
@@ -262,6 +263,7 @@ bool TFormQuor::SaveBeforeEnding() {
 void TFormQuor::Exit1Click() {
     if (!SaveBeforeEnding())
         return;
+    BackUpAtEnd();
     if (seams_.terminate)
         seams_.terminate(0);
 }
@@ -279,6 +281,7 @@ void TFormQuor::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    BackUpAtEnd();
     QMainWindow::closeEvent(e);
 }
 

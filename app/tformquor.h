@@ -23,6 +23,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -59,6 +60,17 @@ public:
     void Help2Click();
     void BackupFiles1Click();
     void About1Click();
+    // Backups and CSV transfer (backup/).
+    void BackUpData1Click();
+    void RestoreData1Click();
+    void ExportAccounts1Click();
+    void ExportEntries1Click();
+    void ExportAllEntries1Click();
+    void ImportEntries1Click();
+    // The automatic backup at a normal end, after pending edits were handled; once per run.
+    void BackUpAtEnd();
+    // Shows a failure of the last automatic backup, once.
+    void ReportAutoBackupFailure();
     void FormCreate();
     void FormActivate();
     // Selects the notebook page whose caption matches (without regard to case).
@@ -208,6 +220,8 @@ public:
     QAction* LookForUpdates1 = nullptr;
     QAction* BackupFiles1 = nullptr;
     QAction* RecoverData1 = nullptr;
+    QAction *BackUpData1 = nullptr, *RestoreData1 = nullptr, *ExportAccounts1 = nullptr,
+            *ExportEntries1 = nullptr, *ExportAllEntries1 = nullptr, *ImportEntries1 = nullptr;
 
     // Accounts page
     QWidget* PageAccounts = nullptr;
@@ -300,6 +314,10 @@ protected:
 
 private:
     void BuildMenu();
+    void BuildBackupMenu(QMenu* file);
+    bool DataReady() const;
+    void ExportEntriesTo(const QString& code);
+    void ReloadAfterRestore();
     void BuildNotebook();
     void BuildAccountsPage(QWidget* page);
     void BuildAccountInfoPage(QWidget* page);
@@ -349,6 +367,7 @@ private:
     bool busyCursor_ = false;
     bool startupRunning_ = false;
     bool endingChecked_ = false;
+    bool endBackupDone_ = false;
     // The data folder's lock, held from start-up to the end of the program.
     std::unique_ptr<quor::FolderLock> folderLock_;
 };

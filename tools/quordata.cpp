@@ -2,6 +2,7 @@
 //
 //   quordata create DIR [--password-stdin]
 //   quordata sample DIR [--accounts N] [--years Y] [--seed S] [--end YYYY-MM-DD] [--irregular]
+//   quordata backup|restore|export|import ... (tools/quordata_backup.h)
 //
 // The control table's password is never taken from the command line, where every user of the
 // machine can read it: it comes from the first line of standard input with --password-stdin,
@@ -14,6 +15,7 @@
 #include "app/settings.h"
 #include "store/datafolder.h"
 #include "store/folderlock.h"
+#include "tools/quordata_backup.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -29,7 +31,8 @@ int usage(const QString& why) {
         err << "quordata: " << why << "\n";
     err << "usage: quordata create DIR [--password-stdin]\n"
            "       quordata sample DIR [--accounts N] [--years Y] [--seed S] [--end YYYY-MM-DD] "
-           "[--irregular]\n";
+           "[--irregular]\n"
+        << quor::BackupCommandsUsage();
     return 2;
 }
 
@@ -136,5 +139,8 @@ int main(int argc, char* argv[]) {
             << "\n";
         return 0;
     }
+    if (const int rc = quor::RunBackupCommand(args, quor::Settings::shipped().controlTablePassword);
+        rc >= 0)
+        return rc;
     return usage(QStringLiteral("unknown command \"%1\"").arg(command));
 }

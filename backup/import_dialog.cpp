@@ -1,0 +1,196 @@
+#include "backup/import_dialog.h"
+
+#include "entries/valuation_rules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quor {
+
+namespace {
+
+QComboBox* columnChooser(const QStringList& names, bool optional, const QString& field,
+                         QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("CB") + field);
+    if (optional)
+        box->addItem(QStringLiteral("(none)"), -1);
+    for (int i = 0; i < names.size(); ++i)
+        box->addItem(names[i], i);
+    box->setAccessibleName(QStringLiteral("Column for the %1").arg(field.toLower()));
+    box->setToolTip(QStringLiteral("The file's column that holds the %1").arg(field.toLower()));
+    return box;
+}
+
+void choose(QComboBox* box, int column) {
+    const int i = box->findData(column);
+    box->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+} // namespace
+
+ImportEntriesDialog::ImportEntriesDialog(const QString& fileName, CsvParse csv,
+                                         const QString& accountCode, QSet<QDate> existingDates,
+                                         QWidget* parent)
+    : QDialog(parent), csv_(std::move(csv)), existing_(std::move(existingDates)) {
+    setObjectName(QStringLiteral("ImportEntriesDialog"));
+    setWindowTitle(QStringLiteral("Import Entries"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Entries from \"%1\" for the account \"%2\".")
+                                     .arg(QFileInfo(fileName).fileName(), accountCode),
+                                 this));
+
+    // The chooser lists name the columns by the first line's text.
+    int columns = 0;
+    for (const CsvRecord& r : csv_.records)
+        columns = std::max(columns, static_cast<int>(r.fields.size()));
+    QStringList names;
+    for (int i = 0; i < columns; ++i) {
+        const QString first = csv_.records.empty() ? QString() : csv_.records[0].fields.value(i);
+        names << QStringLiteral("%1: %2").arg(i + 1).arg(first.left(20));
+    }
+    auto* mapBox = new QGroupBox(QStringLiteral("Columns"), this);
+    auto* form = new QFormLayout(mapBox);
+    CBDate = columnChooser(names, false, QStringLiteral("Date"), mapBox);
+    CBPrice = columnChooser(names, false, QStringLiteral("Price"), mapBox);
+    CBShares = columnChooser(names, false, QStringLiteral("Shares"), mapBox);
+    CBFee = columnChooser(names, true, QStringLiteral("Fee"), mapBox);
+    form->addRow(QStringLiteral("&Date"), CBDate);
+    form->addRow(QStringLiteral("&Price"), CBPrice);
+    form->addRow(QStringLiteral("&Shares"), CBShares);
+    form->addRow(QStringLiteral("&Fee"), CBFee);
+    CKHeader = new QCheckBox(QStringLiteral("First line holds the column &names"), mapBox);
+    CKHeader->setObjectName(QStringLiteral("CKHeader"));
+    form->addRow(CKHeader);
+    layout->addWidget(mapBox);
+
+    auto* existingBox = new QGroupBox(QStringLiteral("Dates the account already has"), this);
+    auto* existingLayout = new QHBoxLayout(existingBox);
+    RBSkipExisting =
+        new QRadioButton(QStringLiteral("S&kip them, keep the stored entries"), existingBox);
+    RBReplaceExisting =
+        new QRadioButton(QStringLiteral("&Replace the stored entries"), existingBox);
+    RBSkipExisting->setChecked(true);
+    existingLayout->addWidget(RBSkipExisting);
+    existingLayout->addWidget(RBReplaceExisting);
+    layout->addWidget(existingBox);
+
+    GridPreview = new QTableWidget(0, ColumnCount, this);
+    GridPreview->setObjectName(QStringLiteral("GridPreview"));
+    GridPreview->setAccessibleName(QStringLiteral("Preview of the import"));
+    GridPreview->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Date"),
+                                            QStringLiteral("Price"), QStringLiteral("Shares"),
+                                            QStringLiteral("Fee"), QStringLiteral("Outcome")});
+    GridPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridPreview->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridPreview->verticalHeader()->hide();
+    GridPreview->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(GridPreview, 1);
+    LblSummary = new QLabel(this);
+    LblSummary->setObjectName(QStringLiteral("LblSummary"));
+    layout->addWidget(LblSummary);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    BtnImport = buttons->addButton(QStringLiteral("&Import"), QDialogButtonBox::AcceptRole);
+    BtnImport->setObjectName(QStringLiteral("BtnImport"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    const ImportMapping guess = GuessImportMapping(csv_);
+    loading_ = true;
+    choose(CBDate, guess.date);
+    choose(CBPrice, guess.price);
+    choose(CBShares, guess.shares);
+    choose(CBFee, guess.fee);
+    CKHeader->setChecked(guess.header);
+    loading_ = false;
+    for (QComboBox* box : {CBDate, CBPrice, CBShares, CBFee})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { Replan(); });
+    connect(CKHeader, &QCheckBox::toggled, this, [this] { Replan(); });
+    connect(RBReplaceExisting, &QRadioButton::toggled, this, [this] { Replan(); });
+    Replan();
+    resize(720, 520);
+}
+
+ExistingDates ImportEntriesDialog::existingDates() const {
+    return RBReplaceExisting->isChecked() ? ExistingDates::Replace : ExistingDates::Skip;
+}
+
+ImportMapping ImportEntriesDialog::mappingFromControls() const {
+    ImportMapping m;
+    m.date = CBDate->currentData().toInt();
+    m.price = CBPrice->currentData().toInt();
+    m.shares = CBShares->currentData().toInt();
+    m.fee = CBFee->currentData().toInt();
+    m.header = CKHeader->isChecked();
+    return m;
+}
+
+void ImportEntriesDialog::Replan() {
+    if (loading_)
+        return;
+    plan_ = PlanImport(csv_, mappingFromControls(), existing_);
+    const bool replace = existingDates() == ExistingDates::Replace;
+    GridPreview->setRowCount(static_cast<int>(plan_.rows.size()));
+    int row = 0;
+    for (const PlannedEntry& e : plan_.rows) {
+        const bool readable = e.fate != RowFate::Unreadable;
+        QString outcome;
+        QColor colour;
+        switch (e.fate) {
+        case RowFate::Add:
+            outcome = QStringLiteral("added");
+            break;
+        case RowFate::Existing:
+            outcome = (replace ? QStringLiteral("replaces the stored entry: ")
+                               : QStringLiteral("skipped: ")) +
+                      e.reason;
+            colour = QColor(0, 0, 160);
+            break;
+        case RowFate::Unreadable:
+            outcome = QStringLiteral("cannot be read: ") + e.reason;
+            colour = QColor(176, 0, 0);
+            break;
+        }
+        const QString cells[ColumnCount] = {QString::number(e.line),
+                                            readable ? e.date.toString(QStringLiteral("MM/dd/yyyy"))
+                                                     : QString(),
+                                            readable ? FormatAmount(e.price, 5) : QString(),
+                                            readable ? FormatAmount(e.shares, 5) : QString(),
+                                            readable ? FormatAmount(e.fee / 10000.0, 2) : QString(),
+                                            outcome};
+        for (int c = 0; c < ColumnCount; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (colour.isValid())
+                item->setForeground(colour);
+            if (c != Outcome && c != Date)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            GridPreview->setItem(row, c, item);
+        }
+        ++row;
+    }
+    GridPreview->resizeColumnsToContents();
+    const int added = plan_.count(RowFate::Add);
+    const int existing = plan_.count(RowFate::Existing);
+    const int unreadable = plan_.count(RowFate::Unreadable);
+    LblSummary->setText(QStringLiteral("%1 to add, %2 with a date the account has (%3), %4 that "
+                                       "cannot be read.")
+                            .arg(added)
+                            .arg(existing)
+                            .arg(replace ? QStringLiteral("replacing") : QStringLiteral("skipped"))
+                            .arg(unreadable));
+    BtnImport->setEnabled(added > 0 || (replace && existing > 0));
+}
+
+} // namespace quor

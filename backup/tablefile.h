@@ -1,0 +1,16 @@
+#pragma once
+// Single table files outside a running connection: a consistent copy and the integrity check,
+// each through its own short-lived SQLite connection. (The column check is store/schemacheck.h.)
+
+#include <QString>
+
+namespace quor {
+
+// Copies a table file as of its last commit (SQLite's online backup); a writer holding the
+// file is waited for. Returns the error text, empty on success.
+QString CopyTableFile(const QString& source, const QString& target);
+
+// Empty when PRAGMA integrity_check reports ok, else its first finding.
+QString CheckTableFileIntegrity(const QString& filePath);
+
+} // namespace quor

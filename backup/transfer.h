@@ -1,0 +1,92 @@
+#pragma once
+// Accounts and entries in and out as CSV: the export of every account field and of entries, and
+// the import of one account's entries, planned first (what is added, what meets an existing
+// date, what cannot be read) and then applied in one transaction.
+
+#include "backup/csv.h"
+
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <vector>
+
+namespace quor {
+
+class Database;
+
+// Numbers as CSV holds them: a dot decimal point, no grouping, the shortest exact text.
+QString CsvNumber(double value);
+// A fee held in ten-thousandths as decimal text with at least two decimals ("7.50", "-0.0125").
+QString CsvFee(qint64 tenThousandths);
+
+// Every account, every field, by code; the header row holds the field names. Written under a
+// temporary name and renamed, so a failure leaves no file. Returns the error, empty on success.
+QString ExportAccounts(Database& db, const QString& path);
+// The entries of one account (or of all when `code` is empty) by code and date: ADCode, ADDate,
+// ADPrice, ADShares, ADFee.
+QString ExportEntries(Database& db, const QString& path, const QString& code = {});
+
+enum class ImportField { Date, Price, Shares, Fee };
+
+// Which column of the file holds each field (-1: none; only the fee may be missing) and whether
+// the first record is a header row.
+struct ImportMapping {
+    int date = -1;
+    int price = -1;
+    int shares = -1;
+    int fee = -1;
+    bool header = false;
+    int column(ImportField f) const;
+    void setColumn(ImportField f, int column);
+};
+
+// A header row is recognised by its names (date, price, shares, fee, or the table's field
+// names); without one the columns are taken in the order date, price, shares, fee.
+ImportMapping GuessImportMapping(const CsvParse& csv);
+
+enum class RowFate { Add, Existing, Unreadable };
+
+struct PlannedEntry {
+    int line = 0;
+    RowFate fate = RowFate::Unreadable;
+    QDate date;
+    double price = 0;
+    double shares = 0;
+    qint64 fee = 0; // ten-thousandths
+    QString reason; // why a row cannot be read, or that its date exists
+};
+
+struct ImportPlan {
+    std::vector<PlannedEntry> rows;
+    int count(RowFate fate) const;
+};
+
+// Plans the import of the file's records against the account's existing entry dates. A date
+// that appears twice in the file is refused the second time; a malformed record ends the file.
+ImportPlan PlanImport(const CsvParse& csv, const ImportMapping& mapping,
+                      const QSet<QDate>& existingDates);
+
+// The dates the account's entries already have.
+QSet<QDate> EntryDates(Database& db, const QString& code);
+
+enum class ExistingDates { Skip, Replace };
+
+struct ImportOutcome {
+    int added = 0;
+    int replaced = 0;
+    int skipped = 0; // existing dates left alone and unreadable lines
+    QString error;   // set when nothing was imported
+};
+
+// Adds the planned rows to the account in one transaction: every row or none. Rows whose date
+// exists are skipped or replace the stored entry, as asked.
+ImportOutcome ApplyImport(Database& db, const QString& code, const ImportPlan& plan,
+                          ExistingDates existing);
+
+// Sets one account's value from its latest entry (0 when closed or without entries).
+void RecomputeAccountValue(Database& db, const QString& code);
+
+// True when the account exists.
+bool AccountExists(Database& db, const QString& code);
+
+} // namespace quor

@@ -1,0 +1,126 @@
+// Backing up and restoring a data folder of 5,000 accounts with 20 years of monthly entries,
+// beside copying its six files with cp. The folder is generated once per run by the quordata
+// code (in QUOR_BENCH_DIR when set, so several runs can share it).
+
+#include "app/settings.h"
+#include "backup/archive.h"
+#include "store/datafolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace quor;
+
+namespace {
+
+const QString kPassword = Settings::shipped().controlTablePassword;
+
+QString workDir() {
+    static QTemporaryDir holder;
+    static const QString dir = qEnvironmentVariableIsSet("QUOR_BENCH_DIR")
+                                   ? QString::fromLocal8Bit(qgetenv("QUOR_BENCH_DIR"))
+                                   : holder.path();
+    return dir;
+}
+
+// The 5,000-account folder, made on first use.
+const QString& bigFolder() {
+    static const QString dir = [] {
+        const QString d = workDir() + QStringLiteral("/data-5000x20");
+        if (checkDataFolderFiles(d).isEmpty())
+            return d;
+        QString err = createDataFolder(d, kPassword);
+        if (err.isEmpty()) {
+            SampleOptions o;
+            o.accounts = 5000;
+            o.years = 20;
+            o.seed = 7;
+            o.end = QDate(2008, 12, 31);
+            err = fillSampleData(d, o);
+        }
+        if (!err.isEmpty())
+            qFatal("cannot make the benchmark folder: %s", qPrintable(err));
+        return d;
+    }();
+    return dir;
+}
+
+qint64 folderBytes(const QString& dir) {
+    qint64 n = 0;
+    for (const QString& f : BackupFileNames())
+        n += QFileInfo(QDir(dir).filePath(f)).size();
+    return n;
+}
+
+void CopyWithCp(benchmark::State& state) {
+    const QString source = bigFolder();
+    const QString target = workDir() + QStringLiteral("/cp-copy");
+    QStringList args;
+    for (const QString& f : BackupFileNames())
+        args << QDir(source).filePath(f);
+    args << target;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        state.ResumeTiming();
+        if (QProcess::execute(QStringLiteral("cp"), args) != 0)
+            state.SkipWithError("cp failed");
+    }
+    state.counters["MB"] = folderBytes(source) / 1e6;
+}
+
+void BackUp(benchmark::State& state) {
+    const QString source = bigFolder();
+    const QString target = workDir() + QStringLiteral("/bench-backup.zip");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+        const QString err = WriteBackup(source, target, kPassword);
+        if (!err.isEmpty())
+            state.SkipWithError(qPrintable(err));
+    }
+    state.counters["MB"] = folderBytes(source) / 1e6;
+    state.counters["zip_MB"] = QFileInfo(target).size() / 1e6;
+}
+
+void Restore(benchmark::State& state) {
+    const QString backup = workDir() + QStringLiteral("/bench-restore.zip");
+    if (!QFileInfo::exists(backup) && !WriteBackup(bigFolder(), backup, kPassword).isEmpty())
+        state.SkipWithError("no backup to restore");
+    const QString target = workDir() + QStringLiteral("/restored");
+    const QString safety = workDir() + QStringLiteral("/safety");
+    QDir(target).removeRecursively();
+    createDataFolder(target, kPassword);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(safety).removeRecursively();
+        const QDateTime when(QDate(2026, 1, 1), QTime(0, 0).addSecs(++round));
+        state.ResumeTiming();
+        const RestoreResult r = RestoreBackup(backup, target, safety, kPassword,
+                                              Settings::shipped().supportPhone, when);
+        if (!r.error.isEmpty())
+            state.SkipWithError(qPrintable(r.error));
+    }
+}
+
+BENCHMARK(CopyWithCp)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BackUp)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Restore)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    bigFolder();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

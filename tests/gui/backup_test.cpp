@@ -1,0 +1,254 @@
+// The File menu's backup, restore, export and import commands and the automatic backup at the
+// end of a run, driven in the real window as a user would.
+
+#include "app/tablemodel.h"
+#include "backup/archive.h"
+#include "backup/import_dialog.h"
+#include "tests/support/datafolder_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+class BackupMenuTest : public WindowTest {
+protected:
+    TFormQuor& startWithAccounts() {
+        folders.createData();
+        folders.insertRows(
+            "Accts", {{{"ACode", "A"}, {"AName", "Alpha"}}, {{"ACode", "B"}, {"AName", "Bravo"}}});
+        folders.insertRows("Detail", {{{"ADCode", "A"},
+                                       {"ADDate", QDate(2008, 1, 31)},
+                                       {"ADPrice", 10.0},
+                                       {"ADShares", 5.0},
+                                       {"ADFee", 0.0}}});
+        folders.writeIniFor(folders.dataDir());
+        seams.clock->date = QDate(2009, 3, 10);
+        TFormQuor& w = start();
+        QApplication::setActiveWindow(&w);
+        return w;
+    }
+    // Starts the program again on the same folders.
+    void startWithAccountsAgain() {
+        TFormQuor& w = start();
+        QApplication::setActiveWindow(&w);
+    }
+    QStringList listedCodes() {
+        QStringList out;
+        auto* m = form->DBGAccts->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 0).data().toString();
+        return out;
+    }
+    QString listedValue(const QString& code) {
+        auto* m = form->DBGAccts->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString() == code)
+                return m->index(r, 4).data().toString();
+        return "not listed";
+    }
+    QStringList entryDates() {
+        QStringList out;
+        for (int r = 0; r < form->DetailModel->rowCount(); ++r)
+            out << form->DetailModel->index(r, 1).data().toString();
+        return out;
+    }
+    QString file(const QString& name) { return folders.root() + "/" + name; }
+    void writeFile(const QString& name, const QByteArray& text) {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QByteArray readFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    }
+    // Runs `user` on the import dialog once it is open, as the user would work in it.
+    void whenImportDialogOpens(std::function<void(ImportEntriesDialog&)> user) {
+        auto* timer = new QTimer(form.get());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, user] {
+            if (auto* d = qobject_cast<ImportEntriesDialog*>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                user(*d);
+            }
+        });
+        timer->start();
+    }
+    QStringList previewColumn(ImportEntriesDialog& d, int column) {
+        QStringList out;
+        for (int r = 0; r < d.GridPreview->rowCount(); ++r)
+            out << d.GridPreview->item(r, column)->text();
+        return out;
+    }
+};
+
+TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
+    TFormQuor& w = startWithAccounts();
+    seams.dialogs->fileAnswers = {file("mine.zip")};
+    w.BackUpData1->trigger();
+    EXPECT_EQ(seams.dialogs->fileCaptions, QStringList{"Back Up Data"});
+    ASSERT_TRUE(QFileInfo::exists(file("mine.zip")));
+    EXPECT_EQ(w.PnlMessage->text(), QString("Backed up to \"%1\"").arg(file("mine.zip")));
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+
+    // An account added after the backup, seen after a rebuild of the list.
+    folders.insertRows("Accts", {{{"ACode", "LATE"}, {"AName", "Late"}}});
+    QTest::mouseClick(w.RGAcctsFilter->button(0), Qt::LeftButton);
+    ASSERT_EQ(listedCodes(), (QStringList{"A", "B", "LATE"}));
+
+    seams.dialogs->fileAnswers = {file("mine.zip")};
+    seams.dialogs->answers = {Answer::Yes};
+    w.RestoreData1->trigger();
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty())
+        << seams.dialogs->errors().join("\n").toStdString();
+    EXPECT_EQ(listedCodes(), (QStringList{"A", "B"}));
+    EXPECT_EQ(listedValue("A"), "50");
+    ASSERT_EQ(seams.dialogs->infos().size(), 1);
+    EXPECT_TRUE(seams.dialogs->infos()[0].startsWith(
+        QString("Your data was restored from \"%1\".").arg(file("mine.zip"))));
+    const QStringList kept = QDir(file("backups")).entryList({"before-restore-*"}, QDir::Dirs);
+    ASSERT_EQ(kept.size(), 1);
+
+    // The window goes on working on the restored data: another account's entries show.
+    seams.dialogs->fileAnswers = {};
+    QTest::mouseClick(w.DBGAccts->viewport(), Qt::LeftButton, {},
+                      w.DBGAccts->visualRect(w.DBGAccts->model()->index(0, 1)).center());
+    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(entryDates(), QStringList{"01/31/2008"});
+}
+
+TEST_F(BackupMenuTest, ABadBackupIsRefusedAndTheDataStaysAsItWas) {
+    TFormQuor& w = startWithAccounts();
+    writeFile("not-a-backup.zip", "Date,Price\r\n");
+    seams.dialogs->fileAnswers = {file("not-a-backup.zip")};
+    seams.dialogs->answers = {Answer::Yes};
+    w.RestoreData1->trigger();
+    ASSERT_EQ(seams.dialogs->errors().size(), 1);
+    EXPECT_TRUE(seams.dialogs->errors()[0].startsWith(
+        QString("The backup \"%1\" cannot be restored: it is not a readable backup file")
+            .arg(file("not-a-backup.zip"))))
+        << seams.dialogs->errors()[0].toStdString();
+    EXPECT_EQ(listedCodes(), (QStringList{"A", "B"}));
+    EXPECT_FALSE(QFileInfo::exists(file("backups")));
+
+    // Answering No to the question leaves everything alone too.
+    seams.dialogs->fileAnswers = {file("not-a-backup.zip")};
+    seams.dialogs->answers = {Answer::No};
+    w.RestoreData1->trigger();
+    EXPECT_EQ(seams.dialogs->errors().size(), 1);
+}
+
+TEST_F(BackupMenuTest, ImportPreviewsEveryLineThenAddsAndReplacesAsChosen) {
+    TFormQuor& w = startWithAccounts();
+    ASSERT_EQ(w.CurrentAccountCode, "A");
+    writeFile("entries.csv", "Date,Price,Shares,Fee\r\n"
+                             "2008-01-31,12,5,1.5\r\n"
+                             "2008-02-29,11,6,0\r\n"
+                             "2008-03-31,ten,6,0\r\n");
+    seams.dialogs->fileAnswers = {file("entries.csv")};
+    QStringList outcomes;
+    QString summaryBefore;
+    whenImportDialogOpens([&](ImportEntriesDialog& d) {
+        EXPECT_TRUE(d.CKHeader->isChecked());
+        EXPECT_EQ(d.CBPrice->currentText(), "2: Price");
+        summaryBefore = d.LblSummary->text();
+        QTest::mouseClick(d.RBReplaceExisting, Qt::LeftButton);
+        outcomes = previewColumn(d, ImportEntriesDialog::Outcome);
+        EXPECT_EQ(previewColumn(d, ImportEntriesDialog::Line), (QStringList{"2", "3", "4"}));
+        QTest::mouseClick(d.BtnImport, Qt::LeftButton);
+    });
+    w.ImportEntries1->trigger();
+
+    EXPECT_EQ(summaryBefore, "1 to add, 1 with a date the account has (skipped), 1 that cannot "
+                             "be read.");
+    EXPECT_EQ(outcomes, (QStringList{
+                            "replaces the stored entry: the account already has an entry on "
+                            "2008-01-31",
+                            "added",
+                            "cannot be read: the price \"ten\" is not a number",
+                        }));
+    EXPECT_EQ(seams.dialogs->infos(),
+              QStringList{"Entries imported into \"A\": 1 added, 1 replaced, 1 left out."});
+    EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008"}));
+    EXPECT_EQ(listedValue("A"), "66") << "the value follows the imported latest entry";
+}
+
+TEST_F(BackupMenuTest, CancellingTheImportAddsNothing) {
+    TFormQuor& w = startWithAccounts();
+    writeFile("entries.csv", "2008-02-29,11,6\r\n");
+    seams.dialogs->fileAnswers = {file("entries.csv")};
+    whenImportDialogOpens([](ImportEntriesDialog& d) {
+        EXPECT_FALSE(d.CKHeader->isChecked());
+        EXPECT_EQ(d.CBFee->currentText(), "(none)");
+        d.reject();
+    });
+    w.ImportEntries1->trigger();
+    EXPECT_EQ(entryDates(), QStringList{"01/31/2008"});
+    EXPECT_TRUE(seams.dialogs->infos().isEmpty());
+}
+
+TEST_F(BackupMenuTest, ExportsWriteTheChosenFiles) {
+    TFormQuor& w = startWithAccounts();
+    seams.dialogs->fileAnswers = {file("accounts.csv"), file("a.csv"), file("all.csv")};
+    w.ExportAccounts1->trigger();
+    w.ExportEntries1->trigger();
+    w.ExportAllEntries1->trigger();
+    EXPECT_TRUE(readFile(file("accounts.csv")).startsWith("ACode,AName,ACoName,"));
+    EXPECT_EQ(readFile(file("a.csv")),
+              "ADCode,ADDate,ADPrice,ADShares,ADFee\r\nA,2008-01-31,10,5,0.00\r\n");
+    EXPECT_EQ(readFile(file("all.csv")), readFile(file("a.csv")));
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+}
+
+TEST_F(BackupMenuTest, EndingTheProgramBacksUpOnceADay) {
+    TFormQuor& w = startWithAccounts();
+    w.Exit1->trigger();
+    EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
+    QStringList made = QDir(file("backups")).entryList({"Quorbook-auto-*.zip"}, QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made[0].startsWith("Quorbook-auto-2009-03-10-"));
+
+    // A second run the same day adds none.
+    form.reset();
+    startWithAccountsAgain();
+    form->close();
+    made = QDir(file("backups")).entryList({"Quorbook-auto-*.zip"}, QDir::Files);
+    EXPECT_EQ(made.size(), 1);
+}
+
+TEST_F(BackupMenuTest, AFailedAutomaticBackupEndsTheProgramAndIsReportedAtTheNextStart) {
+    TFormQuor& w = startWithAccounts();
+    QFile blocker(file("backups")); // a file where the folder would go
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    w.Exit1->trigger();
+    EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+
+    form.reset();
+    startWithAccountsAgain();
+    ASSERT_EQ(seams.dialogs->errors().size(), 1);
+    EXPECT_TRUE(seams.dialogs->errors()[0].startsWith(
+        "The automatic backup when Quorbook last ended failed: The folder"))
+        << seams.dialogs->errors()[0].toStdString();
+    form.reset();
+    seams.dialogs->boxes.clear();
+    startWithAccountsAgain();
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty()) << "reported once";
+}
+
+} // namespace

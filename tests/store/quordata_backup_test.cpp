@@ -1,0 +1,126 @@
+// quordata's backup, restore, export and import commands as scripts use them.
+
+#include "store/folderlock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolResult {
+    int code;
+    QString out;
+    QString err;
+};
+
+ToolResult quordata(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(QUORDATA_BINARY), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+}
+
+void write(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+TEST(QuordataBackup, BackUpExportImportAndRestoreFromScripts) {
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath("data");
+    ASSERT_EQ(quordata({"create", dir}).code, 0);
+    ASSERT_EQ(
+        quordata({"sample", dir, "--accounts", "3", "--years", "1", "--end", "2008-12-31"}).code,
+        0);
+    const QString zip = tmp.filePath("backup.zip");
+    const ToolResult backup = quordata({"backup", dir, zip});
+    ASSERT_EQ(backup.code, 0) << backup.err.toStdString();
+    EXPECT_TRUE(QFileInfo(zip).isFile());
+
+    ASSERT_EQ(quordata({"export", dir, "accounts", tmp.filePath("accounts.csv")}).code, 0);
+    EXPECT_EQ(read(tmp.filePath("accounts.csv")).count("\r\n"), 4);
+    ASSERT_EQ(
+        quordata({"export", dir, "entries", tmp.filePath("before.csv"), "--account", "S00001"})
+            .code,
+        0);
+    const QByteArray before = read(tmp.filePath("before.csv"));
+    EXPECT_TRUE(before.startsWith("ADCode,ADDate,ADPrice,ADShares,ADFee\r\nS00001,2008-"));
+
+    // A file with a line that cannot be read is refused whole unless told otherwise.
+    const QString csv = tmp.filePath("import.csv");
+    write(csv, "Date,Price,Shares\r\n2009-01-31,10,2\r\nsoon,1,1\r\n");
+    const ToolResult refused = quordata({"import", dir, "S00001", csv});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains("line 3: the date \"soon\" is not a date"))
+        << refused.err.toStdString();
+    const ToolResult noAccount = quordata({"import", dir, "NOPE", csv, "--skip-unreadable"});
+    EXPECT_EQ(noAccount.code, 1);
+    EXPECT_TRUE(noAccount.err.contains("There is no account \"NOPE\"."));
+    ASSERT_EQ(
+        quordata({"export", dir, "entries", tmp.filePath("same.csv"), "--account", "S00001"}).code,
+        0);
+    EXPECT_EQ(read(tmp.filePath("same.csv")), before);
+    const ToolResult imported = quordata({"import", dir, "S00001", csv, "--skip-unreadable"});
+    EXPECT_EQ(imported.code, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.contains("1 added, 0 replaced, 1 skipped"))
+        << imported.out.toStdString();
+
+    // The backup brings the folder back to what it held before the import.
+    const ToolResult restored = quordata({"restore", zip, dir});
+    ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
+    ASSERT_EQ(
+        quordata({"export", dir, "entries", tmp.filePath("after.csv"), "--account", "S00001"}).code,
+        0);
+    EXPECT_EQ(read(tmp.filePath("after.csv")), before);
+
+    write(tmp.filePath("bad.zip"), "not a zip");
+    const ToolResult bad = quordata({"restore", tmp.filePath("bad.zip"), dir});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_TRUE(bad.err.contains("cannot be restored: it is not a readable backup file"));
+}
+
+TEST(QuordataBackup, CommandsWaitForNoOneAndLeaveAHeldFolderAlone) {
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath("data");
+    ASSERT_EQ(quordata({"create", dir}).code, 0);
+    QString why;
+    auto lock = quor::FolderLock::acquire(dir, &why);
+    ASSERT_TRUE(lock) << why.toStdString();
+    write(tmp.filePath("e.csv"), "2009-01-31,1,1\r\n");
+    const QList<QStringList> cases{{"backup", dir, tmp.filePath("b.zip")},
+                                   {"export", dir, "accounts", tmp.filePath("a.csv")},
+                                   {"import", dir, "A", tmp.filePath("e.csv")},
+                                   {"restore", tmp.filePath("b.zip"), dir}};
+    for (const QStringList& args : cases) {
+        const ToolResult r = quordata(args);
+        EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("is in use by")) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("b.zip")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("a.csv")));
+}
+
+TEST(QuordataBackup, BadArgumentsExitWithTwo) {
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath("d");
+    const QList<QStringList> cases{{"backup", dir},
+                                   {"restore", "b.zip"},
+                                   {"export", dir, "charts", "x.csv"},
+                                   {"export", dir, "accounts", "x.csv", "--account", "A"},
+                                   {"import", dir, "A"},
+                                   {"import", dir, "A", "x.csv", "--merge"}};
+    for (const QStringList& args : cases)
+        EXPECT_EQ(quordata(args).code, 2) << args.join(' ').toStdString();
+}
+
+} // namespace

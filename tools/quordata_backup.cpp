@@ -1,0 +1,202 @@
+#include "tools/quordata_backup.h"
+
+#include "app/settings.h"
+#include "backup/archive.h"
+#include "backup/transfer.h"
+#include "store/database.h"
+#include "store/datafolder.h"
+#include "store/folderlock.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace quor {
+
+namespace {
+
+QString absolute(const QString& path) {
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+int fail(const QString& why) {
+    QTextStream(stderr) << "quordata: " << why << "\n";
+    return 1;
+}
+
+int bad(const QString& why) {
+    QTextStream err(stderr);
+    err << "quordata: " << why << "\nusage: " << BackupCommandsUsage();
+    return 2;
+}
+
+// Opens the data folder's tables after the start-up checks; the problem in `error`.
+bool openFolder(Database& db, const QString& dir, const QString& password, QString& error) {
+    error = checkDataFolderFiles(dir);
+    if (!error.isEmpty())
+        return false;
+    try {
+        error = checkDataVersion(dir, password, Settings::shipped().supportPhone);
+        if (!error.isEmpty())
+            return false;
+        if (!db.connect(dir)) {
+            error = QStringLiteral("Connection to Quorbook failed.");
+            return false;
+        }
+        db.attachTables();
+    } catch (const std::exception& e) {
+        error = QString::fromStdString(e.what());
+        return false;
+    }
+    return true;
+}
+
+// Takes the data folder's lock, as the program does; null (after saying why) when a running
+// program holds it.
+std::unique_ptr<FolderLock> lockFolder(const QString& dir) {
+    QString why;
+    std::unique_ptr<FolderLock> lock = FolderLock::acquire(dir, &why);
+    if (!lock)
+        fail(why);
+    return lock;
+}
+
+} // namespace
+
+const char* BackupCommandsUsage() {
+    return "       quordata backup DATADIR FILE\n"
+           "       quordata restore FILE DATADIR\n"
+           "       quordata export DATADIR accounts|entries FILE [--account CODE]\n"
+           "       quordata import DATADIR ACCOUNTCODE FILE [--replace] [--skip-unreadable]\n";
+}
+
+int RunBackupCommand(const QStringList& args, const QString& password) {
+    const QString command = args.value(0);
+    QTextStream out(stdout);
+
+    if (command == QLatin1String("backup")) {
+        if (args.size() != 3)
+            return bad(QStringLiteral("backup takes a data folder and a file"));
+        const auto lock = lockFolder(absolute(args[1]));
+        if (!lock)
+            return 1;
+        const QString error = WriteBackup(absolute(args[1]), absolute(args[2]), password);
+        if (!error.isEmpty())
+            return fail(error);
+        out << "Backed up " << QDir::toNativeSeparators(absolute(args[1])) << " to "
+            << QDir::toNativeSeparators(absolute(args[2])) << "\n";
+        return 0;
+    }
+
+    if (command == QLatin1String("restore")) {
+        if (args.size() != 3)
+            return bad(QStringLiteral("restore takes a backup file and a data folder"));
+        const QString dir = absolute(args[2]);
+        const auto lock = lockFolder(dir);
+        if (!lock)
+            return 1;
+        const RestoreResult r =
+            RestoreBackup(absolute(args[1]), dir, BackupsFolderFor(dir), password,
+                          Settings::shipped().supportPhone, QDateTime::currentDateTime());
+        if (!r.error.isEmpty())
+            return fail(r.error);
+        out << "Restored " << QDir::toNativeSeparators(absolute(args[1])) << " into "
+            << QDir::toNativeSeparators(dir) << "; the replaced files are in "
+            << QDir::toNativeSeparators(r.safetyCopy) << "\n";
+        return 0;
+    }
+
+    if (command == QLatin1String("export")) {
+        QString account;
+        QStringList operands;
+        for (int i = 1; i < args.size(); ++i) {
+            if (args[i] == QLatin1String("--account") && i + 1 < args.size())
+                account = args[++i];
+            else
+                operands << args[i];
+        }
+        if (operands.size() != 3 ||
+            (operands[1] != QLatin1String("accounts") && operands[1] != QLatin1String("entries")))
+            return bad(QStringLiteral("export takes a data folder, accounts or entries, and a "
+                                      "file"));
+        if (!account.isEmpty() && operands[1] != QLatin1String("entries"))
+            return bad(QStringLiteral("--account goes with entries"));
+        const auto lock = lockFolder(absolute(operands[0]));
+        if (!lock)
+            return 1;
+        Database db;
+        QString error;
+        if (!openFolder(db, absolute(operands[0]), password, error))
+            return fail(error);
+        if (!account.isEmpty() && !AccountExists(db, account))
+            return fail(QStringLiteral("There is no account \"%1\".").arg(account));
+        error = operands[1] == QLatin1String("accounts")
+                    ? ExportAccounts(db, absolute(operands[2]))
+                    : ExportEntries(db, absolute(operands[2]), account);
+        if (!error.isEmpty())
+            return fail(error);
+        out << "Exported " << operands[1] << " to "
+            << QDir::toNativeSeparators(absolute(operands[2])) << "\n";
+        return 0;
+    }
+
+    if (command == QLatin1String("import")) {
+        bool replace = false;
+        bool skipUnreadable = false;
+        QStringList operands;
+        for (int i = 1; i < args.size(); ++i) {
+            if (args[i] == QLatin1String("--replace"))
+                replace = true;
+            else if (args[i] == QLatin1String("--skip-unreadable"))
+                skipUnreadable = true;
+            else if (args[i].startsWith(QLatin1String("--")))
+                return bad(QStringLiteral("unknown option \"%1\"").arg(args[i]));
+            else
+                operands << args[i];
+        }
+        if (operands.size() != 3)
+            return bad(QStringLiteral("import takes a data folder, an account code and a file"));
+        QFile file(absolute(operands[2]));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("\"%1\" cannot be read: %2")
+                            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+        const CsvParse csv = ParseCsv(file.readAll());
+        const auto lock = lockFolder(absolute(operands[0]));
+        if (!lock)
+            return 1;
+        Database db;
+        QString error;
+        if (!openFolder(db, absolute(operands[0]), password, error))
+            return fail(error);
+        const QString code = operands[1];
+        if (!AccountExists(db, code))
+            return fail(QStringLiteral("There is no account \"%1\".").arg(code));
+        const ImportPlan plan = PlanImport(csv, GuessImportMapping(csv), EntryDates(db, code));
+        QTextStream err(stderr);
+        for (const PlannedEntry& r : plan.rows)
+            if (r.fate != RowFate::Add)
+                err << "line " << r.line << ": " << r.reason
+                    << (r.fate == RowFate::Existing ? (replace ? " (replaced)" : " (skipped)") : "")
+                    << "\n";
+        if (plan.count(RowFate::Unreadable) > 0 && !skipUnreadable)
+            return fail(QStringLiteral("%1 line(s) cannot be read; nothing was imported (add "
+                                       "--skip-unreadable to import the others).")
+                            .arg(plan.count(RowFate::Unreadable)));
+        const ImportOutcome o =
+            ApplyImport(db, code, plan, replace ? ExistingDates::Replace : ExistingDates::Skip);
+        if (!o.error.isEmpty())
+            return fail(QStringLiteral("Nothing was imported: %1").arg(o.error));
+        try {
+            RecomputeAccountValue(db, code);
+        } catch (const StoreError& e) {
+            return fail(e.text());
+        }
+        out << "Imported into \"" << code << "\": " << o.added << " added, " << o.replaced
+            << " replaced, " << o.skipped << " skipped\n";
+        return 0;
+    }
+    return -1;
+}
+
+} // namespace quor
