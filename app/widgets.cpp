@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QRadioButton>
 
 namespace quor {
@@ -83,16 +84,43 @@ OptionButton::OptionButton(const QString& caption, const QString& hint, QWidget*
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCaptionName(this, caption);
     setHint(this, hint);
-    // The button that is down stands out at a glance: a strong fill and bold white text, where
-    // the others stay light.
-    setStyleSheet(QStringLiteral(
-        "QToolButton { background: #f7f7f7; color: #202020; border: 1px solid #a8a8a8;"
-        " border-radius: 3px; padding: 3px 8px; }"
-        "QToolButton:hover { background: #e4ecfa; }"
-        "QToolButton:checked { background: #1c54b2; color: white; font-weight: bold;"
-        " border: 1px solid #0e3478; }"
-        "QToolButton:focus { border: 1px dotted #0e3478; }"
-        "QToolButton:checked:focus { border: 1px dotted white; }"));
+    setAttribute(Qt::WA_Hover);
+}
+
+QSize OptionButton::sizeHint() const {
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    return {fm.horizontalAdvance(text()) + 18, fm.height() + 8};
+}
+
+void OptionButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool on = isChecked();
+    const bool enabled = isEnabled();
+    QColor fill = on ? QColor(0x1c, 0x54, 0xb2) : QColor(0xf7, 0xf7, 0xf7);
+    if (!on && enabled && underMouse())
+        fill = QColor(0xe4, 0xec, 0xfa);
+    if (!enabled)
+        fill = on ? QColor(0x8c, 0xa0, 0xc4) : QColor(0xee, 0xee, 0xee);
+    const QColor border = on ? QColor(0x0e, 0x34, 0x78) : QColor(0xa8, 0xa8, 0xa8);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(border);
+    p.setBrush(fill);
+    p.drawRoundedRect(r, 3, 3);
+    if (hasFocus()) {
+        p.setPen(QPen(on ? QColor(Qt::white) : border, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 2, 2);
+    }
+    QFont f = font();
+    f.setBold(on);
+    p.setFont(f);
+    p.setPen(!enabled ? QColor(0x90, 0x90, 0x90)
+             : on     ? QColor(Qt::white)
+                      : QColor(0x20, 0x20, 0x20));
+    p.drawText(rect(), Qt::AlignCenter, text());
 }
 
 QButtonGroup* makeOptionGroup(QObject* owner, std::initializer_list<OptionButton*> buttons) {

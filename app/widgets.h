@@ -53,6 +53,14 @@ public:
     bool down() const { return isChecked(); }
     // Presses the button without running its click handler.
     void press() { setChecked(true); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    // The button that is down stands out at a glance: a strong fill and bold white text, where
+    // the others stay light. Painted here rather than by a style sheet, which would stop the
+    // window's font from reaching the caption.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Puts buttons into one exclusive group.
