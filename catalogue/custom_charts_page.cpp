@@ -255,10 +255,18 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
                 BtnCustomSave->click();
         });
     }
-    // The picker lists the accounts as they are when the page is opened.
+    // The picker lists the accounts as they are when the page is opened, and the editor shows
+    // the row as it is stored now (the chart list writes the titles of the built-in rows),
+    // unless it holds changes not yet saved.
     connect(NBQuor, &QTabWidget::currentChanged, this, [this](int index) {
-        if (NBQuor->widget(index) == PageCustomCharts)
-            RunGuarded([this] { FillAccountPicker(); });
+        if (NBQuor->widget(index) != PageCustomCharts)
+            return;
+        RunGuarded([this] {
+            if (!BtnCustomSave->isEnabled() && ChartsC->active() && !ChartsC->isEmpty())
+                DBGChartsCRowChanged(NBQuor);
+            else
+                FillAccountPicker();
+        });
     });
 
     BuildChartList();

@@ -584,6 +584,22 @@ TEST_F(CatalogueTest, ABuiltInRowIsEditedDrawnAndDeletedLikeACustomOne) {
     EXPECT_EQ(stored("CuName", "$", "All Accounts Pie"), "<no row>");
 }
 
+TEST_F(CatalogueTest, OpeningThePageShowsTheTitleTheChartListWroteButKeepsAnEditInProgress) {
+    TFormQuor& w = startWithAccounts();
+    clickChart("All Accounts");
+    EXPECT_EQ(w.EFCuTitle->text(), "");
+    clickEntry("All Accounts (Stacked)");
+    w.ShowPage("Custom Charts");
+    EXPECT_EQ(w.EFCuTitle->text(), "All Accounts") << "the stored title, not the one loaded before";
+    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+
+    type(w.EFCuTitle, "Mine");
+    clickEntry("All Accounts (Line)");
+    w.ShowPage("Custom Charts");
+    EXPECT_EQ(w.EFCuTitle->text(), "Mine") << "an unsaved edit stays on screen";
+    EXPECT_TRUE(w.BtnCustomSave->isEnabled());
+}
+
 TEST_F(CatalogueTest, MovingToAnotherRowSavesTheWholeDefinitionThroughTheRules) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
     clickChart("Mine");
