@@ -233,6 +233,9 @@ int main(int argc, char** argv) {
                          stackedChart(v3, 24, 36, QStringLiteral("All Accounts: Values")), size,
                          1});
         items.push_back({name("overall300"), overallLine(v3), size, 1});
+        items.push_back({name("stacked180"),
+                         stackedChart(v3, 12, 180, QStringLiteral("All Accounts: Values")),
+                         QSize(1600, 800), 1});
     }
     items.push_back({QStringLiteral("pie12_angle90_3d"), pieChart(true, 12, 90, false), size, 1});
     items.push_back(
