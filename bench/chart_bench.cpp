@@ -8,6 +8,7 @@
 #include "charts/chartwidget.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -107,10 +108,36 @@ void repaintWidget(ChartWidget& w, benchmark::State& state, const std::function<
     }
 }
 
+// What the user waits for when pressing 3D or Flat on a chart that has been shown: the chart is
+// painted, the window goes idle (the widget prepares the other view then), and the switch is
+// painted. Only the switch is timed.
 void switch3D(benchmark::State& state, SeriesKind kind) {
+    const ChartData data =
+        kind == SeriesKind::Pie ? bigPie(true, true) : bigChart(kind, true, false);
+    ChartWidget w;
+    w.resize(1920, 1080);
+    w.show();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.setChartData(data);
+        w.render(&image);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        w.setView3D(false);
+        w.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// Painting a switch with nothing prepared: the cost of drawing the other view from scratch.
+void switch3DCold(benchmark::State& state, SeriesKind kind) {
     ChartWidget w;
     w.setChartData(kind == SeriesKind::Pie ? bigPie(true, true) : bigChart(kind, true, false));
-    repaintWidget(w, state, [&](int i) { w.setView3D(i % 2 == 0); });
+    repaintWidget(w, state, [&](int i) {
+        w.setFooter(i % 2 == 0 ? QStringLiteral(" ") : QString());
+        w.setView3D(i % 2 == 0);
+    });
 }
 
 void pieSpinnerStep(benchmark::State& state, bool view3D) {
@@ -159,6 +186,9 @@ BENCHMARK_CAPTURE(switch3D, line, SeriesKind::Line)->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(switch3D, bar, SeriesKind::Bar)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(switch3D, stacked, SeriesKind::StackedBar)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(switch3D, pie, SeriesKind::Pie)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(switch3DCold, line, SeriesKind::Line)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(switch3DCold, bar, SeriesKind::Bar)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(switch3DCold, stacked, SeriesKind::StackedBar)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pieSpinnerStep, flat, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pieSpinnerStep, in_3d, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutOnly)->Unit(benchmark::kMillisecond);

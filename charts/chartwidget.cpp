@@ -4,6 +4,7 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -19,6 +20,7 @@ ChartWidget::~ChartWidget() = default;
 
 void ChartWidget::setChartData(ChartData data) {
     data_ = std::move(data);
+    dropPictures();
     legendFirst_ = 0;
     // Screen readers read the chart by its titles.
     QStringList titles;
@@ -44,6 +46,7 @@ void ChartWidget::setPieRotation(int degrees) {
     if (data_.pieRotation == degrees)
         return;
     data_.pieRotation = degrees;
+    dropPictures();
     update();
 }
 
@@ -51,6 +54,7 @@ void ChartWidget::setFontSizes(const ChartFontSizes& sizes) {
     if (data_.fontSizes == sizes)
         return;
     data_.fontSizes = sizes;
+    dropPictures();
     update();
 }
 
@@ -58,6 +62,7 @@ void ChartWidget::setFooter(const QString& text) {
     if (data_.footer == text)
         return;
     data_.footer = text;
+    dropPictures();
     update();
 }
 
@@ -69,6 +74,7 @@ void ChartWidget::scrollLegend(int lines) {
     if (first == legendFirst_)
         return;
     legendFirst_ = first;
+    dropPictures();
     update();
 }
 
@@ -97,9 +103,57 @@ bool ChartWidget::print(QPrinter* printer, QString* error) const {
     return printChart(data_, printer, error);
 }
 
+void ChartWidget::dropPictures() {
+    pictures_[0] = QImage();
+    pictures_[1] = QImage();
+}
+
+QImage ChartWidget::picture(bool view3D, QSize size, double dpr) const {
+    if (size != pictureSize_ || dpr != pictureDpr_) {
+        pictures_[0] = QImage();
+        pictures_[1] = QImage();
+        pictureSize_ = size;
+        pictureDpr_ = dpr;
+    }
+    QImage& image = pictures_[view3D ? 1 : 0];
+    if (image.isNull()) {
+        image =
+            QImage(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+                   QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return image;
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        ChartData data = data_;
+        data.view3D = view3D;
+        QPainter p(&image);
+        paintChart(&p, data, QRectF(QPointF(0, 0), QSizeF(size)), legendFirst_);
+    }
+    return image;
+}
+
+void ChartWidget::prepareOtherView() {
+    otherViewQueued_ = false;
+    if (isVisible() && !data_.isEmpty() && pictureSize_ == size())
+        picture(!data_.view3D, pictureSize_, pictureDpr_);
+}
+
 void ChartWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintChart(&p, data_, QRectF(rect()), legendFirst_);
+    if (data_.isEmpty() || width() <= 0 || height() <= 0)
+        return;
+    const double dpr = p.device()->devicePixelRatioF();
+    const QImage image = picture(data_.view3D, size(), dpr);
+    if (image.isNull()) {
+        paintChart(&p, data_, QRectF(rect()), legendFirst_);
+        return;
+    }
+    p.drawImage(QPointF(0, 0), image);
+    // The other view is painted once the window is idle again, ready for a switch.
+    if (pictures_[data_.view3D ? 0 : 1].isNull() && !otherViewQueued_) {
+        otherViewQueued_ = true;
+        QTimer::singleShot(0, this, [this] { prepareOtherView(); });
+    }
 }
 
 void ChartWidget::wheelEvent(QWheelEvent* event) {

@@ -58,8 +58,18 @@ protected:
 
 private:
     QString toolTipAt(QPointF pos) const;
+    // The chart as painted, kept per view (flat, 3D) for the size and pixel ratio it was painted
+    // at, so that switching between 3D and flat shows the other view at once. Anything else that
+    // changes the picture drops both.
+    void dropPictures();
+    QImage picture(bool view3D, QSize size, double dpr) const;
+    void prepareOtherView();
 
     ChartData data_;
+    mutable QImage pictures_[2];
+    mutable QSize pictureSize_;
+    mutable double pictureDpr_ = 0;
+    bool otherViewQueued_ = false;
     int legendFirst_ = 0;
     double wheelRest_ = 0;
 };

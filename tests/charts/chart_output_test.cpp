@@ -180,6 +180,72 @@ TEST(ChartWidgetTest, PaintsWhatTheRendererPaints) {
     w.grab(); // nothing to paint is fine
 }
 
+// The widget keeps the other view ready once it is idle; whatever changed before a switch, the
+// switch shows exactly what the renderer paints for the chart as it now stands.
+TEST(ChartWidgetTest, ASwitchAfterAnyChangeShowsTheChartAsItNowStands) {
+    const ChartData bars = barsWithLegend();
+    ChartData pie = chart({series(SeriesKind::Pie, {50, 30, 20})}, true);
+    struct Case {
+        const char* change;
+        ChartData start;
+        std::function<void(ChartWidget&, ChartData&)> apply;
+    } cases[] = {
+        {"nothing", bars, [](ChartWidget&, ChartData&) {}},
+        {"new data", bars,
+         [](ChartWidget& w, ChartData& d) {
+             d = chart({series(SeriesKind::Line, {1, 4, 2, 8}, QStringLiteral("L"))}, true);
+             w.setChartData(d);
+         }},
+        {"footer", bars,
+         [](ChartWidget& w, ChartData& d) {
+             d.footer = QStringLiteral("notice");
+             w.setFooter(d.footer);
+         }},
+        {"font sizes", bars,
+         [](ChartWidget& w, ChartData& d) {
+             d.fontSizes = ChartFontSizes::print();
+             w.setFontSizes(d.fontSizes);
+         }},
+        {"pie rotation", pie,
+         [](ChartWidget& w, ChartData& d) {
+             d.pieRotation = 120;
+             w.setPieRotation(120);
+         }},
+    };
+    for (const Case& c : cases) {
+        ChartWidget w;
+        w.resize(kSize);
+        w.show();
+        ChartData expected = c.start;
+        w.setChartData(expected);
+        w.grab();
+        QCoreApplication::processEvents(); // the other view is prepared now
+        c.apply(w, expected);
+        for (bool view3D : {!expected.view3D, expected.view3D}) {
+            w.setView3D(view3D);
+            expected.view3D = view3D;
+            EXPECT_EQ(w.grab().toImage().convertToFormat(QImage::Format_ARGB32), render(expected))
+                << c.change << (view3D ? ", 3D" : ", flat");
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+TEST(ChartWidgetTest, AResizedWidgetPaintsAtItsNewSize) {
+    ChartWidget w;
+    w.resize(kSize);
+    w.show();
+    ChartData d = barsWithLegend();
+    w.setChartData(d);
+    w.grab();
+    QCoreApplication::processEvents();
+    const QSize smaller(600, 400);
+    w.resize(smaller);
+    w.setView3D(!d.view3D);
+    d.view3D = !d.view3D;
+    EXPECT_EQ(w.grab().toImage().convertToFormat(QImage::Format_ARGB32), render(d, smaller));
+}
+
 TEST(ChartWidgetTest, PieRotatesInPlace) {
     ChartWidget w;
     w.resize(kSize);
