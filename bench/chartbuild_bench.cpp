@@ -5,6 +5,7 @@
 // before the end date.
 
 #include "app/tformquor.h"
+#include "bench/sample_folders.h"
 #include "store/datafolder.h"
 #include "tests/support/fakes.h"
 
@@ -30,33 +31,8 @@ namespace {
 const QDate kStart(2011, 12, 1);
 const QDate kEnd(2026, 11, 30);
 
-struct Folder {
-    QTemporaryDir dir;
-    QString data() const { return dir.path() + QStringLiteral("/data"); }
-    QString program() const { return dir.path() + QStringLiteral("/prog"); }
-};
-
-const Folder& folderFor(int accounts) {
-    static std::map<int, std::unique_ptr<Folder>> folders;
-    auto& f = folders[accounts];
-    if (!f) {
-        f = std::make_unique<Folder>();
-        QDir().mkpath(f->program());
-        const QString err = createDataFolder(f->data(), Settings::shipped().controlTablePassword);
-        SampleOptions o;
-        o.accounts = accounts;
-        o.years = 20;
-        o.seed = 11;
-        o.end = kEnd;
-        const QString err2 = err.isEmpty() ? fillSampleData(f->data(), o) : err;
-        if (!err2.isEmpty())
-            qFatal("cannot make the benchmark data: %s", qPrintable(err2));
-        QFile ini(f->program() + QStringLiteral("/QuorConnect.ini"));
-        ini.open(QIODevice::WriteOnly);
-        ini.write(QStringLiteral("[Connect]\nDataDir=%1\n").arg(f->data()).toUtf8());
-    }
-    return *f;
-}
+using bench::SampleFolderFor;
+using Folder = bench::SampleFolder;
 
 struct Window {
     test::TestSeams seams;
@@ -121,13 +97,13 @@ void readFloor(TFormQuor& form, const QStringList& codes) {
 }
 
 void BM_FloorAllAccounts(benchmark::State& state) {
-    Window w(folderFor(int(state.range(0))));
+    Window w(SampleFolderFor(int(state.range(0))));
     for (auto _ : state)
         readFloor(*w.form, w.codes);
 }
 
 void BM_StackedAllByCategory(benchmark::State& state) {
-    Window w(folderFor(int(state.range(0))));
+    Window w(SampleFolderFor(int(state.range(0))));
     w.prepare(QStringLiteral("All Accounts"), w.codes, QStringLiteral("All"));
     for (auto _ : state)
         w.show();
@@ -136,14 +112,14 @@ void BM_StackedAllByCategory(benchmark::State& state) {
 }
 
 void BM_FloorOneAccount(benchmark::State& state) {
-    Window w(folderFor(int(state.range(0))));
+    Window w(SampleFolderFor(int(state.range(0))));
     const QStringList one{w.codes.at(w.codes.size() / 2)};
     for (auto _ : state)
         readFloor(*w.form, one);
 }
 
 void BM_LineOneAccount(benchmark::State& state) {
-    Window w(folderFor(int(state.range(0))));
+    Window w(SampleFolderFor(int(state.range(0))));
     w.prepare(QStringLiteral("Current Account"), {w.codes.at(w.codes.size() / 2)},
               QStringLiteral("Current"));
     for (auto _ : state)
@@ -153,7 +129,7 @@ void BM_LineOneAccount(benchmark::State& state) {
 
 // A click on another span rebuilds the chart shown, alternating monthly and quarterly.
 void BM_SpanChangeRebuild(benchmark::State& state) {
-    Window w(folderFor(int(state.range(0))));
+    Window w(SampleFolderFor(int(state.range(0))));
     w.prepare(QStringLiteral("All Accounts"), w.codes, QStringLiteral("All"));
     w.show();
     bool quarterly = false;

@@ -3,6 +3,7 @@
 // reads every open account's latest entry.
 
 #include "app/tformquor.h"
+#include "bench/sample_folders.h"
 #include "store/datafolder.h"
 #include "tests/support/fakes.h"
 
@@ -19,34 +20,8 @@ using namespace quor;
 
 namespace {
 
-// One generated data folder per size, made on first use and kept for the whole run.
-struct Folder {
-    QTemporaryDir dir;
-    QString data() const { return dir.path() + QStringLiteral("/data"); }
-    QString program() const { return dir.path() + QStringLiteral("/prog"); }
-};
-
-const Folder& folderFor(int accounts) {
-    static std::map<int, std::unique_ptr<Folder>> folders;
-    auto& f = folders[accounts];
-    if (!f) {
-        f = std::make_unique<Folder>();
-        QDir().mkpath(f->program());
-        const QString err = createDataFolder(f->data(), Settings::shipped().controlTablePassword);
-        SampleOptions o;
-        o.accounts = accounts;
-        o.years = 20;
-        o.seed = 11;
-        o.end = QDate(2026, 11, 30);
-        const QString err2 = err.isEmpty() ? fillSampleData(f->data(), o) : err;
-        if (!err2.isEmpty())
-            qFatal("cannot make the benchmark data: %s", qPrintable(err2));
-        QFile ini(f->program() + QStringLiteral("/QuorConnect.ini"));
-        ini.open(QIODevice::WriteOnly);
-        ini.write(QStringLiteral("[Connect]\nDataDir=%1\n").arg(f->data()).toUtf8());
-    }
-    return *f;
-}
+using bench::SampleFolderFor;
+using Folder = bench::SampleFolder;
 
 struct Window {
     test::TestSeams seams;
@@ -61,14 +36,14 @@ struct Window {
 };
 
 void BM_CalcValue(benchmark::State& state) {
-    Window w(folderFor(static_cast<int>(state.range(0))));
+    Window w(SampleFolderFor(static_cast<int>(state.range(0))));
     for (auto _ : state)
         w.form->CalcValue();
     state.counters["accounts"] = static_cast<double>(w.form->QyAccts->recordCount());
 }
 
 void BM_LatestEntryFloor(benchmark::State& state) {
-    Window w(folderFor(static_cast<int>(state.range(0))));
+    Window w(SampleFolderFor(static_cast<int>(state.range(0))));
     for (auto _ : state) {
         QSqlQuery q = w.form->AdsConn.exec(QStringLiteral(
             "Select a.ACode, (Select d.ADShares * d.ADPrice from Detail d Where d.ADCode = a.ACode "
@@ -85,7 +60,7 @@ void BM_LatestEntryFloor(benchmark::State& state) {
 }
 
 void BM_Startup(benchmark::State& state) {
-    const Folder& f = folderFor(static_cast<int>(state.range(0)));
+    const Folder& f = SampleFolderFor(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Window w(f);
         benchmark::DoNotOptimize(w.form->CurrentAccountCode);
