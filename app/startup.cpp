@@ -96,11 +96,22 @@ void TFormQuor::RunStartupSequence() {
     ConnectQuor();
     if (!DataConnected)
         return fail();
-    // One program per data folder: the lock comes before any file of the folder is touched.
+    // The table files are looked for first, touching nothing: a folder that is not a data folder
+    // (a program folder the user cannot write, say) is named for its missing file.
+    if (const QString missing = findDataFolderFiles(DataDir); !missing.isEmpty()) {
+        ShowError(missing);
+        return fail();
+    }
+    // One program per data folder: the lock comes before any file of the folder is changed.
     QString lockError;
     folderLock_ = FolderLock::acquire(DataDir, &lockError);
     if (!folderLock_) {
         ShowError(lockError);
+        return fail();
+    }
+    // A restore cut off by a kill is finished before any table file is opened.
+    if (const QString message = recoverDataFolder(DataDir); !message.isEmpty()) {
+        ShowError(message);
         return fail();
     }
     if (!CheckDataFolder())

@@ -6,6 +6,12 @@
 #include "store/schema.h"
 #include "store/schemacheck.h"
 
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -65,45 +71,6 @@ FileSum sumFile(const QString& path) {
     return s;
 }
 
-QJsonObject manifestJson(const BackupManifest& m) {
-    QJsonArray files;
-    for (const ManifestFile& f : m.files)
-        files.append(QJsonObject{{QStringLiteral("name"), f.name},
-                                 {QStringLiteral("size"), f.size},
-                                 {QStringLiteral("sha256"), f.sha256}});
-    return QJsonObject{{QStringLiteral("format"), m.format},
-                       {QStringLiteral("programVersion"), m.programVersion},
-                       {QStringLiteral("dataVersion"), m.dataVersion},
-                       {QStringLiteral("created"), m.created.toString(Qt::ISODate)},
-                       {QStringLiteral("files"), files}};
-}
-
-// Reads the manifest; the problem is named in `error`.
-bool parseManifest(const QByteArray& text, BackupManifest& m, QString& error) {
-    QJsonParseError pe{};
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &pe);
-    if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
-        error = QStringLiteral("its manifest cannot be read");
-        return false;
-    }
-    const QJsonObject o = doc.object();
-    m.format = o.value(QStringLiteral("format")).toString();
-    if (m.format != kBackupFormat) {
-        error = QStringLiteral("its manifest is of an unknown kind");
-        return false;
-    }
-    m.programVersion = o.value(QStringLiteral("programVersion")).toString();
-    m.dataVersion = o.value(QStringLiteral("dataVersion")).toDouble();
-    m.created = QDateTime::fromString(o.value(QStringLiteral("created")).toString(), Qt::ISODate);
-    for (const QJsonValue& v : o.value(QStringLiteral("files")).toArray()) {
-        const QJsonObject f = v.toObject();
-        m.files.push_back({f.value(QStringLiteral("name")).toString(),
-                           static_cast<qint64>(f.value(QStringLiteral("size")).toDouble(-1)),
-                           f.value(QStringLiteral("sha256")).toString()});
-    }
-    return true;
-}
-
 // Progress of the packing step, handed to libzip.
 struct PackProgress {
     const BackupProgress* progress;
@@ -135,6 +102,202 @@ QString BackupFileName(const QDateTime& when, const QString& prefix) {
            when.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + QStringLiteral(".zip");
 }
 
+namespace {
+
+const QString kStagingPrefix = QStringLiteral(".quorbook-backup-");
+const QString kStagingOwner = QStringLiteral("owner.lck");
+
+QString osError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool renameFile(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A staging folder beside a backup's target, held by a lock file while the backup runs, so a
+// later run can tell a leftover from a backup still being written.
+class BackupStaging {
+public:
+    explicit BackupStaging(const QString& folder)
+        : dir_(folder + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX")) {
+        if (!dir_.isValid())
+            return;
+        owner_ = std::make_unique<QLockFile>(dir_.filePath(kStagingOwner));
+        owner_->setStaleLockTime(0);
+        if (!owner_->tryLock(0))
+            owner_.reset();
+    }
+    ~BackupStaging() {
+        if (owner_)
+            owner_->unlock();
+    }
+    bool isValid() const { return dir_.isValid() && owner_; }
+    QString errorString() const {
+        return dir_.isValid() ? QStringLiteral("its lock cannot be made") : dir_.errorString();
+    }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<QLockFile> owner_;
+};
+
+struct PackSource {
+    QString name; // in the zip
+    QString path; // on the disk
+};
+
+// Packs the manifest and the files into a zip at `part` (in a staging folder), synced to the
+// disk. `cancelled` is set when the progress asked to stop. Returns the error text.
+QString packZip(const QString& part, const BackupManifest& manifest,
+                const std::vector<PackSource>& sources, PackProgress* pack) {
+    const QByteArray manifestText = ManifestText(manifest);
+    int zerr = 0;
+    zip_t* z = zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+    if (!z) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, zerr);
+        const QString text = zipErrorText(&e);
+        zip_error_fini(&e);
+        return text;
+    }
+    auto abandon = [&] {
+        const QString why = zipArchiveError(z);
+        zip_discard(z);
+        return why;
+    };
+    zip_source_t* ms = zip_source_buffer(z, manifestText.constData(),
+                                         static_cast<zip_uint64_t>(manifestText.size()), 0);
+    if (!ms || zip_file_add(z, kManifestName.toUtf8().constData(), ms, ZIP_FL_ENC_UTF_8) < 0) {
+        if (ms)
+            zip_source_free(ms);
+        return abandon();
+    }
+    for (const PackSource& source : sources) {
+        zip_source_t* src = zip_source_file(z, QFile::encodeName(source.path).constData(), 0, -1);
+        if (!src)
+            return abandon();
+        const zip_int64_t index =
+            zip_file_add(z, source.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(src);
+            return abandon();
+        }
+        // The fastest deflate: most of the space is saved, at a fraction of the time.
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    }
+    if (pack) {
+        zip_register_progress_callback_with_state(z, 0.01, onPackProgress, nullptr, pack);
+        zip_register_cancel_callback_with_state(z, onPackCancel, nullptr, pack);
+    }
+    if (zip_close(z) < 0) {
+        const QString why = zipArchiveError(z);
+        zip_discard(z);
+        QFile::remove(part);
+        return why;
+    }
+    if (!syncFile(part)) {
+        const QString why = osError();
+        QFile::remove(part);
+        return why;
+    }
+    return {};
+}
+
+// Renames a finished zip into place and syncs its folder.
+QString putInPlace(const QString& part, const QString& target) {
+    if (!renameFile(part, target)) {
+        const QString why = osError();
+        QFile::remove(part);
+        return why;
+    }
+    if (!syncFolder(QFileInfo(target).absolutePath()))
+        return osError();
+    return {};
+}
+
+double dataVersionOf(const QString& dataDir, const QString& password, QString* error) {
+    try {
+        const std::vector<ControlRow> rows =
+            readControlTable(QDir(dataDir).filePath(kControlFile), password);
+        return rows.empty() ? 0 : rows.front().majorVer + rows.front().minorVer;
+    } catch (const ControlTableError& e) {
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return 0;
+    }
+}
+
+// Keeps the newest `keep` files of the folder whose names start with `prefix`.
+void pruneBackups(const QString& folder, const QString& prefix, int keep) {
+    const QDir dir(folder);
+    QStringList all = dir.entryList({prefix + QStringLiteral("-*.zip")}, QDir::Files, QDir::Name);
+    std::sort(all.begin(), all.end(), std::greater<>());
+    for (int i = std::max(1, keep); i < all.size(); ++i)
+        QFile::remove(dir.filePath(all[i]));
+}
+
+// A backup name not yet taken in the folder: a second one in the same second gets "-2", ...
+QString freeBackupName(const QString& folder, const QDateTime& when, const QString& prefix) {
+    const QDir dir(folder);
+    QString name = BackupFileName(when, prefix);
+    for (int n = 2; QFileInfo::exists(dir.filePath(name)); ++n)
+        name = BackupFileName(when, prefix).chopped(4) + QStringLiteral("-%1.zip").arg(n);
+    return dir.filePath(name);
+}
+
+// A compressed copy of the data folder's files as they are on the disk, with a manifest, so it
+// can be restored like any backup. Used for the files a restore replaces: they are read as
+// bytes, so even a damaged file is kept.
+QString writeFolderCopy(const QString& dataDir, const QString& target, const QString& password) {
+    BackupManifest manifest;
+    manifest.format = kBackupFormat;
+    manifest.programVersion = QString::number(kProgramVersion, 'f', 2);
+    manifest.created = QDateTime::currentDateTime();
+    manifest.dataVersion = dataVersionOf(dataDir, password, nullptr);
+    const QString targetDir = QFileInfo(target).absolutePath();
+    RemoveBackupLeftovers(targetDir);
+    BackupStaging staging(targetDir);
+    if (!staging.isValid())
+        return staging.errorString();
+    std::vector<PackSource> sources;
+    for (const QString& name : BackupFileNames()) {
+        const QString path = QDir(dataDir).filePath(name);
+        if (!QFileInfo(path).isFile())
+            continue;
+        const FileSum sum = sumFile(path);
+        if (!sum.error.isEmpty())
+            return QStringLiteral("%1 cannot be read: %2").arg(quoted(name), sum.error);
+        manifest.files.push_back({name, sum.size, sum.sha256});
+        sources.push_back({name, path});
+    }
+    const QString part = staging.filePath(QStringLiteral("backup.zip.part"));
+    QString error = packZip(part, manifest, sources, nullptr);
+    if (error.isEmpty())
+        error = putInPlace(part, target);
+    return error;
+}
+
+// Gives a staged file the mode and owner of the file it replaces.
+void takeModeAndOwner(const QString& staged, const QString& current) {
+    struct stat now {};
+    if (::stat(QFile::encodeName(current).constData(), &now) != 0)
+        return;
+    const QByteArray path = QFile::encodeName(staged);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return;
+    if (st.st_uid != now.st_uid || st.st_gid != now.st_gid) {
+        // Only a privileged restore can give a file away; otherwise it stays the restorer's.
+        if (::chown(path.constData(), now.st_uid, now.st_gid) != 0) {
+        }
+    }
+    ::chmod(path.constData(), now.st_mode & 07777);
+}
+
+} // namespace
+
 QString WriteBackup(const QString& dataDir, const QString& target, const QString& password,
                     const BackupProgress& progress) {
     const QString missing = checkDataFolderFiles(dataDir);
@@ -144,21 +307,21 @@ QString WriteBackup(const QString& dataDir, const QString& target, const QString
     manifest.format = kBackupFormat;
     manifest.programVersion = QString::number(kProgramVersion, 'f', 2);
     manifest.created = QDateTime::currentDateTime();
-    try {
-        const std::vector<ControlRow> rows =
-            readControlTable(QDir(dataDir).filePath(kControlFile), password);
-        manifest.dataVersion = rows.empty() ? 0 : rows.front().majorVer + rows.front().minorVer;
-    } catch (const ControlTableError& e) {
-        return QStringLiteral("The control table of %1 cannot be read: %2")
-            .arg(quoted(native(dataDir)), QString::fromStdString(e.what()));
+    {
+        QString error;
+        manifest.dataVersion = dataVersionOf(dataDir, password, &error);
+        if (!error.isEmpty())
+            return QStringLiteral("The control table of %1 cannot be read: %2")
+                .arg(quoted(native(dataDir)), error);
     }
 
     const QFileInfo targetInfo(target);
     const QString targetDir = targetInfo.absolutePath();
     if (!QFileInfo(targetDir).isDir())
         return QStringLiteral("The folder %1 does not exist.").arg(quoted(native(targetDir)));
+    RemoveBackupLeftovers(targetDir);
     // The copies are made beside the target, so a full disk shows before anything is named.
-    QTemporaryDir staging(targetDir + QStringLiteral("/.quorbook-backup-XXXXXX"));
+    BackupStaging staging(targetDir);
     if (!staging.isValid())
         return QStringLiteral("A backup cannot be written in %1: %2")
             .arg(quoted(native(targetDir)), staging.errorString());
@@ -171,6 +334,7 @@ QString WriteBackup(const QString& dataDir, const QString& target, const QString
     qint64 done = 0;
     const QString cancelled = QStringLiteral("The backup was cancelled.");
 
+    std::vector<PackSource> sources;
     for (const QString& name : names) {
         const QString source = QDir(dataDir).filePath(name);
         const QString copy = staging.filePath(name);
@@ -189,73 +353,22 @@ QString WriteBackup(const QString& dataDir, const QString& target, const QString
         if (!sum.error.isEmpty())
             return QStringLiteral("%1 cannot be read: %2").arg(quoted(name), sum.error);
         manifest.files.push_back({name, sum.size, sum.sha256});
+        sources.push_back({name, copy});
         done += QFileInfo(source).size();
         if (progress && !progress(done, total))
             return cancelled;
     }
 
-    const QByteArray manifestText = QJsonDocument(manifestJson(manifest)).toJson();
-    QTemporaryFile part(targetDir + QLatin1Char('/') + QLatin1Char('.') + targetInfo.fileName() +
-                        QStringLiteral(".XXXXXX.part"));
-    if (!part.open())
-        return QStringLiteral("The backup file %1 cannot be written: %2")
-            .arg(quoted(native(target)), part.errorString());
-    const QString partPath = part.fileName();
-    part.close();
-
-    int zerr = 0;
-    zip_t* z = zip_open(QFile::encodeName(partPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
-    if (!z) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, zerr);
-        const QString text = zipErrorText(&e);
-        zip_error_fini(&e);
-        return QStringLiteral("The backup file %1 cannot be written: %2")
-            .arg(quoted(native(target)), text);
-    }
-    auto abandon = [&](const QString& why) {
-        zip_discard(z);
-        return QStringLiteral("The backup file %1 cannot be written: %2")
-            .arg(quoted(native(target)), why);
-    };
-    zip_source_t* ms = zip_source_buffer(z, manifestText.constData(),
-                                         static_cast<zip_uint64_t>(manifestText.size()), 0);
-    if (!ms || zip_file_add(z, kManifestName.toUtf8().constData(), ms, ZIP_FL_ENC_UTF_8) < 0) {
-        if (ms)
-            zip_source_free(ms);
-        return abandon(zipArchiveError(z));
-    }
-    for (const QString& name : names) {
-        zip_source_t* src =
-            zip_source_file(z, QFile::encodeName(staging.filePath(name)).constData(), 0, -1);
-        if (!src)
-            return abandon(zipArchiveError(z));
-        const zip_int64_t index = zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(src);
-            return abandon(zipArchiveError(z));
-        }
-        // The fastest deflate: most of the space is saved, at a fraction of the time.
-        zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
-    }
     PackProgress pack{&progress, done, total - done, total};
-    zip_register_progress_callback_with_state(z, 0.01, onPackProgress, nullptr, &pack);
-    zip_register_cancel_callback_with_state(z, onPackCancel, nullptr, &pack);
-    if (zip_close(z) < 0) {
-        const QString why = pack.stopped ? QString() : zipArchiveError(z);
-        zip_discard(z);
-        QFile::remove(partPath);
-        return pack.stopped ? cancelled
-                            : QStringLiteral("The backup file %1 cannot be written: %2")
-                                  .arg(quoted(native(target)), why);
-    }
-    if (std::rename(QFile::encodeName(partPath).constData(),
-                    QFile::encodeName(targetInfo.absoluteFilePath()).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(partPath);
+    const QString part = staging.filePath(targetInfo.fileName() + QStringLiteral(".part"));
+    QString error = packZip(part, manifest, sources, &pack);
+    if (pack.stopped)
+        return cancelled;
+    if (error.isEmpty())
+        error = putInPlace(part, targetInfo.absoluteFilePath());
+    if (!error.isEmpty())
         return QStringLiteral("The backup file %1 cannot be written: %2")
-            .arg(quoted(native(target)), why);
-    }
+            .arg(quoted(native(target)), error);
     if (progress)
         progress(total, total);
     return {};
@@ -284,47 +397,72 @@ QString CheckBackup(const QString& backupFile, const QString& stagingDir, const 
         ~Closer() { zip_discard(z); }
     } closer{z};
 
-    // Reads one member whole into a file or a buffer; false with the reason on any damage.
-    auto readMember = [&](const QString& name, QIODevice& out, QCryptographicHash* hash,
-                          QString& why) {
+    // The size an entry declares, or -1 when it has none.
+    auto declaredSize = [&](const QString& name) -> qint64 {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(z, name.toUtf8().constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return -1;
+        return st.size > static_cast<zip_uint64_t>(kTableFileMaxBytes)
+                   ? kTableFileMaxBytes + 1
+                   : static_cast<qint64>(st.size);
+    };
+
+    // Reads one member into a device, never more than `limit` bytes. A damaged or oversized
+    // member sets `damage`; a device that cannot be written (a full disk) sets `writeError`.
+    auto readMember = [&](const QString& name, qint64 limit, QIODevice& out,
+                          QCryptographicHash* hash, QString& damage, QString& writeError) {
         zip_file_t* f = zip_fopen(z, name.toUtf8().constData(), 0);
         if (!f) {
-            why = zipArchiveError(z);
+            damage = zipArchiveError(z);
             return false;
         }
+        struct FileCloser {
+            zip_file_t* f;
+            ~FileCloser() { zip_fclose(f); }
+        } fileCloser{f};
         QByteArray buf(1 << 16, Qt::Uninitialized);
+        qint64 total = 0;
         for (;;) {
             const zip_int64_t n = zip_fread(f, buf.data(), static_cast<zip_uint64_t>(buf.size()));
             if (n < 0) {
-                why = QString::fromUtf8(zip_error_strerror(zip_file_get_error(f)));
-                zip_fclose(f);
+                damage = QString::fromUtf8(zip_error_strerror(zip_file_get_error(f)));
                 return false;
             }
             if (n == 0)
-                break;
+                return true;
+            total += n;
+            if (total > limit) {
+                damage = QStringLiteral("it holds more than the %1 bytes declared").arg(limit);
+                return false;
+            }
             if (hash)
                 hash->addData(QByteArrayView(buf.constData(), n));
             if (out.write(buf.constData(), n) != n) {
-                why = out.errorString();
-                zip_fclose(f);
+                writeError = out.errorString();
                 return false;
             }
         }
-        zip_fclose(f);
-        return true;
+    };
+    auto unpackFailed = [&](const QString& why) {
+        return QStringLiteral("The backup cannot be unpacked into %1: %2. Nothing was restored.")
+            .arg(quoted(native(stagingDir)), why);
     };
 
     if (zip_name_locate(z, kManifestName.toUtf8().constData(), 0) < 0)
         return problem(QStringLiteral("it holds no manifest, so it is not a Quorbook backup"));
     BackupManifest manifest;
     {
+        const qint64 size = declaredSize(kManifestName);
+        if (size < 0 || size > kManifestMaxBytes)
+            return problem(QStringLiteral("its manifest is too large to be one"));
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        QString why;
-        if (!readMember(kManifestName, buffer, nullptr, why))
-            return problem(QStringLiteral("its manifest is damaged (%1)").arg(why));
-        if (!parseManifest(buffer.data(), manifest, why))
-            return problem(why);
+        QString damage, writeError;
+        if (!readMember(kManifestName, size, buffer, nullptr, damage, writeError))
+            return problem(QStringLiteral("its manifest is damaged (%1)").arg(damage));
+        if (!ReadBackupManifest(buffer.data(), manifest, damage))
+            return problem(damage);
     }
 
     const QStringList expected = BackupFileNames();
@@ -338,19 +476,45 @@ QString CheckBackup(const QString& backupFile, const QString& stagingDir, const 
         if (!expected.contains(f.name))
             return problem(QStringLiteral("its manifest lists %1, which is not a file of a data "
                                           "folder")
-                               .arg(quoted(f.name)));
+                               .arg(quoted(f.name.left(64))));
 
+    // Every size is checked before one byte is unpacked: each entry must declare exactly what
+    // the manifest gives, and all of them must fit on the disk.
+    qint64 needed = 0;
     for (const ManifestFile& mf : manifest.files) {
         if (zip_name_locate(z, mf.name.toUtf8().constData(), 0) < 0)
             return problem(QStringLiteral("%1 is missing from it").arg(quoted(mf.name)));
+        const qint64 declared = declaredSize(mf.name);
+        if (declared != mf.size)
+            return problem(QStringLiteral("%1 in it has %2 bytes where its manifest gives %3")
+                               .arg(quoted(mf.name))
+                               .arg(declared)
+                               .arg(mf.size));
+        needed += mf.size;
+    }
+    const QStorageInfo disk(stagingDir);
+    // Room for the unpacked files and the compressed copy of the files they replace.
+    const qint64 margin = 16 * 1024 * 1024;
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed + margin)
+        return QStringLiteral("There is not enough free space in %1 to restore the backup %2: it "
+                              "needs %3 MB, %4 MB are free. Nothing was restored.")
+            .arg(quoted(native(stagingDir)), shown)
+            .arg((needed + margin + 999999) / 1000000)
+            .arg(disk.bytesAvailable() / 1000000);
+
+    for (const ManifestFile& mf : manifest.files) {
         QFile out(QDir(stagingDir).filePath(mf.name));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return QStringLiteral("The backup cannot be unpacked into %1: %2")
-                .arg(quoted(native(stagingDir)), out.errorString());
+            return unpackFailed(out.errorString());
         QCryptographicHash hash(QCryptographicHash::Sha256);
-        QString why;
-        if (!readMember(mf.name, out, &hash, why))
-            return problem(QStringLiteral("%1 in it is damaged (%2)").arg(quoted(mf.name), why));
+        QString damage, writeError;
+        const bool read = readMember(mf.name, mf.size, out, &hash, damage, writeError);
+        if (read && !out.flush())
+            writeError = out.errorString();
+        if (!writeError.isEmpty())
+            return unpackFailed(writeError);
+        if (!read)
+            return problem(QStringLiteral("%1 in it is damaged (%2)").arg(quoted(mf.name), damage));
         out.close();
         if (out.size() != mf.size)
             return problem(QStringLiteral("%1 in it has %2 bytes where its manifest gives %3")
@@ -362,19 +526,36 @@ QString CheckBackup(const QString& backupFile, const QString& stagingDir, const 
                                .arg(quoted(mf.name)));
     }
 
+    // A file that comes in another journal mode (WAL) is put in the store's before anything
+    // else opens it; this reads and rewrites its header only.
+    for (const TableDef* def : tables::all()) {
+        const QString mode = SetRollbackJournal(QDir(stagingDir).filePath(def->file));
+        if (!mode.isEmpty())
+            return problem(
+                QStringLiteral("%1 in it cannot be read (%2)").arg(quoted(def->file), mode));
+    }
     for (const TableDef* def : tables::all()) {
         const QString path = QDir(stagingDir).filePath(def->file);
-        QString columns = CheckTableFileColumns(path, def->name);
-        if (!columns.isEmpty()) {
-            // Named as a file of the backup, not of the folder it was unpacked into.
+        // Named as a file of the backup, not of the folder it was unpacked into.
+        auto inBackup = [&](QString text) {
             const QString head = QStringLiteral("Database file \"%1\" in directory \"%2\"")
                                      .arg(def->file, native(QFileInfo(path).absolutePath()));
-            if (columns.startsWith(head))
-                columns = quoted(def->file) + QStringLiteral(" in it") + columns.mid(head.size());
-            if (columns.endsWith(QLatin1Char('.')))
-                columns.chop(1);
-            return problem(columns);
+            if (text.startsWith(head))
+                text = quoted(def->file) + QStringLiteral(" in it") + text.mid(head.size());
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+            return text;
+        };
+        // The objects first: the later checks open the file and must meet nothing foreign.
+        const QString objects = CheckTableFileObjects(path, def->name);
+        if (!objects.isEmpty()) {
+            // A changed table definition is better told column by column.
+            const QString columns = CheckTableFileColumns(path, def->name);
+            return problem(inBackup(columns.isEmpty() ? objects : columns));
         }
+        const QString columns = CheckTableFileColumns(path, def->name);
+        if (!columns.isEmpty())
+            return problem(inBackup(columns));
         const QString integrity = CheckTableFileIntegrity(path);
         if (!integrity.isEmpty())
             return problem(QStringLiteral("%1 in it fails the integrity check (%2)")
@@ -395,20 +576,58 @@ QString CheckBackup(const QString& backupFile, const QString& stagingDir, const 
 }
 
 QString BackupsFolderFor(const QString& dataDir) {
-    const QFileInfo info(QDir::cleanPath(dataDir));
-    return info.absoluteDir().filePath(QStringLiteral("backups"));
+    const QFileInfo info(QDir::cleanPath(QDir(dataDir).absolutePath()));
+    const QString name = info.fileName().isEmpty() ? QStringLiteral("data") : info.fileName();
+    return info.absoluteDir().filePath(QStringLiteral("backups/") + name);
+}
+
+void RemoveBackupLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QString& name :
+         dir.entryList({kStagingPrefix + QLatin1Char('*')},
+                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QString path = dir.filePath(name);
+        const QString owner = QDir(path).filePath(kStagingOwner);
+        bool leftover = false;
+        if (QFileInfo::exists(owner)) {
+            // Its lock is free only when the backup that made it is no longer running.
+            QLockFile lock(owner);
+            lock.setStaleLockTime(0);
+            leftover = lock.tryLock(0);
+            if (leftover)
+                lock.unlock();
+        } else {
+            // Never locked: made by an older version, or killed before it took its lock.
+            leftover = QFileInfo(path).lastModified().toUTC().secsTo(now) > 10 * 60;
+        }
+        if (leftover)
+            QDir(path).removeRecursively();
+    }
+    // Part files of older versions (".<target>.XXXXXX.part" beside the target).
+    static const QRegularExpression oldPart(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}\\.part$"));
+    for (const QFileInfo& f :
+         dir.entryInfoList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden)) {
+        if (oldPart.match(f.fileName()).hasMatch() &&
+            f.lastModified().toUTC().secsTo(now) > 60 * 60)
+            QFile::remove(f.absoluteFilePath());
+    }
 }
 
 RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
-                            const QString& safetyRoot, const QString& password,
-                            const QString& supportPhone, const QDateTime& now) {
+                            const QString& backupsDir, const QString& password,
+                            const QString& supportPhone, const QDateTime& now, int keep) {
     RestoreResult r;
     if (!QFileInfo(dataDir).isDir()) {
         r.error = QStringLiteral("The data folder %1 does not exist.").arg(quoted(native(dataDir)));
         return r;
     }
+    // Whatever an interrupted run left is finished or removed first.
+    r.error = recoverDataFolder(dataDir);
+    if (!r.error.isEmpty())
+        return r;
     // Unpacked inside the data folder, so the swap is a rename on one file system.
-    QTemporaryDir staging(QDir(dataDir).filePath(QStringLiteral(".restore-XXXXXX")));
+    QTemporaryDir staging(QDir(dataDir).filePath(kRestoreStagingPrefix + QStringLiteral("XXXXXX")));
     if (!staging.isValid()) {
         r.error = QStringLiteral("The backup cannot be unpacked into %1: %2")
                       .arg(quoted(native(dataDir)), staging.errorString());
@@ -418,51 +637,54 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
     if (!r.error.isEmpty())
         return r;
 
-    // The files that are about to be replaced (with any journal beside them) are kept first.
-    const QString safety = QDir(safetyRoot)
-                               .filePath(QStringLiteral("before-restore-") +
-                                         now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
-    if (!QDir().mkpath(safety)) {
-        r.error = QStringLiteral("The current files cannot be kept in %1; nothing was restored.")
-                      .arg(quoted(native(safety)));
+    // The staged files (already in the store's journal mode) become the folder's: with the mode
+    // and owner of the files they replace, and on the disk before anything is renamed.
+    for (const QString& name : BackupFileNames()) {
+        const QString staged = staging.filePath(name);
+        takeModeAndOwner(staged, QDir(dataDir).filePath(name));
+        if (!syncFile(staged)) {
+            r.error = QStringLiteral("%1 cannot be written to the disk (%2); nothing was "
+                                     "restored.")
+                          .arg(quoted(name), osError());
+            return r;
+        }
+    }
+    if (!syncFolder(staging.path())) {
+        r.error = QStringLiteral("The restored files cannot be written to the disk (%1); nothing "
+                                 "was restored.")
+                      .arg(osError());
         return r;
     }
-    QStringList kept;
-    for (const QString& name : BackupFileNames())
-        for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
-                                      QStringLiteral("-shm")})
-            if (QFileInfo::exists(QDir(dataDir).filePath(name + suffix)))
-                kept << name + suffix;
-    for (const QString& name : kept) {
-        QFile in(QDir(dataDir).filePath(name));
-        if (!in.copy(QDir(safety).filePath(name))) {
-            r.error = QStringLiteral("%1 cannot be kept in %2 (%3); nothing was restored.")
-                          .arg(quoted(name), quoted(native(safety)), in.errorString());
-            return r;
-        }
+
+    // The files about to be replaced are kept first, compressed, beside the automatic backups.
+    const QString prefix = QStringLiteral("Quorbook-before-restore");
+    if (!QDir().mkpath(backupsDir)) {
+        r.error = QStringLiteral("The current files cannot be kept in %1; nothing was restored.")
+                      .arg(quoted(native(backupsDir)));
+        return r;
+    }
+    const QString safety = freeBackupName(backupsDir, now, prefix);
+    const QString kept = writeFolderCopy(dataDir, safety, password);
+    if (!kept.isEmpty()) {
+        r.error = QStringLiteral("The current files cannot be kept in %1 (%2); nothing was "
+                                 "restored.")
+                      .arg(quoted(native(safety)), kept);
+        return r;
     }
     r.safetyCopy = safety;
+    pruneBackups(backupsDir, prefix, keep);
 
-    // A journal left beside a replaced file would be played into the restored one.
-    for (const QString& name : kept)
-        if (!BackupFileNames().contains(name))
-            QFile::remove(QDir(dataDir).filePath(name));
-    QStringList swapped;
-    for (const QString& name : BackupFileNames()) {
-        const QString to = QDir(dataDir).filePath(name);
-        if (std::rename(QFile::encodeName(staging.filePath(name)).constData(),
-                        QFile::encodeName(to).constData()) != 0) {
-            r.error = QStringLiteral("%1 cannot be put in place (%2); the data folder was left "
-                                     "as it was.")
-                          .arg(quoted(name), QString::fromLocal8Bit(std::strerror(errno)));
-            for (const QString& back : kept) {
-                QFile::remove(QDir(dataDir).filePath(back));
-                QFile::copy(QDir(safety).filePath(back), QDir(dataDir).filePath(back));
-            }
-            return r;
-        }
-        swapped << name;
+    // The one step that decides: once the journal is on the disk, the restore is finished even
+    // when this run is killed (at the next start); before it, the folder is untouched.
+    const QString stagingName = QFileInfo(staging.path()).fileName();
+    const QString journal = writeRestoreJournal(dataDir, stagingName);
+    if (!journal.isEmpty() && !QFileInfo::exists(QDir(dataDir).filePath(kRestoreJournal))) {
+        r.error =
+            QStringLiteral("The restore cannot be begun (%1); nothing was restored.").arg(journal);
+        return r;
     }
+    staging.setAutoRemove(false);
+    r.error = recoverDataFolder(dataDir);
     return r;
 }
 
@@ -487,10 +709,7 @@ AutoBackupResult AutoBackup(const QString& dataDir, const QString& backupsDir,
     if (!r.error.isEmpty())
         return r;
     r.written = true;
-    QStringList all = dir.entryList({prefix + QStringLiteral("-*.zip")}, QDir::Files, QDir::Name);
-    std::sort(all.begin(), all.end(), std::greater<>());
-    for (int i = std::max(1, keep); i < all.size(); ++i)
-        QFile::remove(dir.filePath(all[i]));
+    pruneBackups(backupsDir, prefix, keep);
     return r;
 }
 

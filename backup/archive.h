@@ -4,6 +4,8 @@
 // backup completely before anything is touched, swapping a checked backup into a data folder,
 // and the automatic backups kept beside the data folder.
 
+#include "backup/archive_manifest.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -16,23 +18,6 @@ namespace quor {
 // Told how far the work is (done out of total steps); false asks the work to stop.
 using BackupProgress = std::function<bool(qint64 done, qint64 total)>;
 
-struct ManifestFile {
-    QString name;
-    qint64 size = 0;
-    QString sha256; // hex
-};
-
-struct BackupManifest {
-    QString format;         // kBackupFormat
-    QString programVersion; // "2.00"
-    double dataVersion = 0;
-    QDateTime created;
-    std::vector<ManifestFile> files;
-};
-
-inline const QString kBackupFormat = QStringLiteral("Quorbook backup 1");
-inline const QString kManifestName = QStringLiteral("manifest.json");
-
 // The files a backup holds: the six table files in the start-up check's order.
 QStringList BackupFileNames();
 
@@ -41,34 +26,48 @@ QString BackupFileName(const QDateTime& when, const QString& prefix = {});
 
 // Writes a backup of the data folder to `target`. The table files are copied with SQLite's
 // online backup, so a file being written is copied as of its last commit; the control table is
-// replaced only by renaming and is read whole. The zip is written under a temporary name in the
-// target's folder and renamed into place: a failure leaves no file at `target`. Returns the
-// error text, empty on success.
+// replaced only by renaming and is read whole. The copies and the zip are made in a staging
+// folder beside the target (held by a lock file while the backup runs), the zip is synced and
+// renamed into place and the folder synced: a failure leaves no file at `target`. Leftovers of
+// backups killed earlier in that folder are removed first. Returns the error text, empty on
+// success.
 QString WriteBackup(const QString& dataDir, const QString& target, const QString& password,
                     const BackupProgress& progress = {});
 
 // Checks a backup completely: every file present and matching the manifest, each table file
 // holding its table with the schema's columns and passing PRAGMA integrity_check, the control
-// table opening with the password and holding the program's data version. The files are
-// unpacked into `stagingDir` (which must exist and be empty). Returns the problem, empty when
-// the backup is sound.
+// table opening with the password and holding the program's data version. Nothing is unpacked
+// before the declared sizes were checked against the manifest, a sane bound and the free space;
+// an entry that outgrows its declared size is stopped. The files are unpacked into `stagingDir`
+// (which must exist and be empty). Returns the problem, empty when the backup is sound.
 QString CheckBackup(const QString& backupFile, const QString& stagingDir, const QString& password,
                     const QString& supportPhone, BackupManifest* manifest = nullptr);
 
 struct RestoreResult {
     QString error;      // empty on success; nothing in the data folder changed on failure
-    QString safetyCopy; // the folder holding the files that were replaced
+    QString safetyCopy; // the zip holding the files that were replaced
 };
 
-// Restores a backup into the data folder: checks it first (CheckBackup), copies the current
-// files into `safetyRoot`/before-restore-<time>, then swaps the checked files in by renaming.
-// Nothing may hold the folder's files open while this runs.
+// Restores a backup into the data folder: checks it completely (CheckBackup) in a staging
+// folder inside the data folder, puts the staged files in the store's journal mode with the
+// current files' mode and owner and syncs them, keeps the current files compressed as
+// `backupsDir`/Quorbook-before-restore-<time>.zip (the newest `keep` of those are kept), then
+// swaps the staged files in through the restore journal (store/datafolder.h): a kill at any
+// moment leaves the folder wholly as before or, once the journal is written, finished at the
+// next start. The caller holds the folder's lock; nothing may hold its files open.
 RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
-                            const QString& safetyRoot, const QString& password,
-                            const QString& supportPhone, const QDateTime& now);
+                            const QString& backupsDir, const QString& password,
+                            const QString& supportPhone, const QDateTime& now, int keep = 10);
 
-// The folder beside the data folder that holds automatic and safety backups.
+// The folder that holds a data folder's automatic and safety backups: its own folder under
+// "backups" beside the data folder (backups/<data folder's name>), so two data folders in one
+// parent never share one.
 QString BackupsFolderFor(const QString& dataDir);
+
+// Removes what backups killed earlier left in `folder`: staging folders whose lock names no
+// live process (or that never got a lock and are older than a few minutes), and part files of
+// older versions that are more than an hour old.
+void RemoveBackupLeftovers(const QString& folder);
 
 struct AutoBackupResult {
     bool written = false; // false when one was already made that day, or on failure

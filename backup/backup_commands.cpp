@@ -5,6 +5,7 @@
 #include "backup/archive.h"
 #include "backup/import_dialog.h"
 #include "backup/transfer.h"
+#include "store/datafolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,10 +112,16 @@ void TFormQuor::RestoreData1Click() {
                      ChartsC2.get(), Detail.get(), Detail2.get(), AccTemp.get(), DetTemp.get()})
         t->close();
     AdsConn.disconnect();
-    const RestoreResult r =
-        RestoreBackup(file, DataDir, BackupsFolderFor(DataDir), settings_.controlTablePassword,
-                      settings_.supportPhone, QDateTime(Today, QTime::currentTime()));
+    const RestoreResult r = RestoreBackup(
+        file, DataDir, BackupsFolderFor(DataDir), settings_.controlTablePassword,
+        settings_.supportPhone, QDateTime(Today, QTime::currentTime()), settings_.autoBackupKeep);
     DisplayMessage(this, QString(), false);
+    // A swap that could not be finished is never opened half done.
+    if (const QString pending = recoverDataFolder(DataDir); !pending.isEmpty()) {
+        ShowError(r.error.isEmpty() ? pending : r.error);
+        EndProgram();
+        return;
+    }
     try {
         if (!AdsConn.connect(DataDir))
             throw StoreError("Connection to Quorbook failed.");
@@ -130,7 +137,7 @@ void TFormQuor::RestoreData1Click() {
         return;
     }
     ShowInformation(QStringLiteral("Your data was restored from %1. The data it replaced is kept "
-                                   "in the folder %2.")
+                                   "in the backup %2.")
                         .arg(quoted(file), quoted(r.safetyCopy)));
 }
 
@@ -234,6 +241,8 @@ void TFormQuor::BackUpAtEnd() {
 }
 
 void TFormQuor::ReportAutoBackupFailure() {
+    // What backups killed in an earlier run left beside the automatic backups goes first.
+    RemoveBackupLeftovers(BackupsFolderFor(DataDir));
     const QString failure = TakeAutoBackupFailure(DataDir);
     if (!failure.isEmpty())
         ShowError(QStringLiteral("The automatic backup when Quorbook last ended failed: %1")

@@ -91,6 +91,27 @@ QString CopyTableFile(const QString& source, const QString& target) {
     return {};
 }
 
+QString SetRollbackJournal(const QString& filePath) {
+    sqlite3* db = nullptr;
+    const QByteArray uri = sqliteUri(filePath, false).toUtf8();
+    int rc =
+        sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    QString error;
+    if (rc == SQLITE_OK) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_busy_timeout(db, 5000);
+        Statement st(db, "PRAGMA journal_mode = DELETE");
+        if (!st.ok() || sqlite3_step(st.get()) != SQLITE_ROW)
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+        else if (text(st.get(), 0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            error = QStringLiteral("its journal mode stays %1").arg(text(st.get(), 0));
+    } else {
+        error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    sqlite3_close(db);
+    return error;
+}
+
 QString CheckTableFileIntegrity(const QString& filePath) {
     FileConnection c(filePath);
     if (!c.ok())

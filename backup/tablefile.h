@@ -10,6 +10,11 @@ namespace quor {
 // file is waited for. Returns the error text, empty on success.
 QString CopyTableFile(const QString& source, const QString& target);
 
+// Puts a table file in the store's journal mode (a rollback journal, deleted after each
+// transaction), e.g. a file that arrives in WAL mode. Runs no statement of the file's own.
+// Returns the error text, empty on success.
+QString SetRollbackJournal(const QString& filePath);
+
 // Empty when PRAGMA integrity_check reports ok, else its first finding.
 QString CheckTableFileIntegrity(const QString& filePath);
 

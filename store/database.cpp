@@ -1,5 +1,7 @@
 #include "store/database.h"
 
+#include "store/schemacheck.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +55,13 @@ QString Database::filePath(const QString& fileName) const {
 void Database::attachTables() {
     if (!connected_)
         throw StoreError("Connection to Quorbook failed.");
+    // A file holding anything a new file does not (a trigger, a view, another table) is refused
+    // before it is opened for writing, so nothing foreign in it ever runs.
+    for (const TableDef* def : tables::all()) {
+        const QString foreign = CheckTableFileObjects(filePath(def->file), def->name);
+        if (!foreign.isEmpty())
+            throw StoreError(foreign.toStdString());
+    }
     const TableDef& mainTable = tables::Accts();
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
@@ -67,6 +76,8 @@ void Database::attachTables() {
     };
     if (!db_.open())
         fail(mainTable, errorText(db_.lastError()));
+    // Nothing a file's schema names may have side effects (defence in depth behind the check).
+    QSqlQuery(db_).exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
 
     // The main file first: every attach reads through it.
     std::vector<const TableDef*> order{&mainTable};
@@ -90,6 +101,22 @@ void Database::attachTables() {
         if (!probe.next() || probe.value(0).toInt() != 1)
             fail(*def, QStringLiteral("the file does not hold the table %1").arg(def->name));
         probe.finish();
+        // Every table file is kept in the rollback-journal mode the store's durability rests
+        // on; a file that arrives in another mode (WAL) is put back in it.
+        QSqlQuery mode(db_);
+        if (!mode.exec(QStringLiteral("PRAGMA %1.journal_mode").arg(def->schema)) || !mode.next())
+            fail(*def, errorText(mode.lastError()));
+        const bool rollbackJournal =
+            mode.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+        mode.finish();
+        if (!rollbackJournal) {
+            QSqlQuery change(db_);
+            if (!change.exec(QStringLiteral("PRAGMA %1.journal_mode = DELETE").arg(def->schema)) ||
+                !change.next() ||
+                change.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive))
+                fail(*def, QStringLiteral("its journal mode cannot be set (%1)")
+                               .arg(errorText(change.lastError())));
+        }
         QSqlQuery pragma(db_);
         pragma.exec(QStringLiteral("PRAGMA %1.synchronous=%2")
                         .arg(def->schema,

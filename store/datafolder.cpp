@@ -9,12 +9,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <random>
+#include <unistd.h>
 
 namespace quor {
 
@@ -57,13 +64,164 @@ IniSearch searchIni(const QString& programDir) {
 }
 
 QString checkDataFolderFiles(const QString& dataDir) {
+    removeStaleChartTable(dataDir);
+    return findDataFolderFiles(dataDir);
+}
+
+QString findDataFolderFiles(const QString& dataDir) {
     for (const QString& file : dataFolderCheckOrder()) {
-        if (file == QLatin1String("Accts.ADT"))
-            removeStaleChartTable(dataDir);
-        if (!QFileInfo::exists(dataDir + QLatin1Char('/') + file))
+        const QFileInfo info(dataDir + QLatin1Char('/') + file);
+        if (!info.exists())
             return QStringLiteral("Database file \"") + file +
                    QStringLiteral("\" cannot be found in directory \"") + dataDir +
                    QStringLiteral("\".");
+        if (!info.isFile())
+            return QStringLiteral("Database file \"%1\" in directory \"%2\" is a folder or "
+                                  "another kind of entry, not a table file.")
+                .arg(file, dataDir);
+    }
+    return {};
+}
+
+namespace {
+
+RestoreStepHook stepHook = nullptr;
+
+bool syncPath(const QString& path, int flags) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+const QString kJournalHeader = QStringLiteral("Quorbook restore 1");
+constexpr qint64 kJournalMaxBytes = 4096;
+
+bool isStagingName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^\\.restore-[A-Za-z0-9]{6,32}$"));
+    return pattern.match(name).hasMatch();
+}
+
+} // namespace
+
+void setRestoreStepHook(RestoreStepHook hook) {
+    stepHook = hook;
+}
+
+void restoreStep() {
+    if (stepHook)
+        stepHook();
+}
+
+bool syncFile(const QString& path) {
+    return syncPath(path, O_RDONLY);
+}
+
+bool syncFolder(const QString& path) {
+    return syncPath(path, O_RDONLY | O_DIRECTORY);
+}
+
+QString writeRestoreJournal(const QString& dataDir, const QString& stagingName) {
+    if (!isStagingName(stagingName))
+        return QStringLiteral("\"%1\" is not a staging folder of a restore.").arg(stagingName);
+    const QString path = dataDir + QLatin1Char('/') + kRestoreJournal;
+    const QString fresh = path + QStringLiteral(".new");
+    restoreStep();
+    {
+        QFile f(fresh);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return f.errorString();
+        const QByteArray text =
+            (kJournalHeader + QLatin1Char('\n') + stagingName + QLatin1Char('\n')).toUtf8();
+        if (f.write(text) != text.size() || !f.flush()) {
+            const QString why = f.errorString();
+            f.close();
+            QFile::remove(fresh);
+            return why;
+        }
+        if (::fsync(f.handle()) != 0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            f.close();
+            QFile::remove(fresh);
+            return why;
+        }
+    }
+    restoreStep();
+    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) !=
+        0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(fresh);
+        return why;
+    }
+    if (!syncFolder(dataDir))
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
+QString recoverDataFolder(const QString& dataDir) {
+    const QDir dir(dataDir);
+    const QString journalPath = dir.filePath(kRestoreJournal);
+    QString named; // the staging folder a valid journal names
+    if (QFileInfo(journalPath).isFile()) {
+        QFile f(journalPath);
+        QByteArray text;
+        if (f.open(QIODevice::ReadOnly))
+            text = f.read(kJournalMaxBytes);
+        const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+        if (lines.size() >= 2 && lines[0] == kJournalHeader && isStagingName(lines[1]) &&
+            QFileInfo(dir.filePath(lines[1])).isDir())
+            named = lines[1];
+    }
+    if (!named.isEmpty()) {
+        // Every staged file was complete and on the disk before the journal was written: put
+        // each one still staged in place. A journal left beside a replaced file would be played
+        // into the new one, so it goes first.
+        const QDir staging(dir.filePath(named));
+        for (const QString& file : dataFolderCheckOrder()) {
+            const QString staged = staging.filePath(file);
+            if (!QFileInfo(staged).isFile())
+                continue;
+            const QString target = dir.filePath(file);
+            for (const QString& suffix :
+                 {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+                if (QFileInfo::exists(target + suffix)) {
+                    restoreStep();
+                    QFile::remove(target + suffix);
+                }
+            }
+            restoreStep();
+            if (std::rename(QFile::encodeName(staged).constData(),
+                            QFile::encodeName(target).constData()) != 0)
+                return QStringLiteral("A restore into the data folder \"%1\" was interrupted "
+                                      "and cannot be finished: \"%2\" cannot be put in place "
+                                      "(%3). The restored files are in \"%4\".")
+                    .arg(QDir::toNativeSeparators(dataDir), file,
+                         QString::fromLocal8Bit(std::strerror(errno)),
+                         QDir::toNativeSeparators(staging.path()));
+        }
+        if (!syncFolder(dataDir))
+            return QStringLiteral("A restore into the data folder \"%1\" cannot be written to "
+                                  "the disk: %2")
+                .arg(QDir::toNativeSeparators(dataDir),
+                     QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    // The journal goes before the staging folder: once it is gone, nothing names the folder.
+    if (QFileInfo::exists(journalPath)) {
+        restoreStep();
+        QFile::remove(journalPath);
+        syncFolder(dataDir);
+    }
+    QFile::remove(journalPath + QStringLiteral(".new"));
+    // Under the folder's lock no restore is running: every staging folder is a leftover.
+    for (const QString& name :
+         dir.entryList({kRestoreStagingPrefix + QLatin1Char('*')},
+                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (!isStagingName(name))
+            continue;
+        restoreStep();
+        QDir(dir.filePath(name)).removeRecursively();
     }
     return {};
 }

@@ -25,6 +25,35 @@ IniSearch searchIni(const QString& programDir);
 
 // The folder's table files in check order; the message for the first one missing, or empty.
 QString checkDataFolderFiles(const QString& dataDir);
+// The same check without touching anything (no leftover is removed): fit to run before the
+// folder's lock is taken. A folder standing in a table file's place is named as such.
+QString findDataFolderFiles(const QString& dataDir);
+
+// A restore swaps its checked files in through this journal: written (durably) once every new
+// file is complete beside the data folder's files, acted on until every file is in place, then
+// removed. Its presence means the restore has to be finished.
+inline const QString kRestoreJournal = QStringLiteral("Quorbook.restore");
+inline const QString kRestoreStagingPrefix = QStringLiteral(".restore-");
+
+// Writes the journal naming the staging folder (a child of the data folder), durably. Returns
+// the error text, empty on success.
+QString writeRestoreJournal(const QString& dataDir, const QString& stagingName);
+
+// Finishes what an interrupted run left, under the folder's lock, before anything opens a table
+// file: a restore whose journal is present is completed (every staged file put in place), and
+// staging folders no journal names are removed. Returns the error text when a journaled restore
+// cannot be finished (the folder must then not be opened), empty otherwise.
+QString recoverDataFolder(const QString& dataDir);
+
+// Called before each step of a restore's swap that changes the folder (each rename and
+// removal, the journal's writing); the crash test kills the program there. None by default.
+using RestoreStepHook = void (*)();
+void setRestoreStepHook(RestoreStepHook hook);
+void restoreStep();
+
+// Writes a file's data and then its folder's entry to the disk (fsync).
+bool syncFile(const QString& path);
+bool syncFolder(const QString& path);
 
 // The data-version check: empty when the version matches, else the message to show. Throws
 // ControlTableError when the control table cannot be opened.

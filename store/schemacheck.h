@@ -12,7 +12,14 @@ namespace quor {
 // different. The file is opened without creating it and is not changed.
 QString CheckTableFileColumns(const QString& filePath, const QString& tableName);
 
-// Checks every table file of the data folder in the check order; the first message, or empty.
+// Empty when the table file at filePath holds exactly the objects a new data folder's file holds:
+// its table and its index, each with the same definition. Anything else (a trigger, a view,
+// another table or index, a changed definition) gives a message naming the file and the object.
+// The file is opened read-only and only its schema is read, so nothing in it can run.
+QString CheckTableFileObjects(const QString& filePath, const QString& tableName);
+
+// Checks every table file of the data folder in the check order, its columns first and then its
+// objects; the first message, or empty.
 QString CheckDataFolderColumns(const QString& dataDir);
 
 } // namespace quor

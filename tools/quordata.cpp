@@ -63,8 +63,12 @@ int main(int argc, char* argv[]) {
     auto lockFolder = [&] {
         QString why;
         lock = quor::FolderLock::acquire(dir, &why);
-        if (!lock)
+        if (lock)
+            why = quor::recoverDataFolder(dir);
+        if (!why.isEmpty()) {
             err << "quordata: " << why << "\n";
+            lock.reset();
+        }
         return lock != nullptr;
     };
 

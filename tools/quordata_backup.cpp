@@ -6,6 +6,7 @@
 #include "store/database.h"
 #include "store/datafolder.h"
 #include "store/folderlock.h"
+#include "store/schemacheck.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,6 +41,9 @@ bool openFolder(Database& db, const QString& dir, const QString& password, QStri
         error = checkDataVersion(dir, password, Settings::shipped().supportPhone);
         if (!error.isEmpty())
             return false;
+        error = CheckDataFolderColumns(dir);
+        if (!error.isEmpty())
+            return false;
         if (!db.connect(dir)) {
             error = QStringLiteral("Connection to Quorbook failed.");
             return false;
@@ -57,8 +61,16 @@ bool openFolder(Database& db, const QString& dir, const QString& password, QStri
 std::unique_ptr<FolderLock> lockFolder(const QString& dir) {
     QString why;
     std::unique_ptr<FolderLock> lock = FolderLock::acquire(dir, &why);
-    if (!lock)
+    if (!lock) {
         fail(why);
+        return lock;
+    }
+    // A restore cut off by a kill is finished before anything reads the folder.
+    why = recoverDataFolder(dir);
+    if (!why.isEmpty()) {
+        fail(why);
+        lock.reset();
+    }
     return lock;
 }
 
