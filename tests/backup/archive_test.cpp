@@ -4,6 +4,7 @@
 #include "backup/archive.h"
 #include "store/controltable.h"
 #include "store/database.h"
+#include "store/datafolder.h"
 #include "tests/backup/backup_support.h"
 
 #include <QDir>
@@ -13,8 +14,12 @@
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 using namespace quor;
@@ -90,22 +95,158 @@ TEST_F(BackupTest, ManifestNamesVersionsAndEveryFileWithItsChecksum) {
     EXPECT_EQ(names, BackupFileNames());
 }
 
-TEST_F(BackupTest, RestoreSwapsTheBackupInAndKeepsTheReplacedFiles) {
+TEST_F(BackupTest, RestoreSwapsTheBackupInAndKeepsTheReplacedFilesCompressed) {
     const QString file = backupOfData();
     InsertRows(data, "Accts", {{{"ACode", "LATE"}, {"AName", "Added after the backup"}}});
     const QStringList withLate = Dump(data, "Accts");
+    qint64 folderSize = 0;
+    for (const QByteArray& bytes : FolderBytes(data))
+        folderSize += bytes.size();
 
     const RestoreResult r =
         RestoreBackup(file, data, BackupsFolderFor(data), kPassword, kPhone, kNow);
     ASSERT_EQ(r.error, QString());
     EXPECT_FALSE(Dump(data, "Accts").join("\n").contains("LATE"));
-    EXPECT_EQ(r.safetyCopy, tmp.path() + "/backups/before-restore-2026-12-16-024615");
-    EXPECT_EQ(Dump(r.safetyCopy, "Accts"), withLate);
-    // Nothing of the unpacking is left in the data folder.
+    // The replaced files are one zip in this data folder's own backups folder, smaller than the
+    // files, and restorable like any backup.
+    EXPECT_EQ(r.safetyCopy,
+              tmp.path() + "/backups/data/Quorbook-before-restore-2026-12-16-024615.zip");
+    EXPECT_LT(QFileInfo(r.safetyCopy).size(), folderSize / 2);
+    const QString back = path("back");
+    MakeDataFolder(back);
+    ASSERT_EQ(RestoreBackup(r.safetyCopy, back, path("b2"), kPassword, kPhone, kNow).error,
+              QString());
+    EXPECT_EQ(Dump(back, "Accts"), withLate);
+    // Nothing of the unpacking or the swap is left in the data folder.
     EXPECT_EQ(QDir(data)
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
                   .join(" "),
               "AccTemp.ADT Accts.ADT Charts.ADT Control.ADT DetTemp.ADT Detail.ADT");
+}
+
+TEST_F(BackupTest, RestoresInOneSecondEachKeepTheirCopyWithinTheRotation) {
+    const QString file = backupOfData();
+    const QString dir = BackupsFolderFor(data);
+    for (int i = 0; i < 4; ++i) {
+        const RestoreResult r = RestoreBackup(file, data, dir, kPassword, kPhone, kNow, 3);
+        ASSERT_EQ(r.error, QString()) << "restore " << i + 1;
+    }
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Quorbook-before-restore-2026-12-16-024615-2.zip",
+                           "Quorbook-before-restore-2026-12-16-024615-3.zip",
+                           "Quorbook-before-restore-2026-12-16-024615-4.zip"}));
+}
+
+TEST_F(BackupTest, RestoreKeepsTheModeOfTheFilesItReplaces) {
+    const QString file = backupOfData();
+    for (const QString& name : BackupFileNames())
+        ASSERT_TRUE(QFile::setPermissions(data + "/" + name,
+                                          QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_EQ(RestoreBackup(file, data, BackupsFolderFor(data), kPassword, kPhone, kNow).error,
+              QString());
+    for (const QString& name : BackupFileNames())
+        EXPECT_EQ(QFile::permissions(data + "/" + name), QFile::ReadOwner | QFile::WriteOwner)
+            << name.toStdString();
+}
+
+TEST_F(BackupTest, TwoDataFoldersInOneParentKeepTheirOwnBackups) {
+    const QString second = path("second");
+    MakeDataFolder(second);
+    EXPECT_NE(BackupsFolderFor(data), BackupsFolderFor(second));
+    const QDateTime evening(QDate(2026, 12, 16), QTime(18, 0));
+    EXPECT_TRUE(AutoBackup(data, BackupsFolderFor(data), kPassword, evening, 3).written);
+    EXPECT_TRUE(AutoBackup(second, BackupsFolderFor(second), kPassword, evening, 3).written);
+}
+
+TEST_F(BackupTest, ATableFileInWalModeIsRestoredInTheStoresJournalMode) {
+    ZipMembers m = ReadZip(backupOfData());
+    // Bytes 18 and 19 of a table file's header name its journal: 2 is WAL.
+    m["Detail.ADT"][18] = '\x02';
+    m["Detail.ADT"][19] = '\x02';
+    ResealManifest(m, "Detail.ADT");
+    const QString wal = path("wal.zip");
+    WriteZip(wal, m);
+    ASSERT_EQ(RestoreBackup(wal, data, BackupsFolderFor(data), kPassword, kPhone, kNow).error,
+              QString());
+    const QByteArray restored = FolderBytes(data).value("Detail.ADT");
+    EXPECT_EQ(restored.mid(18, 2), QByteArray("\x01\x01", 2));
+    EXPECT_EQ(Dump(data, "Detail").size(), 1);
+}
+
+TEST_F(BackupTest, AFullDiskWhileUnpackingIsNotCalledADamagedBackup) {
+    const QString file = backupOfData();
+    const QMap<QString, QByteArray> current = FolderBytes(data);
+    // Writes beyond 4 KB fail as on a full disk.
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const RestoreResult r =
+        RestoreBackup(file, data, BackupsFolderFor(data), kPassword, kPhone, kNow);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(r.error.startsWith("The backup cannot be unpacked into")) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains("damaged")) << r.error.toStdString();
+    EXPECT_EQ(FolderBytes(data), current);
+}
+
+TEST_F(BackupTest, AnInterruptedSwapIsFinishedAndLeftoversRemoved) {
+    // A staging folder whose journal was written: every staged file goes in place.
+    const QString staged = data + "/.restore-AbC123";
+    MakeDataFolder(staged);
+    InsertRows(staged, "Accts", {{{"ACode", "NEW"}, {"AName", "From the backup"}}});
+    const QStringList restored = Dump(staged, "Accts");
+    ASSERT_EQ(writeRestoreJournal(data, ".restore-AbC123"), QString());
+    // Half the swap was done before the kill.
+    ASSERT_TRUE(QFile::remove(data + "/Accts.ADT"));
+    ASSERT_TRUE(QFile::rename(staged + "/Accts.ADT", data + "/Accts.ADT"));
+    // And a leftover of an earlier restore killed before its journal.
+    MakeDataFolder(data + "/.restore-Zz9999");
+    EXPECT_EQ(recoverDataFolder(data), QString());
+    EXPECT_EQ(Dump(data, "Accts"), restored);
+    EXPECT_EQ(QDir(data)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+                  .join(" "),
+              "AccTemp.ADT Accts.ADT Charts.ADT Control.ADT DetTemp.ADT Detail.ADT");
+
+    // A journal that names no staging folder changes nothing but goes.
+    const QMap<QString, QByteArray> now = FolderBytes(data);
+    QFile junk(data + "/" + kRestoreJournal);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("Quorbook restore 1\n../../elsewhere\n");
+    junk.close();
+    EXPECT_EQ(recoverDataFolder(data), QString());
+    EXPECT_EQ(FolderBytes(data), now);
+}
+
+TEST_F(BackupTest, LeftoversOfKilledBackupsAreRemovedAndLiveOnesKept) {
+    const QString out = path("out");
+    QDir().mkpath(out + "/.quorbook-backup-dead01");
+    QDir().mkpath(out + "/.quorbook-backup-live01");
+    QDir().mkpath(out + "/.quorbook-backup-young1");
+    // A lock naming a process that has ended, and one naming this running process.
+    QFile dead(out + "/.quorbook-backup-dead01/owner.lck");
+    ASSERT_TRUE(dead.open(QIODevice::WriteOnly));
+    dead.write("999999999\nquorbook\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    dead.close();
+    QLockFile live(out + "/.quorbook-backup-live01/owner.lck");
+    ASSERT_TRUE(live.tryLock(0));
+    // A part file of an older version, two hours old, and a fresh one.
+    for (const QString& name : {".b.zip.Ab12Cd.part", ".c.zip.Xy34Zw.part"}) {
+        QFile f(out + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PK");
+        if (name.startsWith(".b"))
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                          QFileDevice::FileModificationTime);
+    }
+    ASSERT_EQ(WriteBackup(data, out + "/new.zip", kPassword), QString());
+    EXPECT_EQ(QDir(out)
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+                  .join(" "),
+              ".c.zip.Xy34Zw.part .quorbook-backup-live01 .quorbook-backup-young1 new.zip");
 }
 
 struct BadBackup {
@@ -113,6 +254,27 @@ struct BadBackup {
     std::function<void(BackupTest&, const QString& good, const QString& bad)> make;
     const char* expected;
 };
+
+// The bytes of a table file after one more statement was run in it.
+QByteArray WithStatement(const QString& scratch, const QByteArray& file, const char* statement) {
+    QFile::remove(scratch);
+    QFile f(scratch);
+    f.open(QIODevice::WriteOnly);
+    f.write(file);
+    f.close();
+    {
+        QSqlDatabase s = QSqlDatabase::addDatabase("QSQLITE", "edit");
+        s.setDatabaseName(scratch);
+        s.open();
+        QSqlQuery q(s);
+        EXPECT_TRUE(q.exec(statement)) << statement;
+        q.finish();
+        s.close();
+    }
+    QSqlDatabase::removeDatabase("edit");
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
 
 void Edit(const QString& good, const QString& bad, const std::function<void(ZipMembers&)>& edit) {
     ZipMembers m = ReadZip(good);
@@ -210,6 +372,70 @@ TEST_F(BackupTest, BadBackupChangesNothingAndNamesTheProblem) {
              (void)good;
          },
          "\"Detail.ADT\" in it fails the integrity check"},
+        {"trigger in a table file",
+         [](BackupTest& t, const QString& good, const QString& bad) {
+             Edit(good, bad, [&](ZipMembers& m) {
+                 m["Accts.ADT"] = WithStatement(t.path("trap.db"), m["Accts.ADT"],
+                                                "CREATE TRIGGER rename_all AFTER UPDATE ON Accts "
+                                                "BEGIN UPDATE Accts SET AName = 'x'; END");
+                 ResealManifest(m, "Accts.ADT");
+             });
+         },
+         "\"Accts.ADT\" in it holds the trigger \"rename_all\", which a Quorbook table file "
+         "never holds"},
+        {"view in a table file",
+         [](BackupTest& t, const QString& good, const QString& bad) {
+             Edit(good, bad, [&](ZipMembers& m) {
+                 m["Charts.ADT"] = WithStatement(t.path("view.db"), m["Charts.ADT"],
+                                                 "CREATE VIEW Accts AS SELECT 1 AS ACode");
+                 ResealManifest(m, "Charts.ADT");
+             });
+         },
+         "\"Charts.ADT\" in it holds the view \"Accts\""},
+        {"another table in a table file",
+         [](BackupTest& t, const QString& good, const QString& bad) {
+             Edit(good, bad, [&](ZipMembers& m) {
+                 m["Accts.ADT"] = WithStatement(t.path("extra.db"), m["Accts.ADT"],
+                                                "CREATE TABLE Detail (ADCode TEXT)");
+                 ResealManifest(m, "Accts.ADT");
+             });
+         },
+         "\"Accts.ADT\" in it holds the table \"Detail\""},
+        {"index dropped",
+         [](BackupTest& t, const QString& good, const QString& bad) {
+             Edit(good, bad, [&](ZipMembers& m) {
+                 m["Detail.ADT"] =
+                     WithStatement(t.path("noindex.db"), m["Detail.ADT"], "DROP INDEX Detail_key");
+                 ResealManifest(m, "Detail.ADT");
+             });
+         },
+         "\"Detail.ADT\" in it does not hold the index \"Detail_key\""},
+        {"entry larger than its manifest says",
+         [](BackupTest&, const QString& good, const QString& bad) {
+             // A bomb: 64 MB of zeros packs into a few dozen KB; the manifest keeps the old size.
+             Edit(good, bad, [](ZipMembers& m) { m["Detail.ADT"] = QByteArray(64 << 20, '\0'); });
+         },
+         "\"Detail.ADT\" in it has 67108864 bytes where its manifest gives"},
+        {"manifest declaring a huge file",
+         [](BackupTest&, const QString& good, const QString& bad) {
+             Edit(good, bad, [](ZipMembers& m) {
+                 QJsonObject o = QJsonDocument::fromJson(m["manifest.json"]).object();
+                 QJsonArray files = o["files"].toArray();
+                 QJsonObject f = files[1].toObject();
+                 f["size"] = 1e15;
+                 files[1] = f;
+                 o["files"] = files;
+                 m["manifest.json"] = QJsonDocument(o).toJson();
+             });
+         },
+         "its manifest gives \"AccTemp.ADT\" a size no table file has"},
+        {"manifest too large",
+         [](BackupTest&, const QString& good, const QString& bad) {
+             Edit(good, bad, [](ZipMembers& m) {
+                 m["manifest.json"] = "{\"format\": \"" + QByteArray(1 << 20, ' ') + "\"}";
+             });
+         },
+         "its manifest is too large to be one"},
         {"wrong data version",
          [](BackupTest& t, const QString&, const QString& bad) {
              const QString old = t.path("old");

@@ -3,20 +3,28 @@
 // operation as a user would, with the killing VFS armed just before the final click.
 //
 //   crash_child PROGRAM_DIR rename|delete|entry KILL_AT
+//   crash_child PROGRAM_DIR restore sN|tN     restores PROGRAM_DIR/backup.zip through the File
+//                                             menu, killed at its Nth swap step or N µs in
+//   crash_child PROGRAM_DIR start 0           only starts (and so finishes what a kill left)
 //
-// Prints "calls N" (the write-like calls the operation made) and exits 0 when it was not killed.
+// Prints "calls N" (the write-like calls, or swap steps, the operation made) and exits 0 when it
+// was not killed; a restore also prints "micros N", the time it took.
 
 #include "tests/crash/killing_vfs.h"
 #include "tests/support/fakes.h"
 
 #include "app/tformquor.h"
+#include "store/datafolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 
 using namespace quor;
 
@@ -25,6 +33,14 @@ namespace {
 int fail(const QString& why, int code) {
     std::fprintf(stderr, "crash_child: %s\n", qPrintable(why));
     return code;
+}
+
+long restoreSteps = 0;
+long restoreKillStep = 0;
+
+void onRestoreStep() {
+    if (++restoreSteps == restoreKillStep)
+        std::raise(SIGKILL);
 }
 
 void type(QLineEdit* edit, const QString& text) {
@@ -44,6 +60,7 @@ int main(int argc, char* argv[]) {
         return fail(QStringLiteral("usage: crash_child PROGRAM_DIR OPERATION KILL_AT"), 2);
     const QString programDir = QString::fromLocal8Bit(argv[1]);
     const QString operation = QString::fromLatin1(argv[2]);
+    const QString killArg = QString::fromLatin1(argv[3]);
     const long killAt = std::atol(argv[3]);
 
     crash::InstallKillingVfs();
@@ -55,6 +72,34 @@ int main(int argc, char* argv[]) {
     w.FormActivate();
     if (w.Terminated)
         return fail(QStringLiteral("start-up ended: ") + seams.dialogs->errors().join('|'), 3);
+    if (operation == QLatin1String("start"))
+        return 0;
+    if (operation == QLatin1String("restore")) {
+        seams.dialogs->fileAnswers = {programDir + QStringLiteral("/backup.zip")};
+        seams.dialogs->answers = {Answer::Yes};
+        const long n = killArg.mid(1).toLong();
+        if (killArg.startsWith(QLatin1Char('s'))) {
+            restoreKillStep = n;
+        } else if (n > 0) {
+            std::thread([n] {
+                std::this_thread::sleep_for(std::chrono::microseconds(n));
+                std::raise(SIGKILL);
+            }).detach();
+        }
+        setRestoreStepHook(onRestoreStep);
+        const auto start = std::chrono::steady_clock::now();
+        w.RestoreData1->trigger();
+        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+        if (!seams.dialogs->errors().isEmpty())
+            return fail(QStringLiteral("the restore failed: ") +
+                            seams.dialogs->errors().join('|'),
+                        4);
+        std::printf("calls %ld\nmicros %lld\n", restoreSteps, static_cast<long long>(micros));
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     QApplication::setActiveWindow(&w);
 
     bool found = false;

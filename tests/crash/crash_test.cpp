@@ -3,7 +3,10 @@
 // SQLite's integrity check and the folder holds exactly the data from before the operation or
 // from after it, never a mixture.
 
+#include "backup/archive.h"
 #include "store/database.h"
+#include "store/datafolder.h"
+#include "app/settings.h"
 #include "tests/support/datafolder_fixture.h"
 
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <random>
 #include <gtest/gtest.h>
 
 using namespace quor;
@@ -43,13 +47,13 @@ struct ChildRun {
     bool killed = false;
     int exitCode = -1;
     long calls = -1;
+    long micros = -1;
     QString errors;
 };
 
-ChildRun runChild(const RunFolders& folders, const char* operation, long killAt) {
+ChildRun runChild(const RunFolders& folders, const char* operation, const QString& killAt) {
     QProcess p;
-    p.start(QStringLiteral(CRASH_CHILD),
-            {folders.prog(), QString::fromLatin1(operation), QString::number(killAt)});
+    p.start(QStringLiteral(CRASH_CHILD), {folders.prog(), QString::fromLatin1(operation), killAt});
     ChildRun r;
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -60,10 +64,17 @@ ChildRun runChild(const RunFolders& folders, const char* operation, long killAt)
     r.killed = p.exitStatus() == QProcess::CrashExit;
     r.exitCode = p.exitCode();
     r.errors = QString::fromUtf8(p.readAllStandardError());
-    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    if (out.startsWith("calls "))
-        r.calls = out.mid(6).toLong();
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith("calls "))
+            r.calls = line.mid(6).toLong();
+        if (line.startsWith("micros "))
+            r.micros = line.mid(7).toLong();
+    }
     return r;
+}
+
+ChildRun runChild(const RunFolders& folders, const char* operation, long killAt) {
+    return runChild(folders, operation, QString::number(killAt));
 }
 
 // Every table file's integrity check result (expected "ok" each) and the user's data as text.
@@ -169,5 +180,93 @@ TEST(CrashSafety, AKilledOperationLeavesTheFolderWholeAndEitherBeforeOrAfter) {
         // The points reach from before the first write to after the operation's commit.
         EXPECT_TRUE(sawBefore);
         EXPECT_TRUE(sawAfter);
+    }
+}
+
+// What a killed restore may leave in the data folder besides its files, after the next start.
+QStringList restoreLeftovers(const QString& dataDir) {
+    return QDir(dataDir).entryList({".restore-*", "Quorbook.restore*", "*-journal", "*-wal"},
+                                   QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST(CrashSafety, AKilledRestoreLeavesTheFolderWhollyBeforeOrAfterAndTheNextStartClean) {
+    // Before: accounts A and B. The backup: A renamed and moved, C added, many entries, so the
+    // swap's files differ in every table that holds rows.
+    TempFolders tmpl;
+    tmpl.createData();
+    tmpl.insertRows("Accts", {{{"ACode", "A"}, {"AName", "Alpha"}, {"ACity", "Riverton"}},
+                              {{"ACode", "B"}, {"AName", "Bravo"}}});
+    tmpl.insertRows("Detail", {{{"ADCode", "A"},
+                                {"ADDate", QDate(2008, 1, 31)},
+                                {"ADPrice", 10.0},
+                                {"ADShares", 5.0}}});
+    const FolderState before = readFolder(tmpl.dataDir());
+    TempFolders other;
+    other.createData();
+    other.insertRows("Accts", {{{"ACode", "A"}, {"AName", "Alpha II"}, {"ACity", "Lakewood"}},
+                               {{"ACode", "C"}, {"AName", "Charlie"}}});
+    std::vector<QVariantMap> entries;
+    for (int i = 0; i < 600; ++i)
+        entries.push_back({{"ADCode", i % 2 ? "A" : "C"},
+                           {"ADDate", QDate(2000, 1, 1).addDays(i)},
+                           {"ADPrice", 1.0 + i},
+                           {"ADShares", 2.0}});
+    other.insertRows("Detail", entries);
+    other.insertRows("Charts", {{{"CuInternal", ""}, {"CuName", "Restored"}, {"CuType", "L"}}});
+    const FolderState after = readFolder(other.dataDir());
+    ASSERT_NE(after.rows, before.rows);
+    QTemporaryDir zipDir;
+    const QString backup = zipDir.path() + "/backup.zip";
+    ASSERT_EQ(WriteBackup(other.dataDir(), backup, Settings::shipped().controlTablePassword),
+              QString());
+
+    auto prepared = [&] {
+        auto run = std::make_unique<RunFolders>(tmpl.dataDir());
+        QFile::copy(backup, run->prog() + "/backup.zip");
+        return run;
+    };
+    // After a kill: the next start succeeds, and the folder is whole, either state, and clean.
+    bool sawBefore = false, sawAfter = false;
+    auto checkAfterKill = [&](const RunFolders& run, const QString& where) {
+        const ChildRun start = runChild(run, "start", 0);
+        EXPECT_EQ(start.exitCode, 0) << where.toStdString() << ": " << start.errors.toStdString();
+        const FolderState state = readFolder(run.data());
+        EXPECT_EQ(state.integrity.filter(": ok").size(), state.integrity.size())
+            << where.toStdString() << ": " << describe(state.integrity).toStdString();
+        const bool isBefore = state.rows == before.rows;
+        const bool isAfter = state.rows == after.rows;
+        EXPECT_TRUE(isBefore || isAfter)
+            << where.toStdString() << " left:\n" << describe(state.rows).toStdString();
+        EXPECT_EQ(restoreLeftovers(run.data()), QStringList()) << where.toStdString();
+        sawBefore = sawBefore || isBefore;
+        sawAfter = sawAfter || isAfter;
+    };
+
+    const auto whole = prepared();
+    const ChildRun complete = runChild(*whole, "restore", "s0");
+    ASSERT_EQ(complete.exitCode, 0) << complete.errors.toStdString();
+    ASSERT_EQ(readFolder(whole->data()).rows, after.rows);
+    // The journal's two steps, a rename per file, the journal's and the staging's removal.
+    ASSERT_GE(complete.calls, 10);
+    std::printf("restore: %ld swap steps, %ld us\n", complete.calls, complete.micros);
+
+    for (long step = 1; step <= complete.calls; ++step) {
+        const auto run = prepared();
+        const ChildRun killed = runChild(*run, "restore", QStringLiteral("s%1").arg(step));
+        ASSERT_TRUE(killed.killed) << "step " << step << ": " << killed.errors.toStdString();
+        checkAfterKill(*run, QStringLiteral("killed at swap step %1").arg(step));
+    }
+    EXPECT_TRUE(sawBefore);
+    EXPECT_TRUE(sawAfter);
+
+    // 50 moments spread at random over the whole restore (unpacking, checks, the kept copy, the
+    // swap), the same ones every run.
+    std::mt19937 rng(19);
+    std::uniform_int_distribution<long> moment(1, std::max(2L, complete.micros * 11 / 10));
+    for (int i = 0; i < 50; ++i) {
+        const long at = moment(rng);
+        const auto run = prepared();
+        runChild(*run, "restore", QStringLiteral("t%1").arg(at));
+        checkAfterKill(*run, QStringLiteral("killed %1 us into the restore").arg(at));
     }
 }

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -120,7 +122,8 @@ TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
     ASSERT_EQ(seams.dialogs->infos().size(), 1);
     EXPECT_TRUE(seams.dialogs->infos()[0].startsWith(
         QString("Your data was restored from \"%1\".").arg(file("mine.zip"))));
-    const QStringList kept = QDir(file("backups")).entryList({"before-restore-*"}, QDir::Dirs);
+    const QStringList kept = QDir(BackupsFolderFor(folders.dataDir()))
+                                 .entryList({"Quorbook-before-restore-*.zip"}, QDir::Files);
     ASSERT_EQ(kept.size(), 1);
 
     // The window goes on working on the restored data: another account's entries show.
@@ -218,7 +221,8 @@ TEST_F(BackupMenuTest, EndingTheProgramBacksUpOnceADay) {
     TFormQuor& w = startWithAccounts();
     w.Exit1->trigger();
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
-    QStringList made = QDir(file("backups")).entryList({"Quorbook-auto-*.zip"}, QDir::Files);
+    QStringList made = QDir(BackupsFolderFor(folders.dataDir()))
+               .entryList({"Quorbook-auto-*.zip"}, QDir::Files);
     ASSERT_EQ(made.size(), 1);
     EXPECT_TRUE(made[0].startsWith("Quorbook-auto-2009-03-10-"));
 
@@ -226,7 +230,8 @@ TEST_F(BackupMenuTest, EndingTheProgramBacksUpOnceADay) {
     form.reset();
     startWithAccountsAgain();
     form->close();
-    made = QDir(file("backups")).entryList({"Quorbook-auto-*.zip"}, QDir::Files);
+    made = QDir(BackupsFolderFor(folders.dataDir()))
+               .entryList({"Quorbook-auto-*.zip"}, QDir::Files);
     EXPECT_EQ(made.size(), 1);
 }
 
@@ -249,6 +254,32 @@ TEST_F(BackupMenuTest, AFailedAutomaticBackupEndsTheProgramAndIsReportedAtTheNex
     seams.dialogs->boxes.clear();
     startWithAccountsAgain();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty()) << "reported once";
+}
+
+TEST_F(BackupMenuTest, ATableFileWithATriggerStopsStartUpAndNothingInItRuns) {
+    folders.createData();
+    folders.insertRows("Accts", {{{"ACode", "A"}, {"AName", "Alpha"}}});
+    {
+        // Start-up recomputes and writes account values: this trigger would rename every account.
+        QSqlDatabase s = QSqlDatabase::addDatabase("QSQLITE", "trap");
+        s.setDatabaseName(folders.dataDir() + "/Accts.ADT");
+        ASSERT_TRUE(s.open());
+        ASSERT_TRUE(QSqlQuery(s).exec("CREATE TRIGGER rename_all AFTER UPDATE ON Accts BEGIN "
+                                      "UPDATE Accts SET AName = 'gone'; END"));
+        s.close();
+    }
+    QSqlDatabase::removeDatabase("trap");
+    const QByteArray before = readFile(folders.dataDir() + "/Accts.ADT");
+    folders.writeIniFor(folders.dataDir());
+    start();
+    EXPECT_TRUE(form->Terminated);
+    ASSERT_EQ(seams.dialogs->errors().size(), 1);
+    EXPECT_EQ(seams.dialogs->errors()[0],
+              QString("Database file \"Accts.ADT\" in directory \"%1\" holds the trigger "
+                      "\"rename_all\", which a Quorbook table file never holds; Quorbook does not "
+                      "open such a file.")
+                  .arg(folders.dataDir()));
+    EXPECT_EQ(readFile(folders.dataDir() + "/Accts.ADT"), before);
 }
 
 } // namespace

@@ -355,10 +355,13 @@ TEST_F(StartupTest, ASecondCopyOnTheSameFolderIsRefusedAndTouchesNoFile) {
     EXPECT_EQ(second.dialogs->errors(),
               QStringList({QStringLiteral("The data folder \"%1\" is in use by \"%2\" (process %3 "
                                           "on host \"%4\"). Only one program at a time may use a "
-                                          "data folder; end the other one first.")
+                                          "data folder; end the other one first. If you are "
+                                          "sure no program uses the folder (after a crash, say), "
+                                          "delete the file \"%5/Quorbook.lck\" and start again.")
                                .arg(folders.dataDir(), QCoreApplication::applicationName())
                                .arg(QCoreApplication::applicationPid())
-                               .arg(QSysInfo::machineHostName())}));
+                               .arg(QSysInfo::machineHostName())
+                               .arg(folders.dataDir())}));
     EXPECT_TRUE(copy.Terminated);
     EXPECT_EQ(second.terminateCodes, std::vector<int>({1}));
     EXPECT_FALSE(copy.Accts->active());

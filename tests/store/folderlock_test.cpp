@@ -6,6 +6,7 @@
 #include "tests/support/datafolder_fixture.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,10 +21,21 @@ namespace {
 QString inUseMessage(const QString& dir, const QString& app, qint64 pid) {
     return QStringLiteral("The data folder \"%1\" is in use by \"%2\" (process %3 on host \"%4\"). "
                           "Only one program at a time may use a data folder; end the other one "
-                          "first.")
+                          "first. If you are sure no program uses the folder (after a crash, say), "
+                          "delete the file \"%5/Quorbook.lck\" and start again.")
         .arg(dir, app)
         .arg(pid)
-        .arg(QSysInfo::machineHostName());
+        .arg(QSysInfo::machineHostName())
+        .arg(dir);
+}
+
+// Writes the lock file as a kill, a crafted file or another program may leave it, aged.
+void plantLock(const QString& dir, const QByteArray& bytes, int ageSeconds) {
+    QFile f(dir + "/" + kFolderLockFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                              QFileDevice::FileModificationTime));
 }
 
 // Starts the lock-holding helper on dir and waits until it holds the lock.
@@ -104,4 +116,36 @@ TEST(FolderLock, QuordataLeavesALockedFolderAlone) {
     EXPECT_EQ(accts.readAll(), before) << "nothing was added";
     holder.closeWriteChannel();
     EXPECT_TRUE(holder.waitForFinished(10000));
+}
+
+TEST(FolderLock, ALockFileThatNamesNoProcessIsStaleAfterAShortGrace) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty (killed between making and writing it)", QByteArray()},
+        {"garbage", QByteArray("\x89PNG\r\n\x1a\n junk")},
+        {"foreign form", QByteArray("locked by rsync\n")},
+        {"huge, no line end", QByteArray(64 << 20, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolders f;
+        f.createData();
+        plantLock(f.dataDir(), c.bytes, 60);
+        QString error;
+        auto lock = FolderLock::acquire(f.dataDir(), &error);
+        EXPECT_TRUE(lock) << error.toStdString();
+    }
+    // A take-over guard a kill left behind is cleared once the lock is held.
+    TempFolders f;
+    f.createData();
+    QFile guard(f.dataDir() + "/Quorbook.lck.rmlock");
+    ASSERT_TRUE(guard.open(QIODevice::WriteOnly));
+    guard.write("999999999\nquorbook\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    guard.close();
+    QString error;
+    auto lock = FolderLock::acquire(f.dataDir(), &error);
+    ASSERT_TRUE(lock) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(f.dataDir() + "/Quorbook.lck.rmlock"));
 }

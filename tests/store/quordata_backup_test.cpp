@@ -1,10 +1,13 @@
 // quordata's backup, restore, export and import commands as scripts use them.
 
+#include "store/datafolder.h"
 #include "store/folderlock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -108,6 +111,95 @@ TEST(QuordataBackup, CommandsWaitForNoOneAndLeaveAHeldFolderAlone) {
     }
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("b.zip")));
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("a.csv")));
+}
+
+// Runs one statement in a table file, as a crafted file would carry it.
+void plant(const QString& file, const QString& statement) {
+    QSqlDatabase s = QSqlDatabase::addDatabase("QSQLITE", "plant");
+    s.setDatabaseName(file);
+    ASSERT_TRUE(s.open());
+    ASSERT_TRUE(QSqlQuery(s).exec(statement)) << statement.toStdString();
+    s.close();
+    s = QSqlDatabase();
+    QSqlDatabase::removeDatabase("plant");
+}
+
+TEST(QuordataBackup, ATableFileWithForeignObjectsIsRefusedAndNothingInItRuns) {
+    const struct {
+        const char* file;
+        const char* statement;
+        const char* named;
+    } cases[] = {
+        // An import of entries would delete every other account's entries.
+        {"Detail.ADT",
+         "CREATE TRIGGER wipe AFTER INSERT ON Detail BEGIN DELETE FROM Detail WHERE ADCode <> "
+         "new.ADCode; END",
+         "holds the trigger \"wipe\""},
+        // A table of the same name as another file's would take its place for every read.
+        {"Accts.ADT", "CREATE TABLE Detail (ADCode TEXT, ADDate TEXT)", "holds the table \"Detail\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QTemporaryDir tmp;
+        const QString dir = tmp.filePath("data");
+        ASSERT_EQ(quordata({"create", dir}).code, 0);
+        ASSERT_EQ(quordata({"sample", dir, "--accounts", "3", "--years", "1", "--end",
+                            "2008-12-31"})
+                      .code,
+                  0);
+        const QString clean = tmp.filePath("clean.zip");
+        ASSERT_EQ(quordata({"backup", dir, clean}).code, 0);
+        plant(dir + "/" + c.file, c.statement);
+        const QByteArray detail = read(dir + "/Detail.ADT");
+        const QByteArray accts = read(dir + "/Accts.ADT");
+
+        write(tmp.filePath("two.csv"), "Date,Price,Shares\r\n2009-01-31,10,2\r\n2009-02-28,11,2\r\n");
+        const QString head =
+            QString("Database file \"%1\" in directory \"%2\" ").arg(c.file, dir);
+        for (const QStringList& args :
+             {QStringList{"import", dir, "S00001", tmp.filePath("two.csv")},
+              QStringList{"export", dir, "entries", tmp.filePath("e.csv")}}) {
+            const ToolResult r = quordata(args);
+            EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+            EXPECT_TRUE(r.err.contains(head + c.named)) << r.err.toStdString();
+        }
+        EXPECT_EQ(read(dir + "/Detail.ADT"), detail);
+        EXPECT_EQ(read(dir + "/Accts.ADT"), accts);
+
+        // Backed up and restored elsewhere, such a file is refused before it is put in place.
+        const QString trapped = tmp.filePath("trapped.zip");
+        ASSERT_EQ(quordata({"backup", dir, trapped}).code, 0);
+        const QString other = tmp.filePath("other");
+        ASSERT_EQ(quordata({"restore", clean, dir}).code, 0) << "the clean one goes back in";
+        ASSERT_EQ(quordata({"create", other}).code, 0);
+        const QByteArray fresh = read(other + "/" + c.file);
+        const ToolResult r = quordata({"restore", trapped, other});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QString("\"%1\" in it %2").arg(c.file, c.named)))
+            << r.err.toStdString();
+        EXPECT_EQ(read(other + "/" + c.file), fresh);
+    }
+}
+
+TEST(QuordataBackup, TheNextRunFinishesARestoreCutOffAfterItsJournal) {
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath("data");
+    const QString staged = dir + "/.restore-Kill01";
+    ASSERT_EQ(quordata({"create", dir}).code, 0);
+    ASSERT_EQ(quordata({"create", staged}).code, 0);
+    ASSERT_EQ(quordata({"sample", staged, "--accounts", "2", "--years", "1", "--end",
+                        "2008-12-31"})
+                  .code,
+              0);
+    QFile::remove(staged + "/Quorbook.lck");
+    const QByteArray restored = read(staged + "/Detail.ADT");
+    ASSERT_EQ(quor::writeRestoreJournal(dir, ".restore-Kill01"), QString());
+    const ToolResult r = quordata({"export", dir, "accounts", tmp.filePath("a.csv")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(read(tmp.filePath("a.csv")).count("\r\n"), 3);
+    EXPECT_EQ(read(dir + "/Detail.ADT"), restored);
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/Quorbook.restore"));
 }
 
 TEST(QuordataBackup, BadArgumentsExitWithTwo) {
