@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <zip.h>
 
 namespace quor {
@@ -233,7 +234,15 @@ double dataVersionOf(const QString& dataDir, const QString& password, QString* e
 void pruneBackups(const QString& folder, const QString& prefix, int keep) {
     const QDir dir(folder);
     QStringList all = dir.entryList({prefix + QStringLiteral("-*.zip")}, QDir::Files, QDir::Name);
-    std::sort(all.begin(), all.end(), std::greater<>());
+    // Newest first: by the time in the name, then by the number a second one in the same second
+    // got ("-2", "-3", ...).
+    const qsizetype stamp = prefix.size() + QStringLiteral("-yyyy-MM-dd-HHmmss").size();
+    auto order = [stamp](const QString& name) {
+        const QString rest = name.mid(stamp).chopped(4);
+        return std::make_pair(name.left(stamp), rest.isEmpty() ? 1 : rest.mid(1).toInt());
+    };
+    std::sort(all.begin(), all.end(),
+              [&](const QString& a, const QString& b) { return order(a) > order(b); });
     for (int i = std::max(1, keep); i < all.size(); ++i)
         QFile::remove(dir.filePath(all[i]));
 }
@@ -633,9 +642,27 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
                       .arg(quoted(native(dataDir)), staging.errorString());
         return r;
     }
-    r.error = CheckBackup(backupFile, staging.path(), password, supportPhone);
-    if (!r.error.isEmpty())
+    // The files about to be replaced are kept, compressed, beside the automatic backups; they
+    // are not touched before the swap, so the copy is made while the backup is checked.
+    const QString prefix = QStringLiteral("Quorbook-before-restore");
+    if (!QDir().mkpath(backupsDir)) {
+        r.error = QStringLiteral("The current files cannot be kept in %1; nothing was restored.")
+                      .arg(quoted(native(backupsDir)));
         return r;
+    }
+    const QString safety = freeBackupName(backupsDir, now, prefix);
+    std::future<QString> keeping =
+        std::async(std::launch::async, [&] { return writeFolderCopy(dataDir, safety, password); });
+    auto dropCopy = [&] {
+        if (keeping.get().isEmpty())
+            QFile::remove(safety);
+    };
+
+    r.error = CheckBackup(backupFile, staging.path(), password, supportPhone);
+    if (!r.error.isEmpty()) {
+        dropCopy();
+        return r;
+    }
 
     // The staged files (already in the store's journal mode) become the folder's: with the mode
     // and owner of the files they replace, and on the disk before anything is renamed.
@@ -646,6 +673,7 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
             r.error = QStringLiteral("%1 cannot be written to the disk (%2); nothing was "
                                      "restored.")
                           .arg(quoted(name), osError());
+            dropCopy();
             return r;
         }
     }
@@ -653,18 +681,10 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
         r.error = QStringLiteral("The restored files cannot be written to the disk (%1); nothing "
                                  "was restored.")
                       .arg(osError());
+        dropCopy();
         return r;
     }
-
-    // The files about to be replaced are kept first, compressed, beside the automatic backups.
-    const QString prefix = QStringLiteral("Quorbook-before-restore");
-    if (!QDir().mkpath(backupsDir)) {
-        r.error = QStringLiteral("The current files cannot be kept in %1; nothing was restored.")
-                      .arg(quoted(native(backupsDir)));
-        return r;
-    }
-    const QString safety = freeBackupName(backupsDir, now, prefix);
-    const QString kept = writeFolderCopy(dataDir, safety, password);
+    const QString kept = keeping.get();
     if (!kept.isEmpty()) {
         r.error = QStringLiteral("The current files cannot be kept in %1 (%2); nothing was "
                                  "restored.")

@@ -1,10 +1,13 @@
 // Backing up and restoring a data folder of 5,000 accounts with 20 years of monthly entries,
-// beside copying its six files with cp. The folder is generated once per run by the quordata
-// code (in QUOR_BENCH_DIR when set, so several runs can share it).
+// beside copying its six files with cp and beside the plain tools doing the same work: for a
+// backup, sqlite3's online copy of each table file, sha256sum and zip; for a restore, unzip,
+// sha256sum and sqlite3's integrity check of each table file. The folder is generated once per run
+// by the quordata code (in QUOR_BENCH_DIR when set, so several runs can share it).
 
 #include "app/settings.h"
 #include "backup/archive.h"
 #include "store/datafolder.h"
+#include "store/schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,6 +77,60 @@ void CopyWithCp(benchmark::State& state) {
     state.counters["MB"] = folderBytes(source) / 1e6;
 }
 
+// Runs a shell script; false when it fails.
+bool shell(const QString& script) {
+    return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script}) == 0;
+}
+
+QString tableFiles() {
+    QStringList out;
+    for (const QString& f : BackupFileNames())
+        if (f != kControlFile)
+            out << f;
+    return out.join(QLatin1Char(' '));
+}
+
+void PlainToolsBackUp(benchmark::State& state) {
+    const QString source = bigFolder();
+    const QString work = workDir() + QStringLiteral("/plain-backup");
+    const QString zip = workDir() + QStringLiteral("/plain-backup.zip");
+    const QString script =
+        QStringLiteral("set -e; cd '%1'; for f in %2; do sqlite3 \"$f\" \".backup '%3/$f'\"; done; "
+                       "cp Control.ADT '%3/'; cd '%3'; sha256sum * > SHA256SUMS; "
+                       "zip -q -1 '%4' *")
+            .arg(source, tableFiles(), work, zip);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(work).removeRecursively();
+        QDir().mkpath(work);
+        QFile::remove(zip);
+        state.ResumeTiming();
+        if (!shell(script))
+            state.SkipWithError("the plain tools failed");
+    }
+}
+
+void PlainToolsRestore(benchmark::State& state) {
+    const QString zip = workDir() + QStringLiteral("/plain-restore.zip");
+    if (!QFileInfo::exists(zip) && !shell(QStringLiteral("cd '%1' && zip -q -1 '%2' %3 Control.ADT")
+                                              .arg(bigFolder(), zip, tableFiles())))
+        state.SkipWithError("no zip to restore");
+    const QString target = workDir() + QStringLiteral("/plain-restored");
+    const QString script =
+        QStringLiteral("set -e; unzip -q -o '%1' -d '%2'; cd '%2'; sha256sum * > /dev/null; "
+                       "for f in %3; do test \"$(sqlite3 \"$f\" 'PRAGMA integrity_check')\" = ok; "
+                       "done")
+            .arg(zip, target, tableFiles());
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        state.ResumeTiming();
+        if (!shell(script))
+            state.SkipWithError("the plain tools failed");
+    }
+}
+
 void BackUp(benchmark::State& state) {
     const QString source = bigFolder();
     const QString target = workDir() + QStringLiteral("/bench-backup.zip");
@@ -111,7 +168,9 @@ void Restore(benchmark::State& state) {
 }
 
 BENCHMARK(CopyWithCp)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PlainToolsBackUp)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BackUp)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PlainToolsRestore)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(Restore)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

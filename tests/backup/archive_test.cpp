@@ -12,15 +12,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QLockFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace quor;
 using namespace quor::test;
@@ -140,8 +140,7 @@ TEST_F(BackupTest, RestoresInOneSecondEachKeepTheirCopyWithinTheRotation) {
 TEST_F(BackupTest, RestoreKeepsTheModeOfTheFilesItReplaces) {
     const QString file = backupOfData();
     for (const QString& name : BackupFileNames())
-        ASSERT_TRUE(QFile::setPermissions(data + "/" + name,
-                                          QFile::ReadOwner | QFile::WriteOwner));
+        ASSERT_TRUE(QFile::setPermissions(data + "/" + name, QFile::ReadOwner | QFile::WriteOwner));
     ASSERT_EQ(RestoreBackup(file, data, BackupsFolderFor(data), kPassword, kPhone, kNow).error,
               QString());
     for (const QString& name : BackupFileNames())

@@ -93,8 +93,7 @@ int main(int argc, char* argv[]) {
                                 std::chrono::steady_clock::now() - start)
                                 .count();
         if (!seams.dialogs->errors().isEmpty())
-            return fail(QStringLiteral("the restore failed: ") +
-                            seams.dialogs->errors().join('|'),
+            return fail(QStringLiteral("the restore failed: ") + seams.dialogs->errors().join('|'),
                         4);
         std::printf("calls %ld\nmicros %lld\n", restoreSteps, static_cast<long long>(micros));
         std::fflush(stdout);

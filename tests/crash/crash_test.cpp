@@ -3,10 +3,10 @@
 // SQLite's integrity check and the folder holds exactly the data from before the operation or
 // from after it, never a mixture.
 
+#include "app/settings.h"
 #include "backup/archive.h"
 #include "store/database.h"
 #include "store/datafolder.h"
-#include "app/settings.h"
 #include "tests/support/datafolder_fixture.h"
 
 #include <QDir>
@@ -16,8 +16,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace quor;
 using namespace quor::test;
@@ -196,10 +196,9 @@ TEST(CrashSafety, AKilledRestoreLeavesTheFolderWhollyBeforeOrAfterAndTheNextStar
     tmpl.createData();
     tmpl.insertRows("Accts", {{{"ACode", "A"}, {"AName", "Alpha"}, {"ACity", "Riverton"}},
                               {{"ACode", "B"}, {"AName", "Bravo"}}});
-    tmpl.insertRows("Detail", {{{"ADCode", "A"},
-                                {"ADDate", QDate(2008, 1, 31)},
-                                {"ADPrice", 10.0},
-                                {"ADShares", 5.0}}});
+    tmpl.insertRows(
+        "Detail",
+        {{{"ADCode", "A"}, {"ADDate", QDate(2008, 1, 31)}, {"ADPrice", 10.0}, {"ADShares", 5.0}}});
     const FolderState before = readFolder(tmpl.dataDir());
     TempFolders other;
     other.createData();
@@ -235,8 +234,8 @@ TEST(CrashSafety, AKilledRestoreLeavesTheFolderWhollyBeforeOrAfterAndTheNextStar
             << where.toStdString() << ": " << describe(state.integrity).toStdString();
         const bool isBefore = state.rows == before.rows;
         const bool isAfter = state.rows == after.rows;
-        EXPECT_TRUE(isBefore || isAfter)
-            << where.toStdString() << " left:\n" << describe(state.rows).toStdString();
+        EXPECT_TRUE(isBefore || isAfter) << where.toStdString() << " left:\n"
+                                         << describe(state.rows).toStdString();
         EXPECT_EQ(restoreLeftovers(run.data()), QStringList()) << where.toStdString();
         sawBefore = sawBefore || isBefore;
         sawAfter = sawAfter || isAfter;

@@ -221,8 +221,8 @@ TEST_F(BackupMenuTest, EndingTheProgramBacksUpOnceADay) {
     TFormQuor& w = startWithAccounts();
     w.Exit1->trigger();
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
-    QStringList made = QDir(BackupsFolderFor(folders.dataDir()))
-               .entryList({"Quorbook-auto-*.zip"}, QDir::Files);
+    QStringList made =
+        QDir(BackupsFolderFor(folders.dataDir())).entryList({"Quorbook-auto-*.zip"}, QDir::Files);
     ASSERT_EQ(made.size(), 1);
     EXPECT_TRUE(made[0].startsWith("Quorbook-auto-2009-03-10-"));
 
@@ -230,8 +230,8 @@ TEST_F(BackupMenuTest, EndingTheProgramBacksUpOnceADay) {
     form.reset();
     startWithAccountsAgain();
     form->close();
-    made = QDir(BackupsFolderFor(folders.dataDir()))
-               .entryList({"Quorbook-auto-*.zip"}, QDir::Files);
+    made =
+        QDir(BackupsFolderFor(folders.dataDir())).entryList({"Quorbook-auto-*.zip"}, QDir::Files);
     EXPECT_EQ(made.size(), 1);
 }
 

@@ -136,26 +136,27 @@ TEST(QuordataBackup, ATableFileWithForeignObjectsIsRefusedAndNothingInItRuns) {
          "new.ADCode; END",
          "holds the trigger \"wipe\""},
         // A table of the same name as another file's would take its place for every read.
-        {"Accts.ADT", "CREATE TABLE Detail (ADCode TEXT, ADDate TEXT)", "holds the table \"Detail\""},
+        {"Accts.ADT", "CREATE TABLE Detail (ADCode TEXT, ADDate TEXT)",
+         "holds the table \"Detail\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         QTemporaryDir tmp;
         const QString dir = tmp.filePath("data");
         ASSERT_EQ(quordata({"create", dir}).code, 0);
-        ASSERT_EQ(quordata({"sample", dir, "--accounts", "3", "--years", "1", "--end",
-                            "2008-12-31"})
-                      .code,
-                  0);
+        ASSERT_EQ(
+            quordata({"sample", dir, "--accounts", "3", "--years", "1", "--end", "2008-12-31"})
+                .code,
+            0);
         const QString clean = tmp.filePath("clean.zip");
         ASSERT_EQ(quordata({"backup", dir, clean}).code, 0);
         plant(dir + "/" + c.file, c.statement);
         const QByteArray detail = read(dir + "/Detail.ADT");
         const QByteArray accts = read(dir + "/Accts.ADT");
 
-        write(tmp.filePath("two.csv"), "Date,Price,Shares\r\n2009-01-31,10,2\r\n2009-02-28,11,2\r\n");
-        const QString head =
-            QString("Database file \"%1\" in directory \"%2\" ").arg(c.file, dir);
+        write(tmp.filePath("two.csv"),
+              "Date,Price,Shares\r\n2009-01-31,10,2\r\n2009-02-28,11,2\r\n");
+        const QString head = QString("Database file \"%1\" in directory \"%2\" ").arg(c.file, dir);
         for (const QStringList& args :
              {QStringList{"import", dir, "S00001", tmp.filePath("two.csv")},
               QStringList{"export", dir, "entries", tmp.filePath("e.csv")}}) {
@@ -187,10 +188,9 @@ TEST(QuordataBackup, TheNextRunFinishesARestoreCutOffAfterItsJournal) {
     const QString staged = dir + "/.restore-Kill01";
     ASSERT_EQ(quordata({"create", dir}).code, 0);
     ASSERT_EQ(quordata({"create", staged}).code, 0);
-    ASSERT_EQ(quordata({"sample", staged, "--accounts", "2", "--years", "1", "--end",
-                        "2008-12-31"})
-                  .code,
-              0);
+    ASSERT_EQ(
+        quordata({"sample", staged, "--accounts", "2", "--years", "1", "--end", "2008-12-31"}).code,
+        0);
     QFile::remove(staged + "/Quorbook.lck");
     const QByteArray restored = read(staged + "/Detail.ADT");
     ASSERT_EQ(quor::writeRestoreJournal(dir, ".restore-Kill01"), QString());
