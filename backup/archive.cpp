@@ -645,6 +645,8 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
     // The files about to be replaced are kept, compressed, beside the automatic backups; they
     // are not touched before the swap, so the copy is made while the backup is checked.
     const QString prefix = QStringLiteral("Quorbook-before-restore");
+    const bool madeParent = !QFileInfo::exists(QFileInfo(backupsDir).absolutePath());
+    const bool madeFolder = !QFileInfo::exists(backupsDir);
     if (!QDir().mkpath(backupsDir)) {
         r.error = QStringLiteral("The current files cannot be kept in %1; nothing was restored.")
                       .arg(quoted(native(backupsDir)));
@@ -653,9 +655,14 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
     const QString safety = freeBackupName(backupsDir, now, prefix);
     std::future<QString> keeping =
         std::async(std::launch::async, [&] { return writeFolderCopy(dataDir, safety, password); });
+    // A restore that does not happen leaves nothing behind, not even the folders it made.
     auto dropCopy = [&] {
         if (keeping.get().isEmpty())
             QFile::remove(safety);
+        if (madeFolder)
+            QDir().rmdir(backupsDir);
+        if (madeParent)
+            QDir().rmdir(QFileInfo(backupsDir).absolutePath());
     };
 
     r.error = CheckBackup(backupFile, staging.path(), password, supportPhone);

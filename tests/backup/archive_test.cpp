@@ -144,7 +144,11 @@ TEST_F(BackupTest, RestoreKeepsTheModeOfTheFilesItReplaces) {
     ASSERT_EQ(RestoreBackup(file, data, BackupsFolderFor(data), kPassword, kPhone, kNow).error,
               QString());
     for (const QString& name : BackupFileNames())
-        EXPECT_EQ(QFile::permissions(data + "/" + name), QFile::ReadOwner | QFile::WriteOwner)
+        EXPECT_EQ(QFile::permissions(data + "/" + name) &
+                      (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                       QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                       QFile::WriteOther | QFile::ExeOther),
+                  QFile::ReadOwner | QFile::WriteOwner)
             << name.toStdString();
 }
 
@@ -233,10 +237,11 @@ TEST_F(BackupTest, LeftoversOfKilledBackupsAreRemovedAndLiveOnesKept) {
     QLockFile live(out + "/.quorbook-backup-live01/owner.lck");
     ASSERT_TRUE(live.tryLock(0));
     // A part file of an older version, two hours old, and a fresh one.
-    for (const QString& name : {".b.zip.Ab12Cd.part", ".c.zip.Xy34Zw.part"}) {
+    for (const QString name : {".b.zip.Ab12Cd.part", ".c.zip.Xy34Zw.part"}) {
         QFile f(out + "/" + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("PK");
+        f.flush();
         if (name.startsWith(".b"))
             f.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
                           QFileDevice::FileModificationTime);
@@ -524,6 +529,7 @@ TEST_F(BackupTest, AutomaticBackupOncePerDayKeepsTheNewestN) {
 
 TEST_F(BackupTest, AutomaticBackupFailureIsNotedForTheNextStart) {
     // The backups folder cannot be made: a file stands in its place.
+    QDir().mkpath(QFileInfo(BackupsFolderFor(data)).absolutePath());
     QFile blocker(BackupsFolderFor(data));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();

@@ -34,6 +34,7 @@ void plantLock(const QString& dir, const QByteArray& bytes, int ageSeconds) {
     QFile f(dir + "/" + kFolderLockFile);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+    f.flush();
     ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
                               QFileDevice::FileModificationTime));
 }
