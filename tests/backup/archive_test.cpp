@@ -146,8 +146,8 @@ TEST_F(BackupTest, RestoreKeepsTheModeOfTheFilesItReplaces) {
     for (const QString& name : BackupFileNames())
         EXPECT_EQ(QFile::permissions(data + "/" + name) &
                       (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                       QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                       QFile::WriteOther | QFile::ExeOther),
+                       QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                       QFile::ExeOther),
                   QFile::ReadOwner | QFile::WriteOwner)
             << name.toStdString();
 }

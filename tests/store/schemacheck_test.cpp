@@ -121,15 +121,19 @@ TEST(ColumnCheck, AColumnTheFileLacksIsAnErrorNeverItsNameAsText) {
     f.createData();
     f.replaceTableFile("Accts.ADT", {kAcctsWithoutTickerAndWebsite,
                                      "INSERT INTO Accts (ACode, AName) VALUES ('A1', 'First')"});
+    // Such a file is never attached, so no statement can read a missing column's name as text.
     Database db;
     ASSERT_TRUE(db.connect(f.dataDir()));
-    db.attachTables();
-    Table accts(db, tables::Accts(), true, "Accts");
     try {
+        db.attachTables();
+        Table accts(db, tables::Accts(), true, "Accts");
         accts.open();
         FAIL() << "opened, reading ATicker as \"" << accts.asString("ATicker").toStdString()
                << "\"";
     } catch (const StoreError& e) {
-        EXPECT_TRUE(e.text().contains("no such column")) << e.text().toStdString();
+        EXPECT_EQ(e.text(), QString("Database file \"Accts.ADT\" in directory \"%1\" holds the "
+                                    "table \"Accts\" with another definition than Quorbook's; "
+                                    "Quorbook does not open such a file.")
+                                .arg(f.dataDir()));
     }
 }
