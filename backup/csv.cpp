@@ -2,13 +2,16 @@
 
 #include <QBuffer>
 #include <QIODevice>
+#include <QStringDecoder>
 #include <climits>
 
 namespace quor {
 
 QString CsvField(const QString& value) {
+    // A leading byte-order mark is quoted too: at the start of a file a reader would drop it.
     const bool quote = value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
-                       value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
+                       value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) ||
+                       value.startsWith(QChar(0xFEFF));
     if (!quote)
         return value;
     QString v = value;
@@ -144,7 +147,12 @@ bool CsvReader::next(CsvRecord& record) {
             if (record.fields.size() >= limits_.fields)
                 return fail(record.line,
                             QStringLiteral("the line has more than %1 fields").arg(limits_.fields));
-            record.fields << QString::fromUtf8(field);
+            // A byte-order mark inside the text is part of the field: only the file's own one
+            // was dropped.
+            QStringDecoder utf8(QStringConverter::Utf8,
+                                QStringConverter::Flag::Stateless |
+                                    QStringConverter::Flag::ConvertInitialBom);
+            record.fields << utf8.decode(field);
             field.clear();
             return true;
         };

@@ -6,6 +6,7 @@
 #include "backup/csv.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <vector>
@@ -88,7 +89,7 @@ private:
     ImportMapping mapping_;
     const QSet<QDate>& existing_;
     ImportPlan plan_;
-    std::vector<int> firstLine_; // per day of the entry range: the file's line that has it
+    QHash<qint64, int> firstLine_; // Julian day -> the file's line that has it
     bool first_ = true;
 };
 

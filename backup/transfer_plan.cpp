@@ -152,13 +152,13 @@ QString parseFee(const QString& text, qint64& out) {
         }
     }
     if (!anyDigit || i != text.size())
-        return QStringLiteral("is not a number");
+        return QStringLiteral("not a number");
     while (fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     if (fraction.size() > 4)
-        return QStringLiteral("has more than 4 decimals, more than a fee can hold");
+        return QStringLiteral("more precise than a fee can be (more than 4 decimals)");
     if (wholeDigits > kEntryFeeLimit.digits)
-        return QStringLiteral("has more than %1 digits before the decimal point")
+        return QStringLiteral("too large (more than %1 digits before the decimal point)")
             .arg(kEntryFeeLimit.digits);
     qint64 v = whole * 10000 + fraction.leftJustified(4, QLatin1Char('0')).toLongLong();
     if (negative)
@@ -240,39 +240,38 @@ void ImportPlanner::add(const CsvRecord& rec) {
         return refuse(QStringLiteral("the date %1 is not a date (yyyy-mm-dd or mm/dd/yyyy)")
                           .arg(quote(dateText)));
     if (const QString p = EntryDateProblem(row.date); !p.isEmpty())
-        return refuse(QStringLiteral("the date %1 %2").arg(quote(dateText), p));
+        return refuse(QStringLiteral("the date %1 is %2").arg(quote(dateText), p));
 
     const struct {
         ImportField field;
         const char* name;
+        const char* is;
         EntryNumberLimit limit;
         double* out;
-    } numbers[] = {{ImportField::Price, "price", kEntryPriceLimit, &row.price},
-                   {ImportField::Shares, "shares", kEntrySharesLimit, &row.shares}};
+    } numbers[] = {{ImportField::Price, "price", "is", kEntryPriceLimit, &row.price},
+                   {ImportField::Shares, "shares", "are", kEntrySharesLimit, &row.shares}};
     for (const auto& n : numbers) {
         const QString& text = texts[static_cast<int>(n.field)];
         if (!parseNumber(text, *n.out))
-            return refuse(QStringLiteral("the %1 %2 is not a number")
-                              .arg(QLatin1String(n.name), quote(text)));
+            return refuse(QStringLiteral("the %1 %2 %3 not a number")
+                              .arg(QLatin1String(n.name), quote(text), QLatin1String(n.is)));
         if (const QString p = EntryNumberProblem(*n.out, n.limit); !p.isEmpty())
-            return refuse(
-                QStringLiteral("the %1 %2 %3").arg(QLatin1String(n.name), quote(text), p));
+            return refuse(QStringLiteral("the %1 %2 %3 %4")
+                              .arg(QLatin1String(n.name), quote(text), QLatin1String(n.is), p));
     }
     const QString& feeText = texts[static_cast<int>(ImportField::Fee)];
     if (!feeText.isEmpty()) {
         if (const QString p = parseFee(feeText, row.fee); !p.isEmpty())
-            return refuse(QStringLiteral("the fee %1 %2").arg(quote(feeText), p));
+            return refuse(QStringLiteral("the fee %1 is %2").arg(quote(feeText), p));
     }
 
-    // One slot per day of the entry range: bounded, and found at once.
-    if (firstLine_.empty())
-        firstLine_.assign(static_cast<size_t>(FirstEntryDate().daysTo(LastEntryDate()) + 1), 0);
-    int& first = firstLine_[static_cast<size_t>(FirstEntryDate().daysTo(row.date))];
-    if (first != 0)
+    // At most one line per day of the entry range is kept here, so this stays bounded.
+    const auto earlier = firstLine_.constFind(row.date.toJulianDay());
+    if (earlier != firstLine_.cend())
         return refuse(QStringLiteral("the date %1 is already on line %2 of the file")
                           .arg(row.date.toString(Qt::ISODate))
-                          .arg(first));
-    first = row.line;
+                          .arg(earlier.value()));
+    firstLine_.insert(row.date.toJulianDay(), row.line);
     if (existing_.contains(row.date)) {
         row.fate = RowFate::Existing;
         row.reason = QStringLiteral("the account already has an entry on %1")

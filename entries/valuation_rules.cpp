@@ -71,32 +71,33 @@ QDate LastEntryDate() {
 
 QString EntryDateProblem(const QDate& date) {
     if (!date.isValid())
-        return QStringLiteral("is not a date");
+        return QStringLiteral("not a date");
     if (date < FirstEntryDate())
-        return QStringLiteral("is before %1").arg(FormatUserDate(FirstEntryDate()));
+        return QStringLiteral("before %1").arg(FormatUserDate(FirstEntryDate()));
     if (date > LastEntryDate())
-        return QStringLiteral("is after %1").arg(FormatUserDate(LastEntryDate()));
+        return QStringLiteral("after %1").arg(FormatUserDate(LastEntryDate()));
     return {};
 }
 
 QString EntryNumberProblem(double value, EntryNumberLimit limit) {
     if (!std::isfinite(value))
-        return QStringLiteral("is not a number");
+        return QStringLiteral("not a number");
     if (value < 0)
-        return QStringLiteral("is negative");
+        return QStringLiteral("negative");
     if (value >= std::pow(10.0, limit.digits))
-        return QStringLiteral("has more than %1 digits before the decimal point").arg(limit.digits);
+        return QStringLiteral("too large (more than %1 digits before the decimal point)")
+            .arg(limit.digits);
     return {};
 }
 
 QString EntryFeeProblem(qint64 tenThousandths) {
     if (tenThousandths < 0)
-        return QStringLiteral("is negative");
+        return QStringLiteral("negative");
     qint64 whole = 1;
     for (int i = 0; i < kEntryFeeLimit.digits; ++i)
         whole *= 10;
     if (tenThousandths / 10000 >= whole)
-        return QStringLiteral("has more than %1 digits before the decimal point")
+        return QStringLiteral("too large (more than %1 digits before the decimal point)")
             .arg(kEntryFeeLimit.digits);
     return {};
 }

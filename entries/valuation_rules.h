@@ -34,8 +34,9 @@ inline constexpr EntryNumberLimit kEntrySharesLimit{6, 5};
 QDate FirstEntryDate(); // 01/01/1600
 QDate LastEntryDate();  // 12/31/3999
 
-// Why a value cannot be an entry's, as a phrase that follows the value ("is negative", "has more
-// than 6 digits before the decimal point", "is after 12/31/3999"); empty when it can be.
+// Why a value cannot be an entry's, as a phrase that follows "is" or "are" ("negative", "too
+// large (more than 6 digits before the decimal point)", "after 12/31/3999"); empty when it can
+// be.
 QString EntryDateProblem(const QDate& date);
 QString EntryNumberProblem(double value, EntryNumberLimit limit);
 QString EntryFeeProblem(qint64 tenThousandths);
