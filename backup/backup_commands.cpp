@@ -5,6 +5,7 @@
 #include "backup/archive.h"
 #include "backup/import_dialog.h"
 #include "backup/transfer.h"
+#include "backup/transfer_target.h"
 #include "store/datafolder.h"
 
 #include <QAction>
@@ -71,6 +72,8 @@ void TFormQuor::BackUpData1Click() {
                                      QDir::home().filePath(BackupFileName(now)), kBackupFilter);
     if (target.isEmpty())
         return;
+    if (const QString refused = CheckWriteTarget(target, DataDir); !refused.isEmpty())
+        return ShowError(refused);
     QProgressDialog progress(QStringLiteral("Backing up your data ..."), QStringLiteral("Cancel"),
                              0, 1000, this);
     progress.setWindowTitle(QStringLiteral("Back Up Data"));
@@ -207,9 +210,9 @@ void TFormQuor::ImportEntries1Click() {
     if (!file.open(QIODevice::ReadOnly))
         return ShowError(
             QStringLiteral("%1 cannot be read: %2").arg(quoted(fileName), file.errorString()));
+    file.close();
     RunGuarded([&] {
-        ImportEntriesDialog dialog(fileName, ParseCsv(file.readAll()), code,
-                                   EntryDates(AdsConn, code), this);
+        ImportEntriesDialog dialog(fileName, code, EntryDates(AdsConn, code), this);
         if (dialog.exec() != QDialog::Accepted)
             return;
         const ImportOutcome out = ApplyImport(AdsConn, code, dialog.plan(), dialog.existingDates());

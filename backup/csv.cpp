@@ -1,10 +1,17 @@
 #include "backup/csv.h"
 
+#include <QBuffer>
+#include <QIODevice>
+#include <QStringDecoder>
+#include <climits>
+
 namespace quor {
 
 QString CsvField(const QString& value) {
+    // A leading byte-order mark is quoted too: at the start of a file a reader would drop it.
     const bool quote = value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"')) ||
-                       value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'));
+                       value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')) ||
+                       value.startsWith(QChar(0xFEFF));
     if (!quote)
         return value;
     QString v = value;
@@ -15,6 +22,11 @@ QString CsvField(const QString& value) {
 QByteArray CsvText(const std::vector<QStringList>& records) {
     QString out;
     for (const QStringList& r : records) {
+        // A record of one empty field would be a blank line, which readers skip.
+        if (r.size() == 1 && r.front().isEmpty()) {
+            out += QStringLiteral("\"\"\r\n");
+            continue;
+        }
         QStringList fields;
         fields.reserve(r.size());
         for (const QString& f : r)
@@ -24,99 +36,211 @@ QByteArray CsvText(const std::vector<QStringList>& records) {
     return out.toUtf8();
 }
 
-CsvParse ParseCsv(const QByteArray& data) {
-    CsvParse result;
-    QString text = QString::fromUtf8(data);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+namespace {
 
-    int line = 1;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        CsvRecord record;
-        record.line = line;
-        QString field;
-        bool endOfRecord = false;
-        bool fieldQuoted = false;
-        bool anyContent = false;
-        while (!endOfRecord) {
-            if (i >= n) {
-                endOfRecord = true;
-                break;
-            }
-            const QChar c = text[i];
-            if (c == QLatin1Char('"') && field.isEmpty() && !fieldQuoted) {
-                // A quoted field runs to the next quote that is not doubled.
-                fieldQuoted = true;
-                anyContent = true;
-                const int startLine = line;
-                ++i;
-                bool closed = false;
-                while (i < n) {
-                    const QChar q = text[i];
-                    if (q == QLatin1Char('"')) {
-                        if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                            field += QLatin1Char('"');
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        closed = true;
-                        break;
-                    }
-                    if (q == QLatin1Char('\n'))
-                        ++line;
-                    field += q;
-                    ++i;
-                }
-                if (!closed) {
-                    result.errorLine = startLine;
-                    result.error =
-                        QStringLiteral("line %1: a quoted field is not closed").arg(startLine);
-                    return result;
-                }
-                if (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\r') &&
-                    text[i] != QLatin1Char('\n')) {
-                    result.errorLine = line;
-                    result.error =
-                        QStringLiteral("line %1: text follows a quoted field's closing quote")
-                            .arg(line);
-                    return result;
-                }
-                continue;
-            }
-            if (c == QLatin1Char(',')) {
-                record.fields << field;
-                field.clear();
-                fieldQuoted = false;
-                anyContent = true;
-                ++i;
-                continue;
-            }
-            if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-                if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                    ++i;
-                ++i;
-                ++line;
-                endOfRecord = true;
-                break;
-            }
-            if (c == QLatin1Char('"')) {
-                result.errorLine = line;
-                result.error =
-                    QStringLiteral("line %1: a quote stands inside an unquoted field").arg(line);
-                return result;
-            }
-            field += c;
-            anyContent = true;
-            ++i;
-        }
-        if (!anyContent && field.isEmpty())
-            continue; // a blank line
-        record.fields << field;
-        result.records.push_back(std::move(record));
+bool neutralised(QChar c) {
+    switch (c.unicode()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+    case '\'':
+        return true;
+    default:
+        return false;
     }
+}
+
+} // namespace
+
+QString NeutraliseCsvText(const QString& value) {
+    if (value.isEmpty() || !neutralised(value.front()))
+        return value;
+    return QLatin1Char('\'') + value;
+}
+
+QString RestoreCsvText(const QString& value) {
+    if (value.size() < 2 || value.front() != QLatin1Char('\'') || !neutralised(value[1]))
+        return value;
+    return value.mid(1);
+}
+
+QString CsvExcerpt(const QString& value, int length) {
+    if (value.size() <= length)
+        return value;
+    QString cut = value.left(length);
+    if (!cut.isEmpty() && cut.back().isHighSurrogate())
+        cut.chop(1);
+    return cut + QChar(0x2026);
+}
+
+CsvReader::CsvReader(QIODevice& in, CsvLimits limits, qsizetype chunk)
+    : in_(in), limits_(limits), chunk_(chunk > 0 ? chunk : 1) {}
+
+bool CsvReader::fill() {
+    if (atEnd_ || failed_)
+        return false;
+    buffer_.remove(0, pos_);
+    pos_ = 0;
+    const qsizetype had = buffer_.size();
+    buffer_.resize(had + chunk_);
+    const qint64 n = in_.read(buffer_.data() + had, chunk_);
+    if (n < 0) {
+        buffer_.resize(had);
+        fail(line_, QStringLiteral("the file cannot be read further (%1)").arg(in_.errorString()));
+        return false;
+    }
+    buffer_.resize(had + n);
+    if (n == 0)
+        atEnd_ = true;
+    return n > 0;
+}
+
+bool CsvReader::fail(int line, const QString& why) {
+    failed_ = true;
+    errorLine_ = line;
+    error_ = QStringLiteral("line %1: %2").arg(line).arg(why);
+    return false;
+}
+
+bool CsvReader::next(CsvRecord& record) {
+    if (failed_)
+        return false;
+    if (!started_) {
+        started_ = true;
+        while (buffer_.size() - pos_ < 3 && fill()) {
+        }
+        if (failed_)
+            return false;
+        if (buffer_.mid(pos_, 3) == QByteArrayLiteral("\xEF\xBB\xBF"))
+            pos_ += 3;
+    }
+    // Next byte, or -1 at the end of the text (or when reading failed).
+    auto get = [this]() -> int {
+        if (pos_ >= buffer_.size() && !fill())
+            return -1;
+        return static_cast<uchar>(buffer_[pos_++]);
+    };
+    auto peek = [this]() -> int {
+        if (pos_ >= buffer_.size() && !fill())
+            return -1;
+        return static_cast<uchar>(buffer_[pos_]);
+    };
+    auto newLine = [this]() {
+        if (line_ == INT_MAX)
+            return fail(line_, QStringLiteral("the file has more lines than can be read"));
+        ++line_;
+        return true;
+    };
+
+    for (;;) {
+        record.line = line_;
+        record.fields.clear();
+        QByteArray field;
+        bool any = false;
+        qsizetype bytes = 0;
+        int quoteLine = 0;
+        enum class State { FieldStart, Unquoted, Quoted, AfterQuote } state = State::FieldStart;
+        auto push = [&]() {
+            if (record.fields.size() >= limits_.fields)
+                return fail(record.line,
+                            QStringLiteral("the line has more than %1 fields").arg(limits_.fields));
+            // A byte-order mark inside the text is part of the field: only the file's own one
+            // was dropped.
+            QStringDecoder utf8(QStringConverter::Utf8,
+                                QStringConverter::Flag::Stateless |
+                                    QStringConverter::Flag::ConvertInitialBom);
+            record.fields << utf8.decode(field);
+            field.clear();
+            return true;
+        };
+        bool endOfText = false;
+        for (bool endOfRecord = false; !endOfRecord;) {
+            const int c = get();
+            if (failed_)
+                return false;
+            if (c >= 0 && ++bytes > limits_.recordBytes)
+                return fail(
+                    record.line,
+                    QStringLiteral("the line is longer than %1 bytes").arg(limits_.recordBytes));
+            switch (state) {
+            case State::FieldStart:
+                if (c == '"') {
+                    state = State::Quoted;
+                    any = true;
+                    quoteLine = line_;
+                    break;
+                }
+                [[fallthrough]];
+            case State::Unquoted:
+            case State::AfterQuote:
+                if (c < 0) {
+                    endOfRecord = endOfText = true;
+                } else if (c == ',') {
+                    if (!push())
+                        return false;
+                    any = true;
+                    state = State::FieldStart;
+                } else if (c == '\r' || c == '\n') {
+                    if (c == '\r' && peek() == '\n')
+                        ++pos_;
+                    if (failed_ || !newLine())
+                        return false;
+                    endOfRecord = true;
+                } else if (state == State::AfterQuote) {
+                    return fail(line_,
+                                QStringLiteral("text follows a quoted field's closing quote"));
+                } else if (c == '"') {
+                    return fail(line_, QStringLiteral("a quote stands inside an unquoted field"));
+                } else {
+                    field.append(static_cast<char>(c));
+                    any = true;
+                    state = State::Unquoted;
+                }
+                break;
+            case State::Quoted:
+                if (c < 0)
+                    return fail(quoteLine, QStringLiteral("a quoted field is not closed"));
+                if (c == '"') {
+                    if (peek() == '"') {
+                        ++pos_;
+                        ++bytes;
+                        field.append('"');
+                    } else if (failed_) {
+                        return false;
+                    } else {
+                        state = State::AfterQuote;
+                    }
+                    break;
+                }
+                if (c == '\n' && !newLine())
+                    return false;
+                field.append(static_cast<char>(c));
+                break;
+            }
+        }
+        if (!any && field.isEmpty()) {
+            if (endOfText)
+                return false;
+            continue; // a blank line
+        }
+        return push();
+    }
+}
+
+CsvParse ParseCsv(const QByteArray& data, CsvLimits limits) {
+    CsvParse result;
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    CsvReader reader(buffer, limits);
+    CsvRecord record;
+    while (reader.next(record))
+        result.records.push_back(std::move(record));
+    result.error = reader.error();
+    result.errorLine = reader.errorLine();
     return result;
 }
 

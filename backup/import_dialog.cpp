@@ -39,10 +39,9 @@ void choose(QComboBox* box, int column) {
 
 } // namespace
 
-ImportEntriesDialog::ImportEntriesDialog(const QString& fileName, CsvParse csv,
-                                         const QString& accountCode, QSet<QDate> existingDates,
-                                         QWidget* parent)
-    : QDialog(parent), csv_(std::move(csv)), existing_(std::move(existingDates)) {
+ImportEntriesDialog::ImportEntriesDialog(const QString& fileName, const QString& accountCode,
+                                         QSet<QDate> existingDates, QWidget* parent)
+    : QDialog(parent), fileName_(fileName), existing_(std::move(existingDates)) {
     setObjectName(QStringLiteral("ImportEntriesDialog"));
     setWindowTitle(QStringLiteral("Import Entries"));
     auto* layout = new QVBoxLayout(this);
@@ -50,15 +49,14 @@ ImportEntriesDialog::ImportEntriesDialog(const QString& fileName, CsvParse csv,
                                      .arg(QFileInfo(fileName).fileName(), accountCode),
                                  this));
 
-    // The chooser lists name the columns by the first line's text.
-    int columns = 0;
-    for (const CsvRecord& r : csv_.records)
-        columns = std::max(columns, static_cast<int>(r.fields.size()));
+    // The chooser lists name the columns by the first line's text; the first plan tells how
+    // many columns the file has.
+    const QStringList first = FirstCsvRecord(fileName_);
+    const ImportMapping guess = GuessImportMapping(first);
+    plan_ = PlanImportFile(fileName_, guess, existing_);
     QStringList names;
-    for (int i = 0; i < columns; ++i) {
-        const QString first = csv_.records.empty() ? QString() : csv_.records[0].fields.value(i);
-        names << QStringLiteral("%1: %2").arg(i + 1).arg(first.left(20));
-    }
+    for (int i = 0; i < plan_.columns; ++i)
+        names << QStringLiteral("%1: %2").arg(i + 1).arg(CsvExcerpt(first.value(i), 20));
     auto* mapBox = new QGroupBox(QStringLiteral("Columns"), this);
     auto* form = new QFormLayout(mapBox);
     CBDate = columnChooser(names, false, QStringLiteral("Date"), mapBox);
@@ -107,7 +105,6 @@ ImportEntriesDialog::ImportEntriesDialog(const QString& fileName, CsvParse csv,
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
-    const ImportMapping guess = GuessImportMapping(csv_);
     loading_ = true;
     choose(CBDate, guess.date);
     choose(CBPrice, guess.price);
@@ -118,8 +115,8 @@ ImportEntriesDialog::ImportEntriesDialog(const QString& fileName, CsvParse csv,
     for (QComboBox* box : {CBDate, CBPrice, CBShares, CBFee})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { Replan(); });
     connect(CKHeader, &QCheckBox::toggled, this, [this] { Replan(); });
-    connect(RBReplaceExisting, &QRadioButton::toggled, this, [this] { Replan(); });
-    Replan();
+    connect(RBReplaceExisting, &QRadioButton::toggled, this, [this] { showPlan(); });
+    showPlan();
     resize(720, 520);
 }
 
@@ -140,11 +137,16 @@ ImportMapping ImportEntriesDialog::mappingFromControls() const {
 void ImportEntriesDialog::Replan() {
     if (loading_)
         return;
-    plan_ = PlanImport(csv_, mappingFromControls(), existing_);
+    plan_ = PlanImportFile(fileName_, mappingFromControls(), existing_);
+    showPlan();
+}
+
+void ImportEntriesDialog::showPlan() {
     const bool replace = existingDates() == ExistingDates::Replace;
-    GridPreview->setRowCount(static_cast<int>(plan_.rows.size()));
-    int row = 0;
-    for (const PlannedEntry& e : plan_.rows) {
+    const int shown = static_cast<int>(std::min<size_t>(plan_.rows.size(), kPreviewRows));
+    GridPreview->setRowCount(shown);
+    for (int row = 0; row < shown; ++row) {
+        const PlannedEntry& e = plan_.rows[static_cast<size_t>(row)];
         const bool readable = e.fate != RowFate::Unreadable;
         QString outcome;
         QColor colour;
@@ -178,7 +180,6 @@ void ImportEntriesDialog::Replan() {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             GridPreview->setItem(row, c, item);
         }
-        ++row;
     }
     GridPreview->resizeColumnsToContents();
     const int added = plan_.count(RowFate::Add);
@@ -189,7 +190,10 @@ void ImportEntriesDialog::Replan() {
                             .arg(added)
                             .arg(existing)
                             .arg(replace ? QStringLiteral("replacing") : QStringLiteral("skipped"))
-                            .arg(unreadable));
+                            .arg(unreadable) +
+                        (added + existing + unreadable > shown
+                             ? QStringLiteral(" The preview shows the first %1 lines.").arg(shown)
+                             : QString()));
     BtnImport->setEnabled(added > 0 || (replace && existing > 0));
 }
 

@@ -19,8 +19,10 @@ namespace quor {
 class ImportEntriesDialog : public QDialog {
     Q_OBJECT
 public:
-    ImportEntriesDialog(const QString& fileName, CsvParse csv, const QString& accountCode,
+    ImportEntriesDialog(const QString& fileName, const QString& accountCode,
                         QSet<QDate> existingDates, QWidget* parent = nullptr);
+
+    static constexpr int kPreviewRows = 1000;
 
     const ImportPlan& plan() const { return plan_; }
     ExistingDates existingDates() const;
@@ -41,9 +43,10 @@ public:
 
 private:
     void Replan();
+    void showPlan();
     ImportMapping mappingFromControls() const;
 
-    CsvParse csv_;
+    QString fileName_;
     QSet<QDate> existing_;
     ImportPlan plan_;
     bool loading_ = false;

@@ -1,5 +1,7 @@
 #include "backup/transfer.h"
 
+#include "backup/transfer_target.h"
+
 #include "entries/valuation_rules.h"
 #include "store/database.h"
 #include "store/schema.h"
@@ -39,35 +41,43 @@ QString csvValue(const QVariant& stored, FieldType type) {
         return CsvFee(stored.toLongLong());
     case FieldType::Boolean:
         return stored.toLongLong() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    case FieldType::Date:    // yyyy-mm-dd
+    case FieldType::Integer: // numbers stay numbers
+        return stored.toString();
     default:
-        return stored.toString(); // text, and dates stored as yyyy-mm-dd
+        // Text a spreadsheet would take for a formula is neutralised; import restores it.
+        return NeutraliseCsvText(stored.toString());
     }
 }
 
 QString writeTable(Database& db, const QString& path, const TableDef& def, const QString& where,
                    const QVariantList& params, const QString& order) {
-    std::vector<QStringList> records;
+    if (const QString refused = CheckWriteTarget(path, db.dataDir()); !refused.isEmpty())
+        return refused;
     QStringList header;
     for (const FieldDef& f : def.fields)
         header << f.name;
-    records.push_back(header);
+    // Written row by row: an export of any size needs memory for one row only.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return QStringLiteral("\"%1\" cannot be written: %2").arg(path, out.errorString());
+    out.write(CsvText({header}));
     try {
         QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY %4")
                                   .arg(header.join(QStringLiteral(", ")), def.name, where, order),
                               params);
+        QStringList r;
         while (q.next()) {
-            QStringList r;
+            r.clear();
             for (int i = 0; i < static_cast<int>(def.fields.size()); ++i)
                 r << csvValue(q.value(i), def.fields[i].type);
-            records.push_back(r);
+            if (out.write(CsvText({r})) < 0)
+                break;
         }
     } catch (const StoreError& e) {
+        out.cancelWriting();
         return e.text();
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("\"%1\" cannot be written: %2").arg(path, out.errorString());
-    out.write(CsvText(records));
     if (!out.commit())
         return QStringLiteral("\"%1\" cannot be written: %2").arg(path, out.errorString());
     return {};
@@ -89,202 +99,6 @@ QString ExportEntries(Database& db, const QString& path, const QString& code) {
         return writeTable(db, path, def, {}, {}, QStringLiteral("ADCode, ADDate"));
     return writeTable(db, path, def, QStringLiteral("WHERE ADCode = ?"), {code},
                       QStringLiteral("ADDate"));
-}
-
-int ImportMapping::column(ImportField f) const {
-    switch (f) {
-    case ImportField::Date:
-        return date;
-    case ImportField::Price:
-        return price;
-    case ImportField::Shares:
-        return shares;
-    case ImportField::Fee:
-        return fee;
-    }
-    return -1;
-}
-
-void ImportMapping::setColumn(ImportField f, int c) {
-    switch (f) {
-    case ImportField::Date:
-        date = c;
-        break;
-    case ImportField::Price:
-        price = c;
-        break;
-    case ImportField::Shares:
-        shares = c;
-        break;
-    case ImportField::Fee:
-        fee = c;
-        break;
-    }
-}
-
-ImportMapping GuessImportMapping(const CsvParse& csv) {
-    ImportMapping m;
-    if (csv.records.empty())
-        return m;
-    static const QHash<QString, ImportField> names{
-        {QStringLiteral("date"), ImportField::Date},
-        {QStringLiteral("addate"), ImportField::Date},
-        {QStringLiteral("price"), ImportField::Price},
-        {QStringLiteral("adprice"), ImportField::Price},
-        {QStringLiteral("price per share"), ImportField::Price},
-        {QStringLiteral("shares"), ImportField::Shares},
-        {QStringLiteral("adshares"), ImportField::Shares},
-        {QStringLiteral("fee"), ImportField::Fee},
-        {QStringLiteral("adfee"), ImportField::Fee},
-    };
-    const QStringList& first = csv.records.front().fields;
-    ImportMapping named;
-    for (int i = 0; i < first.size(); ++i) {
-        const auto it = names.find(first[i].trimmed().toLower());
-        if (it != names.end() && named.column(it.value()) < 0)
-            named.setColumn(it.value(), i);
-    }
-    if (named.date >= 0 || named.price >= 0 || named.shares >= 0) {
-        named.header = true;
-        return named;
-    }
-    const int columns = static_cast<int>(first.size());
-    m.date = columns > 0 ? 0 : -1;
-    m.price = columns > 1 ? 1 : -1;
-    m.shares = columns > 2 ? 2 : -1;
-    m.fee = columns > 3 ? 3 : -1;
-    return m;
-}
-
-int ImportPlan::count(RowFate fate) const {
-    int n = 0;
-    for (const PlannedEntry& r : rows)
-        n += r.fate == fate ? 1 : 0;
-    return n;
-}
-
-namespace {
-
-const char* fieldName(ImportField f) {
-    switch (f) {
-    case ImportField::Date:
-        return "date";
-    case ImportField::Price:
-        return "price";
-    case ImportField::Shares:
-        return "shares";
-    case ImportField::Fee:
-        return "fee";
-    }
-    return "";
-}
-
-QDate parseDate(const QString& text) {
-    QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        d = QDate::fromString(text, QStringLiteral("M/d/yyyy"));
-    return d;
-}
-
-bool parseNumber(const QString& text, double& out) {
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double v = c.toDouble(text, &ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    out = v;
-    return true;
-}
-
-} // namespace
-
-ImportPlan PlanImport(const CsvParse& csv, const ImportMapping& mapping,
-                      const QSet<QDate>& existingDates) {
-    ImportPlan plan;
-    QHash<QDate, int> seen; // date -> line of the file that has it
-    for (size_t i = mapping.header ? 1 : 0; i < csv.records.size(); ++i) {
-        const CsvRecord& rec = csv.records[i];
-        PlannedEntry row;
-        row.line = rec.line;
-        auto refuse = [&](const QString& why) {
-            row.fate = RowFate::Unreadable;
-            row.reason = why;
-            plan.rows.push_back(row);
-        };
-        QString texts[4];
-        QString missing;
-        for (ImportField f :
-             {ImportField::Date, ImportField::Price, ImportField::Shares, ImportField::Fee}) {
-            const int col = mapping.column(f);
-            if (col < 0) {
-                if (f != ImportField::Fee && missing.isEmpty())
-                    missing = QStringLiteral("no column is chosen for the %1")
-                                  .arg(QLatin1String(fieldName(f)));
-                continue;
-            }
-            if (col >= rec.fields.size()) {
-                if (missing.isEmpty())
-                    missing = QStringLiteral("the line has %1 field(s), so it has no %2")
-                                  .arg(rec.fields.size())
-                                  .arg(QLatin1String(fieldName(f)));
-                continue;
-            }
-            texts[static_cast<int>(f)] = rec.fields[col].trimmed();
-        }
-        if (!missing.isEmpty()) {
-            refuse(missing);
-            continue;
-        }
-        const QString& dateText = texts[static_cast<int>(ImportField::Date)];
-        row.date = parseDate(dateText);
-        if (!row.date.isValid()) {
-            refuse(QStringLiteral("the date \"%1\" is not a date (yyyy-mm-dd or mm/dd/yyyy)")
-                       .arg(dateText));
-            continue;
-        }
-        const QString& priceText = texts[static_cast<int>(ImportField::Price)];
-        if (!parseNumber(priceText, row.price)) {
-            refuse(QStringLiteral("the price \"%1\" is not a number").arg(priceText));
-            continue;
-        }
-        const QString& sharesText = texts[static_cast<int>(ImportField::Shares)];
-        if (!parseNumber(sharesText, row.shares)) {
-            refuse(QStringLiteral("the shares \"%1\" are not a number").arg(sharesText));
-            continue;
-        }
-        const QString& feeText = texts[static_cast<int>(ImportField::Fee)];
-        double fee = 0;
-        if (!feeText.isEmpty() && !parseNumber(feeText, fee)) {
-            refuse(QStringLiteral("the fee \"%1\" is not a number").arg(feeText));
-            continue;
-        }
-        row.fee = static_cast<qint64>(std::llround(fee * 10000.0));
-        const auto again = seen.constFind(row.date);
-        if (again != seen.cend()) {
-            refuse(QStringLiteral("the date %1 is already on line %2 of the file")
-                       .arg(row.date.toString(Qt::ISODate))
-                       .arg(again.value()));
-            continue;
-        }
-        seen.insert(row.date, row.line);
-        if (existingDates.contains(row.date)) {
-            row.fate = RowFate::Existing;
-            row.reason = QStringLiteral("the account already has an entry on %1")
-                             .arg(row.date.toString(Qt::ISODate));
-        } else {
-            row.fate = RowFate::Add;
-        }
-        plan.rows.push_back(row);
-    }
-    if (!csv.error.isEmpty()) {
-        PlannedEntry row;
-        row.line = csv.errorLine;
-        row.reason = csv.error.mid(csv.error.indexOf(QLatin1String(": ")) + 2) +
-                     QStringLiteral("; the lines after it were not read");
-        plan.rows.push_back(row);
-    }
-    return plan;
 }
 
 QSet<QDate> EntryDates(Database& db, const QString& code) {
@@ -313,10 +127,12 @@ ImportOutcome ApplyImport(Database& db, const QString& code, const ImportPlan& p
             } else if (r.fate == RowFate::Existing && existing == ExistingDates::Replace) {
                 db.run(update, {r.fee, r.price, r.shares, code, date});
                 ++out.replaced;
-            } else {
+            } else if (r.fate == RowFate::Existing) {
                 ++out.skipped;
             }
         }
+        // Unreadable lines past the ones the plan keeps are counted all the same.
+        out.skipped += plan.count(RowFate::Unreadable);
         insert.finish();
         update.finish();
         t.commit();

@@ -6,6 +6,7 @@
 #include "backup/csv.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <vector>
@@ -41,7 +42,9 @@ struct ImportMapping {
 };
 
 // A header row is recognised by its names (date, price, shares, fee, or the table's field
-// names); without one the columns are taken in the order date, price, shares, fee.
+// names); without one the columns are taken in the order date, price, shares, fee. Reads the
+// fields as import does (RestoreCsvText).
+ImportMapping GuessImportMapping(const QStringList& firstRecord);
 ImportMapping GuessImportMapping(const CsvParse& csv);
 
 enum class RowFate { Add, Existing, Unreadable };
@@ -56,15 +59,51 @@ struct PlannedEntry {
     QString reason; // why a row cannot be read, or that its date exists
 };
 
+// The plan keeps every row that can be added or meets an existing date (an account has at most
+// one entry per day of the entry range, so these are bounded whatever the file's size) and the
+// first kKeptUnreadableRows unreadable ones; the counts cover every line.
+inline constexpr int kKeptUnreadableRows = 1000;
+
 struct ImportPlan {
-    std::vector<PlannedEntry> rows;
-    int count(RowFate fate) const;
+    std::vector<PlannedEntry> rows; // in the file's order
+    int columns = 0;                // the most fields a record had
+    int count(RowFate fate) const;  // every line of that fate, kept or not
+    int added = 0;
+    int existing = 0;
+    int unreadable = 0;
 };
 
-// Plans the import of the file's records against the account's existing entry dates. A date
-// that appears twice in the file is refused the second time; a malformed record ends the file.
+// Plans an import record by record, so a file is planned as it is read. A date that appears
+// twice in the file is refused the second time. A line whose values no entry can hold (see
+// EntryNumberProblem) is refused with the reason, as are dates outside the entry range.
+class ImportPlanner {
+public:
+    ImportPlanner(const ImportMapping& mapping, const QSet<QDate>& existingDates);
+    ~ImportPlanner();
+    void add(const CsvRecord& record);
+    // Ends the plan; a reading error ("line 7: ...") becomes the last, unreadable row.
+    ImportPlan finish(const QString& readError = {}, int errorLine = 0);
+
+private:
+    void keep(PlannedEntry row);
+    ImportMapping mapping_;
+    const QSet<QDate>& existing_;
+    ImportPlan plan_;
+    QHash<qint64, int> firstLine_; // Julian day -> the file's line that has it
+    bool first_ = true;
+};
+
+// Plans the import of the file's records against the account's existing entry dates. A
+// malformed record ends the file.
 ImportPlan PlanImport(const CsvParse& csv, const ImportMapping& mapping,
                       const QSet<QDate>& existingDates);
+
+// The first record of a CSV file (empty when it has none or cannot be read; `error` then says
+// why when it cannot).
+QStringList FirstCsvRecord(const QString& path, QString* error = nullptr);
+// Reads and plans a CSV file as a stream: memory stays bounded whatever the file holds.
+ImportPlan PlanImportFile(const QString& path, const ImportMapping& mapping,
+                          const QSet<QDate>& existingDates);
 
 // The dates the account's entries already have.
 QSet<QDate> EntryDates(Database& db, const QString& code);

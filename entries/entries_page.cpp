@@ -194,8 +194,8 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     CalADDate->setObjectName(QStringLiteral("CalADDate"));
     CalADDate->setGridVisible(true);
     CalADDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    CalADDate->setMinimumDate(QDate(1600, 1, 1));
-    CalADDate->setMaximumDate(QDate(3999, 12, 31));
+    CalADDate->setMinimumDate(FirstEntryDate());
+    CalADDate->setMaximumDate(LastEntryDate());
     CalADDate->setFixedSize(300, 200);
     colourCalendar(CalADDate);
     setHint(CalADDate, QStringLiteral("Date of entry"));
@@ -233,9 +233,12 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     EFValue->setAlignment(Qt::AlignRight);
     EFValue->setObjectName(QStringLiteral("EFValue"));
     // Pictures "###,###,###.##" and "###,###.#####".
-    DetailBinder->bindNumber(EFADFee, QStringLiteral("ADFee"), 9, 2);
-    DetailBinder->bindNumber(EFADPrice, QStringLiteral("ADPrice"), 6, 5);
-    DetailBinder->bindNumber(EFADShares, QStringLiteral("ADShares"), 6, 5);
+    DetailBinder->bindNumber(EFADFee, QStringLiteral("ADFee"), kEntryFeeLimit.digits,
+                             kEntryFeeLimit.decimals);
+    DetailBinder->bindNumber(EFADPrice, QStringLiteral("ADPrice"), kEntryPriceLimit.digits,
+                             kEntryPriceLimit.decimals);
+    DetailBinder->bindNumber(EFADShares, QStringLiteral("ADShares"), kEntrySharesLimit.digits,
+                             kEntrySharesLimit.decimals);
     connect(DetailBinder, &FieldBinder::changed, this, [this](QObject* s) {
         if (loadingEntry_)
             return;

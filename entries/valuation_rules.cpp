@@ -61,4 +61,45 @@ QDate NextEntryDate(const QDate& latest, int increment) {
     return d;
 }
 
+QDate FirstEntryDate() {
+    return QDate(1600, 1, 1);
+}
+
+QDate LastEntryDate() {
+    return QDate(3999, 12, 31);
+}
+
+QString EntryDateProblem(const QDate& date) {
+    if (!date.isValid())
+        return QStringLiteral("not a date");
+    if (date < FirstEntryDate())
+        return QStringLiteral("before %1").arg(FormatUserDate(FirstEntryDate()));
+    if (date > LastEntryDate())
+        return QStringLiteral("after %1").arg(FormatUserDate(LastEntryDate()));
+    return {};
+}
+
+QString EntryNumberProblem(double value, EntryNumberLimit limit) {
+    if (!std::isfinite(value))
+        return QStringLiteral("not a number");
+    if (value < 0)
+        return QStringLiteral("negative");
+    if (value >= std::pow(10.0, limit.digits))
+        return QStringLiteral("too large (more than %1 digits before the decimal point)")
+            .arg(limit.digits);
+    return {};
+}
+
+QString EntryFeeProblem(qint64 tenThousandths) {
+    if (tenThousandths < 0)
+        return QStringLiteral("negative");
+    qint64 whole = 1;
+    for (int i = 0; i < kEntryFeeLimit.digits; ++i)
+        whole *= 10;
+    if (tenThousandths / 10000 >= whole)
+        return QStringLiteral("too large (more than %1 digits before the decimal point)")
+            .arg(kEntryFeeLimit.digits);
+    return {};
+}
+
 } // namespace quor

@@ -21,4 +21,24 @@ QString FormatAmount(double value, int decimals);
 // any other choice keeps the date.
 QDate NextEntryDate(const QDate& latest, int increment);
 
+// What one entry can hold. The entry editor's fields (pictures "###,###,###.##" for the fee and
+// "###,###.#####" for price and shares: no sign, so nothing below 0) and its calendar allow no
+// more, and an import refuses what lies beyond with the same rule.
+struct EntryNumberLimit {
+    int digits;   // before the decimal point
+    int decimals; // the editor's picture; a fee is held to the ten-thousandth
+};
+inline constexpr EntryNumberLimit kEntryFeeLimit{9, 2};
+inline constexpr EntryNumberLimit kEntryPriceLimit{6, 5};
+inline constexpr EntryNumberLimit kEntrySharesLimit{6, 5};
+QDate FirstEntryDate(); // 01/01/1600
+QDate LastEntryDate();  // 12/31/3999
+
+// Why a value cannot be an entry's, as a phrase that follows "is" or "are" ("negative", "too
+// large (more than 6 digits before the decimal point)", "after 12/31/3999"); empty when it can
+// be.
+QString EntryDateProblem(const QDate& date);
+QString EntryNumberProblem(double value, EntryNumberLimit limit);
+QString EntryFeeProblem(qint64 tenThousandths);
+
 } // namespace quor

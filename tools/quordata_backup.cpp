@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "backup/archive.h"
 #include "backup/transfer.h"
+#include "backup/transfer_target.h"
 #include "store/database.h"
 #include "store/datafolder.h"
 #include "store/folderlock.h"
@@ -90,6 +91,9 @@ int RunBackupCommand(const QStringList& args, const QString& password) {
     if (command == QLatin1String("backup")) {
         if (args.size() != 3)
             return bad(QStringLiteral("backup takes a data folder and a file"));
+        if (const QString refused = CheckWriteTarget(absolute(args[2]), absolute(args[1]));
+            !refused.isEmpty())
+            return fail(refused);
         const auto lock = lockFolder(absolute(args[1]));
         if (!lock)
             return 1;
@@ -169,11 +173,12 @@ int RunBackupCommand(const QStringList& args, const QString& password) {
         }
         if (operands.size() != 3)
             return bad(QStringLiteral("import takes a data folder, an account code and a file"));
-        QFile file(absolute(operands[2]));
-        if (!file.open(QIODevice::ReadOnly))
+        const QString csvFile = absolute(operands[2]);
+        QString unreadable;
+        const QStringList first = FirstCsvRecord(csvFile, &unreadable);
+        if (!unreadable.isEmpty())
             return fail(QStringLiteral("\"%1\" cannot be read: %2")
-                            .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
-        const CsvParse csv = ParseCsv(file.readAll());
+                            .arg(QDir::toNativeSeparators(csvFile), unreadable));
         const auto lock = lockFolder(absolute(operands[0]));
         if (!lock)
             return 1;
@@ -184,13 +189,21 @@ int RunBackupCommand(const QStringList& args, const QString& password) {
         const QString code = operands[1];
         if (!AccountExists(db, code))
             return fail(QStringLiteral("There is no account \"%1\".").arg(code));
-        const ImportPlan plan = PlanImport(csv, GuessImportMapping(csv), EntryDates(db, code));
+        // The file is read as a stream; the plan keeps what the import needs, bounded.
+        const ImportPlan plan =
+            PlanImportFile(csvFile, GuessImportMapping(first), EntryDates(db, code));
         QTextStream err(stderr);
+        int listed = 0;
         for (const PlannedEntry& r : plan.rows)
-            if (r.fate != RowFate::Add)
+            if (r.fate != RowFate::Add) {
                 err << "line " << r.line << ": " << r.reason
                     << (r.fate == RowFate::Existing ? (replace ? " (replaced)" : " (skipped)") : "")
                     << "\n";
+                listed += r.fate == RowFate::Unreadable ? 1 : 0;
+            }
+        if (listed < plan.count(RowFate::Unreadable))
+            err << "... and " << plan.count(RowFate::Unreadable) - listed
+                << " more line(s) that cannot be read\n";
         if (plan.count(RowFate::Unreadable) > 0 && !skipUnreadable)
             return fail(QStringLiteral("%1 line(s) cannot be read; nothing was imported (add "
                                        "--skip-unreadable to import the others).")

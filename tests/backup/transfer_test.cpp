@@ -8,8 +8,10 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace quor;
@@ -244,6 +246,162 @@ TEST_F(TransferTest, AccountValueFollowsItsLatestEntryUnlessClosed) {
     while (q.next())
         values << q.value(0).toString() + "=" + CsvNumber(q.value(1).toDouble());
     EXPECT_EQ(values, (QStringList{"A=0", "B=4"}));
+}
+
+TEST_F(TransferTest, ValuesNoEntryCanHoldAreRefusedWithLineAndReason) {
+    // Each line holds one value at or just past what the entry editor allows.
+    const struct {
+        const char* line;
+        const char* reason; // empty: the line is added
+    } cases[] = {
+        {"1600-01-01,1,1,0", ""},
+        {"3999-12-31,999999.99999,999999.99999,999999999.99", ""},
+        {"1599-12-31,1,1,0", "the date \"1599-12-31\" is before 01/01/1600"},
+        {"4000-01-01,1,1,0", "the date \"4000-01-01\" is after 12/31/3999"},
+        {"-2020-01-01,1,1,0", "the date \"-2020-01-01\" is before 01/01/1600"},
+        {"2001-01-31,1000000,1,0",
+         "the price \"1000000\" is too large (more than 6 digits before the decimal point)"},
+        {"2001-02-28,1,1e300,0",
+         "the shares \"1e300\" are too large (more than 6 digits before the decimal point)"},
+        {"2001-03-31,-1,1,0", "the price \"-1\" is negative"},
+        {"2001-04-30,1,-0.5,0", "the shares \"-0.5\" are negative"},
+        {"2001-05-31,inf,1,0", "the price \"inf\" is not a number"},
+        {"2001-06-30,1,1,1000000000",
+         "the fee \"1000000000\" is too large (more than 9 digits before the decimal point)"},
+        {"2001-07-31,1,1,92233720368547758.08",
+         "the fee \"92233720368547758.08\" is too large (more than 9 digits before the "
+         "decimal point)"},
+        {"2001-08-31,1,1,-0.01", "the fee \"-0.01\" is negative"},
+        {"2001-09-30,1,1,0.00001", "the fee \"0.00001\" is more precise than a fee can be (more "
+                                   "than 4 decimals)"},
+        {"2001-10-31,1,1,1e3", "the fee \"1e3\" is not a number"},
+        {"2001-11-30,1,1,0.0125", ""},
+    };
+    QByteArray text = "Date,Price,Shares,Fee\r\n";
+    for (const auto& c : cases)
+        text += QByteArray(c.line) + "\r\n";
+    const CsvParse csv = ParseCsv(text);
+    const ImportPlan plan = PlanImport(csv, GuessImportMapping(csv), {});
+    ASSERT_EQ(plan.rows.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].line);
+        EXPECT_EQ(plan.rows[i].line, int(i) + 2);
+        EXPECT_EQ(plan.rows[i].fate, *cases[i].reason ? RowFate::Unreadable : RowFate::Add);
+        EXPECT_EQ(plan.rows[i].reason, cases[i].reason);
+    }
+    EXPECT_EQ(plan.rows[1].fee, 9999999999900);
+    EXPECT_EQ(plan.rows.back().fee, 125);
+
+    // What is added is stored as it was read, and the value stays a number.
+    InsertRows(data, "Accts", {{{"ACode", "N"}, {"AName", "New"}}});
+    ASSERT_EQ(ApplyImport(db, "N", plan, ExistingDates::Skip).added, 3);
+    RecomputeAccountValue(db, "N");
+    EXPECT_EQ(entries("N").value(2), "3999-12-31 999999.99999 999999.99999 999999999.99");
+    QSqlQuery q = db.exec("SELECT AValue FROM Accts WHERE ACode = 'N'");
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(std::isfinite(q.value(0).toDouble()));
+}
+
+TEST_F(TransferTest, BadValuesAreQuotedByAShortExcerpt) {
+    const QString longPrice(300'000, '9');
+    const CsvParse csv = ParseCsv(("2008-03-31," + longPrice + "x,1\r\n").toUtf8());
+    const ImportPlan plan = PlanImport(csv, GuessImportMapping(csv), {});
+    ASSERT_EQ(plan.rows.size(), 1u);
+    EXPECT_EQ(plan.rows[0].reason,
+              "the price \"" + QString(40, '9') + QChar(0x2026) + "\" is not a number");
+}
+
+TEST_F(TransferTest, TextThatWouldRunAsAFormulaIsNeutralisedAndImportedBackExactly) {
+    const struct {
+        const char* code;
+        const char* name;
+    } cases[] = {
+        {"=1+2", "=HYPERLINK(\"http://evil\",\"x\")"},
+        {"+A", "+1 fund"},
+        {"-B", "-5% fund"},
+        {"@C", "@SUM(A1:A9)"},
+        {"'D", "'quoted"},
+        {"E", "\tTabbed"},
+        {"F", "\rReturn"},
+        {"G'", "plain 'apostrophe' inside"},
+    };
+    std::vector<QVariantMap> rows;
+    for (const auto& c : cases)
+        rows.push_back({{"ACode", c.code}, {"AName", c.name}, {"AValue", -2.5}});
+    InsertRows(data, "Accts", rows);
+    InsertRows(data, "Detail",
+               {{{"ADCode", "=1+2"},
+                 {"ADDate", QDate(2008, 1, 31)},
+                 {"ADPrice", 1.5},
+                 {"ADShares", 2.0},
+                 {"ADFee", 0.25}}});
+
+    const QString file = tmp.path() + "/accounts.csv";
+    ASSERT_EQ(ExportAccounts(db, file), QString());
+    const CsvParse csv = read(file);
+    ASSERT_EQ(csv.error, QString());
+    const QStringList header = csv.records[0].fields;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const auto it = std::find_if(csv.records.begin(), csv.records.end(), [&](const auto& r) {
+            return RestoreCsvText(r.fields.value(0)) == c.code;
+        });
+        ASSERT_NE(it, csv.records.end());
+        const QString code = it->fields.value(0);
+        const QString name = it->fields.value(header.indexOf("AName"));
+        EXPECT_EQ(code, NeutraliseCsvText(c.code));
+        EXPECT_EQ(name, NeutraliseCsvText(c.name));
+        const QString first = code.left(1) + name.left(1);
+        EXPECT_FALSE(first.contains(QRegularExpression("[=+\\-@\\t\\r]"))) << first.toStdString();
+        EXPECT_EQ(RestoreCsvText(name), c.name);
+        EXPECT_EQ(it->fields.value(header.indexOf("AValue")), "-2.5") << "numbers stay numbers";
+    }
+
+    // Entries of an account whose code would run as a formula: the code is neutralised, the
+    // numbers are not, and the file imports back unchanged.
+    const QString entriesFile = tmp.path() + "/entries.csv";
+    ASSERT_EQ(ExportEntries(db, entriesFile, "=1+2"), QString());
+    const CsvParse exported = read(entriesFile);
+    EXPECT_EQ(exported.records[1].fields, (QStringList{"'=1+2", "2008-01-31", "1.5", "2", "0.25"}));
+    const ImportPlan plan =
+        PlanImportFile(entriesFile, GuessImportMapping(exported), EntryDates(db, "G'"));
+    ASSERT_EQ(ApplyImport(db, "G'", plan, ExistingDates::Skip).added, 1);
+    EXPECT_EQ(entries("G'"), entries("=1+2"));
+}
+
+TEST_F(TransferTest, AHugeFileIsPlannedWithinBoundsAndCountedWhole) {
+    // 3000 lines with dates, 2500 that cannot be read: the plan keeps every readable line and
+    // the first kKeptUnreadableRows others, and counts them all.
+    const QString file = tmp.path() + "/big.csv";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QDate d(1900, 1, 1);
+        for (int i = 0; i < 3000; ++i, d = d.addDays(1))
+            f.write(QString("%1,%2,1\r\n")
+                        .arg(d.toString(Qt::ISODate), i % 6 == 0 ? "2" : "x")
+                        .toUtf8());
+    }
+    const ImportPlan plan = PlanImportFile(file, GuessImportMapping(FirstCsvRecord(file)), {});
+    EXPECT_EQ(plan.count(RowFate::Add), 500);
+    EXPECT_EQ(plan.count(RowFate::Unreadable), 2500);
+    EXPECT_EQ(plan.rows.size(), size_t(500 + kKeptUnreadableRows));
+    EXPECT_EQ(plan.rows.back().fate, RowFate::Add) << "readable lines after the cap are kept";
+    InsertRows(data, "Accts", {{{"ACode", "N"}, {"AName", "New"}}});
+    const ImportOutcome out = ApplyImport(db, "N", plan, ExistingDates::Skip);
+    EXPECT_EQ((std::vector<int>{out.added, out.replaced, out.skipped}),
+              (std::vector<int>{500, 0, 2500}));
+
+    // A line longer than a record may be ends the reading, quoted by no more than its line.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("2008-01-31,1,1\r\n2008-02-29," + QByteArray(50 << 20, '7') + ",1\r\n");
+    f.close();
+    const ImportPlan cut = PlanImportFile(file, GuessImportMapping(FirstCsvRecord(file)), {});
+    ASSERT_EQ(cut.rows.size(), 2u);
+    EXPECT_EQ(cut.rows[1].line, 2);
+    EXPECT_EQ(cut.rows[1].reason,
+              "the line is longer than 1048576 bytes; the lines after it were not read");
 }
 
 } // namespace

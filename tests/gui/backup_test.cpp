@@ -217,6 +217,81 @@ TEST_F(BackupMenuTest, ExportsWriteTheChosenFiles) {
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
 }
 
+TEST_F(BackupMenuTest, ExportsAndBackUpRefuseTargetsInsideTheDataFolder) {
+    TFormQuor& w = startWithAccounts();
+    const QString data = folders.dataDir();
+    ASSERT_TRUE(QDir().mkpath(file("backups")));
+    const QByteArray detail = readFile(data + "/Detail.ADT");
+    const QByteArray accts = readFile(data + "/Accts.ADT");
+    const struct {
+        QAction* command;
+        QString target;
+    } cases[] = {
+        {w.ExportAccounts1, data + "/Accts.ADT"},
+        {w.ExportEntries1, data + "/Detail.ADT"},
+        {w.ExportAllEntries1, data + "/../" + QFileInfo(data).fileName() + "/Detail.ADT"},
+        {w.BackUpData1, data + "/Detail.ADT"},
+        {w.BackUpData1, file("backups/mine.zip")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        seams.dialogs->fileAnswers = {c.target};
+        const qsizetype before = seams.dialogs->errors().size();
+        c.command->trigger();
+        ASSERT_EQ(seams.dialogs->errors().size(), before + 1);
+        EXPECT_TRUE(seams.dialogs->errors().back().startsWith(
+            QString("Quorbook does not write \"%1\"").arg(c.target)))
+            << seams.dialogs->errors().back().toStdString();
+    }
+    EXPECT_EQ(readFile(data + "/Detail.ADT"), detail);
+    EXPECT_EQ(readFile(data + "/Accts.ADT"), accts);
+    EXPECT_FALSE(QFileInfo::exists(file("backups/mine.zip")));
+    // The window goes on working on its data.
+    EXPECT_EQ(entryDates(), QStringList{"01/31/2008"});
+    seams.dialogs->fileAnswers = {file("accounts.csv")};
+    w.ExportAccounts1->trigger();
+    EXPECT_TRUE(readFile(file("accounts.csv")).startsWith("ACode,"));
+}
+
+TEST_F(BackupMenuTest, ImportPreviewOfAMillionLinesStaysBoundedAndRefusesWhatNoEntryCanHold) {
+    TFormQuor& w = startWithAccounts();
+    {
+        // A million lines: 3000 good ones, then values no entry can hold, over and over.
+        QFile f(file("big.csv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Date,Price,Shares,Fee\r\n2009-01-31,1,1,99999999999999999999\r\n");
+        QDate d(1990, 1, 1);
+        QByteArray chunk;
+        for (int i = 0; i < 3000; ++i, d = d.addDays(1))
+            chunk += d.toString(Qt::ISODate).toUtf8() + ",2,3,0.5\r\n";
+        f.write(chunk);
+        const QByteArray bad = "-2020-01-01,1,1,0\r\n";
+        for (int i = 0; i < 1'000'000 - 3001; ++i)
+            f.write(bad);
+    }
+    seams.dialogs->fileAnswers = {file("big.csv")};
+    int previewRows = 0;
+    QString summary;
+    QStringList firstOutcomes;
+    whenImportDialogOpens([&](ImportEntriesDialog& d) {
+        previewRows = d.GridPreview->rowCount();
+        summary = d.LblSummary->text();
+        firstOutcomes = previewColumn(d, ImportEntriesDialog::Outcome).mid(0, 2);
+        QTest::mouseClick(d.BtnImport, Qt::LeftButton);
+    });
+    w.ImportEntries1->trigger();
+    EXPECT_EQ(previewRows, ImportEntriesDialog::kPreviewRows);
+    EXPECT_EQ(summary, "3000 to add, 0 with a date the account has (skipped), 997000 that cannot "
+                       "be read. The preview shows the first 1000 lines.");
+    EXPECT_EQ(firstOutcomes,
+              (QStringList{"cannot be read: the fee \"99999999999999999999\" is too large (more "
+                           "than 9 digits before the decimal point)",
+                           "added"}));
+    EXPECT_EQ(seams.dialogs->infos(),
+              QStringList{"Entries imported into \"A\": 3000 added, 0 replaced, 997000 left out."});
+    EXPECT_EQ(entryDates().size(), 3001) << "every good line, also those past the preview";
+}
+
 TEST_F(BackupMenuTest, EndingTheProgramBacksUpOnceADay) {
     TFormQuor& w = startWithAccounts();
     w.Exit1->trigger();

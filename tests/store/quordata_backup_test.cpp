@@ -215,4 +215,84 @@ TEST(QuordataBackup, BadArgumentsExitWithTwo) {
         EXPECT_EQ(quordata(args).code, 2) << args.join(' ').toStdString();
 }
 
+TEST(QuordataBackup, ExportAndBackupNeverWriteIntoTheDataOrBackupsFolder) {
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath("data");
+    ASSERT_EQ(quordata({"create", dir}).code, 0);
+    ASSERT_EQ(quordata({"sample", dir, "--accounts", "2", "--years", "1"}).code, 0);
+    ASSERT_TRUE(QDir().mkpath(tmp.filePath("backups")));
+    ASSERT_TRUE(QFile::link(dir, tmp.filePath("link")));
+    const QByteArray detail = read(dir + "/Detail.ADT");
+    const QByteArray accts = read(dir + "/Accts.ADT");
+    const QList<QStringList> cases{
+        {"export", dir, "accounts", dir + "/Accts.ADT"},
+        {"export", dir, "entries", dir + "/Detail.ADT"},
+        {"export", dir, "entries", tmp.filePath("link/Detail.ADT"), "--account", "S00001"},
+        {"export", dir, "accounts", dir + "/Quorbook.lck"},
+        {"backup", dir, dir + "/Detail.ADT"},
+        {"backup", dir, tmp.filePath("elsewhere/../data/Accts.ADT")},
+        {"backup", dir, tmp.filePath("backups/mine.zip")},
+    };
+    for (const QStringList& args : cases) {
+        const ToolResult r = quordata(args);
+        EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("Quorbook does not write")) << r.err.toStdString();
+    }
+    EXPECT_EQ(read(dir + "/Detail.ADT"), detail);
+    EXPECT_EQ(read(dir + "/Accts.ADT"), accts);
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("backups/mine.zip")));
+    // The folder still opens, and a target outside it is written.
+    const ToolResult ok = quordata({"export", dir, "accounts", tmp.filePath("accounts.csv")});
+    EXPECT_EQ(ok.code, 0) << ok.err.toStdString();
+    EXPECT_EQ(quordata({"backup", dir, tmp.filePath("b.zip")}).code, 0);
+}
+
+TEST(QuordataBackup, ImportRefusesWhatNoEntryCanHoldAndEndlessOrHugeFilesByLine) {
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath("data");
+    ASSERT_EQ(quordata({"create", dir}).code, 0);
+    ASSERT_EQ(
+        quordata({"sample", dir, "--accounts", "1", "--years", "1", "--end", "2008-12-31"}).code,
+        0);
+    const QString csv = tmp.filePath("import.csv");
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* error;
+    } cases[] = {
+        {"huge fee", "Date,Price,Shares,Fee\r\n2009-01-31,1,1,92233720368547758.08\r\n",
+         "line 2: the fee \"92233720368547758.08\" is too large"},
+        {"overflowing value", "Date,Price,Shares\r\n2009-01-31,1e200,1e200\r\n",
+         "line 2: the price \"1e200\" is too large"},
+        {"negative year", "Date,Price,Shares\r\n2009-01-31,1,1\r\n-2020-01-01,1,1\r\n",
+         "line 3: the date \"-2020-01-01\" is before 01/01/1600"},
+        {"year 10000", "Date,Price,Shares\r\n10000-01-01,1,1\r\n",
+         "line 2: the date \"10000-01-01\" is not a date"},
+        {"50 MB field", "Date,Price,Shares\r\n2009-01-31," + QByteArray(50 << 20, '1') + ",1\r\n",
+         "line 2: the line is longer than 1048576 bytes; the lines after it were not read"},
+    };
+    for (const auto& c : cases) {
+        write(csv, c.text);
+        const ToolResult r = quordata({"import", dir, "S00001", csv, "--skip-unreadable"});
+        EXPECT_EQ(r.code, 0) << c.name << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.error)) << c.name << ": " << r.err.left(300).toStdString();
+        EXPECT_LT(r.err.size(), 1000) << c.name << ": the bad value is not echoed whole";
+        const ToolResult refused = quordata({"import", dir, "S00001", csv});
+        EXPECT_EQ(refused.code, 1) << c.name;
+    }
+    // The only line that was added is the good first line of the "negative year" file.
+    ASSERT_EQ(
+        quordata({"export", dir, "entries", tmp.filePath("out.csv"), "--account", "S00001"}).code,
+        0);
+    const QByteArray out = read(tmp.filePath("out.csv"));
+    EXPECT_TRUE(out.contains("S00001,2009-01-31,1,1,0.00\r\n")) << out.right(200).constData();
+    EXPECT_FALSE(out.contains("2020")) << out.right(200).constData();
+
+    // An endless file is read up to the first line's limit, then refused by its line.
+    const ToolResult zero = quordata({"import", dir, "S00001", "/dev/zero"});
+    EXPECT_EQ(zero.code, 1);
+    EXPECT_TRUE(zero.err.contains("line 1: the line is longer than 1048576 bytes"))
+        << zero.err.toStdString();
+}
+
 } // namespace
