@@ -175,6 +175,7 @@ void TFormQuor::BuildAccountEditorFields(QWidget* page) {
     AcctBinder = new FieldBinder(*AcctsTab, this);
     connect(AcctBinder, &FieldBinder::changed, this, [this](QObject* s) { AcctFieldChanged(s); });
     connect(AcctBinder, &FieldBinder::failed, this, &TFormQuor::ShowError);
+    connect(AcctBinder, &FieldBinder::refused, this, &TFormQuor::NoteRefusedKey);
 
     const int charWidth = QFontMetrics(font()).horizontalAdvance(QLatin1Char('0'));
     auto field = [&](QLineEdit*& edit, const QString& label, const QString& name, int chars,

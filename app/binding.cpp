@@ -50,6 +50,7 @@ void FieldBinder::bindText(QLineEdit* edit, const QString& field, bool upperCase
     bindings_.push_back({edit, field, upperCase ? Kind::UpperText : Kind::Text, 0, {}});
     const Binding b = bindings_.back();
     connect(edit, &QLineEdit::textEdited, this, [this, b](const QString& t) { userEdited(b, t); });
+    noteRefusals(b);
 }
 
 void FieldBinder::bindDate(QLineEdit* edit, const QString& field) {
@@ -58,6 +59,7 @@ void FieldBinder::bindDate(QLineEdit* edit, const QString& field) {
     bindings_.push_back({edit, field, Kind::Date, 0, {}});
     const Binding b = bindings_.back();
     connect(edit, &QLineEdit::textEdited, this, [this, b](const QString& t) { userEdited(b, t); });
+    noteRefusals(b);
     // Leaving the field shows the date in its full picture.
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
         if (invalid_.contains(edit))
@@ -75,6 +77,7 @@ void FieldBinder::bindNumber(QLineEdit* edit, const QString& field, int integerD
     bindings_.push_back({edit, field, Kind::Number, decimals, {}, integerDigits});
     const Binding b = bindings_.back();
     connect(edit, &QLineEdit::textEdited, this, [this, b](const QString& t) { userEdited(b, t); });
+    noteRefusals(b);
     connect(edit, &QLineEdit::editingFinished, this, [this, b] {
         auto* e = static_cast<QLineEdit*>(b.widget);
         if (!refreshing_ && table_.active())
@@ -96,6 +99,23 @@ void FieldBinder::bindRadio(RadioGroup* group, const QString& field, const QStri
             return;
         }
         emit changed(group);
+    });
+}
+
+void FieldBinder::noteRefusals(const Binding& b) {
+    auto* edit = static_cast<QLineEdit*>(b.widget);
+    connect(edit, &QLineEdit::inputRejected, this, [this, b, edit] {
+        const QString name = edit->accessibleName().isEmpty() ? QStringLiteral("This field")
+                                                              : edit->accessibleName();
+        if (b.kind == Kind::Number)
+            emit refused(QStringLiteral("%1 takes only digits, at most %2 before the decimal point "
+                                        "and %3 after it.")
+                             .arg(name)
+                             .arg(b.integerDigits)
+                             .arg(b.decimals));
+        else
+            emit refused(
+                QStringLiteral("%1 takes at most %2 characters.").arg(name).arg(edit->maxLength()));
     });
 }
 

@@ -25,7 +25,7 @@ public:
     void bindDate(QLineEdit* edit, const QString& field);
     // A number in a picture of `integerDigits` digits before the point and `decimals` after it,
     // shown grouped ("1,234.00000"). A keystroke the picture has no room for is refused as it is
-    // typed; clearing the field reads as 0.
+    // typed (and `refused` says so); clearing the field reads as 0.
     void bindNumber(QLineEdit* edit, const QString& field, int integerDigits, int decimals);
     // Items store the values given, in item order.
     void bindRadio(RadioGroup* group, const QString& field, const QStringList& values);
@@ -42,6 +42,8 @@ signals:
     void refreshed();
     // The row refused what was typed (a store error); the text is for the user.
     void failed(const QString& text);
+    // A keystroke the field had no room for was dropped; the note names the field's limit.
+    void refused(const QString& note);
 
 private:
     struct Binding {
@@ -55,6 +57,8 @@ private:
     void userEdited(const Binding& b, const QString& text);
     void write(const Binding& b, const QString& text);
     QString displayText(const Binding& b) const;
+    // Tells of every keystroke the field drops (its validator or its length refused it).
+    void noteRefusals(const Binding& b);
 
     Table& table_;
     std::vector<Binding> bindings_;

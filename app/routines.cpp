@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace quor {
 
@@ -46,6 +48,36 @@ double RoundToCents(long double x) {
         }
     }
     return static_cast<double>(roundHalfEven(x * 100) / 100);
+}
+
+double RoundToCentsHalfAway(double x) {
+    // Beyond this a double holds no cents, and the cents would not fit the counter below.
+    if (!std::isfinite(x) || std::fabs(x) >= 1e15)
+        return x;
+    // The shortest text that reads back as x, in fixed notation (a tiny x needs many zeros).
+    char buffer[400];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return std::round(x * 100.0) / 100.0 + 0.0;
+    std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
+    const bool negative = text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view decimals =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    long long cents = 0;
+    for (char digit : whole)
+        cents = cents * 10 + (digit - '0');
+    for (size_t i = 0; i < 2; ++i)
+        cents = cents * 10 + (i < decimals.size() ? decimals[i] - '0' : 0);
+    // The third decimal alone decides: 5 and above is at least the half.
+    if (decimals.size() > 2 && decimals[2] >= '5')
+        ++cents;
+    const double r = static_cast<double>(cents) / 100.0;
+    return (negative ? -r : r) + 0.0;
 }
 
 unsigned DaysInMonth(unsigned month, unsigned year) {

@@ -14,6 +14,11 @@ namespace quor {
 // form. Everything else rounds to the nearest cent.
 double RoundToCents(long double x);
 
+// Rounds to cents with a half going away from zero (2.345 -> 2.35, -0.125 -> -0.13). The half is
+// decided on the number's shortest decimal text, so 273.965 and 70.565 both go up whatever their
+// binary form. Amounts too large to carry cents come back unchanged.
+double RoundToCentsHalfAway(double x);
+
 // Days of a month (1..12) in a year (1..9999) of the Gregorian calendar.
 unsigned DaysInMonth(unsigned month, unsigned year);
 

@@ -195,6 +195,11 @@ void TFormQuor::changeEvent(QEvent* e) {
         FormActivate();
 }
 
+void TFormQuor::NoteRefusedKey(const QString& note) {
+    QApplication::beep();
+    DisplayMessage(this, note, false);
+}
+
 void TFormQuor::DisplayMessage(QObject* /*sender*/, const QString& text, bool busy) {
     PnlMessage->setText(text);
     QPalette pal = PnlMessage->palette();

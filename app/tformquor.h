@@ -51,6 +51,8 @@ public:
 
     // ---- Frame: status line, hints, menu, help, about ------------------------------------
     void DisplayMessage(QObject* sender, const QString& text, bool busy);
+    // A keystroke a field dropped: a beep, and the note (the field's limit) in the status line.
+    void NoteRefusedKey(const QString& note);
     bool hintsShown() const { return hintsShown_; }
     void SetMenuEntries();
     void Exit1Click();
@@ -132,7 +134,8 @@ public:
     // Saves a changed entry, with the date check, before another account becomes current;
     // false when the save was refused and the edit stays open.
     bool SavePendingEntry();
-    // Both editors' pending changes, saved through their checks.
+    // Every editor's pending changes (account, entry, custom chart), saved through their checks;
+    // false when a save was refused and its edit stays open.
     bool SavePendingEdits();
 
     // ---- Charts (charts/) ------------------------------------------------------------------
@@ -316,7 +319,7 @@ private:
     void BuildMenu();
     void BuildBackupMenu(QMenu* file);
     bool DataReady() const;
-    void ExportEntriesTo(const QString& code);
+    void ExportEntriesTo(bool currentAccountOnly);
     void ReloadAfterRestore();
     void BuildNotebook();
     void BuildAccountsPage(QWidget* page);

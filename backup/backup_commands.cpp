@@ -173,9 +173,11 @@ void TFormQuor::ExportAccounts1Click() {
     DisplayMessage(this, QStringLiteral("Accounts exported to %1").arg(quoted(target)), false);
 }
 
-void TFormQuor::ExportEntriesTo(const QString& code) {
-    if (!DataReady() || !SavePendingEdits())
+void TFormQuor::ExportEntriesTo(bool currentAccountOnly) {
+    if (!DataReady() || (currentAccountOnly && CurrentAccountCode.isEmpty()) || !SavePendingEdits())
         return;
+    // Read after the save: a pending change of the account's code has just been stored.
+    const QString code = currentAccountOnly ? CurrentAccountCode : QString();
     const QString suggested =
         code.isEmpty() ? QStringLiteral("entries.csv") : QStringLiteral("entries-%1.csv").arg(code);
     const QString target = seams_.dialogs->saveFileName(
@@ -189,13 +191,11 @@ void TFormQuor::ExportEntriesTo(const QString& code) {
 }
 
 void TFormQuor::ExportEntries1Click() {
-    if (CurrentAccountCode.isEmpty())
-        return;
-    ExportEntriesTo(CurrentAccountCode);
+    ExportEntriesTo(true);
 }
 
 void TFormQuor::ExportAllEntries1Click() {
-    ExportEntriesTo(QString());
+    ExportEntriesTo(false);
 }
 
 void TFormQuor::ImportEntries1Click() {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
+#include <algorithm>
 
 using namespace quor;
 
@@ -34,6 +35,11 @@ void choose(QComboBox* picker, const QString& code) {
 }
 
 } // namespace
+
+void quor::ShowChartName(QLineEdit* edit, const QString& name) {
+    edit->setMaxLength(std::max(kChartNameTypedLimit, static_cast<int>(name.size())));
+    edit->setText(name);
+}
 
 void TFormQuor::SyncCustomChartGrid() {
     custom_->syncingGrid = true;
@@ -61,8 +67,11 @@ void TFormQuor::DBGChartsCRowChanged(QObject*) {
         return;
     PnlCustomChart->show();
     custom_->loading = true;
+    const QString name = ChartsC->asString(QStringLiteral("CuName"));
+    // The limit first: the binder's refresh would cut a longer stored name to it.
+    EFCuName->setMaxLength(std::max(kChartNameTypedLimit, static_cast<int>(name.size())));
     custom_->binder->refresh();
-    EFCuName->setText(ChartsC->asString(QStringLiteral("CuName")));
+    ShowChartName(EFCuName, name);
     EFCuTitle->setText(ChartsC->asString(QStringLiteral("CuTitle")));
     LBCuCode->clear();
     LBCuCode->addItems(SortedCodes(CodeListLines(ChartsC->asString(QStringLiteral("CuCode")))));
@@ -196,7 +205,7 @@ void TFormQuor::SaveCustomChart() {
     ChartsC->post();
     HideCharts();
     custom_->loading = true;
-    EFCuName->setText(name);
+    ShowChartName(EFCuName, name);
     custom_->loading = false;
     setSaveButtonState(BtnCustomSave, false);
 }

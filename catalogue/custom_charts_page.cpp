@@ -206,7 +206,7 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
     panel->addLayout(actions, 5, 0, 1, 3);
     panel->setColumnStretch(2, 1);
     // The editor keeps the width of its longest field, the title, however wide the window.
-    EFCuName->setFixedWidth(27 * charWidth + 12);
+    EFCuName->setFixedWidth((kChartNameStoredLimit + 2) * charWidth + 12);
     PnlCustomChart->setMaximumWidth(62 * charWidth + 40);
     right->addWidget(PnlCustomChart);
     right->addStretch(1);
@@ -216,7 +216,7 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
 
     custom_->binder = new FieldBinder(*ChartsC, this);
     custom_->binder->bindText(EFCuName, QStringLiteral("CuName"));
-    EFCuName->setMaxLength(25);
+    EFCuName->setMaxLength(kChartNameTypedLimit);
     custom_->binder->bindText(EFCuTitle, QStringLiteral("CuTitle"));
     custom_->binder->bindRadio(
         RGCuType, QStringLiteral("CuType"),
@@ -231,6 +231,7 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
     });
     connect(custom_->binder, &FieldBinder::failed, this,
             [this](const QString& t) { ShowError(t); });
+    connect(custom_->binder, &FieldBinder::refused, this, &TFormQuor::NoteRefusedKey);
 
     auto guarded = [this](ShapeButton* b, void (TFormQuor::*handler)(QObject*)) {
         connect(b, &QToolButton::clicked, this,

@@ -270,7 +270,7 @@ double RoundCentsHalfEven(double value) {
 }
 
 double RoundCentsHalfAway(double value) {
-    return std::round(value * 100.0) / 100.0 + 0.0;
+    return RoundToCentsHalfAway(value);
 }
 
 QString FormatN(double value, const QLocale& locale) {

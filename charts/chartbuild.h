@@ -77,8 +77,9 @@ struct ChartTableRows {
 };
 ChartTableRows ReadChartTable(Database& db);
 
-// The builder's roundings to cents: exact halves of value*100 go to the even cent; the held
-// amount goes half away from zero. Both act on the binary value as it is.
+// The builder's roundings to cents: exact halves of value*100 go to the even cent, acting on the
+// binary value as it is; the held amount goes half away from zero, the half decided on the
+// number's shortest decimal text (RoundToCentsHalfAway).
 double RoundCentsHalfEven(double value);
 double RoundCentsHalfAway(double value);
 // "%n": the locale's number with thousands separators and two decimals.

@@ -134,7 +134,7 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     DetailModel->setTitleColours(kBlue, Qt::white);
     DBGDetail->setModel(DetailModel);
     const int charWidth = QFontMetrics(font()).horizontalAdvance(QLatin1Char('0'));
-    const int widths[] = {10, 12, 10, 11, 14};
+    const int widths[] = {10, 12, 10, 17, 17};
     for (int i = 0; i < 5; ++i)
         DBGDetail->setColumnWidth(i, widths[i] * charWidth + 16);
     int gridWidth = DBGDetail->verticalScrollBar()->sizeHint().width() + 4;
@@ -210,9 +210,10 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
 
     DetailBinder = new FieldBinder(*Detail, this);
     connect(DetailBinder, &FieldBinder::failed, this, &TFormQuor::ShowError);
+    connect(DetailBinder, &FieldBinder::refused, this, &TFormQuor::NoteRefusedKey);
     auto row = [&](QLineEdit*& edit, const QString& label, const QString& hint, int r) {
         edit = new QLineEdit(PnlDetail);
-        edit->setFixedWidth(16 * charWidth + 16);
+        edit->setFixedWidth(18 * charWidth + 16); // "999,999,999.99999"
         auto* l = new QLabel(label, PnlDetail);
         l->setBuddy(edit);
         edit->setAccessibleName(label);
@@ -232,7 +233,8 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     EFValue->setReadOnly(true);
     EFValue->setAlignment(Qt::AlignRight);
     EFValue->setObjectName(QStringLiteral("EFValue"));
-    // Pictures "###,###,###.##" and "###,###.#####".
+    // Pictures "###,###,###.##" and "###,###,###.#####": a money-market balance in the millions
+    // fits as shares at a price of 1.
     DetailBinder->bindNumber(EFADFee, QStringLiteral("ADFee"), kEntryFeeLimit.digits,
                              kEntryFeeLimit.decimals);
     DetailBinder->bindNumber(EFADPrice, QStringLiteral("ADPrice"), kEntryPriceLimit.digits,

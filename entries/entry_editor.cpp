@@ -175,7 +175,7 @@ bool TFormQuor::SavePendingEntry() {
 }
 
 bool TFormQuor::SavePendingEdits() {
-    return SavePendingAccountEdit() && SavePendingEntry();
+    return SavePendingAccountEdit() && SavePendingEntry() && SavePendingCustomChart();
 }
 
 void TFormQuor::DiscardEntryEdit() {

@@ -22,15 +22,15 @@ QString FormatAmount(double value, int decimals);
 QDate NextEntryDate(const QDate& latest, int increment);
 
 // What one entry can hold. The entry editor's fields (pictures "###,###,###.##" for the fee and
-// "###,###.#####" for price and shares: no sign, so nothing below 0) and its calendar allow no
+// "###,###,###.#####" for price and shares: no sign, so nothing below 0) and its calendar allow no
 // more, and an import refuses what lies beyond with the same rule.
 struct EntryNumberLimit {
     int digits;   // before the decimal point
     int decimals; // the editor's picture; a fee is held to the ten-thousandth
 };
 inline constexpr EntryNumberLimit kEntryFeeLimit{9, 2};
-inline constexpr EntryNumberLimit kEntryPriceLimit{6, 5};
-inline constexpr EntryNumberLimit kEntrySharesLimit{6, 5};
+inline constexpr EntryNumberLimit kEntryPriceLimit{9, 5};
+inline constexpr EntryNumberLimit kEntrySharesLimit{9, 5};
 QDate FirstEntryDate(); // 01/01/1600
 QDate LastEntryDate();  // 12/31/3999
 

@@ -255,14 +255,14 @@ TEST_F(TransferTest, ValuesNoEntryCanHoldAreRefusedWithLineAndReason) {
         const char* reason; // empty: the line is added
     } cases[] = {
         {"1600-01-01,1,1,0", ""},
-        {"3999-12-31,999999.99999,999999.99999,999999999.99", ""},
+        {"3999-12-31,999999999.99999,999999999.99999,999999999.99", ""},
         {"1599-12-31,1,1,0", "the date \"1599-12-31\" is before 01/01/1600"},
         {"4000-01-01,1,1,0", "the date \"4000-01-01\" is after 12/31/3999"},
         {"-2020-01-01,1,1,0", "the date \"-2020-01-01\" is before 01/01/1600"},
-        {"2001-01-31,1000000,1,0",
-         "the price \"1000000\" is too large (more than 6 digits before the decimal point)"},
+        {"2001-01-31,1000000000,1,0",
+         "the price \"1000000000\" is too large (more than 9 digits before the decimal point)"},
         {"2001-02-28,1,1e300,0",
-         "the shares \"1e300\" are too large (more than 6 digits before the decimal point)"},
+         "the shares \"1e300\" are too large (more than 9 digits before the decimal point)"},
         {"2001-03-31,-1,1,0", "the price \"-1\" is negative"},
         {"2001-04-30,1,-0.5,0", "the shares \"-0.5\" are negative"},
         {"2001-05-31,inf,1,0", "the price \"inf\" is not a number"},
@@ -296,7 +296,7 @@ TEST_F(TransferTest, ValuesNoEntryCanHoldAreRefusedWithLineAndReason) {
     InsertRows(data, "Accts", {{{"ACode", "N"}, {"AName", "New"}}});
     ASSERT_EQ(ApplyImport(db, "N", plan, ExistingDates::Skip).added, 3);
     RecomputeAccountValue(db, "N");
-    EXPECT_EQ(entries("N").value(2), "3999-12-31 999999.99999 999999.99999 999999999.99");
+    EXPECT_EQ(entries("N").value(2), "3999-12-31 999999999.99999 999999999.99999 999999999.99");
     QSqlQuery q = db.exec("SELECT AValue FROM Accts WHERE ACode = 'N'");
     ASSERT_TRUE(q.next());
     EXPECT_TRUE(std::isfinite(q.value(0).toDouble()));

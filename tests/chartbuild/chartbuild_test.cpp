@@ -537,8 +537,10 @@ TEST(BuilderRounding, CentRoundingsTreatExactHalvesTheirOwnWay) {
         {2.5, 2.5, 2.5},
         {10.0049, 10.0, 10.0},
         {0.0, 0.0, 0.0},
-        // 1.005 lies just below the half in binary: both go down.
-        {1.005, 1.0, 1.0},
+        // 1.005 lies just below the half in binary: to even it goes down as the binary value
+        // says; the held amount goes by its text, a half, and up.
+        {1.005, 1.0, 1.01},
+        {273.965, 273.96, 273.97},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(RoundCentsHalfEven(c.value), c.even) << c.value;

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iomanip>
 
 using namespace quor;
 
@@ -28,6 +30,40 @@ INSTANTIATE_TEST_SUITE_P(
                       // A double that is not exactly x.xx5 still counts by its text.
                       RoundCase{static_cast<long double>(1.005), 1.00},
                       RoundCase{static_cast<long double>(1.015), 1.02}));
+
+TEST(RoundToCentsHalfAway, DecidesTheHalfOnTheShortestDecimalText) {
+    struct {
+        double in, out;
+    } cases[] = {
+        // Just below the half in binary, and just above: both are halves by their text.
+        {273.965, 273.97},
+        {70.565, 70.57},
+        {1.005, 1.01},
+        {-1.005, -1.01},
+        {0.125, 0.13},
+        {-0.125, -0.13},
+        {0.005, 0.01},
+        // Not halves.
+        {1.004999, 1.0},
+        {10.0049, 10.0},
+        {2.675000001, 2.68},
+        {-2.3449, -2.34},
+        {2.5, 2.5},
+        {0.0, 0.0},
+        {1e-300, 0.0},
+        // Nine whole digits and five decimals, as an entry holds them.
+        {999999999.99499, 999999999.99},
+        {999999999.99999, 1000000000.0},
+        {123456789.125, 123456789.13},
+        // Too large to carry cents: unchanged.
+        {1e15, 1e15},
+        {-3.5e17, -3.5e17},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(RoundToCentsHalfAway(c.in), c.out) << std::setprecision(17) << c.in;
+    EXPECT_FALSE(std::signbit(RoundToCentsHalfAway(-0.004))) << "never -0";
+    EXPECT_TRUE(std::isnan(RoundToCentsHalfAway(std::nan(""))));
+}
 
 TEST(DaysInMonth, FollowsTheGregorianLeapRule) {
     struct {

@@ -7,10 +7,12 @@
 #include "tests/support/datafolder_fixture.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -19,15 +21,32 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 using namespace quor;
 using namespace quor::test;
 
 namespace {
 
+// The File menu's commands that read or replace data, with the caption of their file chooser.
+struct DataCommand {
+    QAction* TFormQuor::*action;
+    const char* caption;
+};
+const DataCommand kDataCommands[] = {
+    {&TFormQuor::BackUpData1, "Back Up Data"},
+    {&TFormQuor::RestoreData1, "Restore Data"},
+    {&TFormQuor::ExportAccounts1, "Export Accounts"},
+    {&TFormQuor::ExportEntries1, "Export Entries"},
+    {&TFormQuor::ExportAllEntries1, "Export Entries"},
+    {&TFormQuor::ImportEntries1, "Import Entries"},
+};
+
 class BackupMenuTest : public WindowTest {
 protected:
-    TFormQuor& startWithAccounts() {
+    // Accounts A (one entry, 01/31/2008) and B; `withChart` adds the custom chart "Mine" on A,
+    // and a second entry of A on 02/29/2008.
+    TFormQuor& startWithAccounts(bool withChart = false) {
         folders.createData();
         folders.insertRows(
             "Accts", {{{"ACode", "A"}, {"AName", "Alpha"}}, {{"ACode", "B"}, {"AName", "Bravo"}}});
@@ -36,6 +55,20 @@ protected:
                                        {"ADPrice", 10.0},
                                        {"ADShares", 5.0},
                                        {"ADFee", 0.0}}});
+        if (withChart) {
+            folders.insertRows("Detail", {{{"ADCode", "A"},
+                                           {"ADDate", QDate(2008, 2, 29)},
+                                           {"ADPrice", 11.0},
+                                           {"ADShares", 5.0},
+                                           {"ADFee", 0.0}}});
+            folders.insertRows("Charts", {{{"CuInternal", ""},
+                                           {"CuName", "Mine"},
+                                           {"CuTitle", "As stored"},
+                                           {"CuType", "L"},
+                                           {"CuCode", "A\r\n"},
+                                           {"CuLegend", false},
+                                           {"CuGainLoss", false}}});
+        }
         folders.writeIniFor(folders.dataDir());
         seams.clock->date = QDate(2009, 3, 10);
         TFormQuor& w = start();
@@ -68,6 +101,29 @@ protected:
         return out;
     }
     QString file(const QString& name) { return folders.root() + "/" + name; }
+    QString storedTitle(const QString& chart) {
+        return folders
+            .column("select CuTitle from Charts where CuInternal = '' and CuName = ?", {chart})
+            .value(0, "<no row>");
+    }
+    void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    // Opens "Mine" in the custom chart editor and changes its title, unsaved.
+    void editChartTitle(const QString& title) {
+        form->ShowPage("Custom Charts");
+        const QAbstractItemModel* m = form->DBGChartsC->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString() == "Mine")
+                QTest::mouseClick(form->DBGChartsC->viewport(), Qt::LeftButton, {},
+                                  form->DBGChartsC->visualRect(m->index(r, 0)).center());
+        ASSERT_EQ(form->EFCuName->text(), "Mine");
+        type(form->EFCuTitle, title);
+        ASSERT_TRUE(form->BtnCustomSave->isEnabled());
+    }
     void writeFile(const QString& name, const QByteArray& text) {
         QFile f(file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -132,6 +188,99 @@ TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
                       w.DBGAccts->visualRect(w.DBGAccts->model()->index(0, 1)).center());
     EXPECT_EQ(w.CurrentAccountCode, "A");
     EXPECT_EQ(entryDates(), QStringList{"01/31/2008"});
+}
+
+TEST_F(BackupMenuTest, EveryDataCommandSavesAnUnsavedChartDefinitionFirst) {
+    TFormQuor& w = startWithAccounts(true);
+    for (const DataCommand& c : kDataCommands) {
+        SCOPED_TRACE(c.caption);
+        const QString title = QString("Kept by ") + c.caption;
+        editChartTitle(title);
+        seams.dialogs->fileCaptions.clear();
+        (w.*c.action)->trigger(); // the file chooser is cancelled
+        EXPECT_EQ(seams.dialogs->fileCaptions, QStringList{c.caption}) << "the command went on";
+        EXPECT_EQ(storedTitle("Mine"), title);
+        EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    }
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty())
+        << seams.dialogs->errors().join("|").toStdString();
+
+    // A restore that then fails keeps the saved definition, and the editor shows it.
+    writeFile("not-a-backup.zip", "Date,Price\r\n");
+    editChartTitle("Before a failed restore");
+    seams.dialogs->fileAnswers = {file("not-a-backup.zip")};
+    seams.dialogs->answers = {Answer::Yes};
+    w.RestoreData1->trigger();
+    EXPECT_EQ(seams.dialogs->errors().size(), 1);
+    EXPECT_EQ(storedTitle("Mine"), "Before a failed restore");
+    EXPECT_EQ(w.EFCuTitle->text(), "Before a failed restore");
+}
+
+TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
+    TFormQuor& w = startWithAccounts(true);
+    folders.execOnFile("Charts.ADT",
+                       "create trigger refuse before update on Charts when new.CuTitle = 'no' "
+                       "begin select raise(abort, 'The chart cannot be stored.'); end");
+    struct Case {
+        const char* what;
+        std::function<void()> edit;  // leaves a change whose save is refused
+        QAbstractButton* saveButton; // stays enabled while the change waits
+        const char* error;           // the start of the reason shown
+        std::function<void()> mend;  // makes the change one that saves
+    } cases[] = {
+        {"a chart title the store refuses", [&] { editChartTitle("no"); }, w.BtnCustomSave,
+         "The chart cannot be stored.", [&] { editChartTitle("yes"); }},
+        {"an entry moved onto another entry's date",
+         [&] {
+             w.ShowPage("Entries");
+             w.CalADDate->setSelectedDate(QDate(2008, 1, 31));
+         },
+         w.BtnDetailPost, "Date \"01/31/2008\" already exists.",
+         [&] { w.CalADDate->setSelectedDate(QDate(2008, 3, 31)); }},
+        {"an account code that is taken",
+         [&] {
+             w.ShowPage("Account Info.");
+             type(w.EFACode, "B");
+         },
+         w.BtnAcctInfoPost, "Account \"B\" already exists.", [&] { type(w.EFACode, "A"); }},
+    };
+    ASSERT_EQ(w.CurrentAccountCode, "A");
+    for (const Case& c : cases) {
+        c.edit();
+        for (const DataCommand& command : kDataCommands) {
+            SCOPED_TRACE(std::string(c.what) + " / " + command.caption);
+            seams.dialogs->boxes.clear();
+            seams.dialogs->fileCaptions.clear();
+            seams.dialogs->fileAnswers = {file("out.csv")};
+            (w.*command.action)->trigger();
+            EXPECT_TRUE(seams.dialogs->fileCaptions.isEmpty()) << "stopped before its chooser";
+            ASSERT_EQ(seams.dialogs->errors().size(), 1);
+            EXPECT_TRUE(seams.dialogs->errors()[0].contains(c.error))
+                << seams.dialogs->errors()[0].toStdString();
+            EXPECT_TRUE(c.saveButton->isEnabled()) << "the change still waits";
+            EXPECT_FALSE(QFileInfo::exists(file("out.csv")));
+        }
+        c.mend();
+        seams.dialogs->boxes.clear();
+        seams.dialogs->fileAnswers = {file("out.csv")};
+        w.ExportAccounts1->trigger();
+        EXPECT_TRUE(seams.dialogs->errors().isEmpty()) << c.what;
+        EXPECT_FALSE(c.saveButton->isEnabled()) << c.what << ": mended, it was saved";
+        QFile::remove(file("out.csv"));
+    }
+    EXPECT_EQ(storedTitle("Mine"), "yes");
+}
+
+TEST_F(BackupMenuTest, ExportingTheAccountsEntriesFollowsAPendingCodeChange) {
+    TFormQuor& w = startWithAccounts();
+    w.ShowPage("Account Info.");
+    type(w.EFACode, "A2");
+    seams.dialogs->fileAnswers = {file("a2.csv")};
+    w.ExportEntries1->trigger();
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+    EXPECT_EQ(w.CurrentAccountCode, "A2");
+    EXPECT_EQ(readFile(file("a2.csv")),
+              "ADCode,ADDate,ADPrice,ADShares,ADFee\r\nA2,2008-01-31,10,5,0.00\r\n");
 }
 
 TEST_F(BackupMenuTest, ABadBackupIsRefusedAndTheDataStaysAsItWas) {

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 // Failure messages show texts as text.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -461,6 +462,48 @@ TEST_F(CatalogueTest, SaveMakesARenamedChartsNameFreeAmongItsKind) {
     EXPECT_EQ(stored("CuTitle", "", "Overall Line"), "Mine; 100%");
     EXPECT_EQ(folders.column("select count(*) from Charts where CuName = 'Overall Line'"),
               QStringList({"2"}));
+}
+
+TEST_F(CatalogueTest, ANameLongerThanTheFieldTakesIsShownWholeAndNeverRenamedBySaving) {
+    const QString full = "Retirement Accounts Chart"; // as long as the field takes
+    ASSERT_EQ(full.size(), 25);
+    TFormQuor& w = startWithAccounts({custom(full, "C\r\n"), custom(full + " 1", "D\r\n"),
+                                      custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
+    // Named like two others, the free-name rule stores a name longer than the field takes.
+    clickChart("Mine");
+    type(w.EFCuName, full);
+    click(w.BtnCustomSave);
+    const QString made = full + " 2";
+    ASSERT_EQ(stored("CuCode", "", made), "C\r\n");
+    EXPECT_EQ(w.EFCuName->text(), made) << "shown whole after the save";
+
+    // Only the title changes, saved by each way a save happens: the name stays as stored.
+    struct Case {
+        const char* title;
+        std::function<void()> save;
+    } cases[] = {
+        {"By the button", [&] { click(w.BtnCustomSave); }},
+        {"By Show Chart", [&] { click(w.BtnCustomChart); }},
+        {"By moving away", [&] { clickChart("Other"); }},
+        {"Again by the button", [&] { click(w.BtnCustomSave); }},
+    };
+    for (const Case& c : cases) {
+        clickChart(made);
+        EXPECT_EQ(w.EFCuName->text(), made) << c.title;
+        type(w.EFCuTitle, c.title);
+        c.save();
+        EXPECT_EQ(stored("CuTitle", "", made), c.title);
+        EXPECT_EQ(folders.column("select CuName from Charts where CuInternal = '' and CuName "
+                                 "like 'Retirement%' order by CuName"),
+                  QStringList({full, full + " 1", made}))
+            << c.title;
+    }
+    // A long name stored before shows whole too; a short one leaves the field its limit.
+    clickChart(full + " 1");
+    EXPECT_EQ(w.EFCuName->text(), full + " 1");
+    EXPECT_EQ(w.EFCuName->maxLength(), 27);
+    clickChart("Other");
+    EXPECT_EQ(w.EFCuName->maxLength(), 25) << "a name typed anew keeps the field's limit";
 }
 
 TEST_F(CatalogueTest, TheCodeListIsStoredInTheListsCaseBlindOrder) {

@@ -1,12 +1,15 @@
 #include "app/tablemodel.h"
+#include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -313,6 +316,68 @@ TEST_F(EntriesTest, AClashingEntryEditIsNeverPostedByMovingAway) {
     EXPECT_EQ(value("A"), "66.00");
 }
 
+TEST_F(EntriesTest, AClashingEntryDateKeepsTheViewAndTheSortAsTheyWere) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Entries");
+    w.CalADDate->setSelectedDate(QDate(2008, 1, 31)); // the date of A's other entry
+    const auto listed = [&] {
+        QStringList out;
+        for (int r = 0; r < w.DBGAccts->model()->rowCount(); ++r)
+            out << w.DBGAccts->model()->index(r, 0).data().toString();
+        return out;
+    };
+    const QStringList before = listed();
+    ASSERT_EQ(before, QStringList({"A", "B", "C", "E"}));
+    const int view = w.RGAcctsFilter->itemIndex();
+    const QString sortField = w.AccountsSortField;
+    const bool ascending = w.AccountsSortAscending;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"choosing the view of every account",
+         [&] { QTest::mouseClick(w.RGAcctsFilter->button(0), Qt::LeftButton); }},
+        {"sorting by the code title",
+         [&] {
+             QHeaderView* h = w.DBGAccts->horizontalHeader();
+             QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                               QPoint(h->sectionViewportPosition(0) + 5, h->height() / 2));
+         }},
+        {"sorting by the name title",
+         [&] {
+             QHeaderView* h = w.DBGAccts->horizontalHeader();
+             QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                               QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
+         }},
+    };
+    ASSERT_NE(view, 0);
+    int errors = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.ShowPage("Accounts");
+        c.act();
+        EXPECT_EQ(seams.dialogs->errors().size(), ++errors);
+        EXPECT_EQ(w.RGAcctsFilter->itemIndex(), view);
+        EXPECT_EQ(w.AccountsSortField, sortField);
+        EXPECT_EQ(w.AccountsSortAscending, ascending);
+        EXPECT_EQ(listed(), before);
+        EXPECT_EQ(w.CurrentAccountCode, "A");
+        EXPECT_EQ(w.CalADDate->selectedDate(), QDate(2008, 1, 31));
+        EXPECT_EQ(w.EFADDate->text(), "01/31/2008");
+        EXPECT_TRUE(w.BtnDetailPost->isEnabled());
+    }
+    // Moved to a free date, the same clicks go through.
+    w.CalADDate->setSelectedDate(QDate(2008, 3, 31));
+    w.ShowPage("Accounts");
+    cases[1].act();
+    cases[1].act(); // the second click turns the order round
+    EXPECT_EQ(seams.dialogs->errors().size(), errors);
+    EXPECT_EQ(w.AccountsSortField, "ACode");
+    EXPECT_EQ(listed(), QStringList({"E", "C", "B", "A"}));
+    EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "03/31/2008"}));
+}
+
 TEST_F(EntriesTest, ClosingAnAccountTakesItOutOfTheOverallValueAtOnce) {
     TFormQuor& w = startWithEntries();
     select("A");
@@ -359,33 +424,80 @@ TEST_F(EntriesTest, NumberFieldsShowWhatWillBeStored) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    // Keystrokes the pictures have no room for are refused as they are typed: the seventh
+    // Keystrokes the pictures have no room for are refused as they are typed: the tenth
     // whole digit and the sixth decimal of the shares, the fee's third decimal.
-    type(w.EFADShares, "1,234,567.891234");
-    EXPECT_EQ(w.EFADShares->text(), "1,234,56.89123");
+    type(w.EFADShares, "1,234,567,890.123456");
+    EXPECT_EQ(w.EFADShares->text(), "1,234,567,89.12345");
     type(w.EFADFee, "12.345");
     EXPECT_EQ(w.EFADFee->text(), "12.34");
-    EXPECT_EQ(w.EFADShares->text(), "123,456.89123") << "left, it shows in its picture";
+    EXPECT_EQ(w.EFADShares->text(), "123,456,789.12345") << "left, it shows in its picture";
     type(w.EFADPrice, "1234");
     type(w.EFADFee, "12.345");
     EXPECT_EQ(w.EFADPrice->text(), "1,234.00000") << "grouped as the grid groups it";
-    EXPECT_EQ(w.EFValue->text(), "152,345,803.78");
+    EXPECT_EQ(w.EFValue->text(), "152,345,677,778.34");
 
     click(w.BtnDetailPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
-    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADShares"), 123456.89123);
+    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADShares"), 123456789.12345);
     EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADPrice"), 1234.0);
     EXPECT_EQ(w.Detail->asCurrencyUnits("ADFee"), 123400) << "the fee as shown, 12.34";
     EXPECT_EQ(w.DetailModel->index(1, 3).data().toString(), w.EFADPrice->text());
-    EXPECT_EQ(w.DetailModel->index(1, 4).data().toString(), "123,456.89123");
+    EXPECT_EQ(w.DetailModel->index(1, 4).data().toString(), "123,456,789.12345");
 
     // A grouped field is read whole when it is saved again.
     type(w.EFADFee, "1");
     click(w.BtnDetailPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADShares"), 123456.89123);
+    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADShares"), 123456789.12345);
     EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADPrice"), 1234.0);
+}
+
+TEST_F(EntriesTest, PriceAndSharesTakeNineWholeDigitsAndEveryRefusedKeyIsNoted) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Entries");
+    const QString price =
+        "Price takes only digits, at most 9 before the decimal point and 5 after it.";
+    const QString shares =
+        "Shares takes only digits, at most 9 before the decimal point and 5 after it.";
+    const QString fee = "Fee takes only digits, at most 9 before the decimal point and 2 after it.";
+    struct Case {
+        QLineEdit* TFormQuor::*field;
+        const char* typed;
+        const char* shown; // once the field is left
+        double stored;
+        QString note; // in the status line; empty when every key was taken
+    } cases[] = {
+        {&TFormQuor::EFADShares, "2500000", "2,500,000.00000", 2500000, ""},
+        {&TFormQuor::EFADPrice, "123456789.5", "123,456,789.50000", 123456789.5, ""},
+        {&TFormQuor::EFADShares, "1234567890", "123,456,789.00000", 123456789, shares},
+        {&TFormQuor::EFADPrice, "1.234567", "1.23456", 1.23456, price},
+        {&TFormQuor::EFADShares, "7x", "7.00000", 7, shares},
+        {&TFormQuor::EFADFee, "12.345", "12.34", 12.34, fee},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* edit = w.*c.field;
+        w.DisplayMessage(&w, QString(), false);
+        type(edit, c.typed);
+        EXPECT_EQ(w.PnlMessage->text(), c.note);
+        click(w.BtnDetailPost); // leaves the field and saves
+        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_TRUE(seams.dialogs->errors().isEmpty())
+            << seams.dialogs->errors().join("|").toStdString();
+        const char* column = edit == w.EFADFee     ? "ADFee"
+                             : edit == w.EFADPrice ? "ADPrice"
+                                                   : "ADShares";
+        if (edit == w.EFADFee)
+            EXPECT_EQ(w.Detail->asCurrencyUnits(column), std::llround(c.stored * 10000));
+        else
+            EXPECT_DOUBLE_EQ(w.Detail->asFloat(column), c.stored);
+    }
+    // The grid shows a balance in the millions whole.
+    type(w.EFADShares, "2500000");
+    click(w.BtnDetailPost);
+    EXPECT_EQ(w.DetailModel->index(1, 4).data().toString(), "2,500,000.00000");
 }
 
 TEST_F(EntriesTest, SavingTheAccountKeepsAnEntryEditWhoseDateClashes) {
@@ -569,5 +681,49 @@ TEST_F(EntriesTest, TheCalendarsMonthAndYearStandOutFromTheirBar) {
             for (int x = r.left(); x <= r.right(); ++x)
                 best = std::max(best, contrast(img.pixelColor(x, y), QColor(ground)));
         EXPECT_GE(best, 3.0) << name << " on " << QColor(ground).name().toStdString();
+    }
+}
+
+TEST_F(EntriesTest, TheHeldAmountRoundsHalvesAwayByTheirDecimalText) {
+    folders.createData();
+    folders.insertRows("Accts", {{{"ACode", "H"}, {"AName", "Held"}}});
+    folders.insertRows("Detail", {{{"ADCode", "H"},
+                                   {"ADDate", QDate(2008, 1, 15)},
+                                   {"ADPrice", 70.565},
+                                   {"ADShares", 273.965},
+                                   {"ADFee", 0.0}}});
+    folders.writeIniFor(folders.dataDir());
+    seams.clock->date = QDate(2009, 3, 10);
+    TFormQuor& w = start();
+    QApplication::setActiveWindow(&w);
+    ASSERT_EQ(w.CurrentAccountCode, "H");
+    w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+    w.CalChartEnd->setSelectedDate(QDate(2008, 3, 31));
+    // In binary 273.965 lies just below its half and 70.565 just above: both go up by the text.
+    struct Case {
+        OptionButton* TFormQuor::*value;
+        double held;
+        const char* listed;
+    } cases[] = {
+        {&TFormQuor::BGChartValueShares, 273.97, "273.97"},
+        {&TFormQuor::BGChartValuePrice, 70.57, "70.57"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        (w.*c.value)->press();
+        w.ShowPage("Charts");
+        const QList<QListWidgetItem*> items =
+            w.LBCharts->findItems("Current Account (Line)", Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        w.LBCharts->setCurrentItem(nullptr);
+        QTest::mouseClick(w.LBCharts->viewport(), Qt::LeftButton, {},
+                          w.LBCharts->visualItemRect(items.first()).center());
+        ASSERT_TRUE(seams.dialogs->errors().isEmpty())
+            << seams.dialogs->errors().join("|").toStdString();
+        ASSERT_EQ(w.LBCodeAmt->count(), 1);
+        EXPECT_EQ(w.LBCodeAmt->item(0)->text(), c.listed);
+        const ChartData& data = w.ChartCurrent->chartData();
+        ASSERT_EQ(data.series.size(), 1u);
+        EXPECT_EQ(data.series[0].yValues, std::vector<double>(3, c.held));
     }
 }

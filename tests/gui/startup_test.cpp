@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
+#include <iostream>
 #include <unistd.h>
 
 using namespace quor;
@@ -382,44 +384,76 @@ TEST_F(StartupTest, ASecondCopyOnTheSameFolderIsRefusedAndTouchesNoFile) {
     EXPECT_FALSE(later.Terminated);
 }
 
+namespace {
+
+// Makes a file or folder unwritable for the user running the tests: its write permissions taken
+// away, or, for root (whom permissions do not stop), the immutable attribute. Returns what undoes
+// it, or nothing when neither holds here.
+std::function<void()> makeUnwritable(const QString& target) {
+    if (::geteuid() != 0) {
+        const QFileDevice::Permissions was = QFile::permissions(target);
+        if (!QFile::setPermissions(target,
+                                   was & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                                           QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+            return {};
+        return [target, was] { QFile::setPermissions(target, was); };
+    }
+    if (QProcess::execute("chattr", {"+i", target}) != 0)
+        return {};
+    return [target] { QProcess::execute("chattr", {"-i", target}); };
+}
+
+} // namespace
+
 TEST_F(StartupTest, AReadOnlyDataFolderOrTableFileEndsStartUpSayingSo) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "making a folder read-only for root needs chattr, which needs root";
     const QString message = QStringLiteral(
         "The data folder \"%1\" cannot be written%2. Quorbook keeps every change there at once and "
         "cannot run on a read-only folder; make the folder and its files writable, or name "
         "another folder in \"QuorConnect.ini\".");
     struct Case {
         const char* what;
-        QString immutable; // under the data folder; empty: the folder itself
+        QString target;     // under the data folder; empty: the folder itself
+        bool folderInPlace; // a folder takes the file's place, which no user can write
         QString detail;
     } cases[] = {
-        {"the folder", "", ""},
-        {"the accounts file", "Accts.ADT", " (its file \"Accts.ADT\" is read-only)"},
-        {"a working table's file", "DetTemp.ADT", " (its file \"DetTemp.ADT\" is read-only)"},
+        {"the folder", "", false, ""},
+        {"the accounts file", "Accts.ADT", false, " (its file \"Accts.ADT\" is read-only)"},
+        {"a working table's file", "DetTemp.ADT", false,
+         " (its file \"DetTemp.ADT\" is read-only)"},
+        {"a folder where a working table's file was", "AccTemp.ADT", true,
+         " (its file \"AccTemp.ADT\" is read-only)"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempFolders f;
         f.createData();
         f.addSample(2, 1);
         f.writeIniFor(f.dataDir());
-        const QString target =
-            c.immutable.isEmpty() ? f.dataDir() : f.dataDir() + "/" + c.immutable;
-        if (QProcess::execute("chattr", {"+i", target}) != 0)
-            GTEST_SKIP() << "chattr is not supported on this file system";
+        const QString target = c.target.isEmpty() ? f.dataDir() : f.dataDir() + "/" + c.target;
+        std::function<void()> undo;
+        if (c.folderInPlace) {
+            ASSERT_TRUE(QFile::remove(target));
+            ASSERT_TRUE(QDir().mkdir(target));
+            undo = [] {};
+        } else {
+            undo = makeUnwritable(target);
+            if (!undo) {
+                // Root on a file system without the immutable attribute: nothing stops root here.
+                std::cerr << c.what << ": cannot be made read-only for this user here\n";
+                continue;
+            }
+        }
         TestSeams local;
         {
             TFormQuor w(Settings::shipped(), local.make(f.programDir()));
             w.show();
             w.FormActivate();
-            EXPECT_TRUE(w.Terminated) << c.what;
+            EXPECT_TRUE(w.Terminated);
         }
-        QProcess::execute("chattr", {"-i", target});
-        EXPECT_EQ(local.dialogs->errors(), QStringList({message.arg(f.dataDir(), c.detail)}))
-            << c.what;
-        EXPECT_EQ(local.terminateCodes, std::vector<int>({1})) << c.what;
-        EXPECT_FALSE(QFile::exists(f.dataDir() + "/" + kFolderLockFile))
-            << c.what << ": the lock is given up";
+        undo();
+        EXPECT_EQ(local.dialogs->errors(), QStringList({message.arg(f.dataDir(), c.detail)}));
+        EXPECT_EQ(local.terminateCodes, std::vector<int>({1}));
+        EXPECT_FALSE(QFile::exists(f.dataDir() + "/" + kFolderLockFile)) << "the lock is given up";
     }
 }
 
