@@ -228,6 +228,10 @@ void TFormQuor::SetMenuEntries() {
     NBQuor->setVisible(true);
 }
 
+bool TFormQuor::SavePendingEdits() {
+    return SavePendingAccountEdit() && SavePendingEntry() && SavePendingCustomChart();
+}
+
 bool TFormQuor::SaveBeforeEnding() {
     // Edits not yet saved with their page's button are saved on the way out, through the same
     // checks. One that cannot be saved shows its message, and the user then chooses between

@@ -56,6 +56,9 @@ public:
     bool hintsShown() const { return hintsShown_; }
     void SetMenuEntries();
     void Exit1Click();
+    // Saves the pending account, entry and custom chart edits in turn, each through its own
+    // checks; false as soon as one is refused (that edit stays open, the later ones untouched).
+    bool SavePendingEdits();
     // Saves pending edits before the program ends; one that cannot be saved is discarded only
     // when the user agrees. False: the program stays open on the edit.
     bool SaveBeforeEnding();
@@ -134,9 +137,6 @@ public:
     // Saves a changed entry, with the date check, before another account becomes current;
     // false when the save was refused and the edit stays open.
     bool SavePendingEntry();
-    // Every editor's pending changes (account, entry, custom chart), saved through their checks;
-    // false when a save was refused and its edit stays open.
-    bool SavePendingEdits();
 
     // ---- Charts (charts/) ------------------------------------------------------------------
     // Builds the chart request prepared by the chart list or the custom chart editor and shows it.

@@ -231,8 +231,9 @@ void TFormQuor::BtnCustomChartClick(QObject* sender) {
     if (AcctsTab->isEmpty() || LBCuCode->count() == 0)
         return;
     HideCharts();
-    if (BtnCustomSave->isEnabled())
-        SaveCustomChart();
+    // The account, entry and chart edits are saved first; a refused save draws nothing.
+    if (!SavePendingEdits())
+        return;
     if (!ChartsC2->gotoRowId(ChartsC->rowId()))
         return;
     ChartKind = WorkChartKind(ChartsC2->asString(QStringLiteral("CuType")));
@@ -241,5 +242,8 @@ void TFormQuor::BtnCustomChartClick(QObject* sender) {
     if (!Charts->findKey({ChartsC2->asString(QStringLiteral("CuInternal")),
                           ChartsC2->asString(QStringLiteral("CuName"))}))
         return;
+    // The chart list's highlight would name another chart than the one shown.
+    LBCharts->clearSelection();
+    LBCharts->setCurrentRow(-1);
     ShowChart(sender);
 }

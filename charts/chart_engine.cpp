@@ -204,7 +204,7 @@ void TFormQuor::ShowChart(QObject*) {
         writeLists(*this, lists);
         if (outcome != ChartOutcome::Built) {
             busy.reset();
-            ShowError(ChartOutcomeMessage(outcome));
+            ShowError(ChartOutcomeMessage(outcome, lists));
             return;
         }
         const ChartTableRows rows = ReadChartTable(AdsConn);

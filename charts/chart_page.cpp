@@ -1,9 +1,11 @@
-// The "Charts" page: the chart list, the options, the calendars and the two chart areas.
+// The "Charts" page: the chart list, the options, the calendars and the two chart areas, with a
+// hint in their place while no chart is shown.
 
 #include "app/tformquor.h"
 #include "charts/chartwidget.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace quor;
 
@@ -34,6 +38,40 @@ QListWidget* workingList(QWidget* parent, const char* name) {
     l->setObjectName(QString::fromLatin1(name));
     l->hide();
     return l;
+}
+
+// Shows the hint in the chart area while neither chart is shown.
+class ChartAreaHint : public QObject {
+public:
+    ChartAreaHint(QLabel* hint, QWidget* current, QWidget* pie)
+        : QObject(hint), hint_(hint), current_(current), pie_(pie) {
+        current->installEventFilter(this);
+        pie->installEventFilter(this);
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
+            update();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    void update() { hint_->setVisible(current_->isHidden() && pie_->isHidden()); }
+    QLabel* hint_;
+    QWidget* current_;
+    QWidget* pie_;
+};
+
+// Paging a calendar (its arrows, its month menu, the year typed in its header) takes the
+// selected date along: the same day of the month shown, or its last day when it is shorter.
+void followPage(QCalendarWidget* cal, int year, int month) {
+    const QDate selected = cal->selectedDate();
+    if (!selected.isValid() || (selected.year() == year && selected.month() == month))
+        return;
+    const int days = QDate(year, month, 1).daysInMonth();
+    cal->setSelectedDate(QDate(year, month, std::min(selected.day(), days)));
 }
 
 } // namespace
@@ -84,6 +122,8 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
         c->setGridVisible(true);
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         c->setMaximumSize(260, 190);
+        connect(c, &QCalendarWidget::currentPageChanged, this,
+                [c](int year, int month) { followPage(c, year, month); });
     }
 
     BGChartSpanMonth = new OptionButton(QStringLiteral("Monthly"),
@@ -221,9 +261,15 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     ChartCurrent->setObjectName(QStringLiteral("ChartCurrent"));
     ChartPie = new ChartWidget(page);
     ChartPie->setObjectName(QStringLiteral("ChartPie"));
+    auto* hint = new QLabel(QStringLiteral("Select a chart to view"), page);
+    hint->setObjectName(QStringLiteral("LblChartHint"));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet(QStringLiteral("QLabel { color: #808080; font-size: 16px; }"));
     layout->addWidget(ChartCurrent, 1);
     layout->addWidget(ChartPie, 1);
+    layout->addWidget(hint, 1);
     ChartCurrent->hide();
     ChartPie->hide();
+    new ChartAreaHint(hint, ChartCurrent, ChartPie);
     layout->addStretch(0);
 }

@@ -12,14 +12,21 @@ using namespace quor;
 
 namespace {
 
-bool isPieKind(const QString& kind) {
-    return kind == QLatin1String("AllPie") || kind == QLatin1String("WorkPie");
+
+// The chart on screen, or nullptr when none is: every change of its data hides it, and a
+// failed build leaves both hidden, so a chart shown is a chart that is current.
+ChartWidget* shownChart(ChartWidget* pie, ChartWidget* current) {
+    return !pie->isHidden() ? pie : !current->isHidden() ? current : nullptr;
 }
 
 } // namespace
 
 void TFormQuor::BtnChartPrintClick(QObject* sender) {
     if (ChartKind.isEmpty())
+        return;
+    // Like the export, printing acts only on the chart shown.
+    ChartWidget* chart = shownChart(ChartPie, ChartCurrent);
+    if (!chart)
         return;
     std::unique_ptr<QPrinter> printer = seams_.printer->makePrinter();
     printer->setPageOrientation(BGChartPrintDirLandscape->down() ? QPageLayout::Landscape
@@ -32,7 +39,6 @@ void TFormQuor::BtnChartPrintClick(QObject* sender) {
     else
         BGChartPrintDirPortrait->press();
 
-    ChartWidget* chart = isPieKind(ChartKind) ? ChartPie : ChartCurrent;
     chart->setFontSizes(ChartFontSizes::print());
     chart->setFooter(QString());
     chart->setFooter(settings_.footerNotice);
@@ -52,9 +58,7 @@ void TFormQuor::BtnChartPrintClick(QObject* sender) {
 void TFormQuor::BtnChartExportClick(QObject*) {
     if (ChartKind.isEmpty())
         return;
-    ChartWidget* chart = !ChartPie->isHidden()       ? ChartPie
-                         : !ChartCurrent->isHidden() ? ChartCurrent
-                                                     : nullptr;
+    ChartWidget* chart = shownChart(ChartPie, ChartCurrent);
     if (!chart)
         return;
     QString fileName = seams_.dialogs->saveFileName(

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace quor {
@@ -22,8 +23,6 @@ namespace quor {
 namespace {
 
 const QString kSchema = QStringLiteral("quortemp");
-// After every real entry: the date that ends an account's walk through the months.
-constexpr int kNoMoreEntries = 21991231;
 
 // A statement on the connection's engine handle, for the builder's bulk reads and writes: the
 // same SQL and bound values, without a variant per value.
@@ -195,7 +194,8 @@ struct Period {
 
 // Appends the snapshots of one account that fall inside the range, walking its entries (dated on
 // or before the end) month by month: one for the month of the first entry, then one for every
-// following month whose last day lies on or before both today and the end date.
+// following month whose last day lies on or before both today and the end date. After the last
+// entry its values carry on until that bound, however far ahead the dates lie.
 void appendSnapshots(int account, const std::vector<Entry>& entries, int start, int end, int today,
                      std::vector<Snapshot>& out) {
     if (entries.empty())
@@ -207,13 +207,16 @@ void appendSnapshots(int account, const std::vector<Entry>& entries, int start, 
     double price = entries[0].price, shares = entries[0].shares;
     int p = monthEnd(entries[0].date);
     for (size_t i = 1;; ++i) {
-        const int d = i < entries.size() ? entries[i].date : kNoMoreEntries;
+        const bool more = i < entries.size();
+        const int d = more ? entries[i].date : std::numeric_limits<int>::max();
         while (d > p) {
             keep(p, price, shares);
             p = nextMonthEnd(p);
             if (p > today || p > end)
                 return;
         }
+        if (!more) // not reached: the walk ends at a bound; kept so no read passes the entries
+            return;
         price = entries[i].price;
         shares = entries[i].shares;
     }
@@ -237,6 +240,14 @@ bool AnySnapshotInRange(Database& db, int start, int end, int today) {
             return true;
     }
     return false;
+}
+
+// The most columns a table of this connection may have.
+int ColumnLimit(Database& db) {
+    const QVariant h = db.sql().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw StoreError("The data store's connection is not open.");
+    return sqlite3_limit(*static_cast<sqlite3* const*>(h.data()), SQLITE_LIMIT_COLUMN, -1);
 }
 
 QString codesAsJson(const QStringList& codes) {
@@ -283,7 +294,12 @@ QString FormatN(double value, const QLocale& locale) {
     return text;
 }
 
-QString ChartOutcomeMessage(ChartOutcome outcome) {
+int MaxChartSeries(int columnLimit, bool gainLoss) {
+    constexpr int kPeriodColumns = 7; // ChYear … ChSum
+    return std::max(0, (columnLimit - kPeriodColumns) / (gainLoss ? 2 : 1));
+}
+
+QString ChartOutcomeMessage(ChartOutcome outcome, const ChartLists& lists) {
     switch (outcome) {
     case ChartOutcome::Built:
         return {};
@@ -296,6 +312,17 @@ QString ChartOutcomeMessage(ChartOutcome outcome) {
     case ChartOutcome::SinglePoint:
         return QStringLiteral("This date range produces a single point for this line chart. You "
                               "must have two points to view a line chart.");
+    case ChartOutcome::TooManySeries: {
+        const QLocale loc;
+        QString text =
+            QStringLiteral("This chart would have %1 series, more than the %2 a chart can hold.")
+                .arg(loc.toString(lists.seriesWanted), loc.toString(lists.seriesLimit));
+        text += lists.seriesByAccount
+                    ? QStringLiteral(" Press \"Chart By Category\", or pick fewer accounts in a "
+                                     "custom chart.")
+                    : QStringLiteral(" Pick fewer accounts in a custom chart.");
+        return text;
+    }
     }
     return {};
 }
@@ -428,6 +455,26 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
             const QByteArray& cy = accounts[size_t(y.account)].categoryKey;
             return cx != cy ? cx < cy : x.date < y.date;
         });
+    }
+
+    // More series than the table can hold: say so before anything is made or changed.
+    if (!pie) {
+        int series = 0;
+        QString previous;
+        for (int a : used) {
+            const QString& key =
+                byAccount ? accounts[size_t(a)].code : accounts[size_t(a)].category;
+            if (series == 0 || key != previous)
+                ++series;
+            previous = key;
+        }
+        const int limit = MaxChartSeries(ColumnLimit(db), r.gainLoss);
+        if (series > limit) {
+            lists.seriesWanted = series;
+            lists.seriesLimit = limit;
+            lists.seriesByAccount = byAccount;
+            return ChartOutcome::TooManySeries;
+        }
     }
 
     // The accounts used, and the series.

@@ -48,18 +48,29 @@ struct ChartLists {
     QStringList fieldLabel;      // series labels (codes or categories); kept as they were by pies
     QStringList fieldName;       // "Field1", "Field2", …, same index
     QStringList markLabel;       // each quortemp row's total as "%n" text, same order
+    // Set when a request has more series than quortemp can hold: how many it has, the most
+    // that fit, and whether it was charted by account.
+    int seriesWanted = 0;
+    int seriesLimit = 0;
+    bool seriesByAccount = false;
 };
 
-enum class ChartOutcome { Built, NoCodes, BadRange, NoRecords, SinglePoint };
+enum class ChartOutcome { Built, NoCodes, BadRange, NoRecords, SinglePoint, TooManySeries };
 
-// The error text of an outcome other than Built.
-QString ChartOutcomeMessage(ChartOutcome outcome);
+// The error text of an outcome other than Built; `lists` gives the figures of TooManySeries.
+QString ChartOutcomeMessage(ChartOutcome outcome, const ChartLists& lists = {});
+
+// The most series a bar, line or stacked chart can have when a table holds at most
+// `columnLimit` columns: seven columns are the period's own, and a gain/loss chart takes two
+// columns per series.
+int MaxChartSeries(int columnLimit, bool gainLoss);
 
 // The checks made before any work: codes present and a range that does not run backwards.
 ChartOutcome CheckChartRequest(const ChartRequest& request);
 
 // Builds the chart data: reads the accounts and their entries, creates and fills quortemp and
-// updates the lists. `tableCreated` is set once quortemp exists (it stays on a failed final
+// updates the lists. A request with more series than quortemp can hold stops before anything
+// is made or changed, with TooManySeries. `tableCreated` is set once quortemp exists (it stays on a failed final
 // check, unshown, as the chart page expects). A store error drops a half-made quortemp and
 // propagates as StoreError.
 ChartOutcome BuildChart(Database& db, const ChartRequest& request, ChartLists& lists,

@@ -174,10 +174,6 @@ bool TFormQuor::SavePendingEntry() {
     return Detail->state() == Table::State::Browse && !DetailBinder->firstInvalid();
 }
 
-bool TFormQuor::SavePendingEdits() {
-    return SavePendingAccountEdit() && SavePendingEntry() && SavePendingCustomChart();
-}
-
 void TFormQuor::DiscardEntryEdit() {
     if (Detail->active() && Detail->state() != Table::State::Browse)
         Detail->cancel();

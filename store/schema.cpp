@@ -177,4 +177,11 @@ const std::vector<BuiltinChart>& builtinCharts() {
     return rows;
 }
 
+const BuiltinChart* FindBuiltinChart(const QString& name) {
+    for (const BuiltinChart& b : builtinCharts())
+        if (b.name == name)
+            return &b;
+    return nullptr;
+}
+
 } // namespace quor

@@ -72,5 +72,7 @@ struct BuiltinChart {
     bool gainLoss;
 };
 const std::vector<BuiltinChart>& builtinCharts();
+// The built-in row of that name, or nullptr.
+const BuiltinChart* FindBuiltinChart(const QString& name);
 
 } // namespace quor

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace quor;
 
@@ -405,6 +407,179 @@ TEST_F(BuilderTest, AnAccountWhoseFirstEntryFollowsTheEndHasNoSeries) {
     EXPECT_EQ(lists.fieldLabel, QStringList{"EARLY"});
 }
 
+TEST_F(BuilderTest, TodayOnAMonthsLastDayChartsThatMonthAndLaterSharesAreCarried) {
+    account("ACC1", "Stocks");
+    entry("ACC1", d(2007, 1, 10), 10, 100);
+    struct Case {
+        const char* name;
+        QDate today;
+        double laterPrice, laterShares; // the 20 March entry
+        QStringList labels;
+        std::vector<double> values;
+    } cases[] = {
+        {"today on the last day of April",
+         d(2007, 4, 30),
+         12,
+         100,
+         {"2007-01", "2007-02", "2007-03", "2007-04"},
+         {1000, 1000, 1200, 1200}},
+        {"today the day before",
+         d(2007, 4, 29),
+         12,
+         100,
+         {"2007-01", "2007-02", "2007-03"},
+         {1000, 1000, 1200}},
+        {"the later entry changes the shares",
+         d(2007, 4, 30),
+         10,
+         250,
+         {"2007-01", "2007-02", "2007-03", "2007-04"},
+         {1000, 1000, 2500, 2500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral("DELETE FROM Detail WHERE ADDate > ?"), {d(2007, 1, 10)});
+        entry("ACC1", d(2007, 3, 20), c.laterPrice, c.laterShares);
+        ChartRequest r = request("B", {"ACC1"});
+        r.today = c.today;
+        ASSERT_EQ(build(r), ChartOutcome::Built);
+        EXPECT_EQ(texts("ChXLabel"), c.labels);
+        EXPECT_EQ(numbers("Field1"), c.values);
+        DropChartTable(db);
+    }
+}
+
+TEST_F(BuilderTest, FarDatesAreChartedUpToTheLastYearAnEntryMayHave) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QDate, double>> entries; // date, price; 100 shares each
+        QDate start, end, today;
+        const char* type;
+        ChartOutcome outcome;
+        QStringList labels;
+        std::vector<double> values;
+    } cases[] = {
+        {"a single entry after 2199, range on its date",
+         {{d(2300, 5, 10), 3}},
+         d(2300, 5, 10),
+         d(2300, 5, 10),
+         d(2007, 5, 15),
+         "L",
+         ChartOutcome::NoRecords,
+         {},
+         {}},
+        {"a single entry after 2199 on a month's end",
+         {{d(3000, 6, 30), 3}},
+         d(3000, 6, 30),
+         d(3000, 6, 30),
+         d(2007, 5, 15),
+         "B",
+         ChartOutcome::Built,
+         {"3000-06"},
+         {300}},
+        {"end and today after 2199: values carried across the year",
+         {{d(2199, 11, 10), 2}},
+         d(2199, 1, 1),
+         d(2200, 12, 31),
+         d(2200, 3, 15),
+         "L",
+         ChartOutcome::Built,
+         {"2199-11", "2199-12", "2200-01", "2200-02"},
+         {200, 200, 200, 200}},
+        {"entries on both sides of 2199",
+         {{d(2199, 12, 15), 1}, {d(2200, 1, 5), 4}},
+         d(2199, 12, 1),
+         d(2200, 2, 28), // 2200 is no leap year
+         d(3999, 12, 31),
+         "L",
+         ChartOutcome::Built,
+         {"2199-12", "2200-01", "2200-02"},
+         {100, 400, 400}},
+        {"the last day the editor accepts",
+         {{d(3999, 11, 2), 5}},
+         d(3999, 1, 1),
+         d(3999, 12, 31),
+         d(3999, 12, 31),
+         "L",
+         ChartOutcome::Built,
+         {"3999-11", "3999-12"},
+         {500, 500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral("DELETE FROM Accts"));
+        db.exec(QStringLiteral("DELETE FROM Detail"));
+        account("FAR", "Later");
+        for (const auto& [date, price] : c.entries)
+            entry("FAR", date, price, 100);
+        ChartRequest r = request(c.type, {"FAR"});
+        r.start = c.start;
+        r.end = c.end;
+        r.today = c.today;
+        created = false;
+        ASSERT_EQ(build(r), c.outcome);
+        if (c.outcome == ChartOutcome::Built) {
+            EXPECT_EQ(texts("ChXLabel"), c.labels);
+            EXPECT_EQ(numbers("Field1"), c.values);
+        }
+        DropChartTable(db);
+    }
+}
+
+TEST_F(BuilderTest, MoreSeriesThanTheTableHoldsStopBeforeAnythingIsMade) {
+    // 2,000 columns at most: 7 for the period, then one per series, or two with gain/loss.
+    const int limit = MaxChartSeries(2000, true);
+    ASSERT_EQ(limit, 996);
+    EXPECT_EQ(MaxChartSeries(2000, false), 1993);
+    QStringList codes;
+    Transaction t(db);
+    for (int i = 0; i <= limit; ++i) {
+        const QString code = QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'));
+        account(code, QStringLiteral("Cat%1").arg(i % 3));
+        entry(code, d(2007, 1, 10), 1, 1);
+        codes << code;
+    }
+    t.commit();
+
+    // Lists as an earlier chart left them: a refused request does not touch them.
+    lists.fieldLabel = {"earlier"};
+    lists.codeUsed = {"earlier"};
+    struct Case {
+        const char* name;
+        int accounts;
+        bool gainLoss;
+        ChartGrouping grouping;
+        ChartOutcome outcome;
+    } cases[] = {
+        {"one too many by account", limit + 1, true, ChartGrouping::ByAccount,
+         ChartOutcome::TooManySeries},
+        {"just fits", limit, true, ChartGrouping::ByAccount, ChartOutcome::Built},
+        {"by category", limit + 1, true, ChartGrouping::ByCategory, ChartOutcome::Built},
+        {"without gain/loss", limit + 1, false, ChartGrouping::ByAccount, ChartOutcome::Built},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartRequest r = request("B", codes.mid(0, c.accounts));
+        r.gainLoss = c.gainLoss;
+        r.grouping = c.grouping;
+        created = false;
+        ASSERT_EQ(build(r), c.outcome);
+        if (c.outcome == ChartOutcome::TooManySeries) {
+            EXPECT_FALSE(created);
+            EXPECT_FALSE(QFile::exists(tableFile()));
+            EXPECT_EQ(lists.fieldLabel, QStringList{"earlier"});
+            EXPECT_EQ(lists.codeUsed, QStringList{"earlier"});
+            EXPECT_EQ(ChartOutcomeMessage(c.outcome, lists),
+                      "This chart would have 997 series, more than the 996 a chart can hold. "
+                      "Press \"Chart By Category\", or pick fewer accounts in a custom chart.");
+        } else {
+            EXPECT_EQ(lists.fieldName.size(),
+                      c.grouping == ChartGrouping::ByCategory ? 3 : c.accounts);
+        }
+        DropChartTable(db);
+    }
+}
+
 TEST_F(BuilderTest, SeriesFollowTheGroupingAndCategoriesSumTheirAccounts) {
     account("B2", "Bonds");
     entry("B2", d(2007, 1, 10), 1, 100);
@@ -581,29 +756,29 @@ TEST_F(BuilderTest, AStaleTableFileIsReplaced) {
 }
 
 TEST_F(BuilderTest, AStoreErrorWhileMakingTheTableLeavesNoTableBehind) {
-    // A gain/loss chart of a thousand accounts needs more columns than the store allows in a
-    // table: the build fails once quortemp's file exists.
+    // The connection allows eight bound values per statement: a bar chart of ten accounts has 17
+    // columns, so its row insert fails once quortemp's file exists.
+    const QVariant handle = db.sql().driver()->handle();
+    ASSERT_STREQ(handle.typeName(), "sqlite3*");
+    sqlite3_limit(*static_cast<sqlite3* const*>(handle.data()), SQLITE_LIMIT_VARIABLE_NUMBER, 8);
     QStringList codes;
-    db.begin();
-    for (int i = 0; i < 1000; ++i) {
-        const QString code = QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'));
+    for (int i = 0; i < 10; ++i) {
+        const QString code = QStringLiteral("A%1").arg(i);
         account(code, QStringLiteral("Cat"));
         entry(code, d(2007, 1, 10), 1, 1);
         codes << code;
     }
-    db.commit();
     ChartRequest r = request("B", codes);
-    r.gainLoss = true;
     try {
         build(r);
         ADD_FAILURE() << "the build went through";
     } catch (const StoreError& e) {
-        EXPECT_TRUE(e.text().contains("columns")) << e.what();
+        EXPECT_TRUE(e.text().contains("variables")) << e.what();
     }
     EXPECT_FALSE(created);
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_FALSE(ChartTableAttached(db));
-    // The same request by category needs two columns and works.
+    // The same request by category has eight columns and works.
     r.grouping = ChartGrouping::ByCategory;
     EXPECT_EQ(build(r), ChartOutcome::Built);
     EXPECT_EQ(lists.fieldLabel, QStringList{"Cat"});

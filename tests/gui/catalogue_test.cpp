@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <functional>
+
 #include <functional>
 
 // Failure messages show texts as text.
@@ -298,28 +301,311 @@ TEST_F(CatalogueTest, WithoutAccountsOrWithoutASelectionNothingChanges) {
     EXPECT_EQ(folders.column("select ifnull(CuTitle, '') from Charts order by CuName"), titles);
 }
 
-TEST_F(CatalogueTest, AMissingBuiltInRowMakesItsEntryDoNothing) {
+TEST_F(CatalogueTest, AMissingBuiltInRowIsMadeAgainWithItsDefaultsAndDrawn) {
     TFormQuor& w = startWithAccounts();
-    // One built-in row deleted and another renamed in the custom chart editor.
-    clickChart("All Accounts Pie");
+    // One built-in row edited and deleted, another renamed, in the custom chart editor.
+    clickChart("Gain/Loss All Accounts");
+    choose(w.RGCuType, 1);
+    addCode("D");
+    click(w.BtnCustomSave);
     seams.dialogs->answers = {Answer::Yes};
     click(w.BtnCustomDel);
     clickChart("Overall Line");
     type(w.EFCuName, "Overall Mine");
     click(w.BtnCustomSave);
     ASSERT_EQ(stored("CuName", "$", "Overall Mine"), "Overall Mine");
+    ASSERT_EQ(stored("CuName", "$", "Gain/Loss All Accounts"), "<no row>");
 
-    clickEntry("All Accounts (Line)");
-    ASSERT_EQ(w.ChartKind, "AllLine");
-    const QStringList before = requestCodes();
-    for (const char* entry : {"All Accounts (Pie)", "Overall (Line)"}) {
-        clickEntry(entry);
-        EXPECT_EQ(w.ChartKind, "AllLine") << entry;
-        EXPECT_EQ(requestCodes(), before) << entry;
-        EXPECT_EQ(w.Charts->asString("CuName"), "All Accounts Line") << entry;
+    struct Case {
+        const char* entry;
+        const char* row;
+        const char* kind;
+        const char* defaults; // CuType, CuLegend, CuGainLoss, CuCode as a new data folder has them
+    } cases[] = {
+        {"Gain/Loss All Accounts", "Gain/Loss All Accounts", "GLAll", "B|1|1|"},
+        {"Overall (Line)", "Overall Line", "OvrLine", "L|0|0|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        clickEntry(c.entry);
+        EXPECT_EQ(w.ChartKind, c.kind);
+        EXPECT_EQ(stored("CuType || '|' || CuLegend || '|' || CuGainLoss || '|' || CuCode", "$",
+                         c.row),
+                  c.defaults);
+        EXPECT_EQ(w.Charts->asString("CuName"), c.row);
+        expectDrawn(false, c.entry);
+        EXPECT_TRUE(gridNames().contains(c.row)) << "the custom chart grid lists it again";
     }
-    EXPECT_EQ(stored("ifnull(CuTitle, '')", "$", "Overall Mine"), "") << "title not written";
-    EXPECT_TRUE(seams.dialogs->errors().isEmpty());
+    EXPECT_EQ(folders.column("select count(*) from Charts where CuInternal = '$'"),
+              QStringList{"8"})
+        << "the renamed row stays beside the one made again";
+}
+
+TEST_F(CatalogueTest, ABuiltInRowIsMadeAgainWhenEveryChartRowWasDeleted) {
+    TFormQuor& w = startWithAccounts();
+    while (!gridNames().isEmpty()) {
+        clickChart(gridNames().first());
+        seams.dialogs->answers = {Answer::Yes};
+        click(w.BtnCustomDel);
+    }
+    ASSERT_TRUE(w.PnlCustomChart->isHidden());
+    clickEntry("All Accounts (Pie)");
+    expectDrawn(true, "pie");
+    EXPECT_EQ(gridNames(), QStringList{"All Accounts Pie"});
+    w.ShowPage("Custom Charts");
+    EXPECT_FALSE(w.PnlCustomChart->isHidden());
+    EXPECT_EQ(w.EFCuName->text(), "All Accounts Pie");
+}
+
+// ---- Pending edits and the paths that draw ---------------------------------------------------
+
+TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
+    TFormQuor& w = startWithAccounts();
+    struct Case {
+        const char* account;
+        QLineEdit* TFormQuor::*field;
+        const char* typed;
+        const char* entry;
+        const char* storedField; // read back from the account's row after the click
+        QStringList codes;
+        QString title;
+    } cases[] = {
+        {"b'q", &TFormQuor::EFAName, "Renamed", "Current Account (Line)", "AName", {"b'q"},
+         "Renamed"},
+        {"D", &TFormQuor::EFACode, "Q", "Current Account (Line)", "ACode", {"Q"}, "Delta"},
+        {"C", &TFormQuor::EFACategory, "Cash", "Current Category (Line)", "ACategory",
+         {"C", "Q"}, "All Category: Cash"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry + std::string(" after typing ") + c.typed);
+        chooseAccount(c.account);
+        w.ShowPage("Account Info.");
+        type(w.*c.field, c.typed);
+        ASSERT_TRUE(w.BtnAcctInfoPost->isEnabled());
+        clickEntry(c.entry);
+        EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled()) << "the edit was saved";
+        EXPECT_EQ(folders.column(QString("select %1 from Accts where ACode = ?").arg(c.storedField),
+                                 {w.CurrentAccountCode}),
+                  QStringList{c.typed});
+        QStringList codes = requestCodes();
+        codes.sort();
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(w.Charts->asString("CuTitle"), c.title);
+        expectDrawn(false, c.entry);
+        ASSERT_FALSE(w.LBFieldLabel->count() == 0) << "the saved account has its series";
+    }
+}
+
+TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n")});
+    folders.execOnFile("Charts.ADT",
+                       "create trigger refuse before update on Charts when new.CuTitle = 'no' "
+                       "begin select raise(abort, 'The chart cannot be stored.'); end");
+    // Each path draws a chart the user asked for; every one must go through the pending save.
+    const std::vector<std::pair<const char*, std::function<void()>>> paths = {
+        {"chart list", [&] { clickEntry("Current Account (Line)"); }},
+        {"option button",
+         [&] {
+             w.ShowPage("Charts");
+             click(w.BGChartSpanQuarter->down() ? w.BGChartSpanMonth : w.BGChartSpanQuarter);
+         }},
+        {"custom Show Chart",
+         [&] {
+             w.ShowPage("Custom Charts");
+             click(w.BtnCustomChart);
+         }},
+        {"entries chart",
+         [&] {
+             w.ShowPage("Entries");
+             click(w.BtnEntriesChart);
+         }},
+    };
+    struct Refusal {
+        const char* name;
+        std::function<void()> edit; // leaves an edit whose save is refused
+        QString message;
+    };
+    const Refusal refusals[] = {
+        {"entry on another entry's date",
+         [&] {
+             w.ShowPage("Entries");
+             w.CalADDate->setSelectedDate(QDate(2008, 1, 15));
+             w.CalADDate->setSelectedDate(QDate(2008, 4, 10));
+         },
+         "Date \"04/10/2008\" already exists. Please choose a different date."},
+        {"account code taken",
+         [&] {
+             w.ShowPage("Account Info.");
+             type(w.EFACode, "C");
+         },
+         "Account \"C\" already exists. Please choose a different code."},
+        {"chart the store refuses",
+         [&] {
+             clickChart("Mine");
+             type(w.EFCuTitle, "no");
+         },
+         "The chart cannot be stored."},
+    };
+    for (const Refusal& r : refusals) {
+        chooseAccount("D");
+        // A chart is shown before the edit, so the option buttons have one to redraw.
+        clickEntry("All Accounts (Stacked)");
+        expectDrawn(false, r.name);
+        const QString title = stored("CuTitle", "$", "Current Account");
+        r.edit();
+        for (const auto& [path, run] : paths) {
+            SCOPED_TRACE(std::string(r.name) + " / " + path);
+            seams.dialogs->boxes.clear();
+            run();
+            ASSERT_EQ(seams.dialogs->errors().size(), 1) << seams.dialogs->errors().join('|').toStdString();
+            EXPECT_TRUE(seams.dialogs->errors().first().contains(r.message))
+                << seams.dialogs->errors().first().toStdString();
+            EXPECT_EQ(w.ChartKind, "All") << "no other chart was requested";
+            EXPECT_EQ(stored("CuTitle", "$", "Current Account"), title);
+            EXPECT_NE(currentPage(), "Charts");
+        }
+        // Mended, each edit goes through and the chart is drawn.
+        seams.dialogs->boxes.clear();
+        if (QString(r.name).startsWith("entry"))
+            w.CalADDate->setSelectedDate(QDate(2008, 5, 10));
+        else if (QString(r.name).startsWith("account"))
+            type(w.EFACode, "D");
+        else
+            type(w.EFCuTitle, "yes");
+        clickEntry("Current Account (Line)");
+        expectDrawn(false, QString(r.name) + " mended");
+    }
+}
+
+TEST_F(CatalogueTest, TheNormalCursorIsBackBeforeEveryChartMessage) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n")});
+    std::vector<bool> busyAtBox;
+    seams.dialogs->onBox = [&](const Box&) {
+        busyAtBox.push_back(QApplication::overrideCursor() != nullptr);
+    };
+    chooseAccount("C");
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"chart list", [&] { clickEntry("All Accounts (Line)"); }},
+        {"option button", [&] { click(w.BGChartValueShares); }},
+        {"custom Show Chart",
+         [&] {
+             w.ShowPage("Custom Charts");
+             click(w.BtnCustomChart);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A range without a month's last day: every build ends with its message.
+        w.CalChartStart->setSelectedDate(QDate(2008, 5, 2));
+        w.CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
+        busyAtBox.clear();
+        seams.dialogs->boxes.clear();
+        c.run();
+        ASSERT_EQ(seams.dialogs->errors(), QStringList{"This date range produces no records."});
+        EXPECT_EQ(busyAtBox, std::vector<bool>{false});
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(CatalogueTest, AClickOrAKeyOnTheChartListDrawsOnce) {
+    TFormQuor& w = startWithAccounts();
+    // Each build shows one message here, so the messages count the builds.
+    w.CalChartStart->setSelectedDate(QDate(2008, 5, 2));
+    w.CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"click", [&] { clickEntry("All Accounts (Stacked)"); }},
+        {"click on another entry", [&] { clickEntry("Overall (Line)"); }},
+        {"arrow key",
+         [&] {
+             w.LBCharts->setFocus();
+             QTest::keyClick(w.LBCharts, Qt::Key_Up);
+         }},
+        {"enter",
+         [&] {
+             w.LBCharts->setFocus();
+             QTest::keyClick(w.LBCharts, Qt::Key_Return);
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        seams.dialogs->boxes.clear();
+        step();
+        EXPECT_EQ(seams.dialogs->errors(), QStringList{"This date range produces no records."});
+    }
+    EXPECT_EQ(w.LBCharts->currentItem()->text(), "Gain/Loss All Accounts");
+}
+
+TEST_F(CatalogueTest, TheListIsHighlightedOnlyWhileItsChartIsTheOneShown) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\nD\r\n")});
+    auto highlighted = [&] {
+        const QList<QListWidgetItem*> items = w.LBCharts->selectedItems();
+        return items.isEmpty() ? QString() : items.first()->text();
+    };
+    clickEntry("All Accounts (Stacked)");
+    expectDrawn(false, "built-in");
+    EXPECT_EQ(highlighted(), "All Accounts (Stacked)");
+
+    clickChart("Mine");
+    click(w.BtnCustomChart);
+    expectDrawn(false, "custom");
+    EXPECT_EQ(highlighted(), "");
+    // An option change redraws the custom chart, still with nothing highlighted.
+    click(w.BGChartValuePrice);
+    EXPECT_EQ(w.ChartKind, "Work");
+    EXPECT_EQ(highlighted(), "");
+    expectDrawn(false, "custom redrawn");
+
+    clickEntry("All Accounts (Stacked)");
+    EXPECT_EQ(highlighted(), "All Accounts (Stacked)");
+    EXPECT_EQ(w.ChartKind, "All");
+}
+
+TEST_F(CatalogueTest, ChartingMoreAccountsThanAChartHoldsSaysWhatToDo) {
+    // 997 accounts: by account, a gain/loss chart needs two columns per account and has room for
+    // 996.
+    folders.createData();
+    std::vector<QVariantMap> accounts, entries;
+    for (int i = 0; i < 997; ++i) {
+        const QString code = QString("K%1").arg(i, 4, 10, QChar('0'));
+        accounts.push_back({{"ACode", code}, {"AName", code}, {"ACategory", i % 2 ? "Odd" : "Even"}});
+        for (QDate d : {QDate(2008, 1, 10), QDate(2008, 3, 10)})
+            entries.push_back({{"ADCode", code},
+                               {"ADDate", d},
+                               {"ADPrice", 1.0 + d.month()},
+                               {"ADShares", 10.0},
+                               {"ADFee", 0.0}});
+    }
+    folders.insertRows("Accts", accounts);
+    folders.insertRows("Detail", entries);
+    folders.writeIniFor(folders.dataDir());
+    TFormQuor& w = start();
+    QApplication::setActiveWindow(&w);
+    w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+    w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+    std::vector<bool> busyAtBox;
+    seams.dialogs->onBox = [&](const Box&) {
+        busyAtBox.push_back(QApplication::overrideCursor() != nullptr);
+    };
+
+    w.ShowPage("Charts");
+    click(w.BGChartByAcct);
+    clickEntry("Gain/Loss All Accounts");
+    EXPECT_EQ(seams.dialogs->errors(),
+              QStringList{"This chart would have 997 series, more than the 996 a chart can hold. "
+                          "Press \"Chart By Category\", or pick fewer accounts in a custom chart."});
+    EXPECT_EQ(busyAtBox, std::vector<bool>{false});
+    EXPECT_TRUE(w.ChartCurrent->isHidden());
+    EXPECT_FALSE(w.ChartTableCreated);
+    EXPECT_FALSE(QFile::exists(folders.dataDir() + "/quortemp.ADT")) << "nothing half built";
+
+    // Done as the message says, the chart is drawn.
+    seams.dialogs->boxes.clear();
+    click(w.BGChartByCategory);
+    expectDrawn(false, "by category");
+    EXPECT_EQ(w.ChartCurrent->chartData().series.size(), 2u);
 }
 
 TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
@@ -639,8 +925,9 @@ TEST_F(CatalogueTest, OpeningThePageShowsTheTitleTheChartListWroteButKeepsAnEdit
     type(w.EFCuTitle, "Mine");
     clickEntry("All Accounts (Line)");
     w.ShowPage("Custom Charts");
-    EXPECT_EQ(w.EFCuTitle->text(), "Mine") << "an unsaved edit stays on screen";
-    EXPECT_TRUE(w.BtnCustomSave->isEnabled());
+    EXPECT_EQ(w.EFCuTitle->text(), "Mine") << "the edit is kept: the chart list saved it first";
+    EXPECT_EQ(stored("CuTitle", "$", "All Accounts"), "Mine");
+    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
 }
 
 TEST_F(CatalogueTest, MovingToAnotherRowSavesTheWholeDefinitionThroughTheRules) {
