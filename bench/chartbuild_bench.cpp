@@ -206,7 +206,9 @@ BENCHMARK(BM_StackedAllByCategory)->SIZES;
 BENCHMARK(BM_SpanChangeRebuild)->SIZES;
 BENCHMARK(BM_ClickSpan)->SIZES;
 BENCHMARK(BM_ClickValueKind)->SIZES;
-BENCHMARK(BM_ClickGrouping)->SIZES;
+// By account at 5,000 accounts the builder refuses the chart ("too many columns"), so the
+// grouping click is timed up to 1,000 accounts.
+BENCHMARK(BM_ClickGrouping)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Click3D)->SIZES;
 BENCHMARK(BM_FloorOneAccount)->SIZES;
 BENCHMARK(BM_LineOneAccount)->SIZES;
