@@ -2,17 +2,21 @@
 // years of month-end entries each: the stacked chart of all accounts by category over 15 years,
 // a one-account line chart over the same range, and a change of span that rebuilds. Beside them
 // the floor: one SQL statement that reads every entry of the requested accounts dated on or
-// before the end date.
+// before the end date. Then the clicks a user makes on a shown chart (span, value kind, grouping,
+// 3D), each through the button and its handlers, at the same sizes.
 
 #include "app/tformquor.h"
 #include "bench/sample_folders.h"
+#include "charts/chartwidget.h"
 #include "store/datafolder.h"
 #include "tests/support/fakes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QListWidget>
@@ -140,10 +144,72 @@ void BM_SpanChangeRebuild(benchmark::State& state) {
     }
 }
 
+// A user's click on an option of a shown chart: the button's own click, through its handler
+// (RedrawChart, LBChartsClick, ShowChart; Chart3D for the view), then the chart painted as the
+// screen shows it. The chart is "All Accounts (Stacked)" picked in the chart list, every account
+// requested; each click alternates between two settings. Its floor is BM_FloorAllAccounts.
+using Pick = QAbstractButton* (*)(TFormQuor&, bool);
+void clickPath(benchmark::State& state, Pick button) {
+    Window w(SampleFolderFor(int(state.range(0))));
+    w.form->show();
+    const auto found =
+        w.form->LBCharts->findItems(QStringLiteral("All Accounts (Stacked)"), Qt::MatchExactly);
+    if (found.isEmpty())
+        qFatal("no stacked chart of all accounts in the list");
+    w.form->LBCharts->setCurrentItem(found.first());
+    w.form->LBChartsClick(w.form->LBCharts);
+    if (!w.seams.dialogs->errors().isEmpty() || !w.form->ChartTableCreated)
+        qFatal("the chart was not built: %s", qPrintable(w.seams.dialogs->errors().join('|')));
+    ChartWidget* chart = w.form->ChartCurrent;
+    QImage screen(chart->size(), QImage::Format_ARGB32_Premultiplied);
+    chart->render(&screen);
+    bool other = false;
+    for (auto _ : state) {
+        other = !other;
+        button(*w.form, other)->click();
+        chart->render(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+    if (!w.seams.dialogs->errors().isEmpty() || chart->isHidden())
+        qFatal("a click failed: %s", qPrintable(w.seams.dialogs->errors().join('|')));
+    state.counters["series"] = double(w.form->LBFieldName->count());
+    state.counters["accounts"] = double(w.codes.size());
+}
+
+void BM_ClickSpan(benchmark::State& state) {
+    clickPath(state, [](TFormQuor& f, bool other) -> QAbstractButton* {
+        return other ? f.BGChartSpanQuarter : f.BGChartSpanMonth;
+    });
+}
+
+void BM_ClickValueKind(benchmark::State& state) {
+    clickPath(state, [](TFormQuor& f, bool other) -> QAbstractButton* {
+        return other ? f.BGChartValueShares : f.BGChartValueValue;
+    });
+}
+
+void BM_ClickGrouping(benchmark::State& state) {
+    clickPath(state, [](TFormQuor& f, bool other) -> QAbstractButton* {
+        return other ? f.BGChartByAcct : f.BGChartByCategory;
+    });
+}
+
+void BM_Click3D(benchmark::State& state) {
+    clickPath(state, [](TFormQuor& f, bool other) -> QAbstractButton* {
+        return other ? f.BGChart3DNo : f.BGChart3DYes;
+    });
+}
+
 #define SIZES Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FloorAllAccounts)->SIZES;
 BENCHMARK(BM_StackedAllByCategory)->SIZES;
 BENCHMARK(BM_SpanChangeRebuild)->SIZES;
+BENCHMARK(BM_ClickSpan)->SIZES;
+BENCHMARK(BM_ClickValueKind)->SIZES;
+// By account at 5,000 accounts the builder refuses the chart ("too many columns"), so the
+// grouping click is timed up to 1,000 accounts.
+BENCHMARK(BM_ClickGrouping)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Click3D)->SIZES;
 BENCHMARK(BM_FloorOneAccount)->SIZES;
 BENCHMARK(BM_LineOneAccount)->SIZES;
 

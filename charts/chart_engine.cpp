@@ -4,6 +4,7 @@
 #include "app/routines.h"
 #include "app/tformquor.h"
 #include "charts/chartbuild.h"
+#include "charts/chartidentity.h"
 #include "charts/chartwidget.h"
 
 #include <QCalendarWidget>
@@ -125,6 +126,20 @@ QStringList texts(const ChartTableRows& t, const QString& column) {
     return out;
 }
 
+// Every account of the data folder: the colours and names of the chart's series.
+ChartIdentities readIdentities(TFormQuor& w) {
+    ChartIdentities ids;
+    w.Qy2->close();
+    w.Qy2->setText({QStringLiteral("Select ACode, AName, ifnull(ACategory, '') as ACat"),
+                    QStringLiteral("from Accts")});
+    w.Qy2->open();
+    for (const auto& row : w.Qy2->rows())
+        ids.addAccount(row.value(0).toString(), row.value(1).toString(), row.value(2).toString());
+    w.Qy2->close();
+    ids.finish();
+    return ids;
+}
+
 void renderPie(TFormQuor& w, const ChartRequest& r, const ChartTableRows& t) {
     ChartData data = chartFrame(w, r);
     const bool show = w.BGChartMarksShow->down();
@@ -132,6 +147,12 @@ void renderPie(TFormQuor& w, const ChartRequest& r, const ChartTableRows& t) {
     s.kind = SeriesKind::Pie;
     s.xLabels = texts(t, QStringLiteral("ChCode"));
     s.yValues = numbers(t, QStringLiteral("ChSum"));
+    const ChartIdentities ids = readIdentities(w);
+    const bool byAccount = r.grouping == ChartGrouping::ByAccount;
+    for (const QString& label : s.xLabels) {
+        s.pointColors.push_back(ids.colorOf(label, byAccount));
+        s.pointNames << ids.nameOf(label);
+    }
     s.marksVisible = true;
     s.markStyle = show ? MarkStyle::Percent : MarkStyle::LabelPercent;
     data.series.push_back(std::move(s));
@@ -150,6 +171,8 @@ void renderCurrent(TFormQuor& w, const ChartRequest& r, const ChartTableRows& t)
     const QStringList labels = texts(t, QStringLiteral("ChXLabel"));
     const std::vector<double> xValues = numbers(t, QStringLiteral("ChXValue"));
     const int count = w.LBFieldName->count();
+    const ChartIdentities ids = readIdentities(w);
+    const bool byAccount = r.grouping == ChartGrouping::ByAccount;
     for (int i = 0; i < count; ++i) {
         const QString name = w.LBFieldName->item(i)->text();
         ChartSeries s;
@@ -158,6 +181,8 @@ void renderCurrent(TFormQuor& w, const ChartRequest& r, const ChartTableRows& t)
         s.xLabels = labels;
         s.xValues = xValues;
         s.yValues = numbers(t, r.gainLoss ? QStringLiteral("GL") + name : name);
+        s.color = ids.colorOf(s.title, byAccount);
+        s.name = ids.nameOf(s.title);
         s.markStyle = MarkStyle::Value;
         if (stacked) {
             s.marksVisible = show && i == count - 1;

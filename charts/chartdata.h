@@ -64,6 +64,13 @@ struct ChartSeries {
     // When set, gives the mark text of point i (counted from 0) in place of the mark style.
     std::function<QString(int)> markText;
     QColor color; // invalid: the next colour of the chart's palette
+    // What the title stands for (an account's name), shown in the tooltips of the legend entry
+    // and of the points; empty: the title alone.
+    QString name;
+    // Per point (pie slices, lines of a legend of values): the colour, where valid, in place of
+    // the palette's, and the name shown in the point's tooltip beside its label.
+    std::vector<QColor> pointColors;
+    QStringList pointNames;
 };
 
 struct ChartData {
@@ -100,7 +107,10 @@ struct ChartData {
     }
 };
 
-// The colour of series (or slice) number i when none is set.
+// Colour number i of the chart palette: twelve clearly distinct colours, then the same in other
+// shades. A series (or slice) without a colour of its own takes the one of its position; the
+// chart page gives each category and account the one of its place among all of them, so that
+// it keeps its colour in every chart.
 QColor chartPaletteColor(int i);
 
 // Formats a value with a number pattern as described above. Non-finite values give "".

@@ -78,19 +78,23 @@ QString formatChartNumber(double value, const QString& pattern, const QLocale& l
 }
 
 QColor chartPaletteColor(int i) {
+    // Twelve colours far apart to the eye (no two within about 27 CIE76 units of each other).
     static const QRgb palette[] = {
-        0x3366cc, 0xdc3912, 0xff9900, 0x109618, 0x990099, 0x0099c6, 0xdd4477, 0x66aa00,
-        0xb82e2e, 0x316395, 0x994499, 0x22aa99, 0xaaaa11, 0x6633cc, 0xe67300, 0x8b0707,
-        0x651067, 0x329262, 0x5574a6, 0x3b3eac, 0xb77322, 0x16d620, 0xb91383, 0xf4359e,
+        0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd, 0x8c564b,
+        0xe377c2, 0x17becf, 0x800000, 0x7f7f7f, 0x1a1a6e, 0xf5c700,
     };
     constexpr int n = int(sizeof(palette) / sizeof(palette[0]));
     if (i < 0)
         i = 0;
-    if (i < n)
-        return QColor(palette[i]);
-    // Past the fixed colours, spread hues by the golden angle.
-    const int hue = int(std::fmod(i * 137.508, 360.0));
-    return QColor::fromHsv(hue, 160 + (i % 3) * 30, 200 - (i % 2) * 40);
+    const QColor c(palette[i % n]);
+    // Past them, the same colours again in other shades: darker, lighter, paler, darkest. The
+    // first 36 stay apart (no two within about 10 units).
+    static const double shade[] = {0, -0.4, 0.45, 0.72, -0.62};
+    const double f = shade[(i / n) % 5];
+    if (f == 0)
+        return c;
+    auto mix = [&](int v) { return f < 0 ? int(v * (1 + f)) : int(v + (255 - v) * f); };
+    return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
 }
 
 } // namespace quor

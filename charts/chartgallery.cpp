@@ -1,6 +1,8 @@
 // Writes one PNG per kind of chart (flat and 3D), a gain/loss chart, a 24-series stacked chart,
-// a 12-slice pie at 90 degrees and a few more into a folder, for looking at the renderer's work:
-//   chartgallery OUTDIR
+// a 12-slice pie at 90 degrees and a few more into a folder, for looking at the renderer's work;
+// then every kind, flat and 3D, with few and with many series at each picture size asked for
+// (1920x1080 and 1366x768 unless sizes are given):
+//   chartgallery OUTDIR [WIDTHxHEIGHT ...]
 // The figures are made up; the charts are what the chart page will hand to the renderer.
 
 #include "charts/chartexport.h"
@@ -184,6 +186,41 @@ ChartData pieChart(bool view3D, int slices, int rotation, bool showValues) {
     return d;
 }
 
+// Series named by category, as the chart page names them, for every kind.
+ChartData kindChart(SeriesKind kind, bool view3D, int seriesCount, bool marks, bool gainLoss) {
+    static const QStringList names = {
+        QStringLiteral("Annuity"), QStringLiteral("Bonds"),       QStringLiteral("Brokerage"),
+        QStringLiteral("CDs"),     QStringLiteral("College"),     QStringLiteral("Emergency"),
+        QStringLiteral("ETFs"),    QStringLiteral("Growth"),      QStringLiteral("HSA"),
+        QStringLiteral("Income"),  QStringLiteral("Index"),       QStringLiteral("Int'l"),
+        QStringLiteral("IRA"),     QStringLiteral("Money Mkt"),   QStringLiteral("Mutual Funds"),
+        QStringLiteral("Options"), QStringLiteral("Real Estate"), QStringLiteral("Retirement"),
+        QStringLiteral("Roth"),    QStringLiteral("Savings"),     QStringLiteral("Small Cap"),
+        QStringLiteral("Stocks"),  QStringLiteral("Trust"),       QStringLiteral("Value")};
+    ChartData d = base(QStringLiteral("All Accounts: Values"), view3D);
+    const int periods = kind == SeriesKind::Line ? 36 : kind == SeriesKind::StackedBar ? 24 : 8;
+    const QStringList labels =
+        kind == SeriesKind::Bar ? quarterLabels(28, periods) : monthLabels(84, periods);
+    for (int s = 0; s < seriesCount; ++s) {
+        ChartSeries series;
+        series.kind = kind;
+        series.title = names[s % names.size()];
+        series.xLabels = labels;
+        series.xValues = ordinals(periods);
+        if (gainLoss)
+            for (int i = 0; i < periods; ++i)
+                series.yValues.push_back(
+                    std::round((std::sin(i * 0.8 + s * 1.3) * 900 + (s % 4 - 1) * 150) * 100) /
+                    100);
+        else
+            series.yValues =
+                history(periods, 9000 + (s * 7919) % 30000, 0.01 - (s % 5) * 0.003, 0.04, s);
+        series.marksVisible = marks && (kind != SeriesKind::StackedBar || s == seriesCount - 1);
+        d.series.push_back(series);
+    }
+    return d;
+}
+
 ChartData overallLine(bool view3D) {
     ChartData d = base(QStringLiteral("Overall: Values"), view3D);
     d.title2 = QStringLiteral("01/31/1983 to 12/31/2008");
@@ -203,7 +240,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: chartgallery OUTDIR\n");
+        std::fprintf(stderr, "usage: chartgallery OUTDIR [WIDTHxHEIGHT ...]\n");
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
@@ -211,6 +248,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
+    std::vector<QSize> kindSizes;
+    for (int a = 2; a < argc; ++a) {
+        const QStringList wh = QString::fromLocal8Bit(argv[a]).split(QLatin1Char('x'));
+        const int w = wh.size() == 2 ? wh[0].toInt() : 0, h = wh.size() == 2 ? wh[1].toInt() : 0;
+        if (w < 100 || h < 100 || w > 8000 || h > 8000) {
+            std::fprintf(stderr, "bad size %s: give WIDTHxHEIGHT\n", argv[a]);
+            return 2;
+        }
+        kindSizes.emplace_back(w, h);
+    }
+    if (kindSizes.empty())
+        kindSizes = {QSize(1920, 1080), QSize(1366, 768)};
     const QSize size(900, 560);
     struct Item {
         QString name;
@@ -248,6 +297,26 @@ int main(int argc, char** argv) {
     print.fontSizes = ChartFontSizes::print();
     print.footer = QStringLiteral("Quorbook - Brevant Inc. - www.brevant.example");
     items.push_back({QStringLiteral("print_sizes_letter_150dpi"), print, QSize(1650, 1275), 1});
+
+    for (const QSize& at : kindSizes) {
+        const QString px = QStringLiteral("_%1x%2").arg(at.width()).arg(at.height());
+        for (bool v3 : {false, true}) {
+            const QString view = v3 ? QStringLiteral("_3d") : QStringLiteral("_flat");
+            for (bool many : {false, true}) {
+                const QString count = many ? QStringLiteral("_many") : QStringLiteral("_few");
+                auto add = [&](const char* kind, ChartData d) {
+                    items.push_back(
+                        {QLatin1String("kind_") + QLatin1String(kind) + count + view + px,
+                         std::move(d), at, 1});
+                };
+                add("bar", kindChart(SeriesKind::Bar, v3, many ? 12 : 3, true, false));
+                add("gainloss", kindChart(SeriesKind::Bar, v3, many ? 12 : 3, true, true));
+                add("line", kindChart(SeriesKind::Line, v3, many ? 12 : 3, many, false));
+                add("stacked", kindChart(SeriesKind::StackedBar, v3, many ? 24 : 4, true, false));
+                add("pie", pieChart(v3, many ? 24 : 6, many ? 75 : 0, many));
+            }
+        }
+    }
 
     int failures = 0;
     for (const Item& it : items) {

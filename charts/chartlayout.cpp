@@ -18,6 +18,12 @@ namespace quor {
 namespace {
 
 constexpr double kHuge = 1e300; // values are clamped to this for geometry so sums stay finite
+// 3D: the series stand within this fraction of the plot's height behind the front plane.
+constexpr double kDepthBand = 0.005;
+// 3D bars side by side: the front face and the receding side face as fractions of a bar's slot;
+// the rest is the gap to the next bar.
+constexpr double kBarFace = 0.6;
+constexpr double kBarSide = 0.3;
 
 const QPaintDevice* probeDevice() {
     static const QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -52,6 +58,15 @@ Prepared prepare(const ChartSeries& s, int index) {
         p.y[i] = std::isfinite(yv) ? clampHuge(yv) : std::nan("");
     }
     return p;
+}
+
+// The colour of point i of a series that colours each point (a pie's slice).
+QColor pointColor(const ChartSeries& s, int i) {
+    if (size_t(i) < s.pointColors.size() && s.pointColors[size_t(i)].isValid())
+        return s.pointColors[size_t(i)];
+    if (s.color.isValid() && s.yValues.size() == 1)
+        return s.color;
+    return chartPaletteColor(i);
 }
 
 double seriesTotal(const ChartSeries& s) {
@@ -184,6 +199,8 @@ struct LegendEntry {
     QColor color;
     QString text;
     QString value;
+    int series = 0;
+    int point = -1;
 };
 
 // Lays the legend out at the right of `area` and returns the width it takes (0: none).
@@ -239,6 +256,8 @@ double layoutLegend(ChartLayout& L, const std::vector<LegendEntry>& entries, con
         ChartLegendItem item;
         item.kind = e.kind;
         item.color = e.color;
+        item.series = e.series;
+        item.point = e.point;
         const double sh = std::min(swatchW, itemH - 2 * u);
         item.swatch = QRectF(x + 4 * u, y + (itemH - sh) / 2, swatchW, sh);
         const double tx = item.swatch.right() + 4 * u;
@@ -280,8 +299,7 @@ void layoutPie(ChartLayout& L, const ChartData& data, const Prepared& P, const C
             slice.fraction = P.y[i] / sum;
             slice.startAngle = std::fmod(angle, 360.0);
             slice.spanAngle = slice.fraction * 360.0;
-            slice.color =
-                s.color.isValid() && P.y.size() == 1 ? s.color : chartPaletteColor(int(i));
+            slice.color = pointColor(s, int(i));
             angle += slice.spanAngle;
             L.slices.push_back(slice);
         }
@@ -330,7 +348,18 @@ void layoutPie(ChartLayout& L, const ChartData& data, const Prepared& P, const C
 
     if (!marks)
         return;
-    std::vector<ChartMark> left, right;
+    // Labels stand in two columns beside the disc, each at the height of its slice's middle as
+    // far as the others allow, joined to the slice by a leader line; they stay inside the area
+    // (never over the legend or the titles). A side with more labels than room leaves out the
+    // labels of its smallest slices.
+    struct Label {
+        ChartMark mark;
+        double want = 0; // the height the label would like to stand at
+        double fraction = 0;
+    };
+    std::vector<Label> left, right;
+    const double rimRight = L.pieCenter.x() + r + reach;
+    const double rimLeft = L.pieCenter.x() - r - reach;
     for (size_t k = 0; k < L.slices.size(); ++k) {
         if (texts[k].isEmpty())
             continue;
@@ -338,42 +367,57 @@ void layoutPie(ChartLayout& L, const ChartData& data, const Prepared& P, const C
         const double mid = (sl.startAngle + sl.spanAngle / 2) * M_PI / 180.0;
         const double c = std::cos(mid), sn = std::sin(mid);
         const double wall = sn < 0 ? L.pieThickness : 0;
-        ChartMark m;
+        Label l;
+        l.fraction = sl.fraction;
+        ChartMark& m = l.mark;
         m.series = P.index;
         m.point = sl.point;
         m.anchor = QPointF(L.pieCenter.x() + r * c, L.pieCenter.y() - L.pieRadiusY * sn + wall / 2);
-        m.elbow = QPointF(L.pieCenter.x() + (r + reach) * c,
-                          L.pieCenter.y() - (L.pieRadiusY + reach) * sn + wall);
+        m.elbow = QPointF(L.pieCenter.x() + (r + reach * 0.6) * c,
+                          L.pieCenter.y() - (L.pieRadiusY + reach * 0.6) * sn + wall);
         m.label.text = texts[k];
         const double w = fm.horizontalAdvance(texts[k]) + 6 * u;
-        QRectF rect(0, m.elbow.y() - markH / 2, w, markH);
+        QRectF rect(0, 0, w, markH);
         if (c >= 0)
-            rect.moveLeft(m.elbow.x() + 4 * u);
+            rect.moveLeft(std::max(rimRight, m.elbow.x()) + 4 * u);
         else
-            rect.moveRight(m.elbow.x() - 4 * u);
+            rect.moveRight(std::min(rimLeft, m.elbow.x()) - 4 * u);
+        l.want = m.elbow.y() - markH / 2;
+        rect.moveTop(l.want);
         m.label.rect = rect;
-        (c >= 0 ? right : left).push_back(m);
+        (c >= 0 ? right : left).push_back(l);
     }
-    // On each side, push labels apart vertically, then back inside the chart from the bottom.
-    for (std::vector<ChartMark>* side : {&left, &right}) {
-        std::sort(side->begin(), side->end(), [](const ChartMark& a, const ChartMark& b) {
-            return a.label.rect.center().y() < b.label.rect.center().y();
-        });
-        double floor = L.bounds.top();
-        for (ChartMark& m : *side) {
-            if (m.label.rect.top() < floor)
-                m.label.rect.moveTop(floor);
-            floor = m.label.rect.bottom() + u;
+    const double top = area.top(), bottom = area.bottom();
+    const double step = markH + u;
+    const int room = std::max(0, int((bottom - top + u) / step));
+    for (std::vector<Label>* side : {&left, &right}) {
+        if (int(side->size()) > room) {
+            std::stable_sort(side->begin(), side->end(), [](const Label& a, const Label& b) {
+                return a.fraction > b.fraction;
+            });
+            side->resize(size_t(room));
         }
-        double ceiling = L.bounds.bottom();
+        std::sort(side->begin(), side->end(),
+                  [](const Label& a, const Label& b) { return a.want < b.want; });
+        // Down from the top, each below the one before; then up from the bottom.
+        double floor = top;
+        for (Label& l : *side) {
+            l.mark.label.rect.moveTop(std::max(l.want, floor));
+            floor = l.mark.label.rect.bottom() + u;
+        }
+        double ceiling = bottom;
         for (auto it = side->rbegin(); it != side->rend(); ++it) {
-            if (it->label.rect.bottom() > ceiling)
-                it->label.rect.moveBottom(ceiling);
-            ceiling = it->label.rect.top() - u;
+            if (it->mark.label.rect.bottom() > ceiling)
+                it->mark.label.rect.moveBottom(ceiling);
+            ceiling = it->mark.label.rect.top() - u;
         }
-        for (ChartMark& m : *side) {
-            m.label.rect = keepInside(m.label.rect, L.bounds);
-            L.marks.push_back(m);
+        for (Label& l : *side) {
+            QRectF& rect = l.mark.label.rect;
+            if (rect.right() > area.right())
+                rect.moveRight(area.right());
+            if (rect.left() < area.left())
+                rect.moveLeft(area.left());
+            L.marks.push_back(l.mark);
         }
     }
 }
@@ -592,13 +636,18 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             break;
         }
     }
+    // The gridlines and the value axis are drawn on the front plane, where the first series
+    // stands; the others stand just behind it, in a band so shallow that the deepest one still
+    // reads within half a percent of the plot's height against them. The depth behind the band
+    // gives the boxes and ribbons their 3D look.
+    const double band = -L.depth.y() > 0 ? std::min(1.0, kDepthBand * plotH / -L.depth.y()) : 1.0;
     auto zRange = [&](int slot, double& z0, double& z1) {
         if (!data.view3D || slotCount == 0) {
             z0 = z1 = 0;
             return;
         }
-        z0 = double(slot) / slotCount;
-        z1 = double(slot + 1) / slotCount - (slotCount > 1 ? 0.15 / slotCount : 0.0);
+        z0 = slotCount > 1 ? band * slot / (slotCount - 1) : 0.0;
+        z1 = 1.0;
     };
 
     const double groupW = slotW * 0.75;
@@ -659,11 +708,19 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             } else {
                 from = 0;
                 to = p.y[i];
-                width = groupW / std::max(barCount, 1);
-                left = xc - groupW / 2 + barRank[k] * width;
-                // Side by side, each box is about as deep as it is wide, not a long slab.
-                if (depth > 0)
+                const double own = groupW / std::max(barCount, 1);
+                width = own;
+                left = xc - groupW / 2 + barRank[k] * own;
+                if (L.depth.x() > 0) {
+                    // Side by side in 3D, each bar keeps its own slot: the front face and the
+                    // side face receding to the right fit in it, so no bar covers its neighbour.
+                    width = own * kBarFace;
+                    const double side = own * kBarSide;
+                    left += (own - width - side) / 2;
+                    box.z1 = std::min(z1, z0 + side / L.depth.x());
+                } else if (depth > 0) {
                     box.z1 = std::min(z1, z0 + std::max(width * 1.5, 4 * u) / depth);
+                }
             }
             const double ya = std::clamp(L.yToPixel(from), L.plotRect.top(), L.plotRect.bottom());
             const double yb = std::clamp(L.yToPixel(to), L.plotRect.top(), L.plotRect.bottom());
@@ -848,10 +905,12 @@ ChartLayout layoutChart(const ChartData& data, const QRectF& bounds, const QPain
         const bool withValues = data.legendTextStyle == LegendTextStyle::RightValue;
         auto valueEntries = [&](const Prepared& p, bool colourEach) {
             for (size_t i = 0; i < p.s->yValues.size(); ++i) {
-                LegendEntry e{p.s->kind, colourEach ? chartPaletteColor(int(i)) : p.color,
-                              pointLabel(*p.s, int(i)), QString()};
-                if (colourEach && p.s->color.isValid() && p.s->yValues.size() == 1)
-                    e.color = p.s->color;
+                LegendEntry e{p.s->kind,
+                              colourEach ? pointColor(*p.s, int(i)) : p.color,
+                              pointLabel(*p.s, int(i)),
+                              QString(),
+                              p.index,
+                              int(i)};
                 if (withValues)
                     e.value = formatChartNumber(p.s->yValues[i], data.valueFormat, data.locale);
                 entries.push_back(e);
@@ -864,7 +923,7 @@ ChartLayout layoutChart(const ChartData& data, const QRectF& bounds, const QPain
             valueEntries(series.front(), L.pie);
         else
             for (const Prepared& p : series)
-                entries.push_back({p.s->kind, p.color, p.s->title, QString()});
+                entries.push_back({p.s->kind, p.color, p.s->title, QString(), p.index, -1});
         const double maxW = area.width() * (L.pie ? 0.45 : 0.35);
         const double w = layoutLegend(L, entries, fonts.legend, dev, area, maxW, legendFirst);
         if (w > 0)
@@ -909,6 +968,55 @@ std::optional<ChartHit> chartHitTest(const ChartData& data, const ChartLayout& L
             return ChartHit{it->series, it->point};
     }
     return std::nullopt;
+}
+
+namespace {
+
+// "CODE — Name", or the one of them there is.
+QString withName(const QString& label, const QString& name) {
+    if (name.isEmpty() || name == label)
+        return label;
+    return label.isEmpty() ? name : label + QStringLiteral(" \u2014 ") + name;
+}
+
+} // namespace
+
+QString chartToolTip(const ChartData& data, const ChartLayout& L, QPointF pos) {
+    if (L.empty)
+        return {};
+    for (const ChartLegendItem& item : L.legendItems) {
+        if (!item.swatch.united(item.text.rect).united(item.value.rect).contains(pos))
+            continue;
+        if (item.series < 0 || size_t(item.series) >= data.series.size())
+            return {};
+        const ChartSeries& s = data.series[size_t(item.series)];
+        if (item.point < 0)
+            return withName(s.title, s.name);
+        const QString name =
+            item.point < s.pointNames.size() ? s.pointNames[item.point] : QString();
+        return withName(pointLabel(s, item.point), name);
+    }
+    const auto hit = chartHitTest(data, L, pos);
+    if (!hit || hit->series < 0 || size_t(hit->series) >= data.series.size())
+        return {};
+    const ChartSeries& s = data.series[size_t(hit->series)];
+    if (hit->point < 0 || size_t(hit->point) >= s.yValues.size())
+        return {};
+    const QString pointName =
+        hit->point < s.pointNames.size() ? s.pointNames[hit->point] : QString();
+    const QString label = withName(pointLabel(s, hit->point), pointName);
+    const QString value =
+        formatChartNumber(s.yValues[size_t(hit->point)], data.valueFormat, data.locale);
+    QString line = label.isEmpty() ? value : label + QStringLiteral(": ") + value;
+    if (s.kind == SeriesKind::Pie) {
+        for (const ChartSlice& slice : L.slices)
+            if (slice.point == hit->point)
+                line += QStringLiteral(" (%1)").arg(
+                    formatChartNumber(slice.fraction * 100.0, data.percentFormat, data.locale));
+        return line;
+    }
+    const QString title = withName(s.title, s.name);
+    return title.isEmpty() ? line : title + QLatin1Char('\n') + line;
 }
 
 } // namespace quor

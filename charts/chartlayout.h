@@ -72,6 +72,8 @@ struct ChartLegendItem {
     QRectF swatch;
     ChartText text;
     ChartText value; // empty text when the legend shows no values
+    int series = 0;  // the series the line stands for
+    int point = -1;  // its point on a legend of values, else -1
 };
 
 struct ChartLayout {
@@ -139,5 +141,10 @@ struct ChartHit {
     int point = 0;
 };
 std::optional<ChartHit> chartHitTest(const ChartData& data, const ChartLayout& layout, QPointF pos);
+
+// The tooltip of a point of the chart: for a bar, a line point or a slice its series' title and
+// name, the point's label (and name) and value; for a legend line the title and name it stands
+// for. Empty where there is nothing under the point.
+QString chartToolTip(const ChartData& data, const ChartLayout& layout, QPointF pos);
 
 } // namespace quor

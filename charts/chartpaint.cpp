@@ -295,20 +295,26 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
         drawQuad(p, P.bottomLeft(), P.bottomRight(), P.bottomRight() + D, P.bottomLeft() + D);
         p->setBrush(data.backWall);
         p->drawRect(P.translated(D));
-        p->setPen(pen(kGrid, hair));
+        // Gridlines on the left wall, and across the front plane where the series stand, so
+        // that a value reads against them where it is drawn (not against the back wall, which
+        // the depth lifts above it).
+        std::vector<QLineF> wall, front;
         for (const ChartTick& t : L.yTicks) {
             if (t.pos <= P.top() + 0.5 || t.pos >= P.bottom() - 0.5)
                 continue;
             const QPointF a(P.left(), t.pos);
-            p->drawLine(a, a + D);
-            p->drawLine(a + D, QPointF(P.right(), t.pos) + D);
+            wall.emplace_back(a, a + D);
+            front.emplace_back(a, QPointF(P.right(), t.pos));
         }
+        p->setPen(pen(kGrid, hair));
+        p->drawLines(wall.data(), int(wall.size()));
+        for (const QLineF& l : front)
+            hLine(p, snap, l.x1(), l.x2(), l.y1(), kGrid, hair);
         if (crossesZero) {
-            // The zero level on the walls; the front line is drawn over the series below.
+            // The zero level on the left wall; the front line is drawn over the series below.
             p->setPen(pen(QColor(0xa8, 0xa8, 0xa8), hair));
             const QPointF a(P.left(), y0);
             p->drawLine(a, a + D);
-            p->drawLine(a + D, QPointF(P.right(), y0) + D);
         }
     } else {
         p->fillRect(P, data.backWall);

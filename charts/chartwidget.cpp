@@ -185,25 +185,7 @@ bool ChartWidget::event(QEvent* event) {
 }
 
 QString ChartWidget::toolTipAt(QPointF pos) const {
-    const ChartLayout L = chartLayout();
-    const auto hit = chartHitTest(data_, L, pos);
-    if (!hit || hit->series < 0 || size_t(hit->series) >= data_.series.size())
-        return {};
-    const ChartSeries& s = data_.series[size_t(hit->series)];
-    if (hit->point < 0 || size_t(hit->point) >= s.yValues.size())
-        return {};
-    const QString label = hit->point < s.xLabels.size() ? s.xLabels[hit->point] : QString();
-    const QString value =
-        formatChartNumber(s.yValues[size_t(hit->point)], data_.valueFormat, data_.locale);
-    QString line = label.isEmpty() ? value : label + QStringLiteral(": ") + value;
-    if (s.kind == SeriesKind::Pie) {
-        for (const ChartSlice& slice : L.slices)
-            if (slice.point == hit->point)
-                line += QStringLiteral(" (%1)").arg(
-                    formatChartNumber(slice.fraction * 100.0, data_.percentFormat, data_.locale));
-        return line;
-    }
-    return s.title.isEmpty() ? line : s.title + QLatin1Char('\n') + line;
+    return chartToolTip(data_, chartLayout(), pos);
 }
 
 } // namespace quor
