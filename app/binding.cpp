@@ -1,6 +1,6 @@
 #include "app/binding.h"
 
-#include "app/routines.h"
+#include "core/routines.h"
 
 #include <QLineEdit>
 #include <QLocale>

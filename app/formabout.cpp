@@ -1,7 +1,7 @@
 #include "app/formabout.h"
 
-#include "app/routines.h"
 #include "app/widgets.h"
+#include "core/routines.h"
 #include "store/datafolder.h"
 
 #include <QGraphicsDropShadowEffect>

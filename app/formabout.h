@@ -2,8 +2,8 @@
 // The about box: a borderless picture with the product's name, version, web address and notice.
 // Any click closes it, except on the address, which opens it in the web browser.
 
-#include "app/seams.h"
-#include "app/settings.h"
+#include "core/seams.h"
+#include "core/settings.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The help: HTML topics shipped beside the program in help/, opened at a context number.
 
-#include "app/seams.h"
+#include "core/seams.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // the help window and the system clock.
 
 #include "app/helpwindow.h"
-#include "app/seams.h"
+#include "core/seams.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #include "app/tformquor.h"
 
 #include "app/formabout.h"
-#include "app/routines.h"
+#include "core/routines.h"
 
 #include <QAction>
 #include <QApplication>

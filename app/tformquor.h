@@ -2,9 +2,9 @@
 // The main window. Its methods are the program's event handlers; each page's controls are built
 // by that page's folder (accounts/, entries/, charts/, catalogue/), the update notice by update/.
 
-#include "app/seams.h"
-#include "app/settings.h"
 #include "app/widgets.h"
+#include "core/seams.h"
+#include "core/settings.h"
 #include "store/database.h"
 #include "store/folderlock.h"
 #include "store/query.h"

@@ -1,10 +1,10 @@
 #include "backup/archive.h"
 
-#include "backup/tablefile.h"
 #include "store/controltable.h"
 #include "store/datafolder.h"
 #include "store/schema.h"
 #include "store/schemacheck.h"
+#include "store/tablefile.h"
 
 #include <QLockFile>
 #include <QRegularExpression>

@@ -5,11 +5,11 @@
 #include "entries/valuation_rules.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "store/statement.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QSaveFile>
-#include <QSqlQuery>
 #include <cmath>
 
 namespace quor {
@@ -63,11 +63,10 @@ QString writeTable(Database& db, const QString& path, const TableDef& def, const
         return QStringLiteral("\"%1\" cannot be written: %2").arg(path, out.errorString());
     out.write(CsvText({header}));
     try {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY %4")
-                                  .arg(header.join(QStringLiteral(", ")), def.name, where, order),
-                              params);
+        Statement q(db, QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY %4")
+                            .arg(header.join(QStringLiteral(", ")), def.name, where, order));
         QStringList r;
-        while (q.next()) {
+        for (bool row = q.exec(params); row; row = q.step()) {
             r.clear();
             for (int i = 0; i < static_cast<int>(def.fields.size()); ++i)
                 r << csvValue(q.value(i), def.fields[i].type);
@@ -103,9 +102,9 @@ QString ExportEntries(Database& db, const QString& path, const QString& code) {
 
 QSet<QDate> EntryDates(Database& db, const QString& code) {
     QSet<QDate> dates;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ADDate FROM Detail WHERE ADCode = ?"), {code});
-    while (q.next())
-        dates.insert(QDate::fromString(q.value(0).toString(), Qt::ISODate));
+    Statement q(db, QStringLiteral("SELECT ADDate FROM Detail WHERE ADCode = ?"));
+    for (bool row = q.exec({code}); row; row = q.step())
+        dates.insert(QDate::fromString(q.text(0), Qt::ISODate));
     return dates;
 }
 
@@ -114,18 +113,19 @@ ImportOutcome ApplyImport(Database& db, const QString& code, const ImportPlan& p
     ImportOutcome out;
     try {
         Transaction t(db);
-        QSqlQuery insert = db.prepare(QStringLiteral(
-            "INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) VALUES (?,?,?,?,?)"));
-        QSqlQuery update = db.prepare(QStringLiteral(
-            "UPDATE Detail SET ADFee = ?, ADPrice = ?, ADShares = ? WHERE ADCode = ? AND "
-            "ADDate = ?"));
+        Statement insert(db, QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, "
+                                            "ADShares) VALUES (?,?,?,?,?)"));
+        Statement update(
+            db, QStringLiteral(
+                    "UPDATE Detail SET ADFee = ?, ADPrice = ?, ADShares = ? WHERE ADCode = ? AND "
+                    "ADDate = ?"));
         for (const PlannedEntry& r : plan.rows) {
             const QString date = r.date.toString(Qt::ISODate);
             if (r.fate == RowFate::Add) {
-                db.run(insert, {code, date, r.fee, r.price, r.shares});
+                insert.exec({code, date, r.fee, r.price, r.shares});
                 ++out.added;
             } else if (r.fate == RowFate::Existing && existing == ExistingDates::Replace) {
-                db.run(update, {r.fee, r.price, r.shares, code, date});
+                update.exec({r.fee, r.price, r.shares, code, date});
                 ++out.replaced;
             } else if (r.fate == RowFate::Existing) {
                 ++out.skipped;
@@ -133,8 +133,6 @@ ImportOutcome ApplyImport(Database& db, const QString& code, const ImportPlan& p
         }
         // Unreadable lines past the ones the plan keeps are counted all the same.
         out.skipped += plan.count(RowFate::Unreadable);
-        insert.finish();
-        update.finish();
         t.commit();
     } catch (const StoreError& e) {
         out = ImportOutcome{};
@@ -145,26 +143,27 @@ ImportOutcome ApplyImport(Database& db, const QString& code, const ImportPlan& p
 }
 
 void RecomputeAccountValue(Database& db, const QString& code) {
-    QSqlQuery a = db.exec(QStringLiteral("SELECT ACloseDate FROM Accts WHERE ACode = ?"), {code});
-    if (!a.next())
-        return;
-    const bool closed = !a.value(0).isNull() && !a.value(0).toString().isEmpty();
-    a.finish();
+    bool closed = false;
+    {
+        Statement a(db, QStringLiteral("SELECT ACloseDate FROM Accts WHERE ACode = ?"));
+        if (!a.exec({code}))
+            return;
+        closed = !a.isNull(0) && !a.text(0).isEmpty();
+    }
     double value = 0;
     if (!closed) {
-        QSqlQuery latest = db.exec(QStringLiteral("SELECT ADShares, ADPrice FROM Detail WHERE "
-                                                  "ADCode = ? ORDER BY ADDate DESC LIMIT 1"),
-                                   {code});
-        if (latest.next())
-            value = EntryValue(latest.value(0).toDouble(), latest.value(1).toDouble());
+        Statement latest(db, QStringLiteral("SELECT ADShares, ADPrice FROM Detail WHERE "
+                                            "ADCode = ? ORDER BY ADDate DESC LIMIT 1"));
+        if (latest.exec({code}))
+            value = EntryValue(latest.real(0), latest.real(1));
     }
-    db.exec(QStringLiteral("UPDATE Accts SET AValue = ? WHERE ACode = ?"), {value, code});
-    db.noteWrite();
+    Statement::run(db, QStringLiteral("UPDATE Accts SET AValue = ? WHERE ACode = ?"),
+                   {value, code});
 }
 
 bool AccountExists(Database& db, const QString& code) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 1 FROM Accts WHERE ACode = ?"), {code});
-    return q.next();
+    Statement q(db, QStringLiteral("SELECT 1 FROM Accts WHERE ACode = ?"));
+    return q.exec({code});
 }
 
 } // namespace quor

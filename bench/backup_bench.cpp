@@ -4,8 +4,8 @@
 // sha256sum and sqlite3's integrity check of each table file. The folder is generated once per run
 // by the quordata code (in QUOR_BENCH_DIR when set, so several runs can share it).
 
-#include "app/settings.h"
 #include "backup/archive.h"
+#include "core/settings.h"
 #include "store/datafolder.h"
 #include "store/schema.h"
 

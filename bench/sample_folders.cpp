@@ -1,6 +1,6 @@
 #include "bench/sample_folders.h"
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "store/datafolder.h"
 
 #include <QDate>

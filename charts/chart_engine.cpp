@@ -1,11 +1,11 @@
 // The chart engine's handlers: ShowChart reads the page into a request, runs the builder and
 // draws what it left in quortemp; the option handlers, HideCharts and the pie spinner.
 
-#include "app/routines.h"
 #include "app/tformquor.h"
 #include "charts/chartbuild.h"
 #include "charts/chartidentity.h"
 #include "charts/chartwidget.h"
+#include "core/routines.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>

@@ -3,20 +3,18 @@
 
 #include "charts/chartbuild.h"
 
-#include "app/routines.h"
+#include "core/routines.h"
 #include "store/datafolder.h"
+#include "store/statement.h"
 
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSqlDriver>
-#include <QSqlRecord>
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
-#include <sqlite3.h>
 
 namespace quor {
 
@@ -24,111 +22,12 @@ namespace {
 
 const QString kSchema = QStringLiteral("quortemp");
 
-// A statement on the connection's engine handle, for the builder's bulk reads and writes: the
-// same SQL and bound values, without a variant per value.
-class Statement {
-public:
-    Statement(Database& db, const QString& sql) {
-        const QVariant h = db.sql().driver()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-            db_ = *static_cast<sqlite3* const*>(h.data());
-        if (!db_)
-            throw StoreError("The data store's connection is not open.");
-        const QByteArray text = sql.toUtf8();
-        check(sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st_, nullptr));
-    }
-    ~Statement() { sqlite3_finalize(st_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void bind(int i, const QVariant& v) {
-        const QVariant b = Database::bindable(v);
-        int rc;
-        switch (b.typeId()) {
-        case QMetaType::UnknownType:
-            rc = sqlite3_bind_null(st_, i);
-            break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            rc = sqlite3_bind_int64(st_, i, b.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(st_, i, b.toDouble());
-            break;
-        default:
-            if (b.isNull()) {
-                rc = sqlite3_bind_null(st_, i);
-            } else {
-                const QByteArray t = b.toString().toUtf8();
-                rc = sqlite3_bind_text(st_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-        }
-        check(rc);
-    }
-    void bindDouble(int i, double v) { check(sqlite3_bind_double(st_, i, v)); }
-    // True while there is a row to read.
-    bool step() {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            check(rc);
-        return false;
-    }
-    void reset() {
-        sqlite3_reset(st_);
-        sqlite3_clear_bindings(st_);
-    }
-    int columns() const { return sqlite3_column_count(st_); }
-    QString name(int c) const { return QString::fromUtf8(sqlite3_column_name(st_, c)); }
-    double real(int c) const { return sqlite3_column_double(st_, c); }
-    QString text(int c) const {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
-        return QString::fromUtf8(p, sqlite3_column_bytes(st_, c));
-    }
-    // A date column "yyyy-mm-dd" as yyyymmdd; 0 when empty.
-    int date(int c) const;
-    QVariant value(int c) const {
-        switch (sqlite3_column_type(st_, c)) {
-        case SQLITE_INTEGER:
-            return QVariant(qlonglong(sqlite3_column_int64(st_, c)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(st_, c));
-        case SQLITE_NULL:
-            return QVariant();
-        default:
-            return QVariant(text(c));
-        }
-    }
-
-private:
-    void check(int rc) const {
-        if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-            throw StoreError(sqlite3_errmsg(db_));
-    }
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* st_ = nullptr;
-};
-
 // Dates as yyyymmdd numbers: they compare like the dates and cost nothing to make.
 int dayKey(int y, int m, int d) {
     return y * 10000 + m * 100 + d;
 }
 int dayKey(const QDate& d) {
     return d.isValid() ? dayKey(d.year(), d.month(), d.day()) : 0;
-}
-// The stored form "yyyy-mm-dd"; 0 when empty.
-int dayKey(const QVariant& stored) {
-    const QString s = stored.toString();
-    if (s.size() < 10)
-        return 0;
-    auto num = [&](int from, int len) {
-        int v = 0;
-        for (int i = from; i < from + len; ++i)
-            v = v * 10 + (s[i].unicode() - u'0');
-        return v;
-    };
-    return dayKey(num(0, 4), num(5, 2), num(8, 2));
 }
 int yearOf(int key) {
     return key / 10000;
@@ -147,19 +46,6 @@ int nextMonthEnd(int key) {
         ++y;
     }
     return dayKey(y, m, int(DaysInMonth(unsigned(m), unsigned(y))));
-}
-
-int Statement::date(int c) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
-    if (!p || sqlite3_column_bytes(st_, c) < 10)
-        return 0;
-    auto num = [&](int from, int len) {
-        int v = 0;
-        for (int i = from; i < from + len; ++i)
-            v = v * 10 + (p[i] - '0');
-        return v;
-    };
-    return dayKey(num(0, 4), num(5, 2), num(8, 2));
 }
 
 struct Account {
@@ -226,28 +112,19 @@ void appendSnapshots(int account, const std::vector<Entry>& entries, int start, 
 // of its first entry on or before the end, or any later month whose last day lies in the range
 // and on or before today.
 bool AnySnapshotInRange(Database& db, int start, int end, int today) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT a.ACloseDate, min(d.ADDate) FROM Accts a JOIN "
-                                         "Detail d ON d.ADCode = a.ACode WHERE d.ADDate <= ? "
-                                         "GROUP BY a.ACode"),
-                          {QDate(yearOf(end), monthOf(end), end % 100)});
+    Statement q(db, QStringLiteral("SELECT a.ACloseDate, min(d.ADDate) FROM Accts a JOIN "
+                                   "Detail d ON d.ADCode = a.ACode WHERE d.ADDate <= ? "
+                                   "GROUP BY a.ACode"));
     const int firstInRange = monthEnd(start);
-    while (q.next()) {
-        const int closed = dayKey(q.value(0));
+    for (bool row = q.exec({QDate(yearOf(end), monthOf(end), end % 100)}); row; row = q.step()) {
+        const int closed = q.date(0);
         if (closed > 0 && closed < start)
             continue;
-        const int first = monthEnd(dayKey(q.value(1)));
+        const int first = monthEnd(q.date(1));
         if (first >= start ? first <= end : firstInRange <= end && firstInRange <= today)
             return true;
     }
     return false;
-}
-
-// The most columns a table of this connection may have.
-int ColumnLimit(Database& db) {
-    const QVariant h = db.sql().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        throw StoreError("The data store's connection is not open.");
-    return sqlite3_limit(*static_cast<sqlite3* const*>(h.data()), SQLITE_LIMIT_COLUMN, -1);
 }
 
 QString codesAsJson(const QStringList& codes) {
@@ -263,10 +140,10 @@ void createChartTable(Database& db, const QStringList& columnDefs) {
     // A table file left by an interrupted run is replaced.
     removeStaleChartTable(db.dataDir());
     db.attachFile(db.filePath(kChartTableFile), kSchema, true);
-    db.exec(QStringLiteral("PRAGMA quortemp.journal_mode = MEMORY"));
-    db.exec(QStringLiteral("PRAGMA quortemp.synchronous = OFF"));
-    db.exec(QStringLiteral("CREATE TABLE quortemp.quortemp (%1)")
-                .arg(columnDefs.join(QStringLiteral(", "))));
+    Statement::run(db, QStringLiteral("PRAGMA quortemp.journal_mode = MEMORY"));
+    Statement::run(db, QStringLiteral("PRAGMA quortemp.synchronous = OFF"));
+    Statement::run(db, QStringLiteral("CREATE TABLE quortemp.quortemp (%1)")
+                           .arg(columnDefs.join(QStringLiteral(", "))));
 }
 
 } // namespace
@@ -336,9 +213,8 @@ ChartOutcome CheckChartRequest(const ChartRequest& r) {
 }
 
 bool ChartTableAttached(Database& db) {
-    QSqlQuery q =
-        db.exec(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?"), {kSchema});
-    return q.next();
+    Statement q(db, QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?"));
+    return q.exec({kSchema});
 }
 
 void DropChartTable(Database& db) {
@@ -379,15 +255,14 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     std::vector<Account> accounts;
     QHash<QString, int> accountIndex;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT ACode, ACategory, ACloseDate FROM Accts WHERE "
-                                             "ACode IN (SELECT value FROM json_each(?)) ORDER BY "
-                                             "ACode"),
-                              {codesAsJson(requested.keys())});
-        while (q.next()) {
+        Statement q(db, QStringLiteral("SELECT ACode, ACategory, ACloseDate FROM Accts WHERE "
+                                       "ACode IN (SELECT value FROM json_each(?)) ORDER BY "
+                                       "ACode"));
+        for (bool row = q.exec({codesAsJson(requested.keys())}); row; row = q.step()) {
             const QString code = q.value(0).toString();
             if (!requested.contains(code))
                 continue;
-            const int closed = dayKey(q.value(2));
+            const int closed = q.date(2);
             if (closed > 0 && closed < start)
                 continue;
             const QString category = overall ? QString() : q.value(1).toString();
@@ -649,7 +524,7 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     try {
         tableCreated = true;
         createChartTable(db, columnDefs);
-        db.exec(QStringLiteral("SAVEPOINT quortemp_fill"));
+        Statement::run(db, QStringLiteral("SAVEPOINT quortemp_fill"));
         try {
             QStringList marks;
             for (int i = 0; i < columnDefs.size(); ++i)
@@ -683,11 +558,11 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
                 insert.reset();
             }
         } catch (...) {
-            QSqlQuery(db.sql()).exec(QStringLiteral("ROLLBACK TO quortemp_fill"));
-            QSqlQuery(db.sql()).exec(QStringLiteral("RELEASE quortemp_fill"));
+            Statement::tryRun(db, QStringLiteral("ROLLBACK TO quortemp_fill"));
+            Statement::tryRun(db, QStringLiteral("RELEASE quortemp_fill"));
             throw;
         }
-        db.exec(QStringLiteral("RELEASE quortemp_fill"));
+        Statement::run(db, QStringLiteral("RELEASE quortemp_fill"));
         db.noteWrite();
     } catch (...) {
         tableCreated = false;

@@ -1,9 +1,9 @@
 // The "Entries" page: the account's name, the entry grid, the entry panel and the buttons.
 
 #include "app/binding.h"
-#include "app/routines.h"
 #include "app/tablemodel.h"
 #include "app/tformquor.h"
+#include "core/routines.h"
 #include "entries/valuation_rules.h"
 
 #include <QCalendarWidget>

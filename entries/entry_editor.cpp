@@ -2,8 +2,8 @@
 // delete, and the change marks of the panel.
 
 #include "app/binding.h"
-#include "app/routines.h"
 #include "app/tformquor.h"
+#include "core/routines.h"
 #include "entries/valuation_rules.h"
 
 #include <QCalendarWidget>

@@ -3,9 +3,9 @@
 #include "accounts/account_list_model.h"
 #include "app/tformquor.h"
 #include "entries/valuation_rules.h"
+#include "store/statement.h"
 
 #include <QLabel>
-#include <QSqlQuery>
 #include <QTableView>
 
 using namespace quor;
@@ -27,10 +27,9 @@ void TFormQuor::CalcValue() {
     if (QyAccts->active()) {
         // One indexed lookup of the latest entry per open account, one write per account, all
         // in one transaction.
-        QSqlQuery latest = AdsConn.prepare(QStringLiteral(
-            "Select ADShares, ADPrice from Detail Where ADCode = ? Order By ADDate Desc Limit 1"));
-        QSqlQuery write =
-            AdsConn.prepare(QStringLiteral("Update Accts Set AValue = ? Where ACode = ?"));
+        Statement latest(AdsConn, QStringLiteral("Select ADShares, ADPrice from Detail Where "
+                                                 "ADCode = ? Order By ADDate Desc Limit 1"));
+        Statement write(AdsConn, QStringLiteral("Update Accts Set AValue = ? Where ACode = ?"));
         const int codeCol = QyAccts->columnIndex(QStringLiteral("ACode"));
         const int closeCol = QyAccts->columnIndex(QStringLiteral("ACloseDate"));
         const int valueCol = QyAccts->columnIndex(QStringLiteral("AValue"));
@@ -39,19 +38,17 @@ void TFormQuor::CalcValue() {
             const QString code = row.value(codeCol).toString();
             if (row.value(closeCol).toDate().isValid()) {
                 if (row.value(valueCol).toDouble() != 0)
-                    AdsConn.run(write, {0.0, code});
+                    write.exec({0.0, code});
                 continue;
             }
             double value = 0;
-            AdsConn.run(latest, {code});
-            if (latest.next())
-                value = EntryValue(latest.value(0).toDouble(), latest.value(1).toDouble());
-            latest.finish();
-            AdsConn.run(write, {value, code});
+            if (latest.exec({code}))
+                value = EntryValue(latest.real(0), latest.real(1));
+            latest.reset();
+            write.exec({value, code});
             total += value;
         }
         t.commit();
-        AdsConn.noteWrite();
 
         // The list shows the new values, on the same account.
         const QString listed =

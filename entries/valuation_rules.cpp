@@ -1,6 +1,6 @@
 #include "entries/valuation_rules.h"
 
-#include "app/routines.h"
+#include "core/routines.h"
 
 #include <QLocale>
 #include <cmath>

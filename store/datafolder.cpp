@@ -1,7 +1,7 @@
 #include "store/datafolder.h"
 
-#include "app/inifile.h"
-#include "app/routines.h"
+#include "core/inifile.h"
+#include "core/routines.h"
 #include "store/controltable.h"
 #include "store/database.h"
 #include "store/schema.h"

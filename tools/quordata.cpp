@@ -12,7 +12,7 @@
 // Exit codes: 0 done, 1 the work failed (the folder exists, cannot be written, ...), 2 bad
 // arguments.
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "store/datafolder.h"
 #include "store/folderlock.h"
 #include "tools/quordata_backup.h"

@@ -1,9 +1,9 @@
 #include "tools/quordata_backup.h"
 
-#include "app/settings.h"
 #include "backup/archive.h"
 #include "backup/transfer.h"
 #include "backup/transfer_target.h"
+#include "core/settings.h"
 #include "store/database.h"
 #include "store/datafolder.h"
 #include "store/folderlock.h"

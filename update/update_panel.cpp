@@ -3,8 +3,8 @@
 
 #include "app/tformquor.h"
 
-#include "app/routines.h"
 #include "app/widgets.h"
+#include "core/routines.h"
 #include "update/updatecheck.h"
 
 #include <QAction>

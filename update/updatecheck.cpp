@@ -1,7 +1,7 @@
 #include "update/updatecheck.h"
 
-#include "app/inifile.h"
-#include "app/routines.h"
+#include "core/inifile.h"
+#include "core/routines.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 // run its blocking work while the caller's event loop keeps the window painted; and the reading
 // of the update control file.
 
-#include "app/inifile.h"
+#include "core/inifile.h"
 
 #include <QString>
 #include <functional>

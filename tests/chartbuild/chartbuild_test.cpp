@@ -1,8 +1,8 @@
 // The chart data builder on small data folders: periods, series, amounts, roundings, messages and
 // the run-time table's life.
 
-#include "app/settings.h"
 #include "charts/chartbuild.h"
+#include "core/settings.h"
 #include "store/datafolder.h"
 
 #include <QDir>

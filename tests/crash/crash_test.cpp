@@ -3,8 +3,8 @@
 // SQLite's integrity check and the folder holds exactly the data from before the operation or
 // from after it, never a mixture.
 
-#include "app/settings.h"
 #include "backup/archive.h"
+#include "core/settings.h"
 #include "store/database.h"
 #include "store/datafolder.h"
 #include "tests/support/datafolder_fixture.h"

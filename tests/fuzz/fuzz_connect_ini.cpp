@@ -1,7 +1,7 @@
 // Fuzz target: the QuorConnect.ini reader (the private-profile reader the program uses for its
 // small settings files), fed as text and as a file read through the size bound.
 
-#include "app/inifile.h"
+#include "core/inifile.h"
 
 #include <QByteArray>
 #include <QString>

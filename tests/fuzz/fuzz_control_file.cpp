@@ -1,7 +1,7 @@
 // Fuzz target: the update control file's reader and its digit-group decoding. The first two
 // bytes choose the text offset; the rest is the file.
 
-#include "app/routines.h"
+#include "core/routines.h"
 #include "update/updatecheck.h"
 
 #include <QString>

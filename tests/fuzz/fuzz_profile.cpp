@@ -1,7 +1,7 @@
 // Fuzz target: Quorconf's private-profile writer, checked against the program's reader. The
 // input is "section NUL key NUL value NUL file text".
 
-#include "app/inifile.h"
+#include "core/inifile.h"
 #include "iniwriter/profile.h"
 
 #include <QByteArray>

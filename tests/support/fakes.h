@@ -3,7 +3,7 @@
 // from a script, a shell that records what it was asked to open, a help viewer that records
 // contexts, a fixed clock, a PDF printer, and a terminate request that only records.
 
-#include "app/seams.h"
+#include "core/seams.h"
 
 #include <QDate>
 #include <QStringList>

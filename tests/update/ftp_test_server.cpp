@@ -1,6 +1,6 @@
 #include "tests/update/ftp_test_server.h"
 
-#include "app/routines.h"
+#include "core/routines.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

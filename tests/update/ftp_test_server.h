@@ -3,7 +3,7 @@
 // on a free port, with one user and a home folder of its own, stopped with the object. It logs
 // every command it receives (the password masked).
 
-#include "app/settings.h"
+#include "core/settings.h"
 
 #include <QByteArray>
 #include <QProcess>

@@ -3,7 +3,7 @@
 
 #include "tests/update/ftp_test_server.h"
 
-#include "app/routines.h"
+#include "core/routines.h"
 #include "update/updatecheck.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "tests/support/datafolder_fixture.h"
 #include "tests/update/ftp_test_server.h"
 
-#include "app/routines.h"
+#include "core/routines.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "backup/tablefile.h"
+#include "store/tablefile.h"
 
 #include "store/database.h"
 

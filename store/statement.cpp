@@ -1,0 +1,161 @@
+// The fast statement: SQLite's own prepared statements on the connection's engine handle.
+
+#include "store/statement.h"
+
+#include "store/database.h"
+
+#include <QSqlDriver>
+#include <sqlite3.h>
+
+namespace quor {
+
+namespace {
+
+sqlite3* engineHandle(Database& db) {
+    const QVariant h = db.sql().driver() ? db.sql().driver()->handle() : QVariant();
+    sqlite3* handle = nullptr;
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        handle = *static_cast<sqlite3* const*>(h.data());
+    if (!handle)
+        throw StoreError("The data store's connection is not open.");
+    return handle;
+}
+
+} // namespace
+
+Statement::Statement(Database& db, const QString& sql) : db_(db), handle_(engineHandle(db)) {
+    const QByteArray text = sql.toUtf8();
+    check(sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &st_, nullptr));
+    writes_ = st_ && !sqlite3_stmt_readonly(st_);
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(st_);
+}
+
+void Statement::bind(int position, const QVariant& value) {
+    const QVariant b = Database::bindable(value);
+    int rc;
+    switch (b.typeId()) {
+    case QMetaType::UnknownType:
+        rc = sqlite3_bind_null(st_, position);
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        rc = sqlite3_bind_int64(st_, position, b.toLongLong());
+        break;
+    case QMetaType::Double:
+        rc = sqlite3_bind_double(st_, position, b.toDouble());
+        break;
+    default:
+        if (b.isNull()) {
+            rc = sqlite3_bind_null(st_, position);
+        } else {
+            const QByteArray t = b.toString().toUtf8();
+            rc = sqlite3_bind_text(st_, position, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+    }
+    check(rc);
+}
+
+void Statement::bindDouble(int position, double value) {
+    check(sqlite3_bind_double(st_, position, value));
+}
+
+bool Statement::exec(const QVariantList& params) {
+    reset();
+    for (int i = 0; i < params.size(); ++i)
+        bind(i + 1, params[i]);
+    return step();
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        check(rc);
+    else if (writes_)
+        db_.noteWrite();
+    return false;
+}
+
+void Statement::reset() {
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+}
+
+int Statement::columns() const {
+    return sqlite3_column_count(st_);
+}
+
+QString Statement::name(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(st_, column));
+}
+
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(st_, column) == SQLITE_NULL;
+}
+
+double Statement::real(int column) const {
+    return sqlite3_column_double(st_, column);
+}
+
+QString Statement::text(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+    return QString::fromUtf8(p, sqlite3_column_bytes(st_, column));
+}
+
+int Statement::date(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+    if (!p || sqlite3_column_bytes(st_, column) < 10)
+        return 0;
+    auto num = [&](int from, int len) {
+        int v = 0;
+        for (int i = from; i < from + len; ++i)
+            v = v * 10 + (p[i] - '0');
+        return v;
+    };
+    return num(0, 4) * 10000 + num(5, 2) * 100 + num(8, 2);
+}
+
+QVariant Statement::value(int column) const {
+    switch (sqlite3_column_type(st_, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st_, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st_, column));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(text(column));
+    }
+}
+
+void Statement::run(Database& db, const QString& sql, const QVariantList& params) {
+    Statement s(db, sql);
+    // Rows a statement yields (a pragma's answer) are not wanted here; it runs to its end.
+    if (s.exec(params))
+        while (s.step()) {
+        }
+}
+
+bool Statement::tryRun(Database& db, const QString& sql) {
+    try {
+        run(db, sql);
+        return true;
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
+void Statement::check(int rc) const {
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw StoreError(sqlite3_errmsg(handle_));
+}
+
+int ColumnLimit(Database& db) {
+    return sqlite3_limit(engineHandle(db), SQLITE_LIMIT_COLUMN, -1);
+}
+
+} // namespace quor

@@ -1,0 +1,64 @@
+#pragma once
+// A fast statement on the data store's connection, for bulk reads and writes (the chart builder,
+// valuation, the CSV transfer): prepared once, values bound by position, rows stepped and read
+// column by column without a variant per value. A statement that changes data notes the write on
+// the connection each time it has run, so every component rereads its current row.
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quor {
+
+class Database;
+
+class Statement {
+public:
+    // Prepares the statement; throws StoreError with the engine's text (also when the connection
+    // is not open).
+    Statement(Database& db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Binds one value; positions count from 1. Values go in as the store keeps them (dates as
+    // yyyy-mm-dd, the fee in ten-thousandths).
+    void bind(int position, const QVariant& value);
+    void bindDouble(int position, double value);
+    // Starts over with the values given bound in order, and steps to the first row: true when
+    // there is one.
+    bool exec(const QVariantList& params = {});
+    // True while there is a row to read; a write is noted when the statement has run to its end.
+    bool step();
+    // Ready to run again; the bound values are cleared.
+    void reset();
+
+    int columns() const;
+    QString name(int column) const;
+    bool isNull(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+    // A date column ("yyyy-mm-dd") as the number yyyymmdd; 0 when empty.
+    int date(int column) const;
+    // The column as the engine holds it: a whole number, a double, text, or null.
+    QVariant value(int column) const;
+
+    // Runs one statement with bound values and no rows to read.
+    static void run(Database& db, const QString& sql, const QVariantList& params = {});
+    // The same, for clean-up work that must not throw: false when the engine refused it.
+    static bool tryRun(Database& db, const QString& sql);
+
+private:
+    void check(int rc) const;
+    Database& db_;
+    sqlite3* handle_ = nullptr;
+    sqlite3_stmt* st_ = nullptr;
+    bool writes_ = false;
+};
+
+// The most columns a table of this connection may have.
+int ColumnLimit(Database& db);
+
+} // namespace quor

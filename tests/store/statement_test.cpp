@@ -1,0 +1,105 @@
+// The fast statement: bound values in and out as the store keeps them, writes noted on the
+// connection, engine errors as StoreError.
+
+#include "store/database.h"
+#include "store/statement.h"
+#include "tests/support/datafolder_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace quor;
+using namespace quor::test;
+
+namespace {
+
+class StatementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folders.createData();
+        ASSERT_TRUE(db.connect(folders.dataDir()));
+        db.attachTables();
+        folders.insertRows("Accts", {{{"ACode", "AAA"}, {"AName", "First"}},
+                                     {{"ACode", "BBB"}, {"AName", "Second"}}});
+    }
+
+    TempFolders folders;
+    Database db;
+};
+
+TEST_F(StatementTest, AWriteIsNotedEachTimeItRunsAndAReadIsNot) {
+    Statement read(db, QStringLiteral("SELECT AName FROM Accts WHERE ACode = ?"));
+    Statement write(db, QStringLiteral("UPDATE Accts SET AValue = ? WHERE ACode = ?"));
+    const quint64 before = db.writeCount();
+    ASSERT_TRUE(read.exec({QStringLiteral("AAA")}));
+    EXPECT_EQ(read.text(0), QStringLiteral("First"));
+    EXPECT_FALSE(read.step());
+    EXPECT_EQ(db.writeCount(), before);
+    write.exec({12.5, QStringLiteral("AAA")});
+    write.exec({7.25, QStringLiteral("BBB")});
+    EXPECT_EQ(db.writeCount(), before + 2);
+    EXPECT_EQ(folders.column(QStringLiteral("SELECT AValue FROM Accts ORDER BY ACode")),
+              QStringList({QStringLiteral("12.5"), QStringLiteral("7.25")}));
+}
+
+TEST_F(StatementTest, RunningAgainRebindsFromTheStartAndReadsEveryRow) {
+    Statement q(db, QStringLiteral("SELECT ACode FROM Accts WHERE ACode >= ? ORDER BY ACode"));
+    struct {
+        QString from;
+        QStringList expected;
+    } cases[] = {
+        {QStringLiteral("A"), {QStringLiteral("AAA"), QStringLiteral("BBB")}},
+        {QStringLiteral("B"), {QStringLiteral("BBB")}},
+        {QStringLiteral("C"), {}},
+    };
+    for (const auto& c : cases) {
+        QStringList got;
+        for (bool row = q.exec({c.from}); row; row = q.step())
+            got << q.text(0);
+        EXPECT_EQ(got, c.expected) << c.from.toStdString();
+    }
+}
+
+TEST_F(StatementTest, ValuesGoInAndComeOutAsTheStoreKeepsThem) {
+    Statement::run(db,
+                   QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADPrice, ADShares, ADFee) "
+                                  "VALUES (?, ?, ?, ?, ?)"),
+                   {QStringLiteral("AAA"), QDate(2024, 2, 29), 10.5, QVariant(), 12345});
+    Statement q(db, QStringLiteral("SELECT ADDate, ADPrice, ADShares, ADFee, ADCode FROM Detail"));
+    ASSERT_TRUE(q.exec());
+    EXPECT_EQ(q.text(0), QStringLiteral("2024-02-29"));
+    EXPECT_EQ(q.date(0), 20240229);
+    EXPECT_DOUBLE_EQ(q.real(1), 10.5);
+    EXPECT_TRUE(q.isNull(2));
+    EXPECT_FALSE(q.value(2).isValid());
+    EXPECT_EQ(q.value(3), QVariant(qlonglong(12345)));
+    EXPECT_EQ(q.value(4), QVariant(QStringLiteral("AAA")));
+    EXPECT_EQ(q.name(4), QStringLiteral("ADCode"));
+    EXPECT_EQ(q.columns(), 5);
+}
+
+TEST_F(StatementTest, AnEmptyDateReadsAsZero) {
+    Statement q(db, QStringLiteral("SELECT ACloseDate, '' FROM Accts WHERE ACode = 'AAA'"));
+    ASSERT_TRUE(q.exec());
+    EXPECT_EQ(q.date(0), 0);
+    EXPECT_EQ(q.date(1), 0);
+}
+
+TEST_F(StatementTest, TheEnginesRefusalIsAStoreErrorWithItsText) {
+    EXPECT_THROW(Statement(db, QStringLiteral("SELECT NoSuchField FROM Accts")), StoreError);
+    try {
+        Statement::run(db, QStringLiteral("INSERT INTO Accts (ACode, AName) VALUES (?, ?)"),
+                       {QStringLiteral("AAA"), QStringLiteral("Again")});
+        FAIL() << "a duplicate code was stored";
+    } catch (const StoreError& e) {
+        EXPECT_FALSE(e.text().isEmpty());
+    }
+    EXPECT_FALSE(Statement::tryRun(db, QStringLiteral("RELEASE no_such_savepoint")));
+    EXPECT_TRUE(Statement::tryRun(db, QStringLiteral("SELECT 1")));
+}
+
+TEST_F(StatementTest, AClosedConnectionIsRefused) {
+    Database closed;
+    EXPECT_THROW(Statement(closed, QStringLiteral("SELECT 1")), StoreError);
+}
+
+} // namespace
