@@ -624,9 +624,10 @@ TEST_F(CatalogueTest, MovingToAnotherRowSavesTheWholeDefinitionThroughTheRules) 
 
 TEST_F(CatalogueTest, ARefusedRowChangeSaveShowsWhyAndStaysOnTheRow) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other")});
-    folders.execOnFile("Charts.ADT",
-                       "create trigger refuse before update on Charts when new.CuTitle = 'no' "
-                       "begin select raise(abort, 'The chart cannot be stored.'); end");
+    // A refusal of the window's own connection only: the table file itself stays as Quorbook
+    // keeps it (a trigger in the file would keep it from being opened at all).
+    w.AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
+                   "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     clickChart("Mine");
     type(w.EFCuTitle, "no");
     addCode("D");
