@@ -1,4 +1,5 @@
 #include "store/controltable.h"
+#include "store/folderlock.h"
 #include "tests/support/datafolder_fixture.h"
 
 #include "app/formabout.h"
@@ -203,6 +204,31 @@ TEST_F(StartupTest, TheFirstMissingTableFileIsNamed) {
     start();
     expectEnded("Database file \"DetTemp.ADT\" cannot be found in directory \"" +
                 folders.dataDir() + "\".");
+}
+
+TEST_F(StartupTest, TheTableFilesAreLookedForBeforeTheLockAndNeverCalledReadOnly) {
+    // A program folder without tables whose lock cannot be taken (held here; a folder the user
+    // cannot write is refused the same way): the missing table file is what is named.
+    folders.writeIni(folders.programDir(), "[Connect]\n");
+    QString why;
+    auto held = FolderLock::acquire(folders.programDir(), &why);
+    ASSERT_TRUE(held) << why.toStdString();
+    start();
+    expectEnded("Database file \"Control.ADT\" cannot be found in directory \"" +
+                folders.programDir() + "\".");
+    held.reset();
+
+    // A folder standing where a table file belongs is named as such, not as read-only.
+    form.reset();
+    seams.dialogs->boxes.clear();
+    seams.terminateCodes.clear();
+    folders.createData();
+    folders.writeIniFor(folders.dataDir());
+    QFile::remove(folders.dataDir() + "/Detail.ADT");
+    QDir().mkpath(folders.dataDir() + "/Detail.ADT");
+    start();
+    expectEnded("Database file \"Detail.ADT\" in directory \"" + folders.dataDir() +
+                "\" is a folder or another kind of entry, not a table file.");
 }
 
 TEST_F(StartupTest, DataVersionsThatRoundToTwoPass) {
