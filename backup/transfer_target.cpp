@@ -90,7 +90,8 @@ QString ResolvedPath(const QString& path) {
 QString CheckWriteTarget(const QString& target, const QString& dataDir) {
     const QString file = ResolvedPath(target);
     const QString data = ResolvedPath(dataDir);
-    const QString backups = ResolvedPath(BackupsFolderFor(dataDir));
+    // Every data folder of the parent keeps its backups below this one folder.
+    const QString backups = ResolvedPath(QFileInfo(BackupsFolderFor(dataDir)).absolutePath());
     const QString refused =
         QStringLiteral("Quorbook does not write %1: it lies in %2 %3, where it would replace "
                        "your data. Choose a file outside that folder.");

@@ -408,9 +408,10 @@ TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
 
 TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n")});
-    folders.execOnFile("Charts.ADT",
-                       "create trigger refuse before update on Charts when new.CuTitle = 'no' "
-                       "begin select raise(abort, 'The chart cannot be stored.'); end");
+    // A refusal of the window's own connection only: a trigger in the table file would keep
+    // the file from being opened at all.
+    w.AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
+                   "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     // Each path draws a chart the user asked for; every one must go through the pending save.
     const std::vector<std::pair<const char*, std::function<void()>>> paths = {
         {"chart list", [&] { clickEntry("Current Account (Line)"); }},

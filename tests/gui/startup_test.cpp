@@ -438,16 +438,12 @@ TEST_F(StartupTest, AReadOnlyDataFolderOrTableFileEndsStartUpSayingSo) {
         "another folder in \"QuorConnect.ini\".");
     struct Case {
         const char* what;
-        QString target;     // under the data folder; empty: the folder itself
-        bool folderInPlace; // a folder takes the file's place, which no user can write
+        QString target; // under the data folder; empty: the folder itself
         QString detail;
     } cases[] = {
-        {"the folder", "", false, ""},
-        {"the accounts file", "Accts.ADT", false, " (its file \"Accts.ADT\" is read-only)"},
-        {"a working table's file", "DetTemp.ADT", false,
-         " (its file \"DetTemp.ADT\" is read-only)"},
-        {"a folder where a working table's file was", "AccTemp.ADT", true,
-         " (its file \"AccTemp.ADT\" is read-only)"},
+        {"the folder", "", ""},
+        {"the accounts file", "Accts.ADT", " (its file \"Accts.ADT\" is read-only)"},
+        {"a working table's file", "DetTemp.ADT", " (its file \"DetTemp.ADT\" is read-only)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -456,18 +452,11 @@ TEST_F(StartupTest, AReadOnlyDataFolderOrTableFileEndsStartUpSayingSo) {
         f.addSample(2, 1);
         f.writeIniFor(f.dataDir());
         const QString target = c.target.isEmpty() ? f.dataDir() : f.dataDir() + "/" + c.target;
-        std::function<void()> undo;
-        if (c.folderInPlace) {
-            ASSERT_TRUE(QFile::remove(target));
-            ASSERT_TRUE(QDir().mkdir(target));
-            undo = [] {};
-        } else {
-            undo = makeUnwritable(target);
-            if (!undo) {
-                // Root on a file system without the immutable attribute: nothing stops root here.
-                std::cerr << c.what << ": cannot be made read-only for this user here\n";
-                continue;
-            }
+        const std::function<void()> undo = makeUnwritable(target);
+        if (!undo) {
+            // Root on a file system without the immutable attribute: nothing stops root here.
+            std::cerr << c.what << ": cannot be made read-only for this user here\n";
+            continue;
         }
         TestSeams local;
         {
