@@ -90,8 +90,7 @@ QString ResolvedPath(const QString& path) {
 QString CheckWriteTarget(const QString& target, const QString& dataDir) {
     const QString file = ResolvedPath(target);
     const QString data = ResolvedPath(dataDir);
-    // The whole backups folder beside the data folder (every data folder keeps its backups in a
-    // folder of its own inside it) is refused.
+    // Every data folder of the parent keeps its backups below this one folder.
     const QString backups = ResolvedPath(QFileInfo(BackupsFolderFor(dataDir)).absolutePath());
     const QString refused =
         QStringLiteral("Quorbook does not write %1: it lies in %2 %3, where it would replace "

@@ -10,7 +10,7 @@ namespace quor {
 // Why `target` must not be written for the data folder `dataDir`, or empty when it may be. A
 // target is refused when it lies in the data folder (its table files, its lock file, anything
 // else there), is the folder itself, or lies in the backups folder beside it (the parent of
-// BackupsFolderFor, which holds the backups of every data folder).
+// BackupsFolderFor, which holds the backups of every data folder there).
 // Paths are compared as the system resolves them: symbolic links (also dangling ones and those
 // inside the path), "..", "." and repeated separators cannot lead around the check, and an
 // existing file that is a hard link to a file of the data folder is refused as well.

@@ -264,7 +264,10 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     auto* hint = new QLabel(QStringLiteral("Select a chart to view"), page);
     hint->setObjectName(QStringLiteral("LblChartHint"));
     hint->setAlignment(Qt::AlignCenter);
-    hint->setStyleSheet(QStringLiteral("QLabel { color: #808080; font-size: 16px; }"));
+    QFont hintFont = font();
+    hintFont.setPixelSize(16);
+    hint->setFont(hintFont);
+    hint->setStyleSheet(QStringLiteral("QLabel { color: #808080; }"));
     layout->addWidget(ChartCurrent, 1);
     layout->addWidget(ChartPie, 1);
     layout->addWidget(hint, 1);

@@ -12,7 +12,6 @@ using namespace quor;
 
 namespace {
 
-
 // The chart on screen, or nullptr when none is: every change of its data hides it, and a
 // failed build leaves both hidden, so a chart shown is a chart that is current.
 ChartWidget* shownChart(ChartWidget* pie, ChartWidget* current) {

@@ -70,9 +70,9 @@ ChartOutcome CheckChartRequest(const ChartRequest& request);
 
 // Builds the chart data: reads the accounts and their entries, creates and fills quortemp and
 // updates the lists. A request with more series than quortemp can hold stops before anything
-// is made or changed, with TooManySeries. `tableCreated` is set once quortemp exists (it stays on a failed final
-// check, unshown, as the chart page expects). A store error drops a half-made quortemp and
-// propagates as StoreError.
+// is made or changed, with TooManySeries. `tableCreated` is set once quortemp exists (it stays on a
+// failed final check, unshown, as the chart page expects). A store error drops a half-made quortemp
+// and propagates as StoreError.
 ChartOutcome BuildChart(Database& db, const ChartRequest& request, ChartLists& lists,
                         bool& tableCreated, const QLocale& locale = QLocale());
 

@@ -8,6 +8,7 @@ PACKAGES=(
     libsqlite3-dev libsodium-dev libcurl4-openssl-dev
     libgtest-dev libbenchmark-dev libzip-dev
     python3-pyftpdlib xvfb xauth fonts-liberation imagemagick poppler-utils
+    sqlite3 zip unzip
 )
 
 missing=()

@@ -149,13 +149,14 @@ QString CheckTableFileObjects(const QString& filePath, const QString& tableName)
         return head + (info.exists() ? QStringLiteral(" is not a file.")
                                      : QStringLiteral(" cannot be found."));
 
-    // Read-only, schema only, with nothing in the file trusted: no statement of the file's own
-    // (a trigger, a view) is ever run by this check.
-    const QByteArray uri = sqliteUri(filePath, false)
-                               .replace(QStringLiteral("mode=rw"), QStringLiteral("mode=ro"))
-                               .toUtf8();
+    // Schema only, with nothing in the file trusted: no statement of the file's own (a trigger,
+    // a view) is ever run by this check. The file is opened for writing where it can be, so
+    // that the journal a crash left beside it is rolled back before its schema is read, as any
+    // connection would; reading the schema runs nothing else.
+    const QByteArray uri = sqliteUri(filePath, false).toUtf8();
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc =
+        sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     std::vector<SchemaObject> found;
     QString error;
     if (rc == SQLITE_OK) {

@@ -15,7 +15,8 @@ QString CheckTableFileColumns(const QString& filePath, const QString& tableName)
 // Empty when the table file at filePath holds exactly the objects a new data folder's file holds:
 // its table and its index, each with the same definition. Anything else (a trigger, a view,
 // another table or index, a changed definition) gives a message naming the file and the object.
-// The file is opened read-only and only its schema is read, so nothing in it can run.
+// Only the file's schema is read (after the rollback of a journal a crash left), so nothing in
+// it can run.
 QString CheckTableFileObjects(const QString& filePath, const QString& tableName);
 
 // Checks every table file of the data folder in the check order, its columns first and then its

@@ -218,9 +218,10 @@ TEST_F(BackupMenuTest, EveryDataCommandSavesAnUnsavedChartDefinitionFirst) {
 
 TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
     TFormQuor& w = startWithAccounts(true);
-    folders.execOnFile("Charts.ADT",
-                       "create trigger refuse before update on Charts when new.CuTitle = 'no' "
-                       "begin select raise(abort, 'The chart cannot be stored.'); end");
+    // A refusal of the window's own connection only: a trigger in the table file would keep
+    // the file from being opened at all.
+    w.AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
+                   "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     struct Case {
         const char* what;
         std::function<void()> edit;  // leaves a change whose save is refused

@@ -329,9 +329,9 @@ TEST_F(CatalogueTest, AMissingBuiltInRowIsMadeAgainWithItsDefaultsAndDrawn) {
         SCOPED_TRACE(c.entry);
         clickEntry(c.entry);
         EXPECT_EQ(w.ChartKind, c.kind);
-        EXPECT_EQ(stored("CuType || '|' || CuLegend || '|' || CuGainLoss || '|' || CuCode", "$",
-                         c.row),
-                  c.defaults);
+        EXPECT_EQ(
+            stored("CuType || '|' || CuLegend || '|' || CuGainLoss || '|' || CuCode", "$", c.row),
+            c.defaults);
         EXPECT_EQ(w.Charts->asString("CuName"), c.row);
         expectDrawn(false, c.entry);
         EXPECT_TRUE(gridNames().contains(c.row)) << "the custom chart grid lists it again";
@@ -370,11 +370,21 @@ TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
         QStringList codes;
         QString title;
     } cases[] = {
-        {"b'q", &TFormQuor::EFAName, "Renamed", "Current Account (Line)", "AName", {"b'q"},
+        {"b'q",
+         &TFormQuor::EFAName,
+         "Renamed",
+         "Current Account (Line)",
+         "AName",
+         {"b'q"},
          "Renamed"},
         {"D", &TFormQuor::EFACode, "Q", "Current Account (Line)", "ACode", {"Q"}, "Delta"},
-        {"C", &TFormQuor::EFACategory, "Cash", "Current Category (Line)", "ACategory",
-         {"C", "Q"}, "All Category: Cash"},
+        {"C",
+         &TFormQuor::EFACategory,
+         "Cash",
+         "Current Category (Line)",
+         "ACategory",
+         {"C", "Q"},
+         "All Category: Cash"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry + std::string(" after typing ") + c.typed);
@@ -398,9 +408,10 @@ TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
 
 TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n")});
-    folders.execOnFile("Charts.ADT",
-                       "create trigger refuse before update on Charts when new.CuTitle = 'no' "
-                       "begin select raise(abort, 'The chart cannot be stored.'); end");
+    // A refusal of the window's own connection only: a trigger in the table file would keep
+    // the file from being opened at all.
+    w.AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
+                   "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     // Each path draws a chart the user asked for; every one must go through the pending save.
     const std::vector<std::pair<const char*, std::function<void()>>> paths = {
         {"chart list", [&] { clickEntry("Current Account (Line)"); }},
@@ -457,7 +468,8 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
             SCOPED_TRACE(std::string(r.name) + " / " + path);
             seams.dialogs->boxes.clear();
             run();
-            ASSERT_EQ(seams.dialogs->errors().size(), 1) << seams.dialogs->errors().join('|').toStdString();
+            ASSERT_EQ(seams.dialogs->errors().size(), 1)
+                << seams.dialogs->errors().join('|').toStdString();
             EXPECT_TRUE(seams.dialogs->errors().first().contains(r.message))
                 << seams.dialogs->errors().first().toStdString();
             EXPECT_EQ(w.ChartKind, "All") << "no other chart was requested";
@@ -570,7 +582,8 @@ TEST_F(CatalogueTest, ChartingMoreAccountsThanAChartHoldsSaysWhatToDo) {
     std::vector<QVariantMap> accounts, entries;
     for (int i = 0; i < 997; ++i) {
         const QString code = QString("K%1").arg(i, 4, 10, QChar('0'));
-        accounts.push_back({{"ACode", code}, {"AName", code}, {"ACategory", i % 2 ? "Odd" : "Even"}});
+        accounts.push_back(
+            {{"ACode", code}, {"AName", code}, {"ACategory", i % 2 ? "Odd" : "Even"}});
         for (QDate d : {QDate(2008, 1, 10), QDate(2008, 3, 10)})
             entries.push_back({{"ADCode", code},
                                {"ADDate", d},
@@ -593,9 +606,10 @@ TEST_F(CatalogueTest, ChartingMoreAccountsThanAChartHoldsSaysWhatToDo) {
     w.ShowPage("Charts");
     click(w.BGChartByAcct);
     clickEntry("Gain/Loss All Accounts");
-    EXPECT_EQ(seams.dialogs->errors(),
-              QStringList{"This chart would have 997 series, more than the 996 a chart can hold. "
-                          "Press \"Chart By Category\", or pick fewer accounts in a custom chart."});
+    EXPECT_EQ(
+        seams.dialogs->errors(),
+        QStringList{"This chart would have 997 series, more than the 996 a chart can hold. "
+                    "Press \"Chart By Category\", or pick fewer accounts in a custom chart."});
     EXPECT_EQ(busyAtBox, std::vector<bool>{false});
     EXPECT_TRUE(w.ChartCurrent->isHidden());
     EXPECT_FALSE(w.ChartTableCreated);
@@ -954,9 +968,10 @@ TEST_F(CatalogueTest, MovingToAnotherRowSavesTheWholeDefinitionThroughTheRules) 
 
 TEST_F(CatalogueTest, ARefusedRowChangeSaveShowsWhyAndStaysOnTheRow) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other")});
-    folders.execOnFile("Charts.ADT",
-                       "create trigger refuse before update on Charts when new.CuTitle = 'no' "
-                       "begin select raise(abort, 'The chart cannot be stored.'); end");
+    // A refusal of the window's own connection only: the table file itself stays as Quorbook
+    // keeps it (a trigger in the file would keep it from being opened at all).
+    w.AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
+                   "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     clickChart("Mine");
     type(w.EFCuTitle, "no");
     addCode("D");

@@ -6,19 +6,23 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPageLayout>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 using namespace quor;
 using namespace quor::test;
@@ -339,4 +343,175 @@ TEST_F(ChartPageTest, TheDownOptionButtonStandsOutFromTheOthers) {
             }
         }
     }
+}
+
+namespace {
+
+class ChartPageUseTest : public ChartPageTest {
+protected:
+    void clickEntry(const QString& entry) {
+        form->ShowPage("Charts");
+        const QList<QListWidgetItem*> items = form->LBCharts->findItems(entry, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << entry.toStdString();
+        QTest::mouseClick(form->LBCharts->viewport(), Qt::LeftButton, {},
+                          form->LBCharts->visualItemRect(items.first()).center());
+    }
+    // Changes the price of the current entry on the entries page and saves it.
+    void saveEntryPrice(const QString& price) {
+        form->ShowPage("Entries");
+        form->EFADPrice->setFocus();
+        form->EFADPrice->selectAll();
+        QTest::keyClick(form->EFADPrice, Qt::Key_Delete);
+        QTest::keyClicks(form->EFADPrice, price);
+        click(form->BtnDetailPost);
+        ASSERT_FALSE(form->BtnDetailPost->isEnabled());
+    }
+    QLabel* hint() { return form->PageCharts->findChild<QLabel*>("LblChartHint"); }
+    // With QUOR_SCREENSHOT_DIR set, keeps a picture of the chart page for a person to look at.
+    void keepPicture(const QString& name) {
+        const QString dir = qEnvironmentVariable("QUOR_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        form->ShowPage("Charts");
+        form->grab().save(dir + "/" + name + ".png");
+    }
+};
+
+} // namespace
+
+TEST_F(ChartPageUseTest, PrintActsOnlyOnAChartThatIsShown) {
+    TFormQuor& w = startPage();
+    struct {
+        const char* name;
+        std::function<void()> hide; // leaves the chart drawn before it hidden
+    } cases[] = {
+        {"after an entry is saved", [&] { saveEntryPrice("99"); }},
+        {"after a redraw failed",
+         [&] {
+             w.CalChartStart->setSelectedDate(QDate(2008, 5, 2));
+             w.CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
+             click(w.BGChartSpanQuarter);
+             ASSERT_EQ(seams.dialogs->errors(),
+                       QStringList{"This date range produces no records."});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+        w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        clickEntry("All Accounts (Stacked)");
+        ASSERT_FALSE(w.ChartCurrent->isHidden());
+        c.hide();
+        ASSERT_TRUE(w.ChartCurrent->isHidden());
+        ASSERT_TRUE(w.ChartPie->isHidden());
+        seams.dialogs->boxes.clear();
+        const int setups = seams.printer->setupCalls;
+        w.ShowPage("Charts");
+        click(w.BtnChartPrint);
+        EXPECT_EQ(seams.printer->setupCalls, setups) << "no print begins";
+        EXPECT_FALSE(QFile::exists(pdf()));
+        EXPECT_TRUE(seams.dialogs->boxes.empty());
+    }
+}
+
+TEST_F(ChartPageUseTest, PrintingRebuildsTheChartItPrinted) {
+    TFormQuor& w = startPage();
+    clickEntry("All Accounts (Stacked)");
+    ASSERT_FALSE(w.ChartCurrent->isHidden());
+    // A rebuild makes the table afresh; this mark shows whether it happened.
+    w.AdsConn.exec("UPDATE quortemp.quortemp SET ChSum = -1");
+    click(w.BtnChartPrint);
+    ASSERT_TRUE(QFile::exists(pdf()));
+    ASSERT_FALSE(w.ChartCurrent->isHidden());
+    QSqlQuery q = w.AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0) << "the chart was rebuilt after printing";
+}
+
+TEST_F(ChartPageUseTest, PagingACalendarTakesTheSelectedDayAlong) {
+    TFormQuor& w = startPage();
+    w.ShowPage("Charts");
+    QCalendarWidget* cal = w.CalChartStart;
+    auto child = [&](const char* name) { return cal->findChild<QWidget*>(name); };
+    struct {
+        const char* name;
+        QDate from;
+        std::function<void()> page;
+        QDate to;
+    } cases[] = {
+        {"next month arrow", QDate(2008, 1, 31),
+         [&] { QTest::mouseClick(child("qt_calendar_nextmonth"), Qt::LeftButton); },
+         QDate(2008, 2, 29)},
+        {"previous month arrow", QDate(2008, 3, 15),
+         [&] { QTest::mouseClick(child("qt_calendar_prevmonth"), Qt::LeftButton); },
+         QDate(2008, 2, 15)},
+        {"year typed in the header", QDate(2008, 2, 29),
+         [&] {
+             QTest::mouseClick(child("qt_calendar_yearbutton"), Qt::LeftButton);
+             QWidget* edit = child("qt_calendar_yearedit");
+             ASSERT_NE(edit, nullptr);
+             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(edit, "2007");
+             QTest::keyClick(edit, Qt::Key_Return);
+         },
+         QDate(2007, 2, 28)},
+        {"page down key", QDate(2008, 5, 31),
+         [&] {
+             QWidget* view = child("qt_calendar_calendarview");
+             view->setFocus();
+             QTest::keyClick(view, Qt::Key_PageDown);
+         },
+         QDate(2008, 6, 30)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cal->setSelectedDate(c.from);
+        c.page();
+        EXPECT_EQ(cal->selectedDate(), c.to);
+        EXPECT_EQ(cal->yearShown(), c.to.year());
+        EXPECT_EQ(cal->monthShown(), c.to.month());
+    }
+    // The chart is drawn for the range the calendars show.
+    w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+    clickEntry("All Accounts (Stacked)");
+    EXPECT_EQ(w.ChartCurrent->chartData().title2, "06/30/2008 to 12/31/2008");
+}
+
+TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
+    TFormQuor& w = startPage();
+    w.resize(1100, 760);
+    w.ShowPage("Charts");
+    ASSERT_NE(hint(), nullptr);
+    EXPECT_EQ(hint()->text(), "Select a chart to view");
+    EXPECT_TRUE(hint()->isVisible());
+
+    clickEntry("All Accounts (Stacked)");
+    EXPECT_FALSE(hint()->isVisible());
+    EXPECT_TRUE(w.ChartCurrent->isVisible());
+
+    saveEntryPrice("99");
+    w.ShowPage("Charts");
+    EXPECT_TRUE(hint()->isVisible()) << "a chart hidden by a save leaves the hint in its place";
+    EXPECT_GT(hint()->height(), w.PageCharts->height() / 3);
+    keepPicture("chart-page-after-entry-save");
+
+    clickEntry("All Accounts (Pie)");
+    EXPECT_FALSE(hint()->isVisible());
+    EXPECT_TRUE(w.ChartPie->isVisible());
+    w.HideCharts();
+    EXPECT_TRUE(hint()->isVisible());
+
+    // A custom chart made and shown from its page.
+    w.ShowPage("Custom Charts");
+    click(w.BtnCustomAdd);
+    for (const char* code : {"A", "B"}) {
+        w.LUAcct->setCurrentIndex(w.LUAcct->findText(code));
+        click(w.BtnCuCodeAdd);
+    }
+    click(w.BtnCustomChart);
+    ASSERT_TRUE(seams.dialogs->errors().isEmpty());
+    EXPECT_TRUE(w.ChartCurrent->isVisible());
+    EXPECT_FALSE(hint()->isVisible());
+    EXPECT_TRUE(w.LBCharts->selectedItems().isEmpty());
+    keepPicture("chart-page-custom-chart");
 }

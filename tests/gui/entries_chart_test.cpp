@@ -2,6 +2,7 @@
 // the current entry kept, a pending entry saved first, and the current account's line chart.
 
 #include "app/tablemodel.h"
+#include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 
 #include <QApplication>
@@ -152,4 +153,84 @@ TEST_F(EntriesChartTest, ARefusedSaveStopsTheChart) {
     EXPECT_EQ(w.CalChartEnd->selectedDate(), end);
     EXPECT_EQ(w.LBCharts->currentRow(), 1) << "the chart list keeps its choice";
     EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries");
+}
+
+TEST_F(EntriesChartTest, TheChartIsDrawnOnceForTheAccount) {
+    TFormQuor& w = startWithAccounts();
+    select("A");
+    clickChart();
+    EXPECT_TRUE(seams.dialogs->boxes.empty());
+    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Charts");
+    EXPECT_EQ(w.ChartKind, "Current");
+    ASSERT_FALSE(w.ChartCurrent->isHidden());
+    EXPECT_EQ(w.ChartCurrent->chartData().title1, "Alpha: Values");
+    EXPECT_EQ(w.ChartCurrent->chartData().series.at(0).xLabels,
+              QStringList({"2008-01", "2008-02", "2008-03", "2008-04", "2008-05"}));
+}
+
+TEST_F(EntriesChartTest, FarDatesEndInTheBuildersMessagesWithTheNormalCursor) {
+    folders.createData();
+    folders.insertRows("Accts", {{{"ACode", "F"}, {"AName", "Far"}},
+                                 {{"ACode", "G"}, {"AName", "Gone"}},
+                                 {{"ACode", "L"}, {"AName", "Late"}}});
+    auto entry = [](const char* code, QDate date) {
+        return QVariantMap{{"ADCode", code},
+                           {"ADDate", date},
+                           {"ADPrice", 2.0},
+                           {"ADShares", 10.0},
+                           {"ADFee", 0.0}};
+    };
+    folders.insertRows("Detail", {entry("F", QDate(3000, 1, 15)), entry("G", QDate(3999, 12, 31)),
+                                  entry("L", QDate(2199, 11, 5)), entry("L", QDate(2200, 2, 1))});
+    folders.writeIniFor(folders.dataDir());
+    // Today lies after 2199 too, so nothing stops the walk before the last entry.
+    seams.clock->date = QDate(2200, 6, 15);
+    TFormQuor& w = start();
+    QApplication::setActiveWindow(&w);
+    std::vector<bool> busyAtBox;
+    seams.dialogs->onBox = [&](const Box&) {
+        busyAtBox.push_back(QApplication::overrideCursor() != nullptr);
+    };
+    const QString single = "This date range produces a single point for this line chart. You "
+                           "must have two points to view a line chart.";
+    struct {
+        const char* code;
+        QString message; // empty: drawn
+    } cases[] = {
+        {"F", "This date range produces no records."},
+        {"G", single}, // on a month's last day
+        {"L", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        select(c.code);
+        seams.dialogs->boxes.clear();
+        busyAtBox.clear();
+        clickChart();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(seams.dialogs->boxes.empty());
+            EXPECT_FALSE(w.ChartCurrent->isHidden());
+            EXPECT_EQ(w.ChartCurrent->chartData().series.at(0).xLabels,
+                      QStringList({"2199-11", "2199-12", "2200-01"}));
+        } else {
+            EXPECT_EQ(seams.dialogs->errors(), QStringList{c.message});
+            EXPECT_EQ(busyAtBox, std::vector<bool>{false});
+            EXPECT_TRUE(w.ChartCurrent->isHidden());
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    // The chart list over a range past 2199: the account's values carry on to the end.
+    select("L");
+    w.CalChartStart->setSelectedDate(QDate(2199, 1, 1));
+    w.CalChartEnd->setSelectedDate(QDate(2200, 12, 31));
+    seams.dialogs->boxes.clear();
+    w.ShowPage("Charts");
+    w.LBCharts->setCurrentRow(3);
+    w.LBChartsClick(w.LBCharts);
+    EXPECT_TRUE(seams.dialogs->boxes.empty());
+    ASSERT_FALSE(w.ChartCurrent->isHidden());
+    EXPECT_EQ(
+        w.ChartCurrent->chartData().series.at(0).xLabels,
+        QStringList({"2199-11", "2199-12", "2200-01", "2200-02", "2200-03", "2200-04", "2200-05"}));
 }

@@ -1,4 +1,5 @@
 #include "store/controltable.h"
+#include "store/folderlock.h"
 #include "tests/support/datafolder_fixture.h"
 
 #include "app/formabout.h"
@@ -203,6 +204,31 @@ TEST_F(StartupTest, TheFirstMissingTableFileIsNamed) {
     start();
     expectEnded("Database file \"DetTemp.ADT\" cannot be found in directory \"" +
                 folders.dataDir() + "\".");
+}
+
+TEST_F(StartupTest, TheTableFilesAreLookedForBeforeTheLockAndNeverCalledReadOnly) {
+    // A program folder without tables whose lock cannot be taken (held here; a folder the user
+    // cannot write is refused the same way): the missing table file is what is named.
+    folders.writeIni(folders.programDir(), "[Connect]\n");
+    QString why;
+    auto held = FolderLock::acquire(folders.programDir(), &why);
+    ASSERT_TRUE(held) << why.toStdString();
+    start();
+    expectEnded("Database file \"Control.ADT\" cannot be found in directory \"" +
+                folders.programDir() + "\".");
+    held.reset();
+
+    // A folder standing where a table file belongs is named as such, not as read-only.
+    form.reset();
+    seams.dialogs->boxes.clear();
+    seams.terminateCodes.clear();
+    folders.createData();
+    folders.writeIniFor(folders.dataDir());
+    QFile::remove(folders.dataDir() + "/Detail.ADT");
+    QDir().mkpath(folders.dataDir() + "/Detail.ADT");
+    start();
+    expectEnded("Database file \"Detail.ADT\" in directory \"" + folders.dataDir() +
+                "\" is a folder or another kind of entry, not a table file.");
 }
 
 TEST_F(StartupTest, DataVersionsThatRoundToTwoPass) {
@@ -412,16 +438,12 @@ TEST_F(StartupTest, AReadOnlyDataFolderOrTableFileEndsStartUpSayingSo) {
         "another folder in \"QuorConnect.ini\".");
     struct Case {
         const char* what;
-        QString target;     // under the data folder; empty: the folder itself
-        bool folderInPlace; // a folder takes the file's place, which no user can write
+        QString target; // under the data folder; empty: the folder itself
         QString detail;
     } cases[] = {
-        {"the folder", "", false, ""},
-        {"the accounts file", "Accts.ADT", false, " (its file \"Accts.ADT\" is read-only)"},
-        {"a working table's file", "DetTemp.ADT", false,
-         " (its file \"DetTemp.ADT\" is read-only)"},
-        {"a folder where a working table's file was", "AccTemp.ADT", true,
-         " (its file \"AccTemp.ADT\" is read-only)"},
+        {"the folder", "", ""},
+        {"the accounts file", "Accts.ADT", " (its file \"Accts.ADT\" is read-only)"},
+        {"a working table's file", "DetTemp.ADT", " (its file \"DetTemp.ADT\" is read-only)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -430,18 +452,11 @@ TEST_F(StartupTest, AReadOnlyDataFolderOrTableFileEndsStartUpSayingSo) {
         f.addSample(2, 1);
         f.writeIniFor(f.dataDir());
         const QString target = c.target.isEmpty() ? f.dataDir() : f.dataDir() + "/" + c.target;
-        std::function<void()> undo;
-        if (c.folderInPlace) {
-            ASSERT_TRUE(QFile::remove(target));
-            ASSERT_TRUE(QDir().mkdir(target));
-            undo = [] {};
-        } else {
-            undo = makeUnwritable(target);
-            if (!undo) {
-                // Root on a file system without the immutable attribute: nothing stops root here.
-                std::cerr << c.what << ": cannot be made read-only for this user here\n";
-                continue;
-            }
+        const std::function<void()> undo = makeUnwritable(target);
+        if (!undo) {
+            // Root on a file system without the immutable attribute: nothing stops root here.
+            std::cerr << c.what << ": cannot be made read-only for this user here\n";
+            continue;
         }
         TestSeams local;
         {

@@ -91,12 +91,15 @@ void TempFolders::insertRows(const QString& table, const std::vector<QVariantMap
     ASSERT_NE(def, nullptr) << table.toStdString();
     Table t(db, *def, false, table);
     t.open();
+    // One commit for all rows: seeding a thousand accounts takes a moment, not a minute.
+    Transaction tr(db);
     for (const QVariantMap& row : rows) {
         t.append();
         for (auto it = row.begin(); it != row.end(); ++it)
             t.setValue(it.key(), it.value());
         t.post();
     }
+    tr.commit();
 }
 
 QStringList TempFolders::column(const QString& statement, const QVariantList& params) {
