@@ -7,6 +7,7 @@
 #include "app/tformquor.h"
 #include "catalogue/chart_rules.h"
 #include "catalogue/custom_charts_p.h"
+#include "charts/chartidentity.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -25,13 +26,15 @@ QStringList listEntries(const QListWidget* list) {
     return out;
 }
 
+// The picker shows "CODE — Name" and keeps the code itself as each item's data.
 // The chosen account of the picker; empty when none is chosen.
 QString chosenCode(const QComboBox* picker) {
-    return picker->currentIndex() < 0 ? QString() : picker->currentText();
+    return picker->currentIndex() < 0 ? QString() : picker->currentData().toString();
 }
 
 void choose(QComboBox* picker, const QString& code) {
-    picker->setCurrentIndex(picker->findText(code, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    picker->setCurrentIndex(
+        picker->findData(code, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 } // namespace
@@ -55,9 +58,17 @@ void TFormQuor::SyncCustomChartGrid() {
 void TFormQuor::FillAccountPicker() {
     const QString chosen = chosenCode(LUAcct);
     LUAcct->clear();
-    if (Accts2->active())
-        for (Accts2->first(); !Accts2->eof(); Accts2->next())
-            LUAcct->addItem(Accts2->asString(QStringLiteral("ACode")));
+    if (Accts2->active()) {
+        QStringList codes;
+        ChartIdentities ids;
+        for (Accts2->first(); !Accts2->eof(); Accts2->next()) {
+            codes << Accts2->asString(QStringLiteral("ACode"));
+            ids.addAccount(codes.back(), Accts2->asString(QStringLiteral("AName")), QString());
+        }
+        ids.finish();
+        for (const QString& code : codes)
+            LUAcct->addItem(ids.codeAndName(code), code);
+    }
     choose(LUAcct, chosen);
 }
 

@@ -6,6 +6,7 @@
 #include "charts/chartfonts.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 #include <algorithm>
@@ -186,6 +187,18 @@ public:
             for (long long cy = y0; cy <= y1; ++cy)
                 cells_[cx * 1000003LL + cy].push_back(r);
         return true;
+    }
+    // Whether `r` would cover a label already placed.
+    bool blocked(const QRectF& r) const {
+        for (long long cx = key(r.left()); cx <= key(r.right()); ++cx)
+            for (long long cy = key(r.top()); cy <= key(r.bottom()); ++cy) {
+                auto it = cells_.find(cx * 1000003LL + cy);
+                if (it != cells_.end())
+                    for (const QRectF& other : it->second)
+                        if (other.intersects(r))
+                            return true;
+            }
+        return false;
     }
 
 private:
@@ -749,9 +762,29 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
     const QRectF markArea(QPointF(L.plotRect.left(), area.top()), area.bottomRight());
     const double markH = mfm.height() + 2 * u;
     const double gap = 5 * u;
+    // Most marks of a dense chart would cover one already placed: a label narrower than the
+    // text can be (four fifths of its characters' advances) tells so before the text is
+    // measured. Unmoved by keepInside, it lies inside the label as it would be placed.
+    QHash<QChar, double> advance;
+    auto leastWidth = [&](const QString& text) {
+        double w = 0;
+        for (QChar c : text) {
+            auto it = advance.find(c);
+            if (it == advance.end())
+                it = advance.insert(c, mfm.horizontalAdvance(c));
+            w += *it;
+        }
+        return 0.8 * w + 6 * u;
+    };
     auto placeMark = [&](const Prepared& p, double total, int i, QPointF anchor, bool below) {
         const QString text = markTextOf(data, *p.s, i, total);
         if (text.isEmpty())
+            return;
+        const double least = leastWidth(text);
+        const QRectF inner(anchor.x() - least / 2,
+                           below ? anchor.y() + gap : anchor.y() - gap - markH, least, markH);
+        const QRectF kept = keepInside(inner, markArea);
+        if (kept.left() == inner.left() && placer.blocked(kept))
             return;
         const double w = mfm.horizontalAdvance(text) + 6 * u;
         QRectF rect(anchor.x() - w / 2, below ? anchor.y() + gap : anchor.y() - gap - markH, w,

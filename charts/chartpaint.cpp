@@ -109,9 +109,14 @@ void paintBox(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartBo
         }
         return;
     }
-    const QRectF f = b.front.translated(L.depth * b.z0);
+    QRectF f = b.front.translated(L.depth * b.z0);
     const QPointF back = L.depth * (b.z1 - b.z0);
     const bool edges = f.width() >= 6 * u;
+    // Without edges the front face is filled on whole device pixels, and the faces behind it
+    // start from the same edges, so that nothing shows between them.
+    const bool aligned = !edges && snap.on;
+    if (aligned)
+        f = snap.rect(f);
     p->setPen(edges ? pen(b.color.darker(165), hair) : QPen(Qt::NoPen));
     // Right side, top, then the front face over both.
     p->setBrush(b.color.darker(140));
@@ -152,9 +157,30 @@ void paintBox(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartBo
         drawQuad(p, f.topLeft(), f.topRight(), f.topRight() + back, f.topLeft() + back);
     }
     if (f.height() > 0) {
+        if (aligned) {
+            p->fillRect(f, b.color);
+        } else {
+            p->setBrush(b.color);
+            drawQuad(p, f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft());
+        }
+    }
+}
+
+// Boxes whose front face is narrower than a device pixel show no depth faces worth drawing:
+// only their front faces are filled. Returns false when a box at depth `z` is wider.
+bool fillNarrowFronts(QPainter* p, const ChartLayout& L, const Snap& snap, double z) {
+    for (const ChartBox& b : L.boxes)
+        if (b.z0 == z && b.front.width() * snap.dpr >= 1)
+            return false;
+    p->setPen(Qt::NoPen);
+    for (const ChartBox& b : L.boxes) {
+        if (b.z0 != z || b.front.height() <= 0 || b.front.width() <= 0)
+            continue;
+        const QRectF f = b.front.translated(L.depth * b.z0);
         p->setBrush(b.color);
         drawQuad(p, f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft());
     }
+    return true;
 }
 
 void paintMarker(QPainter* p, QPointF c, double r, const QColor& color, double u) {
@@ -232,7 +258,8 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
             if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
                 segments.emplace_back(pts[i], pts[i + 1]);
         QPen lp(line.color, line.width);
-        lp.setCapStyle(Qt::RoundCap);
+        // Where markers sit on every point they cover the joints, and flat ends cost far less.
+        lp.setCapStyle(line.markerRadius >= line.width / 2 ? Qt::FlatCap : Qt::RoundCap);
         p->setPen(lp);
         p->setBrush(Qt::NoBrush);
         p->drawLines(segments.data(), int(segments.size()));
@@ -371,7 +398,8 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
     if (!L.view3D)
         p->setClipRect(L.plotRect.adjusted(-8 * u, -8 * u, 8 * u, 8 * u));
     for (double z : depths) {
-        for (size_t i = 0; i < L.boxes.size(); ++i) {
+        const bool batched = L.view3D && fillNarrowFronts(p, L, snap, z);
+        for (size_t i = 0; !batched && i < L.boxes.size(); ++i) {
             const ChartBox& b = L.boxes[i];
             if (b.z0 != z)
                 continue;

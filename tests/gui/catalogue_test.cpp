@@ -153,7 +153,8 @@ protected:
         return out;
     }
     void pick(const QString& code) {
-        const int i = form->LUAcct->findText(code, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int i =
+            form->LUAcct->findData(code, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
         ASSERT_GE(i, 0) << code.toStdString();
         form->LUAcct->setCurrentIndex(i);
     }
@@ -836,7 +837,37 @@ TEST_F(CatalogueTest, TheCodeListIsStoredInTheListsCaseBlindOrder) {
     // The picker is typed into by code.
     w.LUAcct->setFocus();
     QTest::keyClicks(w.LUAcct, "D");
-    EXPECT_EQ(w.LUAcct->currentText(), "D");
+    EXPECT_EQ(w.LUAcct->currentData().toString(), "D");
+}
+
+TEST_F(CatalogueTest, ThePickerShowsCodeAndNameButAddsAndStoresTheCode) {
+    TFormQuor& w = startWithAccounts({custom("Mine", "")});
+    clickChart("Mine");
+    // Every account as "CODE — Name", each item keeping its code.
+    const struct {
+        const char* code;
+        const char* shown;
+    } cases[] = {{"A;1", "A;1 \u2014 Alpha \"One\""},
+                 {"b'q", "b'q \u2014 Beta's"},
+                 {"Zé", "Zé \u2014 Zeta"},
+                 {"C", "C \u2014 Gamma"},
+                 {"D", "D \u2014 Delta"}};
+    for (const auto& c : cases) {
+        const int i = w.LUAcct->findData(QString(c.code));
+        ASSERT_GE(i, 0) << c.code;
+        EXPECT_EQ(w.LUAcct->itemText(i), QString(c.shown)) << c.code;
+    }
+    pick("b'q");
+    click(w.BtnCuCodeAdd);
+    pick("D");
+    click(w.BtnCuCodeAdd);
+    EXPECT_EQ(editorCodes(), QStringList({"b'q", "D"})) << "the list takes the codes";
+    click(w.BtnCustomSave);
+    EXPECT_EQ(stored("CuCode", "", "Mine"), "b'q\r\nD\r\n");
+    pick("C");
+    click(w.BtnCuCodeAddCat);
+    EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q", "C", "D"}));
+    EXPECT_EQ(w.LUAcct->currentText(), "C \u2014 Gamma") << "the chosen account stays chosen";
 }
 
 TEST_F(CatalogueTest, CategoriesAreAddedWhereMissingAndRemovedExactly) {
@@ -846,7 +877,7 @@ TEST_F(CatalogueTest, CategoriesAreAddedWhereMissingAndRemovedExactly) {
     click(w.BtnCuCodeAddCat);
     EXPECT_EQ(editorCodes(), QStringList({"b'q", "D", "GONE", "Zé"}))
         << "only the closed Zé was missing";
-    EXPECT_EQ(w.LUAcct->currentText(), "b'q");
+    EXPECT_EQ(w.LUAcct->currentData().toString(), "b'q");
     EXPECT_TRUE(w.BtnCustomSave->isEnabled());
     pick("C");
     click(w.BtnCuCodeAddCat);
@@ -856,7 +887,7 @@ TEST_F(CatalogueTest, CategoriesAreAddedWhereMissingAndRemovedExactly) {
     click(w.BtnCuCodeDelCat);
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "C", "D", "GONE"}))
         << "the code of an account that no longer exists stays";
-    EXPECT_EQ(w.LUAcct->currentText(), "Zé");
+    EXPECT_EQ(w.LUAcct->currentData().toString(), "Zé");
     click(w.BtnCustomSave);
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\nD\r\nGONE\r\n");
 }
@@ -1040,7 +1071,7 @@ TEST_F(CatalogueTest, AnAccountRenameReloadsTheEditorsCodeList) {
     clickChart("Mine");
     EXPECT_EQ(editorCodes(), QStringList({"B", "C"}));
     EXPECT_FALSE(w.BtnCustomSave->isEnabled());
-    EXPECT_GE(w.LUAcct->findText("B"), 0) << "the picker lists the renamed account";
+    EXPECT_GE(w.LUAcct->findText("B \u2014 Delta"), 0) << "the picker lists the renamed account";
 }
 
 } // namespace
