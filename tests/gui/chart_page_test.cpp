@@ -505,7 +505,7 @@ TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
     w.ShowPage("Custom Charts");
     click(w.BtnCustomAdd);
     for (const char* code : {"A", "B"}) {
-        w.LUAcct->setCurrentIndex(w.LUAcct->findText(code));
+        w.LUAcct->setCurrentIndex(w.LUAcct->findData(QString(code)));
         click(w.BtnCuCodeAdd);
     }
     click(w.BtnCustomChart);
