@@ -146,6 +146,17 @@ void pieSpinnerStep(benchmark::State& state, bool view3D) {
     repaintWidget(w, state, [&](int i) { w.setPieRotation(i % 361); });
 }
 
+// The floor of every drawing above: clearing the picture and opening a painter on it.
+void clearOnly(benchmark::State& state) {
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 void layoutOnly(benchmark::State& state) {
     const ChartData d = bigChart(SeriesKind::StackedBar, true, true);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
@@ -192,6 +203,7 @@ BENCHMARK_CAPTURE(switch3DCold, stacked, SeriesKind::StackedBar)->Unit(benchmark
 BENCHMARK_CAPTURE(pieSpinnerStep, flat, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pieSpinnerStep, in_3d, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(clearOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
