@@ -135,12 +135,17 @@ const std::vector<SchemaObject>& expectedObjects(const TableDef& def) {
     return *made.insert(def.name, objects);
 }
 
+// How a message names a table file: "Database file "X.ADT" in directory "…"".
+QString FileHead(const QFileInfo& info) {
+    return QStringLiteral("Database file \"%1\" in directory \"%2\"")
+        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+}
+
 } // namespace
 
 QString CheckTableFileObjects(const QString& filePath, const QString& tableName) {
     const QFileInfo info(filePath);
-    const QString head = QStringLiteral("Database file \"%1\" in directory \"%2\"")
-                             .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+    const QString head = FileHead(info);
     const TableDef* def = tables::byName(tableName);
     if (!def)
         return head + QStringLiteral(" cannot be checked: \"%1\" is not a table of Quorbook.")
@@ -202,8 +207,7 @@ QString CheckTableFileObjects(const QString& filePath, const QString& tableName)
 
 QString CheckTableFileColumns(const QString& filePath, const QString& tableName) {
     const QFileInfo info(filePath);
-    const QString head = QStringLiteral("Database file \"%1\" in directory \"%2\"")
-                             .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+    const QString head = FileHead(info);
     const TableDef* def = tables::byName(tableName);
     if (!def)
         return head + QStringLiteral(" cannot be checked: \"%1\" is not a table of Quorbook.")
