@@ -2,7 +2,7 @@
 // delete with its cascade, browsing, and the web links.
 
 #include "accounts/account_rules.h"
-#include "app/binding.h"
+#include "ui/binding.h"
 #include "app/tformquor.h"
 
 #include <QLineEdit>
@@ -20,7 +20,7 @@ void TFormQuor::AcctFieldChanged(QObject*) {
 void TFormQuor::BtnAcctAddClick(QObject* sender) {
     const bool copy = sender == BtnAcctCopy;
     // A copy takes the highlighted account: with none listed there is nothing to copy.
-    if (copy && (AcctsTab->isEmpty() || !AccountListed()))
+    if (copy && (state_.AcctsTab->isEmpty() || !AccountListed()))
         return;
     if (!SavePendingEdits())
         return;
@@ -28,42 +28,42 @@ void TFormQuor::BtnAcctAddClick(QObject* sender) {
     HideCharts();
 
     const QString code =
-        NextNewAccountCode([this](const QString& c) { return Accts2->findKey({c}); });
-    const QString oldCode = CurrentAccountCode;
+        NextNewAccountCode([this](const QString& c) { return state_.Accts2->findKey({c}); });
+    const QString oldCode = state_.CurrentAccountCode;
     AccountEventsEnabled = false;
 
     {
         // The new account and its copied entries arrive together or not at all.
-        Transaction t(AdsConn);
-        Accts->append();
-        Accts->setValue(QStringLiteral("ACode"), code);
-        Accts->setValue(QStringLiteral("AName"), QStringLiteral("New Account"));
-        Accts->post();
+        Transaction t(state_.AdsConn);
+        state_.Accts->append();
+        state_.Accts->setValue(QStringLiteral("ACode"), code);
+        state_.Accts->setValue(QStringLiteral("AName"), QStringLiteral("New Account"));
+        state_.Accts->post();
         if (copy) {
-            Qy1->setText({QStringLiteral("Select distinct * from Detail"),
+            state_.Qy1->setText({QStringLiteral("Select distinct * from Detail"),
                           QStringLiteral("Where ADCode = ?")},
                          {oldCode});
-            Qy1->open();
-            for (Qy1->first(); !Qy1->eof(); Qy1->next()) {
-                Detail2->append();
+            state_.Qy1->open();
+            for (state_.Qy1->first(); !state_.Qy1->eof(); state_.Qy1->next()) {
+                state_.Detail2->append();
                 for (const FieldDef& f : tables::Detail().fields)
-                    Detail2->setValue(f.name, Qy1->value(f.name));
-                Detail2->setValue(QStringLiteral("ADCode"),
-                                  Accts->asString(QStringLiteral("ACode")));
-                Detail2->post();
+                    state_.Detail2->setValue(f.name, state_.Qy1->value(f.name));
+                state_.Detail2->setValue(QStringLiteral("ADCode"),
+                                  state_.Accts->asString(QStringLiteral("ACode")));
+                state_.Detail2->post();
             }
-            Qy1->close();
+            state_.Qy1->close();
         }
         t.commit();
     }
-    AcctsTab->close();
-    AcctsTab->open();
-    AcctsTab->locate(QStringLiteral("ACode"), code);
+    state_.AcctsTab->close();
+    state_.AcctsTab->open();
+    state_.AcctsTab->locate(QStringLiteral("ACode"), code);
 
     SetPagesEnabled(true);
     ShowPage(QStringLiteral("Account Info."));
     EFACode->setFocus();
-    CurrentAccountCode = Accts->asString(QStringLiteral("ACode"));
+    state_.CurrentAccountCode = state_.Accts->asString(QStringLiteral("ACode"));
     setSaveButtonState(BtnAcctInfoPost, false);
     // The list takes the new account in before the values are recomputed over it, so that it
     // shows its value and counts in the overall value at once.
@@ -72,25 +72,25 @@ void TFormQuor::BtnAcctAddClick(QObject* sender) {
 }
 
 void TFormQuor::RewriteChartCodeLists(const std::function<QString(const QString&)>& rewrite) {
-    for (Charts->first(); !Charts->eof(); Charts->next()) {
-        const QString before = Charts->asString(QStringLiteral("CuCode"));
+    for (state_.Charts->first(); !state_.Charts->eof(); state_.Charts->next()) {
+        const QString before = state_.Charts->asString(QStringLiteral("CuCode"));
         const QString after = rewrite(before);
         if (after == before)
             continue;
-        Charts->edit();
-        Charts->setValue(QStringLiteral("CuCode"), after);
-        Charts->post();
+        state_.Charts->edit();
+        state_.Charts->setValue(QStringLiteral("CuCode"), after);
+        state_.Charts->post();
     }
 }
 
 void TFormQuor::RefreshCustomChartList() {
-    if (ChartsC->isEmpty())
+    if (state_.ChartsC->isEmpty())
         return;
-    const QString internal = ChartsC->asString(QStringLiteral("CuInternal"));
-    const QString name = ChartsC->asString(QStringLiteral("CuName"));
-    ChartsC->close();
-    ChartsC->open();
-    ChartsC->findKey({internal, name});
+    const QString internal = state_.ChartsC->asString(QStringLiteral("CuInternal"));
+    const QString name = state_.ChartsC->asString(QStringLiteral("CuName"));
+    state_.ChartsC->close();
+    state_.ChartsC->open();
+    state_.ChartsC->findKey({internal, name});
     DBGChartsCRowChanged(this);
 }
 
@@ -110,22 +110,22 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
         bad->setFocus();
         return;
     }
-    if (AcctsTab->state() == Table::State::Browse || !AcctsTab->modified()) {
+    if (state_.AcctsTab->state() == Table::State::Browse || !state_.AcctsTab->modified()) {
         // Nothing to save.
-        AcctsTab->cancel();
+        state_.AcctsTab->cancel();
         setSaveButtonState(BtnAcctInfoPost, false);
         return;
     }
 
-    const QString newCode = AcctsTab->asString(QStringLiteral("ACode"));
-    const QString oldCode = CurrentAccountCode;
+    const QString newCode = state_.AcctsTab->asString(QStringLiteral("ACode"));
+    const QString oldCode = state_.CurrentAccountCode;
     const bool renamed = newCode != oldCode;
     // Opening or closing an account changes what it is worth and whether it is listed.
     const bool wasClosed =
-        Accts2->findKey({oldCode}) && Accts2->asDate(QStringLiteral("ACloseDate")).isValid();
+        state_.Accts2->findKey({oldCode}) && state_.Accts2->asDate(QStringLiteral("ACloseDate")).isValid();
     const bool closedChanged =
-        wasClosed != AcctsTab->asDate(QStringLiteral("ACloseDate")).isValid();
-    if (renamed && Accts2->findKey({newCode})) {
+        wasClosed != state_.AcctsTab->asDate(QStringLiteral("ACloseDate")).isValid();
+    if (renamed && state_.Accts2->findKey({newCode})) {
         ShowPage(QStringLiteral("Account Info."));
         ShowError(QStringLiteral("Account \"") + newCode +
                   QStringLiteral("\" already exists. Please choose a different code."));
@@ -143,29 +143,29 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
         HideCharts();
     {
         // The entries, every chart's code list and the account record change together.
-        Transaction t(AdsConn);
+        Transaction t(state_.AdsConn);
         if (renamed) {
-            Qy1->setText({QStringLiteral("Update Detail"), QStringLiteral("Set ADCode = ?"),
+            state_.Qy1->setText({QStringLiteral("Update Detail"), QStringLiteral("Set ADCode = ?"),
                           QStringLiteral("Where ADCode = ?")},
                          {newCode, oldCode});
-            Qy1->execSQL();
-            Qy1->close();
+            state_.Qy1->execSQL();
+            state_.Qy1->close();
             RewriteChartCodeLists(
                 [&](const QString& memo) { return RenameInCodeList(memo, oldCode, newCode); });
             // After a code change the code list sorts what it loads for the rest of the run.
             LBCode->setSortingEnabled(true);
         }
-        AcctsTab->post();
+        state_.AcctsTab->post();
         t.commit();
     }
     if (renamed)
         RefreshCustomChartList();
 
-    CurrentAccountCode = AcctsTab->asString(QStringLiteral("ACode"));
+    state_.CurrentAccountCode = state_.AcctsTab->asString(QStringLiteral("ACode"));
     AccountsSortAscending = !AccountsSortAscending;
-    Accts->close();
-    Accts->open();
-    Accts->locate(QStringLiteral("ACode"), CurrentAccountCode);
+    state_.Accts->close();
+    state_.Accts->open();
+    state_.Accts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
     DBGAcctsTitleButtonClick(this, AccountsSortField);
     if (closedChanged)
         CalcValue();
@@ -175,51 +175,51 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
 
 void TFormQuor::BtnAcctDelClick(QObject*) {
     // Only the highlighted account is ever deleted: with none listed there is nothing to delete.
-    if (AcctsTab->isEmpty() || !AccountListed())
+    if (state_.AcctsTab->isEmpty() || !AccountListed())
         return;
-    if (Confirm(QStringLiteral("Delete account \"") + CurrentAccountCode +
+    if (Confirm(QStringLiteral("Delete account \"") + state_.CurrentAccountCode +
                 QStringLiteral("\". Are you sure?")) != Answer::Yes)
         return;
     // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
     if (!SavePendingCustomChart())
         return;
     // The account being deleted takes its pending edits, and those of its entries, with it.
-    AcctsTab->cancel();
+    state_.AcctsTab->cancel();
     AcctBinder->refresh();
-    if (Detail->active() && Detail->state() != Table::State::Browse)
-        Detail->cancel();
+    if (state_.Detail->active() && state_.Detail->state() != Table::State::Browse)
+        state_.Detail->cancel();
     DetailBinder->refresh();
     BusyCursor busy;
-    const QString code = CurrentAccountCode;
+    const QString code = state_.CurrentAccountCode;
     HideCharts();
     {
         // The entries, the code-list lines and the account go together.
-        Transaction t(AdsConn);
-        Qy1->setText({QStringLiteral("Delete from Detail"), QStringLiteral("Where ADCode = ?")},
+        Transaction t(state_.AdsConn);
+        state_.Qy1->setText({QStringLiteral("Delete from Detail"), QStringLiteral("Where ADCode = ?")},
                      {code});
-        Qy1->execSQL();
-        Qy1->close();
+        state_.Qy1->execSQL();
+        state_.Qy1->close();
         const bool sorted = LBCode->isSortingEnabled();
         RewriteChartCodeLists(
             [&](const QString& memo) { return RemoveFromCodeList(memo, code, sorted); });
         AccountEventsEnabled = false;
-        if (AcctsTab->locate(QStringLiteral("ACode"), code))
-            AcctsTab->remove();
+        if (state_.AcctsTab->locate(QStringLiteral("ACode"), code))
+            state_.AcctsTab->remove();
         t.commit();
     }
     RefreshCustomChartList();
 
-    if (AcctsTab->isEmpty()) {
-        CurrentAccountCode.clear();
+    if (state_.AcctsTab->isEmpty()) {
+        state_.CurrentAccountCode.clear();
         SetPagesEnabled(false);
     } else {
-        CurrentAccountCode = AcctsTab->asString(QStringLiteral("ACode"));
+        state_.CurrentAccountCode = state_.AcctsTab->asString(QStringLiteral("ACode"));
     }
     CalcValue();
     AccountsSortAscending = !AccountsSortAscending;
-    Accts->close();
-    Accts->open();
-    Accts->locate(QStringLiteral("ACode"), CurrentAccountCode);
+    state_.Accts->close();
+    state_.Accts->open();
+    state_.Accts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
     DBGAcctsTitleButtonClick(this, AccountsSortField);
 }
 
@@ -232,12 +232,12 @@ void TFormQuor::BrowseAccounts(QObject* sender, bool forward) {
         return;
     if (!SavePendingEntry())
         return;
-    AcctsTab->cancel();
+    state_.AcctsTab->cancel();
 
-    if (QyAccts->active() && !QyAccts->isEmpty()) {
-        const int count = QyAccts->recordCount();
-        const int row = QyAccts->recNo();
-        QyAccts->setRecNo(forward ? (row + 1) % count : (row + count - 1) % count);
+    if (state_.QyAccts->active() && !state_.QyAccts->isEmpty()) {
+        const int count = state_.QyAccts->recordCount();
+        const int row = state_.QyAccts->recNo();
+        state_.QyAccts->setRecNo(forward ? (row + 1) % count : (row + count - 1) % count);
     }
     if (sender == BtnAcctInfoPrev || sender == BtnAcctInfoNext) {
         static_cast<QWidget*>(sender)->setFocus();
@@ -258,24 +258,24 @@ void TFormQuor::BtnAcctInfoNextClick(QObject* sender) {
 
 void TFormQuor::BtnAcctInfoEMailClick(QObject*) {
     const QString address =
-        AcctsTab->active() ? AcctsTab->asString(QStringLiteral("AEMail")) : QString();
-    if (!LaunchApp(QStringLiteral("MAILTO:") + address, QString(), ProgramDir, 3))
+        state_.AcctsTab->active() ? state_.AcctsTab->asString(QStringLiteral("AEMail")) : QString();
+    if (!LaunchApp(QStringLiteral("MAILTO:") + address, QString(), state_.ProgramDir, 3))
         ShowError(QStringLiteral("E-mail creation was not successful."));
 }
 
 void TFormQuor::BtnAcctInfoWebsiteClick(QObject*) {
     const QString site =
-        AcctsTab->active() ? AcctsTab->asString(QStringLiteral("AWebsite")) : QString();
+        state_.AcctsTab->active() ? state_.AcctsTab->asString(QStringLiteral("AWebsite")) : QString();
     if (site.isEmpty())
         return;
-    if (!LaunchApp(site, QString(), ProgramDir, 3))
+    if (!LaunchApp(site, QString(), state_.ProgramDir, 3))
         ShowError(QStringLiteral("Link was not successful."));
 }
 
 void TFormQuor::BtnAcctInfoNasdaqClick(QObject*) {
-    const QString address = QuotePageAddress(settings_.quoteHomePage, settings_.quoteBaseAddress,
-                                             Accts->asString(QStringLiteral("ATicker")),
-                                             Accts->asString(QStringLiteral("AType")));
-    if (!LaunchApp(address, QString(), ProgramDir, 3))
+    const QString address = QuotePageAddress(state_.settings.quoteHomePage, state_.settings.quoteBaseAddress,
+                                             state_.Accts->asString(QStringLiteral("ATicker")),
+                                             state_.Accts->asString(QStringLiteral("AType")));
+    if (!LaunchApp(address, QString(), state_.ProgramDir, 3))
         ShowError(QStringLiteral("Link was not successful."));
 }

@@ -3,7 +3,7 @@
 
 #include "accounts/account_list_model.h"
 #include "accounts/account_rules.h"
-#include "app/binding.h"
+#include "ui/binding.h"
 #include "app/tformquor.h"
 
 #include <QItemSelectionModel>
@@ -33,22 +33,22 @@ void TFormQuor::DBGAcctsTitleButtonClick(QObject*, const QString& fieldName) {
     } restore{DBGAccts};
 
     const QString remembered =
-        Accts->active() ? Accts->asString(QStringLiteral("ACode")) : QString();
+        state_.Accts->active() ? state_.Accts->asString(QStringLiteral("ACode")) : QString();
     if (fieldName == AccountsSortField)
         AccountsSortAscending = !AccountsSortAscending;
     AccountsSortOrder = AccountsOrderText(fieldName, AccountsSortAscending, AccountsSortOrder);
     AccountsSortField = fieldName;
 
-    QyAccts->setText(AccountsListStatement(RGAcctsFilter->itemIndex(), AccountsSortOrder));
+    state_.QyAccts->setText(AccountsListStatement(RGAcctsFilter->itemIndex(), AccountsSortOrder));
     try {
-        QyAccts->open();
+        state_.QyAccts->open();
     } catch (...) {
         AccountsModel->reload(AccountsSortField, AccountsSortAscending);
         throw;
     }
-    QyAccts->last();
-    QyAccts->first();
-    QyAccts->locate(QStringLiteral("ACode"), remembered);
+    state_.QyAccts->last();
+    state_.QyAccts->first();
+    state_.QyAccts->locate(QStringLiteral("ACode"), remembered);
     AccountsModel->reload(AccountsSortField, AccountsSortAscending);
 
     AccountEventsEnabled = true;
@@ -75,7 +75,7 @@ void TFormQuor::SyncAccountGrid() {
     if (!DBGAccts->selectionModel())
         return;
     syncingAccountGrid_ = true;
-    const int row = QyAccts->active() && !QyAccts->isEmpty() ? QyAccts->recNo() : -1;
+    const int row = state_.QyAccts->active() && !state_.QyAccts->isEmpty() ? state_.QyAccts->recNo() : -1;
     if (row >= 0) {
         const QModelIndex index =
             AccountsModel->index(row, qMax(0, DBGAccts->currentIndex().column()));
@@ -92,68 +92,68 @@ void TFormQuor::DBGAcctsRowChanged(QObject*) {
     if (!AccountEventsEnabled)
         return;
     SyncAccountGrid();
-    CurrentAccountCode = QyAccts->active() && !QyAccts->isEmpty()
-                             ? QyAccts->asString(QStringLiteral("ACode"))
+    state_.CurrentAccountCode = state_.QyAccts->active() && !state_.QyAccts->isEmpty()
+                             ? state_.QyAccts->asString(QStringLiteral("ACode"))
                              : QString();
 
     // Every path that moves the list saves pending editor changes through their checks first
     // (and stays on a refused edit); what is left here belongs to a deleted account.
-    if (AcctsTab->state() != Table::State::Browse)
-        AcctsTab->cancel();
-    Accts->locate(QStringLiteral("ACode"), CurrentAccountCode);
-    AcctsTab->locate(QStringLiteral("ACode"), CurrentAccountCode);
+    if (state_.AcctsTab->state() != Table::State::Browse)
+        state_.AcctsTab->cancel();
+    state_.Accts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
+    state_.AcctsTab->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
     setSaveButtonState(BtnAcctInfoPost, false);
 
     // Entry changes were saved, with their date check, before the list moved (or dropped with
     // their deleted account); a path that forgot still saves a sound change here.
     if (!SavePendingEntry())
-        Detail->cancel();
-    Detail->close();
-    Detail->setFilter(QStringLiteral("ADCode"), CurrentAccountCode);
-    Detail->open();
+        state_.Detail->cancel();
+    state_.Detail->close();
+    state_.Detail->setFilter(QStringLiteral("ADCode"), state_.CurrentAccountCode);
+    state_.Detail->open();
 
-    Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
+    state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
                   QStringLiteral("Limit 1")},
-                 {CurrentAccountCode});
-    Qy1->open();
-    const bool hasEntries = !Qy1->isEmpty();
+                 {state_.CurrentAccountCode});
+    state_.Qy1->open();
+    const bool hasEntries = !state_.Qy1->isEmpty();
     PnlDetail->setVisible(hasEntries);
     if (hasEntries) {
-        Detail->last();
-        EntryLoadedDate = Detail->asDate(QStringLiteral("ADDate"));
+        state_.Detail->last();
+        EntryLoadedDate = state_.Detail->asDate(QStringLiteral("ADDate"));
         DetailCalcValue();
     } else {
         EntryLoadedDate = QDate();
         EFValue->setText(QStringLiteral("0.00"));
     }
-    Qy1->close();
+    state_.Qy1->close();
     setSaveButtonState(BtnDetailPost, false);
 }
 
 void TFormQuor::DBGAcctsDblClick(QObject*) {
-    if (AcctsTab->isEmpty())
+    if (state_.AcctsTab->isEmpty())
         return;
     ShowPage(QStringLiteral("Entries"));
 }
 
 bool TFormQuor::SavePendingAccountEdit() {
-    if (!AcctsTab->active())
+    if (!state_.AcctsTab->active())
         return true;
     // A date typed wrong never reaches the record, yet it is a change the user made.
     const bool typedWrong = AcctBinder->firstInvalid() != nullptr;
-    if (!typedWrong && (AcctsTab->state() == Table::State::Browse || !AcctsTab->modified()))
+    if (!typedWrong && (state_.AcctsTab->state() == Table::State::Browse || !state_.AcctsTab->modified()))
         return true;
     BtnAcctInfoPostClick(nullptr);
     return !BtnAcctInfoPost->isEnabled() && !AcctBinder->firstInvalid();
 }
 
 bool TFormQuor::AccountListed() const {
-    return QyAccts->active() && !QyAccts->isEmpty();
+    return state_.QyAccts->active() && !state_.QyAccts->isEmpty();
 }
 
 void TFormQuor::DiscardAccountEdit() {
-    if (AcctsTab->active() && AcctsTab->state() != Table::State::Browse)
-        AcctsTab->cancel();
+    if (state_.AcctsTab->active() && state_.AcctsTab->state() != Table::State::Browse)
+        state_.AcctsTab->cancel();
     AcctBinder->refresh();
     setSaveButtonState(BtnAcctInfoPost, false);
 }

@@ -2,7 +2,7 @@
 // their controls and how the controls reach the handlers.
 
 #include "accounts/account_list_model.h"
-#include "app/binding.h"
+#include "ui/binding.h"
 #include "app/tformquor.h"
 
 #include <QFontMetrics>
@@ -91,7 +91,7 @@ void TFormQuor::BuildAccountsPage(QWidget* page) {
     DBGAccts->setWordWrap(false);
     DBGAccts->verticalHeader()->setVisible(false);
     DBGAccts->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
-    AccountsModel = new AccountListModel(*QyAccts, this);
+    AccountsModel = new AccountListModel(*state_.QyAccts, this);
     DBGAccts->setModel(AccountsModel);
     QHeaderView* header = DBGAccts->horizontalHeader();
     header->setSectionsClickable(true);
@@ -122,8 +122,8 @@ void TFormQuor::BuildAccountsPage(QWidget* page) {
                         return;
                     }
                     // The save may have rebuilt the list: find the row the user chose.
-                    if (!QyAccts->locate(QStringLiteral("ACode"), wanted))
-                        QyAccts->setRecNo(current.row());
+                    if (!state_.QyAccts->locate(QStringLiteral("ACode"), wanted))
+                        state_.QyAccts->setRecNo(current.row());
                     DBGAcctsRowChanged(DBGAccts);
                 });
             });
@@ -172,7 +172,7 @@ void TFormQuor::BuildAccountEditorFields(QWidget* page) {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(6);
-    AcctBinder = new FieldBinder(*AcctsTab, this);
+    AcctBinder = new FieldBinder(*state_.AcctsTab, this);
     connect(AcctBinder, &FieldBinder::changed, this, [this](QObject* s) { AcctFieldChanged(s); });
     connect(AcctBinder, &FieldBinder::failed, this, &TFormQuor::ShowError);
     connect(AcctBinder, &FieldBinder::refused, this, &TFormQuor::NoteRefusedKey);

@@ -1,6 +1,6 @@
 #include "app/formabout.h"
 
-#include "app/widgets.h"
+#include "ui/widgets.h"
 #include "core/routines.h"
 #include "store/datafolder.h"
 

@@ -6,6 +6,7 @@
 #include "store/controltable.h"
 #include "store/datafolder.h"
 #include "store/schemacheck.h"
+#include "update/update_notice.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -18,30 +19,30 @@
 using namespace quor;
 
 void TFormQuor::ConnectQuor() {
-    DataConnected = false;
-    DataDir.clear();
-    const IniSearch search = searchIni(ProgramDir);
+    state_.DataConnected = false;
+    state_.DataDir.clear();
+    const IniSearch search = searchIni(state_.ProgramDir);
     if (!search.error.isEmpty()) {
         ShowError(search.error);
         return;
     }
-    DataDir = search.found ? search.dataDir : QString();
-    if (DataDir.isEmpty()) {
+    state_.DataDir = search.found ? search.dataDir : QString();
+    if (state_.DataDir.isEmpty()) {
         ShowError(
             QStringLiteral("\"QuorConnect.ini\" file not found. This file must be present in "
                            "the Quorbook folder (or in the folder that this program is running "
                            "from). Contact Support for assistance."));
         return;
     }
-    if (!AdsConn.connect(DataDir)) {
+    if (!state_.AdsConn.connect(state_.DataDir)) {
         ShowError(QStringLiteral("Connection to Quorbook failed."));
         return;
     }
-    DataConnected = true;
+    state_.DataConnected = true;
 }
 
 bool TFormQuor::CheckDataFolder() {
-    const QString message = checkDataFolderFiles(DataDir);
+    const QString message = checkDataFolderFiles(state_.DataDir);
     if (message.isEmpty())
         return true;
     ShowError(message);
@@ -50,22 +51,23 @@ bool TFormQuor::CheckDataFolder() {
 
 bool TFormQuor::CheckDataVersion() {
     try {
-        const QString message =
-            checkDataVersion(DataDir, settings_.controlTablePassword, settings_.supportPhone);
+        const QString message = checkDataVersion(
+            state_.DataDir, state_.settings.controlTablePassword, state_.settings.supportPhone);
         if (message.isEmpty())
             return true;
         ShowError(message);
     } catch (const ControlTableError& e) {
         ShowError(QStringLiteral("Database file \"%1\" in directory \"%2\" cannot be opened. %3")
-                      .arg(kControlFile, DataDir, QString::fromStdString(e.what())));
+                      .arg(kControlFile, state_.DataDir, QString::fromStdString(e.what())));
     }
     return false;
 }
 
 void TFormQuor::OpenTables() {
-    AdsConn.attachTables();
-    for (Table* t : {Accts.get(), Accts2.get(), AcctsTab.get(), Charts.get(), ChartsC.get(),
-                     ChartsC2.get(), Detail.get(), Detail2.get()})
+    state_.AdsConn.attachTables();
+    for (Table* t :
+         {state_.Accts.get(), state_.Accts2.get(), state_.AcctsTab.get(), state_.Charts.get(),
+          state_.ChartsC.get(), state_.ChartsC2.get(), state_.Detail.get(), state_.Detail2.get()})
         t->open();
 }
 
@@ -73,7 +75,7 @@ void TFormQuor::FormActivate() {
     FitGrids();
     // Start-up runs once: not again while it runs (its boxes are open), nor after it ended the
     // program.
-    if (!FirstActivation || startupRunning_ || Terminated)
+    if (!state_.FirstActivation || startupRunning_ || state_.Terminated)
         return;
     startupRunning_ = true;
     RunStartupSequence();
@@ -82,11 +84,11 @@ void TFormQuor::FormActivate() {
 
 void TFormQuor::RunStartupSequence() {
     DisplayMessage(this, QStringLiteral("Initializing ..."), true);
-    Today = seams_.clock ? seams_.clock->today() : QDate::currentDate();
-    ProgramDir =
-        seams_.programDir.isEmpty() ? QCoreApplication::applicationDirPath() : seams_.programDir;
-    while (ProgramDir.size() > 1 && ProgramDir.endsWith(QLatin1Char('/')))
-        ProgramDir.chop(1);
+    state_.Today = state_.seams.clock ? state_.seams.clock->today() : QDate::currentDate();
+    state_.ProgramDir = state_.seams.programDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                          : state_.seams.programDir;
+    while (state_.ProgramDir.size() > 1 && state_.ProgramDir.endsWith(QLatin1Char('/')))
+        state_.ProgramDir.chop(1);
 
     auto fail = [this] {
         DisplayMessage(this, QString(), false);
@@ -94,23 +96,23 @@ void TFormQuor::RunStartupSequence() {
     };
 
     ConnectQuor();
-    if (!DataConnected)
+    if (!state_.DataConnected)
         return fail();
     // The table files are looked for first, touching nothing: a folder that is not a data folder
     // (a program folder the user cannot write, say) is named for its missing file.
-    if (const QString missing = findDataFolderFiles(DataDir); !missing.isEmpty()) {
+    if (const QString missing = findDataFolderFiles(state_.DataDir); !missing.isEmpty()) {
         ShowError(missing);
         return fail();
     }
     // One program per data folder: the lock comes before any file of the folder is changed.
     QString lockError;
-    folderLock_ = FolderLock::acquire(DataDir, &lockError);
-    if (!folderLock_) {
+    state_.folderLock = FolderLock::acquire(state_.DataDir, &lockError);
+    if (!state_.folderLock) {
         ShowError(lockError);
         return fail();
     }
     // A restore cut off by a kill is finished before any table file is opened.
-    if (const QString message = recoverDataFolder(DataDir); !message.isEmpty()) {
+    if (const QString message = recoverDataFolder(state_.DataDir); !message.isEmpty()) {
         ShowError(message);
         return fail();
     }
@@ -118,13 +120,13 @@ void TFormQuor::RunStartupSequence() {
         return fail();
     if (!CheckDataVersion())
         return fail();
-    if (const QString message = CheckDataFolderWritable(DataDir); !message.isEmpty()) {
+    if (const QString message = CheckDataFolderWritable(state_.DataDir); !message.isEmpty()) {
         ShowError(message);
         return fail();
     }
     // A table file with missing or foreign columns would show column names as data or an empty
     // folder; it ends start-up instead.
-    if (const QString message = CheckDataFolderColumns(DataDir); !message.isEmpty()) {
+    if (const QString message = CheckDataFolderColumns(state_.DataDir); !message.isEmpty()) {
         ShowError(message);
         return fail();
     }
@@ -135,21 +137,18 @@ void TFormQuor::RunStartupSequence() {
         return fail();
     }
 
-    NoticePanelColor = PnlSneakPeek->palette().color(QPalette::Window);
-    UpdateSitePassword.clear();
-    for (int code : settings_.updateSitePasswordCodes)
-        UpdateSitePassword.append(QChar(code));
+    notice_->Start();
     SetMenuEntries();
     DisplayMessage(this, QString(), false);
 
     bool accountsExist = false;
     try {
-        accountsExist = !AcctsTab->isEmpty();
+        accountsExist = !state_.AcctsTab->isEmpty();
         if (accountsExist) {
-            AcctsTab->first();
-            CurrentAccountCode = AcctsTab->asString(QStringLiteral("ACode"));
+            state_.AcctsTab->first();
+            state_.CurrentAccountCode = state_.AcctsTab->asString(QStringLiteral("ACode"));
         } else {
-            CurrentAccountCode.clear();
+            state_.CurrentAccountCode.clear();
         }
     } catch (const StoreError& e) {
         ShowError(e.text());
@@ -170,7 +169,7 @@ void TFormQuor::RunStartupSequence() {
     RGEntriesIncrBy->setItemIndex(2, false);
     ShowPage(QStringLiteral("Accounts"));
 
-    const int year = Today.month() < 3 ? Today.year() - 1 : Today.year();
+    const int year = state_.Today.month() < 3 ? state_.Today.year() - 1 : state_.Today.year();
     CalChartStart->setSelectedDate(QDate(year, 1, 1));
     CalChartEnd->setSelectedDate(QDate(year, 12, 31));
 
@@ -179,15 +178,15 @@ void TFormQuor::RunStartupSequence() {
     AccountsSortField.clear();
     try {
         DBGAcctsTitleButtonClick(this, QStringLiteral("AName"));
-        if (QyAccts->active())
-            QyAccts->first();
+        if (state_.QyAccts->active())
+            state_.QyAccts->first();
         DBGAcctsRowChanged(this);
     } catch (const StoreError& e) {
         ShowError(e.text());
     }
     DBGAccts->setFocus();
     DBGChartsCRowChanged(this);
-    FirstActivation = false;
+    state_.FirstActivation = false;
     ReportAutoBackupFailure();
 
     if (accountsExist) {

@@ -2,6 +2,7 @@
 
 #include "app/formabout.h"
 #include "core/routines.h"
+#include "update/update_notice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,56 +38,22 @@ const QString kHelpFile = QStringLiteral("Quorbook.hlp");
 } // namespace
 
 TFormQuor::TFormQuor(Settings settings, Seams seams, QWidget* parent)
-    : QMainWindow(parent), settings_(std::move(settings)), seams_(std::move(seams)) {
+    : QMainWindow(parent), state_(std::move(settings), std::move(seams)) {
     setObjectName(QStringLiteral("FormQuor"));
     setWindowTitle(QStringLiteral("Quorbook"));
     QFont font(QStringLiteral("Courier New"));
     font.setPixelSize(12);
     setFont(font);
 
-    CreateDataComponents();
     BuildMenu();
     BuildNotebook();
-    BuildNoticePanel();
+    notice_ = new UpdateNoticePage(state_, *this, centralWidget(), LookForUpdates1);
     FormCreate();
 }
 
 TFormQuor::~TFormQuor() {
     if (busyCursor_)
         QApplication::restoreOverrideCursor();
-    // Components go before the connection they read through.
-    QyAccts.reset();
-    Qy1.reset();
-    Qy2.reset();
-    Accts.reset();
-    Accts2.reset();
-    AcctsTab.reset();
-    Detail.reset();
-    Detail2.reset();
-    Charts.reset();
-    ChartsC.reset();
-    ChartsC2.reset();
-    AccTemp.reset();
-    DetTemp.reset();
-    // The folder is given up only once the connection is closed.
-    AdsConn.disconnect();
-    folderLock_.reset();
-}
-
-void TFormQuor::CreateDataComponents() {
-    Accts = std::make_unique<Table>(AdsConn, tables::Accts(), true, QStringLiteral("Accts"));
-    Accts2 = std::make_unique<Table>(AdsConn, tables::Accts(), true, QStringLiteral("Accts2"));
-    AcctsTab = std::make_unique<Table>(AdsConn, tables::Accts(), false, QStringLiteral("AcctsTab"));
-    Detail = std::make_unique<Table>(AdsConn, tables::Detail(), true, QStringLiteral("Detail"));
-    Detail2 = std::make_unique<Table>(AdsConn, tables::Detail(), true, QStringLiteral("Detail2"));
-    Charts = std::make_unique<Table>(AdsConn, tables::Charts(), true, QStringLiteral("Charts"));
-    ChartsC = std::make_unique<Table>(AdsConn, tables::Charts(), true, QStringLiteral("ChartsC"));
-    ChartsC2 = std::make_unique<Table>(AdsConn, tables::Charts(), true, QStringLiteral("ChartsC2"));
-    AccTemp = std::make_unique<Table>(AdsConn, tables::AccTemp(), true, QStringLiteral("AccTemp"));
-    DetTemp = std::make_unique<Table>(AdsConn, tables::DetTemp(), true, QStringLiteral("DetTemp"));
-    QyAccts = std::make_unique<Query>(AdsConn, QStringLiteral("QyAccts"));
-    Qy1 = std::make_unique<Query>(AdsConn, QStringLiteral("Qy1"));
-    Qy2 = std::make_unique<Query>(AdsConn, QStringLiteral("Qy2"));
 }
 
 void TFormQuor::BuildMenu() {
@@ -112,7 +79,6 @@ void TFormQuor::BuildMenu() {
     LookForUpdates1 = help->addAction(QStringLiteral("Look For Updates"));
     LookForUpdates1->setStatusTip(QStringLiteral("Look for a newer version of Quorbook"));
     LookForUpdates1->setVisible(false);
-    connect(LookForUpdates1, &QAction::triggered, this, [this] { LookForUpdates1Click(); });
     help->addSeparator();
     BackupFiles1 = help->addAction(QStringLiteral("Backup Files"));
     BackupFiles1->setStatusTip(QStringLiteral("How to back up your data"));
@@ -173,8 +139,7 @@ void TFormQuor::FormCreate() {
     // The window itself never scrolls; its pages lay their controls out to fit.
     setWindowState(windowState() | Qt::WindowMaximized);
     AccountEventsEnabled = false;
-    FirstActivation = true;
-    UpdateSiteConnected = false;
+    state_.FirstActivation = true;
 }
 
 bool TFormQuor::event(QEvent* e) {
@@ -236,7 +201,7 @@ bool TFormQuor::SaveBeforeEnding() {
     // Edits not yet saved with their page's button are saved on the way out, through the same
     // checks. One that cannot be saved shows its message, and the user then chooses between
     // discarding it and ending, or staying on it.
-    if (FirstActivation || Terminated || !AdsConn.tablesAttached())
+    if (state_.FirstActivation || state_.Terminated || !state_.AdsConn.tablesAttached())
         return true;
     const auto saveOrDiscard = [this](const std::function<bool()>& save, const QString& what,
                                       const std::function<void()>& discard) {
@@ -251,7 +216,8 @@ bool TFormQuor::SaveBeforeEnding() {
         RunGuarded(discard);
         return true;
     };
-    const QString account = QStringLiteral("account \"") + CurrentAccountCode + QLatin1Char('"');
+    const QString account =
+        QStringLiteral("account \"") + state_.CurrentAccountCode + QLatin1Char('"');
     // The entry first: the account's save would reload the entries.
     if (!saveOrDiscard([this] { return SavePendingEntry(); },
                        QStringLiteral("the entry on ") + FormatUserDate(EntryLoadedDate) +
@@ -264,7 +230,7 @@ bool TFormQuor::SaveBeforeEnding() {
     return saveOrDiscard([this] { return SavePendingCustomChart(); },
                          QStringLiteral("the chart \"") + EFCuName->text() + QLatin1Char('"'),
                          [this] {
-                             ChartsC->cancel();
+                             state_.ChartsC->cancel();
                              setSaveButtonState(BtnCustomSave, false);
                          });
 }
@@ -273,16 +239,16 @@ void TFormQuor::Exit1Click() {
     if (!SaveBeforeEnding())
         return;
     BackUpAtEnd();
-    if (seams_.terminate)
-        seams_.terminate(0);
+    if (state_.seams.terminate)
+        state_.seams.terminate(0);
 }
 
 void TFormQuor::CloseAfterEndingChecks() {
     endingChecked_ = true;
     close();
     endingChecked_ = false;
-    if (seams_.terminate)
-        seams_.terminate(0);
+    if (state_.seams.terminate)
+        state_.seams.terminate(0);
 }
 
 void TFormQuor::closeEvent(QCloseEvent* e) {
@@ -295,8 +261,8 @@ void TFormQuor::closeEvent(QCloseEvent* e) {
 }
 
 void TFormQuor::Help2Click() {
-    if (seams_.help)
-        seams_.help->showContext(this, kHelpFile, kMenuHelpContext);
+    if (state_.seams.help)
+        state_.seams.help->showContext(this, kHelpFile, kMenuHelpContext);
 }
 
 void TFormQuor::BackupFiles1Click() {
@@ -304,7 +270,7 @@ void TFormQuor::BackupFiles1Click() {
 }
 
 void TFormQuor::About1Click() {
-    TFormAbout about(settings_, seams_, ProgramDir, this);
+    TFormAbout about(state_.settings, state_.seams, state_.ProgramDir, this);
     about.exec();
 }
 
@@ -330,17 +296,17 @@ void TFormQuor::ShowPage(const QString& caption) {
 }
 
 void TFormQuor::ShowError(const QString& text) {
-    if (seams_.dialogs)
-        seams_.dialogs->error(this, text);
+    if (state_.seams.dialogs)
+        state_.seams.dialogs->error(this, text);
 }
 
 void TFormQuor::ShowInformation(const QString& text) {
-    if (seams_.dialogs)
-        seams_.dialogs->information(this, text);
+    if (state_.seams.dialogs)
+        state_.seams.dialogs->information(this, text);
 }
 
 Answer TFormQuor::Confirm(const QString& text) {
-    return seams_.dialogs ? seams_.dialogs->confirm(this, text) : Answer::Cancel;
+    return state_.seams.dialogs ? state_.seams.dialogs->confirm(this, text) : Answer::Cancel;
 }
 
 void TFormQuor::RunGuarded(const std::function<void()>& work) {
@@ -355,7 +321,7 @@ void TFormQuor::RunGuarded(const std::function<void()>& work) {
 
 bool TFormQuor::LaunchApp(const QString& target, const QString& /*parameters*/,
                           const QString& folder, int /*showState*/) {
-    const bool ok = seams_.shell && seams_.shell->open(target, folder);
+    const bool ok = state_.seams.shell && state_.seams.shell->open(target, folder);
     if (!ok)
         ShowError(QStringLiteral("Program ") + target + QStringLiteral(" in directory ") + folder +
                   QStringLiteral(" was not successfully launched. Please contact support."));
@@ -373,8 +339,8 @@ void TFormQuor::FitGrids() {
 }
 
 void TFormQuor::EndProgram() {
-    Terminated = true;
+    state_.Terminated = true;
     close();
-    if (seams_.terminate)
-        seams_.terminate(1);
+    if (state_.seams.terminate)
+        state_.seams.terminate(1);
 }

@@ -2,13 +2,9 @@
 // The main window. Its methods are the program's event handlers; each page's controls are built
 // by that page's folder (accounts/, entries/, charts/, catalogue/), the update notice by update/.
 
-#include "app/widgets.h"
-#include "core/seams.h"
-#include "core/settings.h"
-#include "store/database.h"
-#include "store/folderlock.h"
-#include "store/query.h"
-#include "store/table.h"
+#include "ui/appstate.h"
+#include "ui/pagehost.h"
+#include "ui/widgets.h"
 
 #include <QColor>
 #include <QDate>
@@ -35,33 +31,39 @@ class ChartWidget;
 struct CustomChartsState;
 class FieldBinder;
 class FtpClient;
+class UpdateNoticePage;
 class TableModel;
 // Which button of a spinner was pressed.
 enum class SpinState { Left, Right };
 } // namespace quor
 
-class TFormQuor : public QMainWindow {
+class TFormQuor : public QMainWindow, public quor::PageHost {
     Q_OBJECT
+    // The state the pages share; made first, so it outlives everything that reads it.
+    quor::AppState state_;
+
 public:
     TFormQuor(quor::Settings settings, quor::Seams seams, QWidget* parent = nullptr);
     ~TFormQuor() override;
 
-    const quor::Settings& settings() const { return settings_; }
-    quor::Seams& seams() { return seams_; }
+    quor::AppState& state() { return state_; }
+    const quor::Settings& settings() const { return state_.settings; }
+    quor::Seams& seams() { return state_.seams; }
+    QWidget* boxParent() override { return this; }
 
     // ---- Frame: status line, hints, menu, help, about ------------------------------------
-    void DisplayMessage(QObject* sender, const QString& text, bool busy);
+    void DisplayMessage(QObject* sender, const QString& text, bool busy) override;
     // A keystroke a field dropped: a beep, and the note (the field's limit) in the status line.
-    void NoteRefusedKey(const QString& note);
+    void NoteRefusedKey(const QString& note) override;
     bool hintsShown() const { return hintsShown_; }
     void SetMenuEntries();
     void Exit1Click();
     // Saves the pending account, entry and custom chart edits in turn, each through its own
     // checks; false as soon as one is refused (that edit stays open, the later ones untouched).
-    bool SavePendingEdits();
+    bool SavePendingEdits() override;
     // Saves pending edits before the program ends; one that cannot be saved is discarded only
     // when the user agrees. False: the program stays open on the edit.
-    bool SaveBeforeEnding();
+    bool SaveBeforeEnding() override;
     void Help2Click();
     void BackupFiles1Click();
     void About1Click();
@@ -79,21 +81,21 @@ public:
     void FormCreate();
     void FormActivate();
     // Selects the notebook page whose caption matches (without regard to case).
-    void ShowPage(const QString& caption);
+    void ShowPage(const QString& caption) override;
     int PageIndex(const QString& caption) const;
     // Every page after "Accounts" is usable only while an account exists; a closed page's tab
     // shows grey.
-    void SetPagesEnabled(bool enabled);
+    void SetPagesEnabled(bool enabled) override;
     // Message boxes of the program, all through the Dialogs seam.
-    void ShowError(const QString& text);
-    void ShowInformation(const QString& text);
-    quor::Answer Confirm(const QString& text);
+    void ShowError(const QString& text) override;
+    void ShowInformation(const QString& text) override;
+    quor::Answer Confirm(const QString& text) override;
     // Runs a handler's work; a store or file error ends it and shows its own text in an error box.
-    void RunGuarded(const std::function<void()>& work);
+    void RunGuarded(const std::function<void()>& work) override;
     // Opens a file, web address or "MAILTO:" address through the Shell seam; shows the launch
     // error and answers false when the desktop refuses it.
     bool LaunchApp(const QString& target, const QString& parameters, const QString& folder,
-                   int showState);
+                   int showState) override;
 
     // ---- Data store ------------------------------------------------------------------------
     void ConnectQuor();
@@ -171,30 +173,10 @@ public:
     // becomes current or the program ends; false when the store refused them (the edit stays).
     bool SavePendingCustomChart();
 
-    // ---- Update check (update/) ------------------------------------------------------------
-    void LookForUpdates1Click();
-    bool ConnectToWebSite();
-    bool DisconnectFromWebSite();
-    void IdFTP1AfterGet();
-    void IdFTP1Disconnected();
-    void LblPeekURLClick();
-    void LblPeekPnlCloseClick();
-    QLabel *LblPeekHdr = nullptr, *LblPeekShort = nullptr, *LblPeekLong = nullptr,
-           *LblPeekURL = nullptr, *LblPeekPnlClose = nullptr;
-    // The FTP client of the update check; its blocking work runs while the window keeps painting.
-    std::shared_ptr<quor::FtpClient> IdFTP1;
-    // True while a check runs: the menu item is disabled and the command does nothing.
-    bool UpdateCheckRunning = false;
+    // ---- Pages --------------------------------------------------------------------------
+    quor::UpdateNoticePage& updateNotice() { return *notice_; }
 
     // ---- Shared variables ------------------------------------------------------------------
-    QString DataDir;
-    QString ProgramDir;
-    bool DataConnected = false;
-    bool FirstActivation = true;
-    QDate Today;
-    QColor NoticePanelColor;
-    QString UpdateSitePassword;
-    QString CurrentAccountCode;
     QString AccountsSortField;
     bool AccountsSortAscending = true;
     QString AccountsSortOrder;
@@ -202,21 +184,10 @@ public:
     QDate EntryLoadedDate;
     QString ChartKind;
     bool ChartTableCreated = false;
-    bool UpdateSiteConnected = false;
-    bool ControlFileReceived = false;
-    // True once the start-up sequence asked the program to end.
-    bool Terminated = false;
-
-    // ---- Data components -------------------------------------------------------------------
-    quor::Database AdsConn;
-    std::unique_ptr<quor::Table> Accts, Accts2, AcctsTab, Detail, Detail2, Charts, ChartsC,
-        ChartsC2, AccTemp, DetTemp;
-    std::unique_ptr<quor::Query> QyAccts, Qy1, Qy2;
 
     // ---- Controls --------------------------------------------------------------------------
     QTabWidget* NBQuor = nullptr;
     QLabel* PnlMessage = nullptr;
-    QFrame* PnlSneakPeek = nullptr;
     QAction* Exit1 = nullptr;
     QAction* About1 = nullptr;
     QAction* Help2 = nullptr;
@@ -327,12 +298,10 @@ private:
     void BuildEntriesPage(QWidget* page);
     void BuildChartsPage(QWidget* page);
     void BuildCustomChartsPage(QWidget* page);
-    void BuildNoticePanel();
-    void CreateDataComponents();
     void RunStartupSequence();
     void EndProgram();
     // Closes the window and ends the program once SaveBeforeEnding agreed to it.
-    void CloseAfterEndingChecks();
+    void CloseAfterEndingChecks() override;
     // Drops the editor's pending change and shows the stored record again.
     void DiscardAccountEdit();
     void DiscardEntryEdit();
@@ -364,13 +333,10 @@ private:
     bool loadingEntry_ = false;
     bool syncingAccountGrid_ = false;
     int lastAcctsView_ = 0;
-    quor::Settings settings_;
-    quor::Seams seams_;
     bool hintsShown_ = true;
     bool busyCursor_ = false;
     bool startupRunning_ = false;
     bool endingChecked_ = false;
     bool endBackupDone_ = false;
-    // The data folder's lock, held from start-up to the end of the program.
-    std::unique_ptr<quor::FolderLock> folderLock_;
+    quor::UpdateNoticePage* notice_ = nullptr;
 };

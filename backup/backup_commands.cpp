@@ -60,19 +60,19 @@ void TFormQuor::BuildBackupMenu(QMenu* file) {
 }
 
 bool TFormQuor::DataReady() const {
-    return !FirstActivation && !Terminated && AdsConn.tablesAttached();
+    return !state_.FirstActivation && !state_.Terminated && state_.AdsConn.tablesAttached();
 }
 
 void TFormQuor::BackUpData1Click() {
     if (!DataReady() || !SavePendingEdits())
         return;
-    const QDateTime now(Today, QTime::currentTime());
+    const QDateTime now(state_.Today, QTime::currentTime());
     const QString target =
-        seams_.dialogs->saveFileName(this, QStringLiteral("Back Up Data"),
+        state_.seams.dialogs->saveFileName(this, QStringLiteral("Back Up Data"),
                                      QDir::home().filePath(BackupFileName(now)), kBackupFilter);
     if (target.isEmpty())
         return;
-    if (const QString refused = CheckWriteTarget(target, DataDir); !refused.isEmpty())
+    if (const QString refused = CheckWriteTarget(target, state_.DataDir); !refused.isEmpty())
         return ShowError(refused);
     QProgressDialog progress(QStringLiteral("Backing up your data ..."), QStringLiteral("Cancel"),
                              0, 1000, this);
@@ -80,7 +80,7 @@ void TFormQuor::BackUpData1Click() {
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(400);
     DisplayMessage(this, QStringLiteral("Backing up ..."), true);
-    const QString error = WriteBackup(DataDir, target, settings_.controlTablePassword,
+    const QString error = WriteBackup(state_.DataDir, target, state_.settings.controlTablePassword,
                                       [&progress](qint64 done, qint64 total) {
                                           progress.setValue(static_cast<int>(done * 1000 / total));
                                           return !progress.wasCanceled();
@@ -97,36 +97,36 @@ void TFormQuor::BackUpData1Click() {
 void TFormQuor::RestoreData1Click() {
     if (!DataReady() || !SavePendingEdits())
         return;
-    const QString file = seams_.dialogs->openFileName(this, QStringLiteral("Restore Data"),
-                                                      BackupsFolderFor(DataDir), kBackupFilter);
+    const QString file = state_.seams.dialogs->openFileName(this, QStringLiteral("Restore Data"),
+                                                      BackupsFolderFor(state_.DataDir), kBackupFilter);
     if (file.isEmpty())
         return;
     if (Confirm(QStringLiteral("Replace all your data with the backup %1? Your current data is "
                                "kept in the folder %2.")
-                    .arg(quoted(file), quoted(BackupsFolderFor(DataDir)))) != Answer::Yes)
+                    .arg(quoted(file), quoted(BackupsFolderFor(state_.DataDir)))) != Answer::Yes)
         return;
 
     // The folder's files are let go while they are swapped, then opened again either way.
     DisplayMessage(this, QStringLiteral("Restoring ..."), true);
     HideCharts();
-    for (Query* q : {QyAccts.get(), Qy1.get(), Qy2.get()})
+    for (Query* q : {state_.QyAccts.get(), state_.Qy1.get(), state_.Qy2.get()})
         q->close();
-    for (Table* t : {Accts.get(), Accts2.get(), AcctsTab.get(), Charts.get(), ChartsC.get(),
-                     ChartsC2.get(), Detail.get(), Detail2.get(), AccTemp.get(), DetTemp.get()})
+    for (Table* t : {state_.Accts.get(), state_.Accts2.get(), state_.AcctsTab.get(), state_.Charts.get(), state_.ChartsC.get(),
+                     state_.ChartsC2.get(), state_.Detail.get(), state_.Detail2.get(), state_.AccTemp.get(), state_.DetTemp.get()})
         t->close();
-    AdsConn.disconnect();
+    state_.AdsConn.disconnect();
     const RestoreResult r = RestoreBackup(
-        file, DataDir, BackupsFolderFor(DataDir), settings_.controlTablePassword,
-        settings_.supportPhone, QDateTime(Today, QTime::currentTime()), settings_.autoBackupKeep);
+        file, state_.DataDir, BackupsFolderFor(state_.DataDir), state_.settings.controlTablePassword,
+        state_.settings.supportPhone, QDateTime(state_.Today, QTime::currentTime()), state_.settings.autoBackupKeep);
     DisplayMessage(this, QString(), false);
     // A swap that could not be finished is never opened half done.
-    if (const QString pending = recoverDataFolder(DataDir); !pending.isEmpty()) {
+    if (const QString pending = recoverDataFolder(state_.DataDir); !pending.isEmpty()) {
         ShowError(r.error.isEmpty() ? pending : r.error);
         EndProgram();
         return;
     }
     try {
-        if (!AdsConn.connect(DataDir))
+        if (!state_.AdsConn.connect(state_.DataDir))
             throw StoreError("Connection to Quorbook failed.");
         OpenTables();
     } catch (const StoreError& e) {
@@ -146,13 +146,13 @@ void TFormQuor::RestoreData1Click() {
 
 void TFormQuor::ReloadAfterRestore() {
     RunGuarded([this] {
-        const bool accountsExist = !AcctsTab->isEmpty();
+        const bool accountsExist = !state_.AcctsTab->isEmpty();
         SetPagesEnabled(accountsExist);
         if (!accountsExist)
-            CurrentAccountCode.clear();
+            state_.CurrentAccountCode.clear();
         RebuildAccountList();
-        if (QyAccts->active() && !QyAccts->locate(QStringLiteral("ACode"), CurrentAccountCode))
-            QyAccts->first();
+        if (state_.QyAccts->active() && !state_.QyAccts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode))
+            state_.QyAccts->first();
         DBGAcctsRowChanged(this);
         DBGChartsCRowChanged(this);
         CalcValue();
@@ -162,29 +162,29 @@ void TFormQuor::ReloadAfterRestore() {
 void TFormQuor::ExportAccounts1Click() {
     if (!DataReady() || !SavePendingEdits())
         return;
-    const QString target = seams_.dialogs->saveFileName(
+    const QString target = state_.seams.dialogs->saveFileName(
         this, QStringLiteral("Export Accounts"),
         QDir::home().filePath(QStringLiteral("accounts.csv")), kCsvFilter);
     if (target.isEmpty())
         return;
-    const QString error = ExportAccounts(AdsConn, target);
+    const QString error = ExportAccounts(state_.AdsConn, target);
     if (!error.isEmpty())
         return ShowError(error);
     DisplayMessage(this, QStringLiteral("Accounts exported to %1").arg(quoted(target)), false);
 }
 
 void TFormQuor::ExportEntriesTo(bool currentAccountOnly) {
-    if (!DataReady() || (currentAccountOnly && CurrentAccountCode.isEmpty()) || !SavePendingEdits())
+    if (!DataReady() || (currentAccountOnly && state_.CurrentAccountCode.isEmpty()) || !SavePendingEdits())
         return;
     // Read after the save: a pending change of the account's code has just been stored.
-    const QString code = currentAccountOnly ? CurrentAccountCode : QString();
+    const QString code = currentAccountOnly ? state_.CurrentAccountCode : QString();
     const QString suggested =
         code.isEmpty() ? QStringLiteral("entries.csv") : QStringLiteral("entries-%1.csv").arg(code);
-    const QString target = seams_.dialogs->saveFileName(
+    const QString target = state_.seams.dialogs->saveFileName(
         this, QStringLiteral("Export Entries"), QDir::home().filePath(suggested), kCsvFilter);
     if (target.isEmpty())
         return;
-    const QString error = ExportEntries(AdsConn, target, code);
+    const QString error = ExportEntries(state_.AdsConn, target, code);
     if (!error.isEmpty())
         return ShowError(error);
     DisplayMessage(this, QStringLiteral("Entries exported to %1").arg(quoted(target)), false);
@@ -199,10 +199,10 @@ void TFormQuor::ExportAllEntries1Click() {
 }
 
 void TFormQuor::ImportEntries1Click() {
-    if (!DataReady() || CurrentAccountCode.isEmpty() || !SavePendingEdits())
+    if (!DataReady() || state_.CurrentAccountCode.isEmpty() || !SavePendingEdits())
         return;
-    const QString code = CurrentAccountCode;
-    const QString fileName = seams_.dialogs->openFileName(this, QStringLiteral("Import Entries"),
+    const QString code = state_.CurrentAccountCode;
+    const QString fileName = state_.seams.dialogs->openFileName(this, QStringLiteral("Import Entries"),
                                                           QDir::homePath(), kCsvFilter);
     if (fileName.isEmpty())
         return;
@@ -212,10 +212,10 @@ void TFormQuor::ImportEntries1Click() {
             QStringLiteral("%1 cannot be read: %2").arg(quoted(fileName), file.errorString()));
     file.close();
     RunGuarded([&] {
-        ImportEntriesDialog dialog(fileName, code, EntryDates(AdsConn, code), this);
+        ImportEntriesDialog dialog(fileName, code, EntryDates(state_.AdsConn, code), this);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        const ImportOutcome out = ApplyImport(AdsConn, code, dialog.plan(), dialog.existingDates());
+        const ImportOutcome out = ApplyImport(state_.AdsConn, code, dialog.plan(), dialog.existingDates());
         if (!out.error.isEmpty())
             return ShowError(QStringLiteral("Nothing was imported: %1").arg(out.error));
         CalcValue();
@@ -231,22 +231,22 @@ void TFormQuor::ImportEntries1Click() {
 
 void TFormQuor::BackUpAtEnd() {
     // Once per run, after pending edits were handled, and only on data that was opened.
-    if (endBackupDone_ || !DataReady() || settings_.autoBackupKeep <= 0)
+    if (endBackupDone_ || !DataReady() || state_.settings.autoBackupKeep <= 0)
         return;
     endBackupDone_ = true;
     DisplayMessage(this, QStringLiteral("Backing up ..."), true);
     const AutoBackupResult r =
-        AutoBackup(DataDir, BackupsFolderFor(DataDir), settings_.controlTablePassword,
-                   QDateTime(Today, QTime::currentTime()), settings_.autoBackupKeep);
+        AutoBackup(state_.DataDir, BackupsFolderFor(state_.DataDir), state_.settings.controlTablePassword,
+                   QDateTime(state_.Today, QTime::currentTime()), state_.settings.autoBackupKeep);
     DisplayMessage(this, QString(), false);
     if (!r.error.isEmpty())
-        NoteAutoBackupFailure(DataDir, r.error);
+        NoteAutoBackupFailure(state_.DataDir, r.error);
 }
 
 void TFormQuor::ReportAutoBackupFailure() {
     // What backups killed in an earlier run left beside the automatic backups goes first.
-    RemoveBackupLeftovers(BackupsFolderFor(DataDir));
-    const QString failure = TakeAutoBackupFailure(DataDir);
+    RemoveBackupLeftovers(BackupsFolderFor(state_.DataDir));
+    const QString failure = TakeAutoBackupFailure(state_.DataDir);
     if (!failure.isEmpty())
         ShowError(QStringLiteral("The automatic backup when Quorbook last ended failed: %1")
                       .arg(failure));

@@ -48,9 +48,9 @@ struct Window {
         form = std::make_unique<TFormQuor>(Settings::shipped(), seams.make(f.program()));
         form->resize(1280, 900);
         form->FormActivate();
-        if (form->Terminated || !seams.dialogs->errors().isEmpty())
+        if (form->state().Terminated || !seams.dialogs->errors().isEmpty())
             qFatal("the window did not start");
-        QSqlQuery q = form->AdsConn.exec(QStringLiteral("SELECT ACode FROM Accts ORDER BY ACode"));
+        QSqlQuery q = form->state().AdsConn.exec(QStringLiteral("SELECT ACode FROM Accts ORDER BY ACode"));
         while (q.next())
             codes << q.value(0).toString();
         form->CalChartStart->setSelectedDate(kStart);
@@ -58,7 +58,7 @@ struct Window {
     }
     // What the chart list does before it calls ShowChart.
     void prepare(const QString& builtin, const QStringList& requested, const QString& kind) {
-        form->Charts->findKey({QStringLiteral("$"), builtin});
+        form->state().Charts->findKey({QStringLiteral("$"), builtin});
         form->LBCode->clear();
         form->LBCode->addItems(requested);
         form->ChartKind = kind;
@@ -78,7 +78,7 @@ void readFloor(TFormQuor& form, const QStringList& codes) {
         a.append(c);
     const QByteArray json = QJsonDocument(a).toJson(QJsonDocument::Compact);
     const QByteArray end = kEnd.toString(Qt::ISODate).toUtf8();
-    sqlite3* db = *static_cast<sqlite3* const*>(form.AdsConn.sql().driver()->handle().data());
+    sqlite3* db = *static_cast<sqlite3* const*>(form.state().AdsConn.sql().driver()->handle().data());
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT ADCode, ADDate, ADFee, ADPrice, ADShares FROM Detail WHERE ADDate "

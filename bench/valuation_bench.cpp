@@ -30,7 +30,7 @@ struct Window {
         form = std::make_unique<TFormQuor>(Settings::shipped(), seams.make(f.program()));
         form->resize(1280, 900);
         form->FormActivate();
-        if (form->Terminated || !seams.dialogs->errors().isEmpty())
+        if (form->state().Terminated || !seams.dialogs->errors().isEmpty())
             qFatal("the window did not start");
     }
 };
@@ -39,13 +39,13 @@ void BM_CalcValue(benchmark::State& state) {
     Window w(SampleFolderFor(static_cast<int>(state.range(0))));
     for (auto _ : state)
         w.form->CalcValue();
-    state.counters["accounts"] = static_cast<double>(w.form->QyAccts->recordCount());
+    state.counters["accounts"] = static_cast<double>(w.form->state().QyAccts->recordCount());
 }
 
 void BM_LatestEntryFloor(benchmark::State& state) {
     Window w(SampleFolderFor(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        QSqlQuery q = w.form->AdsConn.exec(QStringLiteral(
+        QSqlQuery q = w.form->state().AdsConn.exec(QStringLiteral(
             "Select a.ACode, (Select d.ADShares * d.ADPrice from Detail d Where d.ADCode = a.ACode "
             "Order By d.ADDate Desc Limit 1) from Accts a Where a.ACloseDate is null"));
         int rows = 0;
@@ -63,7 +63,7 @@ void BM_Startup(benchmark::State& state) {
     const Folder& f = SampleFolderFor(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Window w(f);
-        benchmark::DoNotOptimize(w.form->CurrentAccountCode);
+        benchmark::DoNotOptimize(w.form->state().CurrentAccountCode);
     }
 }
 

@@ -4,7 +4,7 @@
 // was deleted is made again with its first defaults.
 
 #include "app/tformquor.h"
-#include "app/widgets.h"
+#include "ui/widgets.h"
 #include "catalogue/chart_rules.h"
 #include "catalogue/custom_charts_p.h"
 #include "store/schema.h"
@@ -59,7 +59,7 @@ void TFormQuor::BuildChartList() {
 }
 
 void TFormQuor::LBChartsClick(QObject* sender) {
-    if (AcctsTab->isEmpty())
+    if (state_.AcctsTab->isEmpty())
         return;
     const QList<QListWidgetItem*> selected = LBCharts->selectedItems();
     if (selected.isEmpty())
@@ -76,63 +76,63 @@ void TFormQuor::LBChartsClick(QObject* sender) {
         // Only while the request is prepared: the build keeps its own cursor, and every message
         // box comes up with the normal one.
         BusyCursor busy;
-        if (!Charts->findKey({QStringLiteral("$"), entry->rowName})) {
+        if (!state_.Charts->findKey({QStringLiteral("$"), entry->rowName})) {
             // A deleted built-in row comes back as a new data folder has it.
             const BuiltinChart* row = FindBuiltinChart(entry->rowName);
             if (!row)
                 return;
-            const bool editorEmpty = !ChartsC->active() || ChartsC->isEmpty();
-            Charts->append();
-            Charts->setValue(QStringLiteral("CuInternal"), QStringLiteral("$"));
-            Charts->setValue(QStringLiteral("CuName"), row->name);
-            Charts->setValue(QStringLiteral("CuTitle"), QString());
-            Charts->setValue(QStringLiteral("CuType"), row->type);
-            Charts->setValue(QStringLiteral("CuCode"), QString());
-            Charts->setValue(QStringLiteral("CuLegend"), row->legend);
-            Charts->setValue(QStringLiteral("CuGainLoss"), row->gainLoss);
-            Charts->post();
+            const bool editorEmpty = !state_.ChartsC->active() || state_.ChartsC->isEmpty();
+            state_.Charts->append();
+            state_.Charts->setValue(QStringLiteral("CuInternal"), QStringLiteral("$"));
+            state_.Charts->setValue(QStringLiteral("CuName"), row->name);
+            state_.Charts->setValue(QStringLiteral("CuTitle"), QString());
+            state_.Charts->setValue(QStringLiteral("CuType"), row->type);
+            state_.Charts->setValue(QStringLiteral("CuCode"), QString());
+            state_.Charts->setValue(QStringLiteral("CuLegend"), row->legend);
+            state_.Charts->setValue(QStringLiteral("CuGainLoss"), row->gainLoss);
+            state_.Charts->post();
             // The custom chart grid lists it again.
             if (editorEmpty) {
-                ChartsC->close();
-                ChartsC->open();
-                ChartsC->first();
+                state_.ChartsC->close();
+                state_.ChartsC->open();
+                state_.ChartsC->first();
                 DBGChartsCRowChanged(this);
             } else {
                 SyncCustomChartGrid();
             }
-            if (!Charts->findKey({QStringLiteral("$"), entry->rowName}))
+            if (!state_.Charts->findKey({QStringLiteral("$"), entry->rowName}))
                 return;
         }
 
-        Charts->edit();
+        state_.Charts->edit();
         LBCode->clear();
         ChartKind = entry->kind;
-        const QString code = AcctsTab->asString(QStringLiteral("ACode"));
-        const QString category = AcctsTab->asString(QStringLiteral("ACategory"));
-        Charts->setValue(
+        const QString code = state_.AcctsTab->asString(QStringLiteral("ACode"));
+        const QString category = state_.AcctsTab->asString(QStringLiteral("ACategory"));
+        state_.Charts->setValue(
             QStringLiteral("CuTitle"),
-            CatalogueTitle(*entry, AcctsTab->asString(QStringLiteral("AName")), category));
+            CatalogueTitle(*entry, state_.AcctsTab->asString(QStringLiteral("AName")), category));
         switch (entry->codes) {
         case CatalogueCodes::EveryAccount:
-            for (Accts2->first(); !Accts2->eof(); Accts2->next())
-                LBCode->addItem(Accts2->asString(QStringLiteral("ACode")));
+            for (state_.Accts2->first(); !state_.Accts2->eof(); state_.Accts2->next())
+                LBCode->addItem(state_.Accts2->asString(QStringLiteral("ACode")));
             break;
         case CatalogueCodes::CurrentAccount:
             LBCode->addItem(code);
             break;
         case CatalogueCodes::CurrentCategory:
-            Qy1->close();
-            Qy1->setText({QStringLiteral("Select ACode from Accts"),
+            state_.Qy1->close();
+            state_.Qy1->setText({QStringLiteral("Select ACode from Accts"),
                           QStringLiteral("Where ifnull(ACategory, '') = ?")},
                          {category});
-            Qy1->open();
-            for (Qy1->first(); !Qy1->eof(); Qy1->next())
-                LBCode->addItem(Qy1->asString(QStringLiteral("ACode")));
-            Qy1->close();
-            Charts->setValue(QStringLiteral("CuLegend"), BGChartByAcct->down());
+            state_.Qy1->open();
+            for (state_.Qy1->first(); !state_.Qy1->eof(); state_.Qy1->next())
+                LBCode->addItem(state_.Qy1->asString(QStringLiteral("ACode")));
+            state_.Qy1->close();
+            state_.Charts->setValue(QStringLiteral("CuLegend"), BGChartByAcct->down());
             break;
         }
-        Charts->post();
+        state_.Charts->post();
     }
     ShowChart(sender);
 }

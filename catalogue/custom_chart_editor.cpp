@@ -2,8 +2,8 @@
 // add and remove (one account or a whole category), save with the free-name rule, and drawing.
 
 #include "accounts/account_rules.h"
-#include "app/binding.h"
-#include "app/tablemodel.h"
+#include "ui/binding.h"
+#include "ui/tablemodel.h"
 #include "app/tformquor.h"
 #include "catalogue/chart_rules.h"
 #include "catalogue/custom_charts_p.h"
@@ -47,7 +47,7 @@ void quor::ShowChartName(QLineEdit* edit, const QString& name) {
 void TFormQuor::SyncCustomChartGrid() {
     custom_->syncingGrid = true;
     ChartsCModel->reload();
-    const int row = ChartsC->active() ? ChartsCModel->rowOf(ChartsC->rowId()) : -1;
+    const int row = state_.ChartsC->active() ? ChartsCModel->rowOf(state_.ChartsC->rowId()) : -1;
     if (row >= 0) {
         DBGChartsC->setCurrentIndex(ChartsCModel->index(row, 0));
         DBGChartsC->selectRow(row);
@@ -58,12 +58,12 @@ void TFormQuor::SyncCustomChartGrid() {
 void TFormQuor::FillAccountPicker() {
     const QString chosen = chosenCode(LUAcct);
     LUAcct->clear();
-    if (Accts2->active()) {
+    if (state_.Accts2->active()) {
         QStringList codes;
         ChartIdentities ids;
-        for (Accts2->first(); !Accts2->eof(); Accts2->next()) {
-            codes << Accts2->asString(QStringLiteral("ACode"));
-            ids.addAccount(codes.back(), Accts2->asString(QStringLiteral("AName")), QString());
+        for (state_.Accts2->first(); !state_.Accts2->eof(); state_.Accts2->next()) {
+            codes << state_.Accts2->asString(QStringLiteral("ACode"));
+            ids.addAccount(codes.back(), state_.Accts2->asString(QStringLiteral("AName")), QString());
         }
         ids.finish();
         for (const QString& code : codes)
@@ -74,18 +74,18 @@ void TFormQuor::FillAccountPicker() {
 
 void TFormQuor::DBGChartsCRowChanged(QObject*) {
     SyncCustomChartGrid();
-    if (!ChartsC->active() || ChartsC->isEmpty())
+    if (!state_.ChartsC->active() || state_.ChartsC->isEmpty())
         return;
     PnlCustomChart->show();
     custom_->loading = true;
-    const QString name = ChartsC->asString(QStringLiteral("CuName"));
+    const QString name = state_.ChartsC->asString(QStringLiteral("CuName"));
     // The limit first: the binder's refresh would cut a longer stored name to it.
     EFCuName->setMaxLength(std::max(kChartNameTypedLimit, static_cast<int>(name.size())));
     custom_->binder->refresh();
     ShowChartName(EFCuName, name);
-    EFCuTitle->setText(ChartsC->asString(QStringLiteral("CuTitle")));
+    EFCuTitle->setText(state_.ChartsC->asString(QStringLiteral("CuTitle")));
     LBCuCode->clear();
-    LBCuCode->addItems(SortedCodes(CodeListLines(ChartsC->asString(QStringLiteral("CuCode")))));
+    LBCuCode->addItems(SortedCodes(CodeListLines(state_.ChartsC->asString(QStringLiteral("CuCode")))));
     FillAccountPicker();
     custom_->loading = false;
     // Last: filling the fields raised their change notifications.
@@ -100,34 +100,34 @@ void TFormQuor::BtnCustomAddClick(QObject*) {
     if (!SavePendingCustomChart())
         return;
     const QString name = FirstFreeName(QStringLiteral("New Chart"), [this](const QString& n) {
-        return ChartsC2->findKey({QString(), n});
+        return state_.ChartsC2->findKey({QString(), n});
     });
     HideCharts();
-    ChartsC->append();
-    ChartsC->setValue(QStringLiteral("CuInternal"), QString());
-    ChartsC->setValue(QStringLiteral("CuName"), name);
-    ChartsC->setValue(QStringLiteral("CuType"), QStringLiteral("L"));
-    ChartsC->setValue(QStringLiteral("CuLegend"), false);
-    ChartsC->setValue(QStringLiteral("CuGainLoss"), false);
-    ChartsC->post();
+    state_.ChartsC->append();
+    state_.ChartsC->setValue(QStringLiteral("CuInternal"), QString());
+    state_.ChartsC->setValue(QStringLiteral("CuName"), name);
+    state_.ChartsC->setValue(QStringLiteral("CuType"), QStringLiteral("L"));
+    state_.ChartsC->setValue(QStringLiteral("CuLegend"), false);
+    state_.ChartsC->setValue(QStringLiteral("CuGainLoss"), false);
+    state_.ChartsC->post();
     DBGChartsCRowChanged(BtnCustomAdd);
     EFCuName->setFocus();
     EFCuName->selectAll();
 }
 
 void TFormQuor::BtnCustomDelClick(QObject*) {
-    if (ChartsC->isEmpty())
+    if (state_.ChartsC->isEmpty())
         return;
-    if (!ChartsC2->gotoRowId(ChartsC->rowId()))
+    if (!state_.ChartsC2->gotoRowId(state_.ChartsC->rowId()))
         return;
-    const QString stored = ChartsC2->asString(QStringLiteral("CuName"));
+    const QString stored = state_.ChartsC2->asString(QStringLiteral("CuName"));
     if (Confirm(QStringLiteral("Delete \"") + stored + QStringLiteral("\"?")) != Answer::Yes)
         return;
     // The chart being deleted takes its unsaved changes with it.
-    ChartsC->cancel();
+    state_.ChartsC->cancel();
     HideCharts();
-    ChartsC->remove();
-    if (ChartsC->isEmpty()) {
+    state_.ChartsC->remove();
+    if (state_.ChartsC->isEmpty()) {
         SyncCustomChartGrid();
         LBCuCode->clear();
         setSaveButtonState(BtnCustomSave, false);
@@ -156,19 +156,19 @@ void TFormQuor::BtnCuCodeDelClick(QObject* sender) {
 
 void TFormQuor::BtnCuCodeAddCatClick(QObject* sender) {
     const QString remembered = chosenCode(LUAcct);
-    if (remembered.isEmpty() || !Accts2->findKey({remembered}))
+    if (remembered.isEmpty() || !state_.Accts2->findKey({remembered}))
         return;
-    const QString category = Accts2->asString(QStringLiteral("ACategory"));
+    const QString category = state_.Accts2->asString(QStringLiteral("ACategory"));
     HideCharts();
-    Qy1->close();
-    Qy1->setText({QStringLiteral("Select distinct ACode from Accts"),
+    state_.Qy1->close();
+    state_.Qy1->setText({QStringLiteral("Select distinct ACode from Accts"),
                   QStringLiteral("Where ifnull(ACategory, '') = ?")},
                  {category});
-    Qy1->open();
+    state_.Qy1->open();
     QStringList found;
-    for (Qy1->first(); !Qy1->eof(); Qy1->next())
-        found << Qy1->asString(QStringLiteral("ACode"));
-    Qy1->close();
+    for (state_.Qy1->first(); !state_.Qy1->eof(); state_.Qy1->next())
+        found << state_.Qy1->asString(QStringLiteral("ACode"));
+    state_.Qy1->close();
     for (const QString& code : found) {
         choose(LUAcct, code);
         BtnCuCodeAddClick(sender);
@@ -181,13 +181,13 @@ void TFormQuor::BtnCuCodeDelCatClick(QObject* sender) {
     if (remembered.isEmpty() || LBCuCode->count() == 0)
         return;
     const QString category =
-        Accts2->findKey({remembered}) ? Accts2->asString(QStringLiteral("ACategory")) : QString();
+        state_.Accts2->findKey({remembered}) ? state_.Accts2->asString(QStringLiteral("ACategory")) : QString();
     const QStringList kept = RemoveCategoryCodes(
         listEntries(LBCuCode),
         [this](const QString& code) -> std::optional<QString> {
-            if (!Accts2->findKey({code}))
+            if (!state_.Accts2->findKey({code}))
                 return std::nullopt;
-            return Accts2->asString(QStringLiteral("ACategory"));
+            return state_.Accts2->asString(QStringLiteral("ACategory"));
         },
         category);
     LBCuCode->clear();
@@ -197,23 +197,23 @@ void TFormQuor::BtnCuCodeDelCatClick(QObject* sender) {
 }
 
 void TFormQuor::SaveCustomChart() {
-    if (!ChartsC->active() || ChartsC->isEmpty() || !ChartsC2->gotoRowId(ChartsC->rowId()))
+    if (!state_.ChartsC->active() || state_.ChartsC->isEmpty() || !state_.ChartsC2->gotoRowId(state_.ChartsC->rowId()))
         return;
     BusyCursor busy;
-    const QString internal = ChartsC2->asString(QStringLiteral("CuInternal"));
-    const QString stored = ChartsC2->asString(QStringLiteral("CuName"));
+    const QString internal = state_.ChartsC2->asString(QStringLiteral("CuInternal"));
+    const QString stored = state_.ChartsC2->asString(QStringLiteral("CuName"));
     const QString typed = EFCuName->text();
     QString name = typed;
     if (typed != stored) {
         // A name is free when no other stored row of the same kind (custom or built-in) has it.
         name = FirstFreeName(typed, [&](const QString& n) {
-            return n == stored || ChartsC2->findKey({internal, n});
+            return n == stored || state_.ChartsC2->findKey({internal, n});
         });
     }
-    ChartsC->edit();
-    ChartsC->setValue(QStringLiteral("CuName"), name);
-    ChartsC->setValue(QStringLiteral("CuCode"), CodeListText(listEntries(LBCuCode)));
-    ChartsC->post();
+    state_.ChartsC->edit();
+    state_.ChartsC->setValue(QStringLiteral("CuName"), name);
+    state_.ChartsC->setValue(QStringLiteral("CuCode"), CodeListText(listEntries(LBCuCode)));
+    state_.ChartsC->post();
     HideCharts();
     custom_->loading = true;
     ShowChartName(EFCuName, name);
@@ -239,19 +239,19 @@ bool TFormQuor::SavePendingCustomChart() {
 }
 
 void TFormQuor::BtnCustomChartClick(QObject* sender) {
-    if (AcctsTab->isEmpty() || LBCuCode->count() == 0)
+    if (state_.AcctsTab->isEmpty() || LBCuCode->count() == 0)
         return;
     HideCharts();
     // The account, entry and chart edits are saved first; a refused save draws nothing.
     if (!SavePendingEdits())
         return;
-    if (!ChartsC2->gotoRowId(ChartsC->rowId()))
+    if (!state_.ChartsC2->gotoRowId(state_.ChartsC->rowId()))
         return;
-    ChartKind = WorkChartKind(ChartsC2->asString(QStringLiteral("CuType")));
+    ChartKind = WorkChartKind(state_.ChartsC2->asString(QStringLiteral("CuType")));
     LBCode->clear();
     LBCode->addItems(listEntries(LBCuCode));
-    if (!Charts->findKey({ChartsC2->asString(QStringLiteral("CuInternal")),
-                          ChartsC2->asString(QStringLiteral("CuName"))}))
+    if (!state_.Charts->findKey({state_.ChartsC2->asString(QStringLiteral("CuInternal")),
+                          state_.ChartsC2->asString(QStringLiteral("CuName"))}))
         return;
     // The chart list's highlight would name another chart than the one shown.
     LBCharts->clearSelection();

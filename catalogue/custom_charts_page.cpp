@@ -1,8 +1,8 @@
 // The "Custom Charts" page: the grid of chart definitions, the editor panel with its code list,
 // and how the controls reach the handlers.
 
-#include "app/binding.h"
-#include "app/tablemodel.h"
+#include "ui/binding.h"
+#include "ui/tablemodel.h"
 #include "app/tformquor.h"
 #include "catalogue/custom_charts_p.h"
 
@@ -75,7 +75,7 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
     DBGChartsC->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
     DBGChartsC->horizontalHeader()->setSectionsClickable(false);
     DBGChartsC->horizontalHeader()->setHighlightSections(false);
-    ChartsCModel = new TableModel(*ChartsC,
+    ChartsCModel = new TableModel(*state_.ChartsC,
                                   {{QStringLiteral("CuName"), QStringLiteral("Name"), {}},
                                    {QStringLiteral("CuType"), QStringLiteral("Type"), {}}},
                                   this);
@@ -87,7 +87,7 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
     DBGChartsC->horizontalHeader()->setStretchLastSection(true);
     DBGChartsC->setFixedWidth(DBGChartsC->columnWidth(0) + DBGChartsC->columnWidth(1) +
                               DBGChartsC->verticalScrollBar()->sizeHint().width() + 6);
-    connect(ChartsC.get(), &Table::afterPost, this, [this] { SyncCustomChartGrid(); });
+    connect(state_.ChartsC.get(), &Table::afterPost, this, [this] { SyncCustomChartGrid(); });
     connect(DBGChartsC->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (custom_->syncingGrid || !current.isValid())
@@ -99,7 +99,7 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
                         return;
                     }
                     if (wanted >= 0)
-                        ChartsC->gotoRowId(wanted);
+                        state_.ChartsC->gotoRowId(wanted);
                     DBGChartsCRowChanged(DBGChartsC);
                 });
             });
@@ -214,7 +214,7 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
     body->addStretch(1);
     layout->addLayout(body, 1);
 
-    custom_->binder = new FieldBinder(*ChartsC, this);
+    custom_->binder = new FieldBinder(*state_.ChartsC, this);
     custom_->binder->bindText(EFCuName, QStringLiteral("CuName"));
     EFCuName->setMaxLength(kChartNameTypedLimit);
     custom_->binder->bindText(EFCuTitle, QStringLiteral("CuTitle"));
@@ -263,7 +263,7 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
         if (NBQuor->widget(index) != PageCustomCharts)
             return;
         RunGuarded([this] {
-            if (!BtnCustomSave->isEnabled() && ChartsC->active() && !ChartsC->isEmpty())
+            if (!BtnCustomSave->isEnabled() && state_.ChartsC->active() && !state_.ChartsC->isEmpty())
                 DBGChartsCRowChanged(NBQuor);
             else
                 FillAccountPicker();

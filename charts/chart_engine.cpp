@@ -31,13 +31,13 @@ void setItems(QListWidget* list, const QStringList& texts) {
 
 ChartRequest readRequest(TFormQuor& w) {
     ChartRequest r;
-    r.type = w.Charts->active() ? w.Charts->asString(QStringLiteral("CuType")) : QString();
-    r.gainLoss = w.Charts->active() && w.Charts->asBool(QStringLiteral("CuGainLoss"));
+    r.type = w.state().Charts->active() ? w.state().Charts->asString(QStringLiteral("CuType")) : QString();
+    r.gainLoss = w.state().Charts->active() && w.state().Charts->asBool(QStringLiteral("CuGainLoss"));
     r.codes = items(w.LBCode);
     r.chartKind = w.ChartKind;
     r.start = w.CalChartStart->selectedDate();
     r.end = w.CalChartEnd->selectedDate();
-    r.today = w.Today;
+    r.today = w.state().Today;
     r.span = w.BGChartSpanQuarter->down() ? ChartSpan::Quarterly
              : w.BGChartSpanYear->down()  ? ChartSpan::Yearly
                                           : ChartSpan::Monthly;
@@ -93,7 +93,7 @@ QString valueFormat(ChartValueKind kind) {
 // The chart description common to both charts: titles, formats, fonts and view.
 ChartData chartFrame(TFormQuor& w, const ChartRequest& r) {
     ChartData data;
-    const QString title = w.Charts->asString(QStringLiteral("CuTitle"));
+    const QString title = w.state().Charts->asString(QStringLiteral("CuTitle"));
     data.title1 = title.isEmpty() ? valueWord(r.valueKind)
                                   : title + QStringLiteral(": ") + valueWord(r.valueKind);
     data.title2 = FormatUserDate(r.start) + QStringLiteral(" to ") + FormatUserDate(r.end);
@@ -129,13 +129,13 @@ QStringList texts(const ChartTableRows& t, const QString& column) {
 // Every account of the data folder: the colours and names of the chart's series.
 ChartIdentities readIdentities(TFormQuor& w) {
     ChartIdentities ids;
-    w.Qy2->close();
-    w.Qy2->setText({QStringLiteral("Select ACode, AName, ifnull(ACategory, '') as ACat"),
+    w.state().Qy2->close();
+    w.state().Qy2->setText({QStringLiteral("Select ACode, AName, ifnull(ACategory, '') as ACat"),
                     QStringLiteral("from Accts")});
-    w.Qy2->open();
-    for (const auto& row : w.Qy2->rows())
+    w.state().Qy2->open();
+    for (const auto& row : w.state().Qy2->rows())
         ids.addAccount(row.value(0).toString(), row.value(1).toString(), row.value(2).toString());
-    w.Qy2->close();
+    w.state().Qy2->close();
     ids.finish();
     return ids;
 }
@@ -198,7 +198,7 @@ void renderCurrent(TFormQuor& w, const ChartRequest& r, const ChartTableRows& t)
         data.series.push_back(std::move(s));
     }
     data.legendStyle = LegendStyle::Automatic;
-    data.legendVisible = w.Charts->asBool(QStringLiteral("CuLegend"));
+    data.legendVisible = w.state().Charts->asBool(QStringLiteral("CuLegend"));
     w.ChartCurrent->setChartData(std::move(data));
     w.ChartCurrent->show();
 }
@@ -212,8 +212,8 @@ void TFormQuor::ShowChart(QObject*) {
         struct CloseQueries {
             TFormQuor* w;
             ~CloseQueries() {
-                w->Qy1->close();
-                w->Qy2->close();
+                w->state().Qy1->close();
+                w->state().Qy2->close();
             }
         } closeQueries{this};
 
@@ -225,14 +225,14 @@ void TFormQuor::ShowChart(QObject*) {
         std::optional<BusyCursor> busy(std::in_place);
         ChartLists lists = readLists(*this);
         const ChartOutcome outcome =
-            BuildChart(AdsConn, request, lists, ChartTableCreated, QLocale());
+            BuildChart(state_.AdsConn, request, lists, ChartTableCreated, QLocale());
         writeLists(*this, lists);
         if (outcome != ChartOutcome::Built) {
             busy.reset();
             ShowError(ChartOutcomeMessage(outcome, lists));
             return;
         }
-        const ChartTableRows rows = ReadChartTable(AdsConn);
+        const ChartTableRows rows = ReadChartTable(state_.AdsConn);
         if (request.isPie())
             renderPie(*this, request, rows);
         else
@@ -246,7 +246,7 @@ void TFormQuor::HideCharts() {
     ChartPie->hide();
     if (ChartTableCreated) {
         ChartTableCreated = false;
-        DropChartTable(AdsConn);
+        DropChartTable(state_.AdsConn);
     }
 }
 
@@ -274,8 +274,8 @@ void TFormQuor::SpnChartPieRotationClick(QObject*, SpinState state) {
     else
         angle = angle == 360 ? 0 : angle + 1;
     EFChartPieRotation->setText(QString::number(angle));
-    if (!ChartPie->isHidden() && Charts->active() &&
-        Charts->asString(QStringLiteral("CuType")).startsWith(QLatin1Char('P')))
+    if (!ChartPie->isHidden() && state_.Charts->active() &&
+        state_.Charts->asString(QStringLiteral("CuType")).startsWith(QLatin1Char('P')))
         ChartPie->setPieRotation(angle);
 }
 

@@ -27,10 +27,10 @@ void TFormQuor::BtnChartPrintClick(QObject* sender) {
     ChartWidget* chart = shownChart(ChartPie, ChartCurrent);
     if (!chart)
         return;
-    std::unique_ptr<QPrinter> printer = seams_.printer->makePrinter();
+    std::unique_ptr<QPrinter> printer = state_.seams.printer->makePrinter();
     printer->setPageOrientation(BGChartPrintDirLandscape->down() ? QPageLayout::Landscape
                                                                  : QPageLayout::Portrait);
-    if (!seams_.printer->setup(this, *printer))
+    if (!state_.seams.printer->setup(this, *printer))
         return;
     // The user may have turned the page in the dialog.
     if (printer->pageLayout().orientation() == QPageLayout::Landscape)
@@ -40,7 +40,7 @@ void TFormQuor::BtnChartPrintClick(QObject* sender) {
 
     chart->setFontSizes(ChartFontSizes::print());
     chart->setFooter(QString());
-    chart->setFooter(settings_.footerNotice);
+    chart->setFooter(state_.settings.footerNotice);
     printer->setDocName(chart->objectName());
     QString error;
     if (!chart->print(printer.get(), &error)) {
@@ -60,7 +60,7 @@ void TFormQuor::BtnChartExportClick(QObject*) {
     ChartWidget* chart = shownChart(ChartPie, ChartCurrent);
     if (!chart)
         return;
-    QString fileName = seams_.dialogs->saveFileName(
+    QString fileName = state_.seams.dialogs->saveFileName(
         this, QStringLiteral("Export Chart"), QDir::home().filePath(QStringLiteral("Chart.png")),
         QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"));
     if (fileName.isEmpty())

@@ -22,15 +22,15 @@ void TFormQuor::BtnEntriesChartClick(QObject* sender) {
         return;
 
     QDate first = kEmptyDate, last = kEmptyDate;
-    if (Detail->active() && !Detail->isEmpty()) {
-        const qint64 current = Detail->rowId();
-        const QDate currentDate = Detail->asDate(QStringLiteral("ADDate"));
-        Detail->first();
-        first = Detail->asDate(QStringLiteral("ADDate"));
-        Detail->last();
-        last = Detail->asDate(QStringLiteral("ADDate"));
-        if (!Detail->locate(QStringLiteral("ADDate"), currentDate))
-            Detail->gotoRowId(current);
+    if (state_.Detail->active() && !state_.Detail->isEmpty()) {
+        const qint64 current = state_.Detail->rowId();
+        const QDate currentDate = state_.Detail->asDate(QStringLiteral("ADDate"));
+        state_.Detail->first();
+        first = state_.Detail->asDate(QStringLiteral("ADDate"));
+        state_.Detail->last();
+        last = state_.Detail->asDate(QStringLiteral("ADDate"));
+        if (!state_.Detail->locate(QStringLiteral("ADDate"), currentDate))
+            state_.Detail->gotoRowId(current);
     }
     CalChartStart->setSelectedDate(first);
     CalChartEnd->setSelectedDate(last);

@@ -1,7 +1,7 @@
 // The "Entries" page: the account's name, the entry grid, the entry panel and the buttons.
 
-#include "app/binding.h"
-#include "app/tablemodel.h"
+#include "ui/binding.h"
+#include "ui/tablemodel.h"
 #include "app/tformquor.h"
 #include "core/routines.h"
 #include "entries/valuation_rules.h"
@@ -63,9 +63,9 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     LblEntriesAcctName->setFont(nameFont);
     head->addWidget(LblEntriesAcctName, 1);
     // The name follows the account the editor shows.
-    connect(AcctsTab.get(), &Table::afterScroll, this, [this] {
+    connect(state_.AcctsTab.get(), &Table::afterScroll, this, [this] {
         setValueText(LblEntriesAcctName, QStringLiteral("Account name"),
-                     AcctsTab->active() ? AcctsTab->asString(QStringLiteral("AName")) : QString());
+                     state_.AcctsTab->active() ? state_.AcctsTab->asString(QStringLiteral("AName")) : QString());
     });
 
     BtnDetailAdd = new ShapeButton(ShapeButton::Shape::Plus, kBlue,
@@ -120,7 +120,7 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     setHint(DBGDetail, QStringLiteral("Entry history"));
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     DetailModel = new TableModel(
-        *Detail,
+        *state_.Detail,
         {{QStringLiteral("ADCode"), QStringLiteral("Code"), {}},
          {QStringLiteral("ADDate"), QStringLiteral("Date"), dateText},
          {QStringLiteral("ADFee"), QStringLiteral("Fee"),
@@ -144,18 +144,18 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     // The grid only ever lists one account's entries: until the account load filters the
     // table it shows none (and never reads the whole table).
     auto reloadEntries = [this] {
-        if (Detail->active() && Detail->filtered())
+        if (state_.Detail->active() && state_.Detail->filtered())
             DetailModel->reload();
         else
             DetailModel->clear();
         SyncDetailGrid();
     };
-    connect(Detail.get(), &Table::afterPost, this, reloadEntries);
-    connect(Detail.get(), &Table::stateChanged, this, [this, reloadEntries] {
-        if (Detail->state() == Table::State::Browse || Detail->state() == Table::State::Inactive)
+    connect(state_.Detail.get(), &Table::afterPost, this, reloadEntries);
+    connect(state_.Detail.get(), &Table::stateChanged, this, [this, reloadEntries] {
+        if (state_.Detail->state() == Table::State::Browse || state_.Detail->state() == Table::State::Inactive)
             reloadEntries();
     });
-    connect(Detail.get(), &Table::afterScroll, this, [this] { SyncDetailGrid(); });
+    connect(state_.Detail.get(), &Table::afterScroll, this, [this] { SyncDetailGrid(); });
     connect(DBGDetail->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (syncingDetailGrid_ || !current.isValid())
@@ -167,7 +167,7 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
                         return;
                     }
                     if (wanted >= 0)
-                        Detail->gotoRowId(wanted);
+                        state_.Detail->gotoRowId(wanted);
                     DBGDetailRowChanged(DBGDetail);
                 });
             });
@@ -208,7 +208,7 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     });
     panel->addWidget(CalADDate, 1, 0, 1, 3);
 
-    DetailBinder = new FieldBinder(*Detail, this);
+    DetailBinder = new FieldBinder(*state_.Detail, this);
     connect(DetailBinder, &FieldBinder::failed, this, &TFormQuor::ShowError);
     connect(DetailBinder, &FieldBinder::refused, this, &TFormQuor::NoteRefusedKey);
     auto row = [&](QLineEdit*& edit, const QString& label, const QString& hint, int r) {
@@ -249,7 +249,7 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
         else
             DetailCalcValue();
     });
-    connect(Detail.get(), &Table::afterScroll, this, [this] { ShowEntryDate(); });
+    connect(state_.Detail.get(), &Table::afterScroll, this, [this] { ShowEntryDate(); });
     // Whatever brings an entry into the panel (choosing it, loading an account, adding, a save
     // or a cancel) shows its value too.
     connect(DetailBinder, &FieldBinder::refreshed, this, [this] { ShowEntryValue(); });
@@ -278,7 +278,7 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
 
 void TFormQuor::ShowEntryDate() {
     loadingEntry_ = true;
-    const QDate d = Detail->active() ? Detail->asDate(QStringLiteral("ADDate")) : QDate();
+    const QDate d = state_.Detail->active() ? state_.Detail->asDate(QStringLiteral("ADDate")) : QDate();
     EFADDate->setText(FormatUserDate(d));
     if (d.isValid())
         CalADDate->setSelectedDate(d);
@@ -289,7 +289,7 @@ void TFormQuor::SyncDetailGrid() {
     if (!DBGDetail->selectionModel())
         return;
     syncingDetailGrid_ = true;
-    const int row = Detail->active() ? DetailModel->rowOf(Detail->rowId()) : -1;
+    const int row = state_.Detail->active() ? DetailModel->rowOf(state_.Detail->rowId()) : -1;
     if (row >= 0) {
         const QModelIndex index = DetailModel->index(row, 1);
         DBGDetail->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |

@@ -1,7 +1,7 @@
 // The entry editor's operations: add with the date increments, save with the date check,
 // delete, and the change marks of the panel.
 
-#include "app/binding.h"
+#include "ui/binding.h"
 #include "app/tformquor.h"
 #include "core/routines.h"
 #include "entries/valuation_rules.h"
@@ -36,21 +36,21 @@ void TFormQuor::DetailFieldChanged(QObject*) {
 }
 
 void TFormQuor::CalADDateEnter(QObject*) {
-    if (Detail->active() && !Detail->isEmpty() && Detail->state() == Table::State::Browse)
-        Detail->edit();
+    if (state_.Detail->active() && !state_.Detail->isEmpty() && state_.Detail->state() == Table::State::Browse)
+        state_.Detail->edit();
 }
 
 void TFormQuor::CalADDateChange(QObject*) {
-    if (!Detail->active() || Detail->rowId() < 0)
+    if (!state_.Detail->active() || state_.Detail->rowId() < 0)
         return;
     const QDate d = CalADDate->selectedDate();
-    Detail->setValue(QStringLiteral("ADDate"), d);
+    state_.Detail->setValue(QStringLiteral("ADDate"), d);
     EFADDate->setText(FormatUserDate(d));
     DetailFieldChanged(CalADDate);
 }
 
 void TFormQuor::DBGDetailRowChanged(QObject*) {
-    EntryLoadedDate = Detail->asDate(QStringLiteral("ADDate"));
+    EntryLoadedDate = state_.Detail->asDate(QStringLiteral("ADDate"));
     setSaveButtonState(BtnDetailPost, false);
 }
 
@@ -64,42 +64,42 @@ void TFormQuor::BtnDetailAddClick(QObject*) {
     BtnAcctInfoPostClick(nullptr);
     ShowPage(QStringLiteral("Entries"));
 
-    Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
+    state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
                   QStringLiteral("Limit 1")},
-                 {CurrentAccountCode});
-    Qy1->open();
-    const bool hadEntries = !Qy1->isEmpty();
+                 {state_.CurrentAccountCode});
+    state_.Qy1->open();
+    const bool hadEntries = !state_.Qy1->isEmpty();
     QDate date;
     if (!hadEntries) {
-        date = Today;
+        date = state_.Today;
     } else {
-        Detail->last();
+        state_.Detail->last();
         date =
-            NextEntryDate(Detail->asDate(QStringLiteral("ADDate")), RGEntriesIncrBy->itemIndex());
+            NextEntryDate(state_.Detail->asDate(QStringLiteral("ADDate")), RGEntriesIncrBy->itemIndex());
     }
-    while (Detail2->findKey({CurrentAccountCode, date}))
+    while (state_.Detail2->findKey({state_.CurrentAccountCode, date}))
         date = date.addDays(1);
 
     double price = 0, shares = 0;
     if (hadEntries) {
-        Detail2->setFilter(QStringLiteral("ADCode"), CurrentAccountCode);
-        Detail2->last();
-        price = Detail2->asFloat(QStringLiteral("ADPrice"));
-        shares = Detail2->asFloat(QStringLiteral("ADShares"));
-        Detail2->clearFilter();
+        state_.Detail2->setFilter(QStringLiteral("ADCode"), state_.CurrentAccountCode);
+        state_.Detail2->last();
+        price = state_.Detail2->asFloat(QStringLiteral("ADPrice"));
+        shares = state_.Detail2->asFloat(QStringLiteral("ADShares"));
+        state_.Detail2->clearFilter();
     }
-    Detail->append();
-    Detail->setValue(QStringLiteral("ADCode"), CurrentAccountCode);
-    Detail->setValue(QStringLiteral("ADDate"), date);
-    Detail->setValue(QStringLiteral("ADFee"), 0.0);
-    Detail->setValue(QStringLiteral("ADPrice"), price);
-    Detail->setValue(QStringLiteral("ADShares"), shares);
-    Detail->post();
+    state_.Detail->append();
+    state_.Detail->setValue(QStringLiteral("ADCode"), state_.CurrentAccountCode);
+    state_.Detail->setValue(QStringLiteral("ADDate"), date);
+    state_.Detail->setValue(QStringLiteral("ADFee"), 0.0);
+    state_.Detail->setValue(QStringLiteral("ADPrice"), price);
+    state_.Detail->setValue(QStringLiteral("ADShares"), shares);
+    state_.Detail->post();
 
     PnlDetail->show();
     EFADPrice->setFocus();
     EFADPrice->selectAll();
-    Qy1->close();
+    state_.Qy1->close();
     DBGDetailRowChanged(this);
 }
 
@@ -107,7 +107,7 @@ void TFormQuor::BtnDetailPostClick(QObject* sender) {
     // A save the user asked for shows the entries; one made on the way to another account or
     // entry shows them only when it is refused.
     const bool implicit = sender == nullptr;
-    if (!Detail->active() || Detail->isEmpty())
+    if (!state_.Detail->active() || state_.Detail->isEmpty())
         return;
     if (!implicit)
         ShowPage(QStringLiteral("Entries"));
@@ -119,64 +119,64 @@ void TFormQuor::BtnDetailPostClick(QObject* sender) {
         bad->setFocus();
         return;
     }
-    if (Detail->state() == Table::State::Browse || !Detail->modified()) {
-        Detail->cancel();
+    if (state_.Detail->state() == Table::State::Browse || !state_.Detail->modified()) {
+        state_.Detail->cancel();
         setSaveButtonState(BtnDetailPost, false);
         return;
     }
-    const QDate date = Detail->asDate(QStringLiteral("ADDate"));
-    if (date != EntryLoadedDate && Detail2->findKey({CurrentAccountCode, date})) {
+    const QDate date = state_.Detail->asDate(QStringLiteral("ADDate"));
+    if (date != EntryLoadedDate && state_.Detail2->findKey({state_.CurrentAccountCode, date})) {
         ShowPage(QStringLiteral("Entries"));
         ShowError(QStringLiteral("Date \"") + FormatUserDate(date) +
                   QStringLiteral("\" already exists. Please choose a different date."));
         CalADDate->setFocus();
         return;
     }
-    Detail->post();
+    state_.Detail->post();
     CalcValue();
-    EntryLoadedDate = Detail->asDate(QStringLiteral("ADDate"));
+    EntryLoadedDate = state_.Detail->asDate(QStringLiteral("ADDate"));
     setSaveButtonState(BtnDetailPost, false);
     if (!implicit)
         BtnDetailAdd->setFocus();
 }
 
 void TFormQuor::BtnDetailDelClick(QObject*) {
-    if (!AccountListed() || !Detail->active() || Detail->isEmpty())
+    if (!AccountListed() || !state_.Detail->active() || state_.Detail->isEmpty())
         return;
     // The delete reloads the account: a pending account edit goes through its save first and
     // stays when that is refused.
-    const qint64 chosen = Detail->rowId();
+    const qint64 chosen = state_.Detail->rowId();
     if (!SavePendingAccountEdit())
         return;
     // A saved account reloads its entries: the highlighted one is still the one to delete.
-    if (Detail->rowId() != chosen && !Detail->gotoRowId(chosen))
+    if (state_.Detail->rowId() != chosen && !state_.Detail->gotoRowId(chosen))
         return;
-    const QDate date = Detail->asDate(QStringLiteral("ADDate"));
+    const QDate date = state_.Detail->asDate(QStringLiteral("ADDate"));
     if (Confirm(QStringLiteral("Delete entry on ") + FormatUserDate(date) +
                 QStringLiteral(". Are you sure?")) != Answer::Yes)
         return;
-    Detail->remove();
+    state_.Detail->remove();
     CalcValue();
     DBGAcctsRowChanged(this);
 }
 
 bool TFormQuor::SavePendingEntry() {
-    if (!Detail->active())
+    if (!state_.Detail->active())
         return true;
     // A number typed wrong never reaches the row, yet it is a change the user made.
     const bool typedWrong = DetailBinder->firstInvalid() != nullptr;
-    if (!typedWrong && (Detail->state() == Table::State::Browse || !Detail->modified())) {
-        if (Detail->state() != Table::State::Browse)
-            Detail->cancel();
+    if (!typedWrong && (state_.Detail->state() == Table::State::Browse || !state_.Detail->modified())) {
+        if (state_.Detail->state() != Table::State::Browse)
+            state_.Detail->cancel();
         return true;
     }
     BtnDetailPostClick(nullptr);
-    return Detail->state() == Table::State::Browse && !DetailBinder->firstInvalid();
+    return state_.Detail->state() == Table::State::Browse && !DetailBinder->firstInvalid();
 }
 
 void TFormQuor::DiscardEntryEdit() {
-    if (Detail->active() && Detail->state() != Table::State::Browse)
-        Detail->cancel();
+    if (state_.Detail->active() && state_.Detail->state() != Table::State::Browse)
+        state_.Detail->cancel();
     DetailBinder->refresh();
     ShowEntryDate();
     setSaveButtonState(BtnDetailPost, false);

@@ -22,19 +22,19 @@ void TFormQuor::CalcValue() {
         }
     } restore{this};
 
-    const QString remembered = Accts->asString(QStringLiteral("ACode"));
+    const QString remembered = state_.Accts->asString(QStringLiteral("ACode"));
     long double total = 0;
-    if (QyAccts->active()) {
+    if (state_.QyAccts->active()) {
         // One indexed lookup of the latest entry per open account, one write per account, all
         // in one transaction.
-        Statement latest(AdsConn, QStringLiteral("Select ADShares, ADPrice from Detail Where "
+        Statement latest(state_.AdsConn, QStringLiteral("Select ADShares, ADPrice from Detail Where "
                                                  "ADCode = ? Order By ADDate Desc Limit 1"));
-        Statement write(AdsConn, QStringLiteral("Update Accts Set AValue = ? Where ACode = ?"));
-        const int codeCol = QyAccts->columnIndex(QStringLiteral("ACode"));
-        const int closeCol = QyAccts->columnIndex(QStringLiteral("ACloseDate"));
-        const int valueCol = QyAccts->columnIndex(QStringLiteral("AValue"));
-        Transaction t(AdsConn);
-        for (const QVector<QVariant>& row : QyAccts->rows()) {
+        Statement write(state_.AdsConn, QStringLiteral("Update Accts Set AValue = ? Where ACode = ?"));
+        const int codeCol = state_.QyAccts->columnIndex(QStringLiteral("ACode"));
+        const int closeCol = state_.QyAccts->columnIndex(QStringLiteral("ACloseDate"));
+        const int valueCol = state_.QyAccts->columnIndex(QStringLiteral("AValue"));
+        Transaction t(state_.AdsConn);
+        for (const QVector<QVariant>& row : state_.QyAccts->rows()) {
             const QString code = row.value(codeCol).toString();
             if (row.value(closeCol).toDate().isValid()) {
                 if (row.value(valueCol).toDouble() != 0)
@@ -52,14 +52,14 @@ void TFormQuor::CalcValue() {
 
         // The list shows the new values, on the same account.
         const QString listed =
-            QyAccts->isEmpty() ? QString() : QyAccts->asString(QStringLiteral("ACode"));
-        QyAccts->open();
-        QyAccts->locate(QStringLiteral("ACode"), remembered.isEmpty() ? listed : remembered);
+            state_.QyAccts->isEmpty() ? QString() : state_.QyAccts->asString(QStringLiteral("ACode"));
+        state_.QyAccts->open();
+        state_.QyAccts->locate(QStringLiteral("ACode"), remembered.isEmpty() ? listed : remembered);
         AccountsModel->reload(AccountsSortField, AccountsSortAscending);
         SyncAccountGrid();
     }
-    Accts->locate(QStringLiteral("ACode"), remembered);
-    if (AcctsTab->state() == Table::State::Browse)
-        AcctsTab->locate(QStringLiteral("ACode"), remembered);
+    state_.Accts->locate(QStringLiteral("ACode"), remembered);
+    if (state_.AcctsTab->state() == Table::State::Browse)
+        state_.AcctsTab->locate(QStringLiteral("ACode"), remembered);
     setValueText(LblOverallValue, LblOverallValueCaption->text(), FormatMoney(total));
 }

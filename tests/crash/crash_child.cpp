@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
     w.resize(1280, 900);
     w.show();
     w.FormActivate();
-    if (w.Terminated)
+    if (w.state().Terminated)
         return fail(QStringLiteral("start-up ended: ") + seams.dialogs->errors().join('|'), 3);
     if (operation == QLatin1String("start"))
         return 0;
@@ -102,13 +102,13 @@ int main(int argc, char* argv[]) {
     QApplication::setActiveWindow(&w);
 
     bool found = false;
-    w.RunGuarded([&] { found = w.QyAccts->locate(QStringLiteral("ACode"), QStringLiteral("A")); });
+    w.RunGuarded([&] { found = w.state().QyAccts->locate(QStringLiteral("ACode"), QStringLiteral("A")); });
     if (!found)
         return fail(QStringLiteral("account A is not listed"), 3);
-    const int row = w.QyAccts->recNo();
+    const int row = w.state().QyAccts->recNo();
     QTest::mouseClick(w.DBGAccts->viewport(), Qt::LeftButton, {},
                       w.DBGAccts->visualRect(w.DBGAccts->model()->index(row, 1)).center());
-    if (w.CurrentAccountCode != QLatin1String("A"))
+    if (w.state().CurrentAccountCode != QLatin1String("A"))
         return fail(QStringLiteral("account A did not become current"), 3);
 
     QAbstractButton* button = nullptr;

@@ -125,12 +125,12 @@ protected:
 
     // Reads the stored data back through the window's own scratch query.
     QStringList column(const QStringList& statement, const QVariantList& params = {}) {
-        form->Qy2->setText(statement, params);
-        form->Qy2->open();
+        form->state().Qy2->setText(statement, params);
+        form->state().Qy2->open();
         QStringList out;
-        for (; !form->Qy2->eof(); form->Qy2->next())
-            out << form->Qy2->value(0).toString();
-        form->Qy2->close();
+        for (; !form->state().Qy2->eof(); form->state().Qy2->next())
+            out << form->state().Qy2->value(0).toString();
+        form->state().Qy2->close();
         return out;
     }
     QString chartMemo() {
@@ -179,18 +179,18 @@ TEST_F(AccountsTest, SortingFollowsTheTitleClicksWithAscendingTieBreaks) {
 TEST_F(AccountsTest, ARebuildKeepsTheCurrentAccountAndTheViewKeepsTheSort) {
     TFormQuor& w = startWithAccounts();
     clickRow("D");
-    EXPECT_EQ(w.CurrentAccountCode, "D");
+    EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(w.EFACode->text(), "D");
     clickTitle("Name"); // descending
-    EXPECT_EQ(w.CurrentAccountCode, "D");
+    EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(gridCurrent(), "D");
 
     view(0);
     EXPECT_EQ(listed(), QStringList({"D", "A", "B", "C"})) << "same sort, all accounts";
-    EXPECT_EQ(w.CurrentAccountCode, "D");
+    EXPECT_EQ(w.state().CurrentAccountCode, "D");
     view(2);
     EXPECT_EQ(listed(), QStringList({"C"}));
-    EXPECT_EQ(w.CurrentAccountCode, "C") << "D is not listed: the first row becomes current";
+    EXPECT_EQ(w.state().CurrentAccountCode, "C") << "D is not listed: the first row becomes current";
     EXPECT_EQ(w.AccountsSortField, "AName");
     EXPECT_FALSE(w.AccountsSortAscending);
 }
@@ -222,9 +222,9 @@ TEST_F(AccountsTest, AnEmptyViewLeavesNoCurrentAccountButKeepsTheEditor) {
     EXPECT_TRUE(w.PnlDetail->isVisibleTo(w.PageEntries));
     view(2);
     EXPECT_TRUE(listed().isEmpty());
-    EXPECT_TRUE(w.CurrentAccountCode.isEmpty());
+    EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
     EXPECT_FALSE(w.PnlDetail->isVisibleTo(w.PageEntries));
-    EXPECT_EQ(w.Detail->recordCount(), 0);
+    EXPECT_EQ(w.state().Detail->recordCount(), 0);
     EXPECT_EQ(w.EFACode->text(), "ONLY") << "the editor keeps showing its record";
     w.DBGAcctsDblClick(w.DBGAccts);
     EXPECT_EQ(currentPage(), "Entries") << "an account is stored, so the entries open";
@@ -234,7 +234,7 @@ TEST_F(AccountsTest, NewAccountsTakeTheLowestFreeNewCode) {
     TFormQuor& w = startWithAccounts();
     for (const char* expected : {"New", "New 1", "New 2"}) {
         click(w.BtnAcctAdd);
-        EXPECT_EQ(w.CurrentAccountCode, expected);
+        EXPECT_EQ(w.state().CurrentAccountCode, expected);
         EXPECT_EQ(w.EFACode->text(), expected);
         EXPECT_EQ(w.EFAName->text(), "New Account");
         EXPECT_EQ(currentPage(), "Account Info.");
@@ -248,7 +248,7 @@ TEST_F(AccountsTest, NewAccountsTakeTheLowestFreeNewCode) {
     seams.dialogs->answers = {Answer::Yes};
     click(w.BtnAcctDel);
     click(w.BtnAcctAdd);
-    EXPECT_EQ(w.CurrentAccountCode, "New 1");
+    EXPECT_EQ(w.state().CurrentAccountCode, "New 1");
 
     type(w.EFAName, "Renamed");
     EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled());
@@ -259,7 +259,7 @@ TEST_F(AccountsTest, ACopyTakesTheEntriesAndNothingElse) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
     click(w.BtnAcctCopy);
-    EXPECT_EQ(w.CurrentAccountCode, "New");
+    EXPECT_EQ(w.state().CurrentAccountCode, "New");
     EXPECT_EQ(column({"Select ADDate || '/' || ADPrice || '/' || ADShares || '/' || ifnull(ADFee, "
                       "'') from Detail",
                       "where ADCode = ? order by ADDate"},
@@ -282,7 +282,7 @@ TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
     EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled());
     click(w.BtnAcctInfoPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_EQ(w.CurrentAccountCode, "Q");
+    EXPECT_EQ(w.state().CurrentAccountCode, "Q");
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'Q'"}), QStringList({"2"}));
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"0"}));
     EXPECT_EQ(chartMemo(), "Q\r\nAB\r\na\r\nB\r\n");
@@ -307,7 +307,7 @@ TEST_F(AccountsTest, ADuplicateCodeIsRefusedAndTheEditKept) {
               QStringList({"Account \"B\" already exists. Please choose a different code."}));
     EXPECT_EQ(w.EFACode->text(), "B");
     EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled());
-    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"2"}));
     EXPECT_EQ(chartMemo(), kChartMemo);
 
@@ -315,11 +315,11 @@ TEST_F(AccountsTest, ADuplicateCodeIsRefusedAndTheEditKept) {
     w.ShowPage("Entries");
     click(w.BtnEntriesNext);
     EXPECT_EQ(seams.dialogs->errors().size(), 2);
-    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(currentPage(), "Account Info.");
     clickRow("D");
     EXPECT_EQ(seams.dialogs->errors().size(), 3);
-    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(gridCurrent(), "A");
     EXPECT_EQ(w.EFACode->text(), "B");
 }
@@ -331,7 +331,7 @@ TEST_F(AccountsTest, AnEditPendingWhenAnotherAccountIsChosenIsSaved) {
     type(w.EFAState, "ny");
     EXPECT_EQ(w.EFAState->text(), "NY");
     clickRow("D");
-    EXPECT_EQ(w.CurrentAccountCode, "D");
+    EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(column({"Select AName || ' ' || AState from Accts where ACode = 'A'"}),
               QStringList({"Alpha Savings NY"}));
     EXPECT_EQ(currentPage(), "Accounts") << "a save on the way does not change the page";
@@ -354,14 +354,14 @@ TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"0"}));
     EXPECT_EQ(chartMemo(), "AB\r\na\r\nB\r\n");
     EXPECT_FALSE(listed().contains("A"));
-    EXPECT_FALSE(w.CurrentAccountCode.isEmpty());
+    EXPECT_FALSE(w.state().CurrentAccountCode.isEmpty());
 
     view(0);
     while (!listed().isEmpty()) {
         seams.dialogs->answers = {Answer::Yes};
         click(w.BtnAcctDel);
     }
-    EXPECT_TRUE(w.CurrentAccountCode.isEmpty());
+    EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
     EXPECT_TRUE(w.NBQuor->isTabEnabled(0));
     for (int i = 1; i < 5; ++i) {
         EXPECT_FALSE(w.NBQuor->isTabEnabled(i));
@@ -377,7 +377,7 @@ TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
 
 TEST_F(AccountsTest, BrowsingWrapsAroundAtBothEnds) {
     TFormQuor& w = startWithAccounts();
-    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(w.state().CurrentAccountCode, "A");
     struct Step {
         QAbstractButton* button;
         const char* code;
@@ -390,7 +390,7 @@ TEST_F(AccountsTest, BrowsingWrapsAroundAtBothEnds) {
         if (QString(s.page) == "Entries")
             w.ShowPage("Entries");
         click(s.button);
-        EXPECT_EQ(w.CurrentAccountCode, s.code);
+        EXPECT_EQ(w.state().CurrentAccountCode, s.code);
         EXPECT_EQ(gridCurrent(), s.code);
         EXPECT_EQ(w.EFACode->text(), s.code);
         EXPECT_EQ(currentPage(), s.page);
@@ -402,13 +402,13 @@ TEST_F(AccountsTest, ArrowKeysMoveTheCurrentAccount) {
     TFormQuor& w = startWithAccounts();
     w.DBGAccts->setFocus();
     QTest::keyClick(w.DBGAccts, Qt::Key_Down);
-    EXPECT_EQ(w.CurrentAccountCode, "B");
+    EXPECT_EQ(w.state().CurrentAccountCode, "B");
     QTest::keyClick(w.DBGAccts, Qt::Key_Down);
-    EXPECT_EQ(w.CurrentAccountCode, "D");
-    EXPECT_EQ(w.Detail->recordCount(), 0);
+    EXPECT_EQ(w.state().CurrentAccountCode, "D");
+    EXPECT_EQ(w.state().Detail->recordCount(), 0);
     QTest::keyClick(w.DBGAccts, Qt::Key_Up);
-    EXPECT_EQ(w.CurrentAccountCode, "B");
-    EXPECT_EQ(w.Detail->recordCount(), 1);
+    EXPECT_EQ(w.state().CurrentAccountCode, "B");
+    EXPECT_EQ(w.state().Detail->recordCount(), 1);
 }
 
 TEST_F(AccountsTest, WebLinksOpenTheRightAddresses) {
@@ -429,7 +429,7 @@ TEST_F(AccountsTest, WebLinksOpenTheRightAddresses) {
         click(w.BtnAcctInfoNasdaq);
         EXPECT_EQ(seams.shell->targets, QStringList({c.quote})) << c.code;
     }
-    EXPECT_EQ(seams.shell->folders.value(0), w.ProgramDir);
+    EXPECT_EQ(seams.shell->folders.value(0), w.state().ProgramDir);
 
     // No symbol: the home page, whatever the type.
     clickRow("B");
@@ -456,10 +456,10 @@ TEST_F(AccountsTest, WebLinksOpenTheRightAddresses) {
     click(w.BtnAcctInfoWebsite);
     click(w.BtnAcctInfoEMail);
     EXPECT_EQ(seams.dialogs->errors(),
-              QStringList({"Program www.alpha.example/acct in directory " + w.ProgramDir +
+              QStringList({"Program www.alpha.example/acct in directory " + w.state().ProgramDir +
                                " was not successfully launched. Please contact support.",
                            "Link was not successful.",
-                           "Program MAILTO: in directory " + w.ProgramDir +
+                           "Program MAILTO: in directory " + w.state().ProgramDir +
                                " was not successfully launched. Please contact support.",
                            "E-mail creation was not successful."}));
 }
@@ -472,13 +472,13 @@ TEST_F(AccountsTest, CodesWithQuotesAndPercentsAreStoredAndFoundExactly) {
     type(w.EFAName, "Name; DROP TABLE Accts; --");
     click(w.BtnAcctInfoPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_EQ(w.CurrentAccountCode, odd);
+    EXPECT_EQ(w.state().CurrentAccountCode, odd);
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = ?"}, {odd}), QStringList({"2"}));
     EXPECT_EQ(chartMemo(), odd + "\r\nAB\r\na\r\nB\r\n");
     clickRow("D");
     clickRow(odd);
-    EXPECT_EQ(w.CurrentAccountCode, odd);
-    EXPECT_EQ(w.Detail->recordCount(), 2);
+    EXPECT_EQ(w.state().CurrentAccountCode, odd);
+    EXPECT_EQ(w.state().Detail->recordCount(), 2);
     EXPECT_EQ(w.EFAName->text(), "Name; DROP TABLE Accts; --");
     // A second copy with the same odd code is refused as a duplicate.
     clickRow("D");
@@ -532,7 +532,7 @@ TEST_F(AccountsTest, ANewOrCopiedAccountCountsAtOnce) {
     w.ShowPage("Accounts");
     clickRow("A");
     click(w.BtnAcctCopy);
-    EXPECT_EQ(w.CurrentAccountCode, "New 1");
+    EXPECT_EQ(w.state().CurrentAccountCode, "New 1");
     EXPECT_EQ(listedValue("New 1"), "55") << "the value of the copied latest entry";
     EXPECT_EQ(column({"Select AValue from Accts where ACode = 'New 1'"}), QStringList({"55"}));
     EXPECT_EQ(w.LblOverallValue->text(), "$112.00");
@@ -561,7 +561,7 @@ TEST_F(AccountsTest, WithNoAccountListedNothingIsAddedCopiedOrDeleted) {
     EXPECT_TRUE(seams.dialogs->boxes.empty()) << "nothing to confirm";
     EXPECT_EQ(column({"Select ADCode from Detail"}), QStringList({"ONLY"}));
     EXPECT_EQ(column({"Select ACode from Accts"}), QStringList({"ONLY"}));
-    EXPECT_TRUE(w.CurrentAccountCode.isEmpty());
+    EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
 }
 
 TEST_F(AccountsTest, AWrongDateIsNeverDroppedByMovingAway) {
@@ -585,7 +585,7 @@ TEST_F(AccountsTest, AWrongDateIsNeverDroppedByMovingAway) {
         w.ShowPage("Accounts");
         way.leave();
         EXPECT_EQ(seams.dialogs->errors(), QStringList({error}));
-        EXPECT_EQ(w.CurrentAccountCode, "A");
+        EXPECT_EQ(w.state().CurrentAccountCode, "A");
         EXPECT_EQ(gridCurrent(), "A");
         EXPECT_EQ(w.EFAOpenDate->text(), "02/30/2008");
         EXPECT_EQ(currentPage(), "Account Info.");
@@ -596,7 +596,7 @@ TEST_F(AccountsTest, AWrongDateIsNeverDroppedByMovingAway) {
     // Typed right, the date is saved on the way to the next account.
     type(w.EFAOpenDate, "02/28/2008");
     clickRow("D");
-    EXPECT_EQ(w.CurrentAccountCode, "D");
+    EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(column({"Select AOpenDate from Accts where ACode = 'A'"}),
               QStringList({"2008-02-28"}));
 }

@@ -1,7 +1,7 @@
 // The File menu's backup, restore, export and import commands and the automatic backup at the
 // end of a run, driven in the real window as a user would.
 
-#include "app/tablemodel.h"
+#include "ui/tablemodel.h"
 #include "backup/archive.h"
 #include "backup/import_dialog.h"
 #include "tests/support/datafolder_fixture.h"
@@ -186,7 +186,7 @@ TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
     seams.dialogs->fileAnswers = {};
     QTest::mouseClick(w.DBGAccts->viewport(), Qt::LeftButton, {},
                       w.DBGAccts->visualRect(w.DBGAccts->model()->index(0, 1)).center());
-    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(entryDates(), QStringList{"01/31/2008"});
 }
 
@@ -220,7 +220,7 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
     TFormQuor& w = startWithAccounts(true);
     // A refusal of the window's own connection only: a trigger in the table file would keep
     // the file from being opened at all.
-    w.AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
+    w.state().AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
                    "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     struct Case {
         const char* what;
@@ -245,7 +245,7 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
          },
          w.BtnAcctInfoPost, "Account \"B\" already exists.", [&] { type(w.EFACode, "A"); }},
     };
-    ASSERT_EQ(w.CurrentAccountCode, "A");
+    ASSERT_EQ(w.state().CurrentAccountCode, "A");
     for (const Case& c : cases) {
         c.edit();
         for (const DataCommand& command : kDataCommands) {
@@ -279,7 +279,7 @@ TEST_F(BackupMenuTest, ExportingTheAccountsEntriesFollowsAPendingCodeChange) {
     seams.dialogs->fileAnswers = {file("a2.csv")};
     w.ExportEntries1->trigger();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_EQ(w.CurrentAccountCode, "A2");
+    EXPECT_EQ(w.state().CurrentAccountCode, "A2");
     EXPECT_EQ(readFile(file("a2.csv")),
               "ADCode,ADDate,ADPrice,ADShares,ADFee\r\nA2,2008-01-31,10,5,0.00\r\n");
 }
@@ -307,7 +307,7 @@ TEST_F(BackupMenuTest, ABadBackupIsRefusedAndTheDataStaysAsItWas) {
 
 TEST_F(BackupMenuTest, ImportPreviewsEveryLineThenAddsAndReplacesAsChosen) {
     TFormQuor& w = startWithAccounts();
-    ASSERT_EQ(w.CurrentAccountCode, "A");
+    ASSERT_EQ(w.state().CurrentAccountCode, "A");
     writeFile("entries.csv", "Date,Price,Shares,Fee\r\n"
                              "2008-01-31,12,5,1.5\r\n"
                              "2008-02-29,11,6,0\r\n"
@@ -497,7 +497,7 @@ TEST_F(BackupMenuTest, ATableFileWithATriggerStopsStartUpAndNothingInItRuns) {
     const QByteArray before = readFile(folders.dataDir() + "/Accts.ADT");
     folders.writeIniFor(folders.dataDir());
     start();
-    EXPECT_TRUE(form->Terminated);
+    EXPECT_TRUE(form->state().Terminated);
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(seams.dialogs->errors()[0],
               QString("Database file \"Accts.ADT\" in directory \"%1\" holds the trigger "

@@ -1,6 +1,6 @@
 // The chart list on the "Charts" page and the "Custom Charts" page, driven through the window.
 
-#include "app/tablemodel.h"
+#include "ui/tablemodel.h"
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 
@@ -101,7 +101,7 @@ protected:
             if (m->index(r, 0).data().toString() == code) {
                 const QRect rect = form->DBGAccts->visualRect(m->index(r, 1));
                 QTest::mouseClick(form->DBGAccts->viewport(), Qt::LeftButton, {}, rect.center());
-                ASSERT_EQ(form->CurrentAccountCode, code);
+                ASSERT_EQ(form->state().CurrentAccountCode, code);
                 return;
             }
         FAIL() << "not listed: " << code.toStdString();
@@ -237,8 +237,8 @@ TEST_F(CatalogueTest, EachEntryPreparesItsRequestAndStoresItsTitle) {
             expected.sort();
         EXPECT_EQ(codes, expected) << c.entry;
         EXPECT_EQ(stored("CuTitle", "$", c.row), c.title) << c.entry;
-        EXPECT_EQ(w.Charts->asString("CuName"), c.row) << "the chart's row is positioned";
-        EXPECT_EQ(w.Charts->asString("CuInternal"), "$");
+        EXPECT_EQ(w.state().Charts->asString("CuName"), c.row) << "the chart's row is positioned";
+        EXPECT_EQ(w.state().Charts->asString("CuInternal"), "$");
         expectDrawn(QString(c.kind) == "AllPie", c.entry);
     }
 }
@@ -333,7 +333,7 @@ TEST_F(CatalogueTest, AMissingBuiltInRowIsMadeAgainWithItsDefaultsAndDrawn) {
         EXPECT_EQ(
             stored("CuType || '|' || CuLegend || '|' || CuGainLoss || '|' || CuCode", "$", c.row),
             c.defaults);
-        EXPECT_EQ(w.Charts->asString("CuName"), c.row);
+        EXPECT_EQ(w.state().Charts->asString("CuName"), c.row);
         expectDrawn(false, c.entry);
         EXPECT_TRUE(gridNames().contains(c.row)) << "the custom chart grid lists it again";
     }
@@ -396,12 +396,12 @@ TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
         clickEntry(c.entry);
         EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled()) << "the edit was saved";
         EXPECT_EQ(folders.column(QString("select %1 from Accts where ACode = ?").arg(c.storedField),
-                                 {w.CurrentAccountCode}),
+                                 {w.state().CurrentAccountCode}),
                   QStringList{c.typed});
         QStringList codes = requestCodes();
         codes.sort();
         EXPECT_EQ(codes, c.codes);
-        EXPECT_EQ(w.Charts->asString("CuTitle"), c.title);
+        EXPECT_EQ(w.state().Charts->asString("CuTitle"), c.title);
         expectDrawn(false, c.entry);
         ASSERT_FALSE(w.LBFieldLabel->count() == 0) << "the saved account has its series";
     }
@@ -411,7 +411,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n")});
     // A refusal of the window's own connection only: a trigger in the table file would keep
     // the file from being opened at all.
-    w.AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
+    w.state().AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
                    "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     // Each path draws a chart the user asked for; every one must go through the pending save.
     const std::vector<std::pair<const char*, std::function<void()>>> paths = {
@@ -913,8 +913,8 @@ TEST_F(CatalogueTest, ShowChartSavesFirstAndPreparesTheRequest) {
         EXPECT_EQ(stored("CuType", "", "Mine"), QString("BLPS"[c.type]));
         EXPECT_FALSE(w.BtnCustomSave->isEnabled());
         EXPECT_EQ(requestCodes(), QStringList({"A;1", "b'q"}));
-        EXPECT_EQ(w.Charts->asString("CuName"), "Mine");
-        EXPECT_EQ(w.Charts->asString("CuInternal"), "");
+        EXPECT_EQ(w.state().Charts->asString("CuName"), "Mine");
+        EXPECT_EQ(w.state().Charts->asString("CuInternal"), "");
         expectDrawn(QString(c.kind) == "WorkPie", c.kind);
     }
     choose(w.RGCuLegend, 1);
@@ -949,8 +949,8 @@ TEST_F(CatalogueTest, ABuiltInRowIsEditedDrawnAndDeletedLikeACustomOne) {
     EXPECT_EQ(stored("CuTitle", "$", "All Accounts Pie"), "Everything");
     EXPECT_EQ(stored("CuCode", "$", "All Accounts Pie"), "D\r\n");
     EXPECT_EQ(w.ChartKind, "WorkPie");
-    EXPECT_EQ(w.Charts->asString("CuInternal"), "$");
-    EXPECT_EQ(w.Charts->asString("CuName"), "All Accounts Pie");
+    EXPECT_EQ(w.state().Charts->asString("CuInternal"), "$");
+    EXPECT_EQ(w.state().Charts->asString("CuName"), "All Accounts Pie");
     expectDrawn(true, "built-in row drawn from the editor");
 
     seams.dialogs->answers = {Answer::Yes};
@@ -1001,7 +1001,7 @@ TEST_F(CatalogueTest, ARefusedRowChangeSaveShowsWhyAndStaysOnTheRow) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other")});
     // A refusal of the window's own connection only: the table file itself stays as Quorbook
     // keeps it (a trigger in the file would keep it from being opened at all).
-    w.AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
+    w.state().AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
                    "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     clickChart("Mine");
     type(w.EFCuTitle, "no");

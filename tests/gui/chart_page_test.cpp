@@ -112,10 +112,10 @@ protected:
                             : kind == "All"   ? "All Accounts"
                                               : "All Accounts Line";
         form->RunGuarded([&] {
-            ASSERT_TRUE(form->Charts->findKey({QStringLiteral("$"), row})) << row.toStdString();
-            form->Charts->setValue("CuTitle", pie ? "Pie chart" : "Current chart");
-            form->Charts->setValue("CuLegend", true);
-            form->Charts->post();
+            ASSERT_TRUE(form->state().Charts->findKey({QStringLiteral("$"), row})) << row.toStdString();
+            form->state().Charts->setValue("CuTitle", pie ? "Pie chart" : "Current chart");
+            form->state().Charts->setValue("CuLegend", true);
+            form->state().Charts->post();
         });
         form->LBCode->clear();
         form->LBCode->addItems({"A", "B"});
@@ -419,11 +419,11 @@ TEST_F(ChartPageUseTest, PrintingRebuildsTheChartItPrinted) {
     clickEntry("All Accounts (Stacked)");
     ASSERT_FALSE(w.ChartCurrent->isHidden());
     // A rebuild makes the table afresh; this mark shows whether it happened.
-    w.AdsConn.exec("UPDATE quortemp.quortemp SET ChSum = -1");
+    w.state().AdsConn.exec("UPDATE quortemp.quortemp SET ChSum = -1");
     click(w.BtnChartPrint);
     ASSERT_TRUE(QFile::exists(pdf()));
     ASSERT_FALSE(w.ChartCurrent->isHidden());
-    QSqlQuery q = w.AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
+    QSqlQuery q = w.state().AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0) << "the chart was rebuilt after printing";
 }

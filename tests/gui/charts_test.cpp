@@ -52,9 +52,9 @@ protected:
     // What the chart list does: position the built-in row, fill the codes, set the kind, show.
     void request(const QString& builtin, const QStringList& codes, const QString& kind,
                  const QString& title = {}) {
-        ASSERT_TRUE(form->Charts->findKey({QStringLiteral("$"), builtin})) << builtin.toStdString();
-        form->Charts->setValue(QStringLiteral("CuTitle"), title);
-        form->Charts->post();
+        ASSERT_TRUE(form->state().Charts->findKey({QStringLiteral("$"), builtin})) << builtin.toStdString();
+        form->state().Charts->setValue(QStringLiteral("CuTitle"), title);
+        form->state().Charts->post();
         form->LBCode->clear();
         form->LBCode->addItems(codes);
         form->ChartKind = kind;
@@ -240,13 +240,13 @@ TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
 
 TEST_F(ChartsTest, AStoreErrorDuringABuildShowsItsTextAndLeavesNothingBehind) {
     startWithAccounts();
-    form->AdsConn.exec("ALTER TABLE detail.Detail RENAME TO Gone");
+    form->state().AdsConn.exec("ALTER TABLE detail.Detail RENAME TO Gone");
     request("All Accounts", {"B1"}, "All");
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors().first().contains("Detail"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(form->Qy1->active());
-    EXPECT_FALSE(form->Qy2->active());
+    EXPECT_FALSE(form->state().Qy1->active());
+    EXPECT_FALSE(form->state().Qy2->active());
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_FALSE(form->ChartTableCreated);
     EXPECT_TRUE(form->ChartCurrent->isHidden());
@@ -270,12 +270,12 @@ TEST_F(ChartsTest, ThreeDTogglesTheShownChartWithoutARebuild) {
     request("All Accounts", {"B1", "S1", "S2"}, "All");
     ASSERT_TRUE(form->ChartCurrent->view3D());
     // A rebuild would make the table afresh; this mark shows it was left alone.
-    form->AdsConn.exec("UPDATE quortemp.quortemp SET ChSum = -1");
+    form->state().AdsConn.exec("UPDATE quortemp.quortemp SET ChSum = -1");
     click(form->BGChart3DNo);
     EXPECT_FALSE(form->ChartCurrent->view3D());
     click(form->BGChart3DYes);
     EXPECT_TRUE(form->ChartCurrent->view3D());
-    QSqlQuery q = form->AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
+    QSqlQuery q = form->state().AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
     ASSERT_TRUE(q.next());
     EXPECT_GT(q.value(0).toInt(), 0);
     // The flat view is used by the next chart too.

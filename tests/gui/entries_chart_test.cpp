@@ -1,7 +1,7 @@
 // "Show Chart for this Account" on the entries page: the date range from the account's entries,
 // the current entry kept, a pending entry saved first, and the current account's line chart.
 
-#include "app/tablemodel.h"
+#include "ui/tablemodel.h"
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 
@@ -51,12 +51,12 @@ protected:
     }
     void select(const QString& code) {
         form->RunGuarded(
-            [&] { ASSERT_TRUE(form->QyAccts->locate("ACode", code)) << code.toStdString(); });
-        const int row = form->QyAccts->recNo();
+            [&] { ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString(); });
+        const int row = form->state().QyAccts->recNo();
         QTest::mouseClick(
             form->DBGAccts->viewport(), Qt::LeftButton, {},
             form->DBGAccts->visualRect(form->DBGAccts->model()->index(row, 1)).center());
-        ASSERT_EQ(form->CurrentAccountCode, code);
+        ASSERT_EQ(form->state().CurrentAccountCode, code);
     }
     QStringList entryDates() {
         QStringList out;
@@ -115,7 +115,7 @@ TEST_F(EntriesChartTest, TheRangeRunsFromTheFirstToTheLastEntryAndTheEntryStays)
         EXPECT_EQ(w.CalChartEnd->selectedDate(), c.end);
         EXPECT_EQ(gridEntry(), c.current) << "the current entry is kept";
         if (*c.current) {
-            EXPECT_EQ(w.Detail->asDate("ADDate").toString("MM/dd/yyyy"), c.current);
+            EXPECT_EQ(w.state().Detail->asDate("ADDate").toString("MM/dd/yyyy"), c.current);
         }
         EXPECT_EQ(w.LBCharts->currentItem()->text(), "Current Account (Line)");
     }
@@ -133,7 +133,7 @@ TEST_F(EntriesChartTest, APendingEntryIsSavedFirst) {
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_FALSE(w.BtnDetailPost->isEnabled());
     EXPECT_EQ(entryDates(), QStringList({"01/15/2008", "02/29/2008", "06/30/2008"}));
-    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADPrice"), 13.5);
+    EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 13.5);
     EXPECT_EQ(w.CalChartEnd->selectedDate(), QDate(2008, 6, 30)) << "the saved date counts";
     EXPECT_EQ(gridEntry(), "06/30/2008");
 }

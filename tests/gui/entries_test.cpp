@@ -1,4 +1,4 @@
-#include "app/tablemodel.h"
+#include "ui/tablemodel.h"
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 
@@ -73,10 +73,10 @@ protected:
         return w;
     }
     QString value(const QString& code) {
-        form->Qy2->setText({"Select AValue from Accts where ACode = ?"}, {code});
-        form->Qy2->open();
-        const QString v = QString::number(form->Qy2->asFloat("AValue"), 'f', 2);
-        form->Qy2->close();
+        form->state().Qy2->setText({"Select AValue from Accts where ACode = ?"}, {code});
+        form->state().Qy2->open();
+        const QString v = QString::number(form->state().Qy2->asFloat("AValue"), 'f', 2);
+        form->state().Qy2->close();
         return v;
     }
     QString listedValue(const QString& code) {
@@ -98,12 +98,12 @@ protected:
     }
     void select(const QString& code) {
         form->RunGuarded(
-            [&] { ASSERT_TRUE(form->QyAccts->locate("ACode", code)) << code.toStdString(); });
-        const int row = form->QyAccts->recNo();
+            [&] { ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString(); });
+        const int row = form->state().QyAccts->recNo();
         QTest::mouseClick(
             form->DBGAccts->viewport(), Qt::LeftButton, {},
             form->DBGAccts->visualRect(form->DBGAccts->model()->index(row, 1)).center());
-        ASSERT_EQ(form->CurrentAccountCode, code);
+        ASSERT_EQ(form->state().CurrentAccountCode, code);
     }
     void clickEntry(const QString& date) {
         const int row = static_cast<int>(entryDates().indexOf(date));
@@ -177,8 +177,8 @@ TEST_F(EntriesTest, TheEntryPanelShowsTheLatestEntryAndItsValue) {
     type(w.EFADShares, "");
     EXPECT_EQ(w.EFValue->text(), "0.00");
     click(w.BtnDetailPost);
-    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADShares"), 0.0);
-    EXPECT_EQ(w.Detail->asDate("ADDate"), QDate(2008, 1, 31));
+    EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADShares"), 0.0);
+    EXPECT_EQ(w.state().Detail->asDate("ADDate"), QDate(2008, 1, 31));
 }
 
 TEST_F(EntriesTest, AFirstEntryIsDatedTodayWithZeros) {
@@ -189,9 +189,9 @@ TEST_F(EntriesTest, AFirstEntryIsDatedTodayWithZeros) {
     EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries");
     EXPECT_EQ(entryDates(), QStringList({"03/10/2009"}));
     EXPECT_TRUE(w.PnlDetail->isVisibleTo(w.PageEntries));
-    EXPECT_EQ(w.Detail->asFloat("ADPrice"), 0.0);
-    EXPECT_EQ(w.Detail->asFloat("ADShares"), 0.0);
-    EXPECT_EQ(w.Detail->asCurrencyUnits("ADFee"), 0);
+    EXPECT_EQ(w.state().Detail->asFloat("ADPrice"), 0.0);
+    EXPECT_EQ(w.state().Detail->asFloat("ADShares"), 0.0);
+    EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 0);
     EXPECT_TRUE(w.EFADPrice->hasFocus());
     EXPECT_FALSE(w.BtnDetailPost->isEnabled());
     EXPECT_EQ(w.EntryLoadedDate, QDate(2009, 3, 10));
@@ -208,10 +208,10 @@ TEST_F(EntriesTest, AddingStepsOnFromTheLatestEntryAndCarriesPriceAndShares) {
         increment(s.increment);
         click(w.BtnDetailAdd);
         EXPECT_EQ(gridEntry(), s.added);
-        EXPECT_EQ(w.Detail->asDate("ADDate").toString("MM/dd/yyyy"), s.added);
-        EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADPrice"), 11.0);
-        EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADShares"), 5.0);
-        EXPECT_EQ(w.Detail->asCurrencyUnits("ADFee"), 0);
+        EXPECT_EQ(w.state().Detail->asDate("ADDate").toString("MM/dd/yyyy"), s.added);
+        EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 11.0);
+        EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADShares"), 5.0);
+        EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 0);
     }
     EXPECT_EQ(entryDates().size(), 6);
 
@@ -249,7 +249,7 @@ TEST_F(EntriesTest, AFeeOnlySaveSkipsTheDateCheckAndLeavesTheValue) {
     type(w.EFADFee, "12.34");
     click(w.BtnDetailPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_EQ(w.Detail->asCurrencyUnits("ADFee"), 123400);
+    EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 123400);
     EXPECT_EQ(value("A"), "55.00");
 }
 
@@ -263,7 +263,7 @@ TEST_F(EntriesTest, SaveAndDeleteRefreshTheValuesOnTheSameAccount) {
     EXPECT_EQ(value("A"), "100.00");
     EXPECT_EQ(listedValue("A"), "100");
     EXPECT_EQ(w.LblOverallValue->text(), "$100.50");
-    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(w.DBGAccts->model()->index(w.DBGAccts->currentIndex().row(), 0).data().toString(),
               "A");
 
@@ -278,7 +278,7 @@ TEST_F(EntriesTest, SaveAndDeleteRefreshTheValuesOnTheSameAccount) {
     EXPECT_EQ(gridEntry(), "01/31/2008");
     EXPECT_EQ(value("A"), "50.00");
     EXPECT_EQ(w.LblOverallValue->text(), "$50.50");
-    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(w.state().CurrentAccountCode, "A");
 
     seams.dialogs->answers = {Answer::Yes};
     click(w.BtnDetailDel);
@@ -296,14 +296,14 @@ TEST_F(EntriesTest, AClashingEntryEditIsNeverPostedByMovingAway) {
     // Browsing to the next account runs the date check too: the clash keeps us here.
     click(w.BtnEntriesNext);
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
-    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(w.state().CurrentAccountCode, "A");
     // So does choosing another account in the list.
     w.ShowPage("Accounts");
     select("A");
     QTest::mouseClick(w.DBGAccts->viewport(), Qt::LeftButton, {},
                       w.DBGAccts->visualRect(w.DBGAccts->model()->index(1, 1)).center());
     EXPECT_EQ(seams.dialogs->errors().size(), 2);
-    EXPECT_EQ(w.CurrentAccountCode, "A");
+    EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries");
 
     // A change without a clash is saved on the way, with the values recomputed.
@@ -312,7 +312,7 @@ TEST_F(EntriesTest, AClashingEntryEditIsNeverPostedByMovingAway) {
     click(w.BtnEntriesNext);
 
     EXPECT_EQ(seams.dialogs->errors().size(), 2) << seams.dialogs->errors().join("|").toStdString();
-    EXPECT_EQ(w.CurrentAccountCode, "B");
+    EXPECT_EQ(w.state().CurrentAccountCode, "B");
     EXPECT_EQ(value("A"), "66.00");
 }
 
@@ -362,7 +362,7 @@ TEST_F(EntriesTest, AClashingEntryDateKeepsTheViewAndTheSortAsTheyWere) {
         EXPECT_EQ(w.AccountsSortField, sortField);
         EXPECT_EQ(w.AccountsSortAscending, ascending);
         EXPECT_EQ(listed(), before);
-        EXPECT_EQ(w.CurrentAccountCode, "A");
+        EXPECT_EQ(w.state().CurrentAccountCode, "A");
         EXPECT_EQ(w.CalADDate->selectedDate(), QDate(2008, 1, 31));
         EXPECT_EQ(w.EFADDate->text(), "01/31/2008");
         EXPECT_TRUE(w.BtnDetailPost->isEnabled());
@@ -439,9 +439,9 @@ TEST_F(EntriesTest, NumberFieldsShowWhatWillBeStored) {
     click(w.BtnDetailPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
-    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADShares"), 123456789.12345);
-    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADPrice"), 1234.0);
-    EXPECT_EQ(w.Detail->asCurrencyUnits("ADFee"), 123400) << "the fee as shown, 12.34";
+    EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADShares"), 123456789.12345);
+    EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 1234.0);
+    EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 123400) << "the fee as shown, 12.34";
     EXPECT_EQ(w.DetailModel->index(1, 3).data().toString(), w.EFADPrice->text());
     EXPECT_EQ(w.DetailModel->index(1, 4).data().toString(), "123,456,789.12345");
 
@@ -449,8 +449,8 @@ TEST_F(EntriesTest, NumberFieldsShowWhatWillBeStored) {
     type(w.EFADFee, "1");
     click(w.BtnDetailPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADShares"), 123456789.12345);
-    EXPECT_DOUBLE_EQ(w.Detail->asFloat("ADPrice"), 1234.0);
+    EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADShares"), 123456789.12345);
+    EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 1234.0);
 }
 
 TEST_F(EntriesTest, PriceAndSharesTakeNineWholeDigitsAndEveryRefusedKeyIsNoted) {
@@ -490,9 +490,9 @@ TEST_F(EntriesTest, PriceAndSharesTakeNineWholeDigitsAndEveryRefusedKeyIsNoted) 
                              : edit == w.EFADPrice ? "ADPrice"
                                                    : "ADShares";
         if (edit == w.EFADFee)
-            EXPECT_EQ(w.Detail->asCurrencyUnits(column), std::llround(c.stored * 10000));
+            EXPECT_EQ(w.state().Detail->asCurrencyUnits(column), std::llround(c.stored * 10000));
         else
-            EXPECT_DOUBLE_EQ(w.Detail->asFloat(column), c.stored);
+            EXPECT_DOUBLE_EQ(w.state().Detail->asFloat(column), c.stored);
     }
     // The grid shows a balance in the millions whole.
     type(w.EFADShares, "2500000");
@@ -628,7 +628,7 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
             EXPECT_EQ(value("A"), "55.00");
             EXPECT_EQ(value("B"), "0.12");
             EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
-            EXPECT_EQ(w.Detail->asFloat("ADPrice"), 11.0);
+            EXPECT_EQ(w.state().Detail->asFloat("ADPrice"), 11.0);
             EXPECT_EQ(w.EFACode->text(), "A");
             EXPECT_EQ(w.EFAOpenDate->text(), "");
             EXPECT_EQ(w.EFADPrice->text(), "11.00000");
@@ -696,7 +696,7 @@ TEST_F(EntriesTest, TheHeldAmountRoundsHalvesAwayByTheirDecimalText) {
     seams.clock->date = QDate(2009, 3, 10);
     TFormQuor& w = start();
     QApplication::setActiveWindow(&w);
-    ASSERT_EQ(w.CurrentAccountCode, "H");
+    ASSERT_EQ(w.state().CurrentAccountCode, "H");
     w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
     w.CalChartEnd->setSelectedDate(QDate(2008, 3, 31));
     // In binary 273.965 lies just below its half and 70.565 just above: both go up by the text.

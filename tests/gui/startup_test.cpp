@@ -1,6 +1,7 @@
 #include "store/controltable.h"
 #include "store/folderlock.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
 
 #include "app/formabout.h"
 #include "charts/chartwidget.h"
@@ -45,9 +46,9 @@ protected:
     void expectEnded(const QString& message) {
         ASSERT_TRUE(form);
         EXPECT_EQ(seams.dialogs->errors(), QStringList({message}));
-        EXPECT_TRUE(form->Terminated);
+        EXPECT_TRUE(form->state().Terminated);
         EXPECT_EQ(seams.terminateCodes, std::vector<int>({1}));
-        EXPECT_FALSE(form->Accts->active()) << "no data table is opened";
+        EXPECT_FALSE(form->state().Accts->active()) << "no data table is opened";
         EXPECT_TRUE(seams.dialogs->infos().isEmpty());
     }
     void writeVersion(double major, double minor) {
@@ -73,13 +74,13 @@ TEST_F(StartupTest, AnEmptyDataFolderWelcomesTheUserOnTheAccountsPageOnly) {
         EXPECT_FALSE(w.NBQuor->isTabEnabled(i)) << i;
     EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Accounts");
     EXPECT_EQ(w.RGAcctsFilter->itemIndex(), 0) << "the view stays on All Accounts";
-    EXPECT_TRUE(w.CurrentAccountCode.isEmpty());
-    EXPECT_FALSE(w.FirstActivation);
-    EXPECT_FALSE(w.Terminated);
+    EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
+    EXPECT_FALSE(w.state().FirstActivation);
+    EXPECT_FALSE(w.state().Terminated);
     EXPECT_EQ(w.windowTitle(), "Quorbook");
     EXPECT_TRUE(w.LookForUpdates1->isVisible());
     EXPECT_TRUE(w.NBQuor->isVisible());
-    EXPECT_EQ(w.DataDir, folders.dataDir());
+    EXPECT_EQ(w.state().DataDir, folders.dataDir());
 
     // A later activation only refits: no second welcome.
     w.FormActivate();
@@ -95,10 +96,10 @@ TEST_F(StartupTest, WithAccountsAllPagesOpenOnActiveOnlySortedByName) {
     EXPECT_EQ(w.RGAcctsFilter->itemIndex(), 1);
     EXPECT_EQ(w.AccountsSortField, "AName");
     EXPECT_TRUE(w.AccountEventsEnabled);
-    EXPECT_FALSE(w.CurrentAccountCode.isEmpty());
-    EXPECT_TRUE(w.Accts->active());
-    EXPECT_TRUE(w.Detail2->active());
-    EXPECT_EQ(w.UpdateSitePassword.size(), 8);
+    EXPECT_FALSE(w.state().CurrentAccountCode.isEmpty());
+    EXPECT_TRUE(w.state().Accts->active());
+    EXPECT_TRUE(w.state().Detail2->active());
+    EXPECT_EQ(notice(w).UpdateSitePassword.size(), 8);
     EXPECT_EQ(w.PnlMessage->text(), QString());
 }
 
@@ -133,7 +134,7 @@ TEST_F(StartupTest, TheChartRangeIsLastYearInJanuaryAndFebruary) {
     for (const auto& c : cases) {
         seams.clock->date = c.today;
         TFormQuor& w = start();
-        EXPECT_EQ(w.Today, c.today);
+        EXPECT_EQ(w.state().Today, c.today);
         EXPECT_EQ(w.CalChartStart->selectedDate(), c.start) << c.today.toString().toStdString();
         EXPECT_EQ(w.CalChartEnd->selectedDate(), c.end);
         form.reset();
@@ -167,16 +168,16 @@ TEST_F(StartupTest, AnIniWithoutTheKeyMakesTheProgramFolderTheDataFolder) {
     seams.terminateCodes.clear();
     folders.createData(folders.programDir());
     TFormQuor& w = start();
-    EXPECT_FALSE(w.Terminated);
-    EXPECT_EQ(w.DataDir, folders.programDir());
+    EXPECT_FALSE(w.state().Terminated);
+    EXPECT_EQ(w.state().DataDir, folders.programDir());
 }
 
 TEST_F(StartupTest, TheParentFoldersIniIsUsedAndTheCurrentDirectoryStaysThere) {
     folders.createData();
     folders.writeIni(folders.root(), "[Connect]\nDataDir=" + folders.dataDir() + "/\n");
     TFormQuor& w = start();
-    EXPECT_FALSE(w.Terminated);
-    EXPECT_EQ(w.DataDir, folders.dataDir()) << "held without a trailing separator";
+    EXPECT_FALSE(w.state().Terminated);
+    EXPECT_EQ(w.state().DataDir, folders.dataDir()) << "held without a trailing separator";
     EXPECT_EQ(QDir::currentPath(), QDir(folders.root()).canonicalPath());
 }
 
@@ -237,8 +238,8 @@ TEST_F(StartupTest, DataVersionsThatRoundToTwoPass) {
     for (auto [major, minor] : {std::pair{2.0, 0.004}, std::pair{1.0, 0.995}}) {
         writeVersion(major, minor);
         TFormQuor& w = start();
-        EXPECT_FALSE(w.Terminated);
-        EXPECT_TRUE(w.Accts->active());
+        EXPECT_FALSE(w.state().Terminated);
+        EXPECT_TRUE(w.state().Accts->active());
         form.reset();
     }
 }
@@ -309,7 +310,7 @@ TEST_F(StartupTest, AWrongPasswordOrDamagedTablesEndWithAClearError) {
         ASSERT_EQ(local.dialogs->errors().size(), 1) << c.what;
         EXPECT_TRUE(local.dialogs->errors()[0].contains(c.mentions))
             << c.what << ": " << local.dialogs->errors()[0].toStdString();
-        EXPECT_TRUE(w.Terminated) << c.what;
+        EXPECT_TRUE(w.state().Terminated) << c.what;
         EXPECT_EQ(local.terminateCodes, std::vector<int>({1}));
     }
 }
@@ -359,15 +360,15 @@ TEST_F(StartupTest, ATableFileWithOtherColumnsEndsStartUpNamingIt) {
                                "\" " + c.problem}))
             << c.what;
         EXPECT_TRUE(local.dialogs->infos().isEmpty()) << c.what << ": no welcome box";
-        EXPECT_TRUE(w.Terminated) << c.what;
+        EXPECT_TRUE(w.state().Terminated) << c.what;
         EXPECT_EQ(local.terminateCodes, std::vector<int>({1})) << c.what;
-        EXPECT_FALSE(w.Accts->active()) << c.what;
+        EXPECT_FALSE(w.state().Accts->active()) << c.what;
     }
 }
 
 TEST_F(StartupTest, ASecondCopyOnTheSameFolderIsRefusedAndTouchesNoFile) {
     TFormQuor& first = startWithData(2);
-    ASSERT_FALSE(first.Terminated);
+    ASSERT_FALSE(first.state().Terminated);
     // What an interrupted chart build leaves behind: a start-up that went on would delete it.
     QFile leftover(folders.dataDir() + "/" + kChartTableFile);
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
@@ -390,16 +391,16 @@ TEST_F(StartupTest, ASecondCopyOnTheSameFolderIsRefusedAndTouchesNoFile) {
                                .arg(QCoreApplication::applicationPid())
                                .arg(QSysInfo::machineHostName())
                                .arg(folders.dataDir())}));
-    EXPECT_TRUE(copy.Terminated);
+    EXPECT_TRUE(copy.state().Terminated);
     EXPECT_EQ(second.terminateCodes, std::vector<int>({1}));
-    EXPECT_FALSE(copy.Accts->active());
+    EXPECT_FALSE(copy.state().Accts->active());
     QMap<QString, QDateTime> after;
     for (const QFileInfo& fi : QDir(folders.dataDir()).entryInfoList(QDir::Files))
         after.insert(fi.fileName(), fi.lastModified());
     EXPECT_EQ(after, before) << "no file was removed, added or changed";
 
     // The first copy works on; once it has ended, the folder opens again.
-    EXPECT_FALSE(first.Terminated);
+    EXPECT_FALSE(first.state().Terminated);
     form.reset();
     TestSeams third;
     TFormQuor later(Settings::shipped(), third.make(folders.programDir()));
@@ -407,7 +408,7 @@ TEST_F(StartupTest, ASecondCopyOnTheSameFolderIsRefusedAndTouchesNoFile) {
     later.FormActivate();
     EXPECT_TRUE(third.dialogs->errors().isEmpty())
         << third.dialogs->errors().join('|').toStdString();
-    EXPECT_FALSE(later.Terminated);
+    EXPECT_FALSE(later.state().Terminated);
 }
 
 namespace {
@@ -463,7 +464,7 @@ TEST_F(StartupTest, AReadOnlyDataFolderOrTableFileEndsStartUpSayingSo) {
             TFormQuor w(Settings::shipped(), local.make(f.programDir()));
             w.show();
             w.FormActivate();
-            EXPECT_TRUE(w.Terminated);
+            EXPECT_TRUE(w.state().Terminated);
         }
         undo();
         EXPECT_EQ(local.dialogs->errors(), QStringList({message.arg(f.dataDir(), c.detail)}));

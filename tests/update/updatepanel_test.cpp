@@ -2,6 +2,7 @@
 // on 127.0.0.1.
 
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
 #include "tests/update/ftp_test_server.h"
 
 #include "core/routines.h"
@@ -30,8 +31,8 @@ const QString kAnnouncedLong =
     QStringLiteral("An upgrade for this program is available. Click the link below to go to the "
                    "website for upgrade instructions.");
 
-QColor panelColour(const TFormQuor& w) {
-    return w.PnlSneakPeek->palette().color(QPalette::Window);
+QColor panelColour(TFormQuor& w) {
+    return notice(w).PnlSneakPeek->palette().color(QPalette::Window);
 }
 
 // What the panel shows, taken at one moment.
@@ -44,16 +45,16 @@ struct PanelLook {
     bool menuEnabled = true;
     bool waitCursor = false;
 
-    static PanelLook of(const TFormQuor& w) {
+    static PanelLook of(TFormQuor& w) {
         PanelLook l;
-        l.visible = w.PnlSneakPeek->isVisible();
-        l.pos = w.PnlSneakPeek->pos();
+        l.visible = notice(w).PnlSneakPeek->isVisible();
+        l.pos = notice(w).PnlSneakPeek->pos();
         l.colour = panelColour(w);
-        l.header = w.LblPeekHdr->text();
-        l.shortText = w.LblPeekShort->text();
-        l.longText = w.LblPeekLong->text();
-        l.linkShown = w.LblPeekURL->isVisible();
-        l.closeShown = w.LblPeekPnlClose->isVisible();
+        l.header = notice(w).LblPeekHdr->text();
+        l.shortText = notice(w).LblPeekShort->text();
+        l.longText = notice(w).LblPeekLong->text();
+        l.linkShown = notice(w).LblPeekURL->isVisible();
+        l.closeShown = notice(w).LblPeekPnlClose->isVisible();
         l.menuEnabled = w.LookForUpdates1->isEnabled();
         l.waitCursor = QApplication::overrideCursor() &&
                        QApplication::overrideCursor()->shape() == Qt::WaitCursor;
@@ -95,7 +96,7 @@ protected:
             during = PanelLook::of(*form);
             // A second request meanwhile does nothing.
             form->LookForUpdates1->trigger();
-            form->LookForUpdates1Click();
+            form->updateNotice().LookForUpdates1Click();
         });
         form->LookForUpdates1->trigger();
         return during;
@@ -104,7 +105,7 @@ protected:
     void expectCheckingLook(const PanelLook& l) {
         EXPECT_TRUE(l.visible);
         EXPECT_EQ(l.pos, QPoint(112, 128));
-        EXPECT_EQ(l.colour, form->NoticePanelColor);
+        EXPECT_EQ(l.colour, notice(*form).NoticePanelColor);
         EXPECT_EQ(l.header, "One moment please.");
         EXPECT_EQ(l.shortText, "Checking website for updates ....");
         EXPECT_EQ(l.longText, kCheckingLong);
@@ -116,10 +117,10 @@ protected:
 
     // After every check: no connection, no local copy, the menu item back, no hourglass.
     void expectCheckEnded() {
-        EXPECT_FALSE(form->UpdateSiteConnected);
+        EXPECT_FALSE(notice(*form).UpdateSiteConnected);
         EXPECT_FALSE(QFile::exists(localCopy()));
         EXPECT_TRUE(form->LookForUpdates1->isEnabled());
-        EXPECT_FALSE(form->UpdateCheckRunning);
+        EXPECT_FALSE(notice(*form).UpdateCheckRunning);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
@@ -142,12 +143,12 @@ protected:
 
 TEST_F(UpdatePanelTest, TheNoticePanelWaitsHiddenWithItsDesignLook) {
     TFormQuor& w = startChecking();
-    QFrame* p = w.PnlSneakPeek;
+    QFrame* p = notice(w).PnlSneakPeek;
     EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(p->size(), QSize(361, 169));
     EXPECT_EQ(p->frameShape(), QFrame::Box);
     EXPECT_EQ(p->lineWidth(), 1);
-    EXPECT_EQ(w.NoticePanelColor, kMoneyGreen) << "the design colour, saved at start-up";
+    EXPECT_EQ(notice(w).NoticePanelColor, kMoneyGreen) << "the design colour, saved at start-up";
     EXPECT_EQ(p->font().family(), "Times New Roman");
     const QFrame* bevel = p->findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(bevel, nullptr);
@@ -164,13 +165,13 @@ TEST_F(UpdatePanelTest, TheNoticePanelWaitsHiddenWithItsDesignLook) {
     };
     const QColor blue(0, 0, 255);
     const LabelLook looks[] = {
-        {w.LblPeekHdr, "One moment please.", true, blue, "", false},
-        {w.LblPeekShort, "Checking website for updates ....", true, Qt::black, "", false},
-        {w.LblPeekLong, kCheckingLong, true, Qt::black, "", false},
-        {w.LblPeekURL, "Click here to go to website. (This program will be closed.)", false, blue,
-         "This will close the program and go to the webiste.", true},
-        {w.LblPeekPnlClose, "X Close Window", false, blue, "Click on this to close this window",
-         true},
+        {notice(w).LblPeekHdr, "One moment please.", true, blue, "", false},
+        {notice(w).LblPeekShort, "Checking website for updates ....", true, Qt::black, "", false},
+        {notice(w).LblPeekLong, kCheckingLong, true, Qt::black, "", false},
+        {notice(w).LblPeekURL, "Click here to go to website. (This program will be closed.)", false,
+         blue, "This will close the program and go to the webiste.", true},
+        {notice(w).LblPeekPnlClose, "X Close Window", false, blue,
+         "Click on this to close this window", true},
     };
     p->show(); // to ask each label whether it would show
     for (const LabelLook& l : looks) {
@@ -186,14 +187,14 @@ TEST_F(UpdatePanelTest, TheNoticePanelWaitsHiddenWithItsDesignLook) {
         EXPECT_EQ(l.label->textFormat(), Qt::PlainText);
         EXPECT_TRUE(p->rect().contains(l.label->geometry())) << "inside the panel";
     }
-    EXPECT_EQ(w.LblPeekHdr->font().pixelSize(), 19);
-    EXPECT_TRUE(w.LblPeekShort->font().bold());
-    EXPECT_EQ(w.LblPeekShort->font().pixelSize(), 13);
-    EXPECT_TRUE(w.LblPeekLong->wordWrap());
-    EXPECT_EQ(w.LblPeekLong->size(), QSize(329, 49));
+    EXPECT_EQ(notice(w).LblPeekHdr->font().pixelSize(), 19);
+    EXPECT_TRUE(notice(w).LblPeekShort->font().bold());
+    EXPECT_EQ(notice(w).LblPeekShort->font().pixelSize(), 13);
+    EXPECT_TRUE(notice(w).LblPeekLong->wordWrap());
+    EXPECT_EQ(notice(w).LblPeekLong->size(), QSize(329, 49));
     // "X Close Window" sits in the top right corner.
-    EXPECT_GT(w.LblPeekPnlClose->x(), w.LblPeekHdr->x() + 361 / 2);
-    EXPECT_LT(w.LblPeekPnlClose->y(), w.LblPeekShort->y());
+    EXPECT_GT(notice(w).LblPeekPnlClose->x(), notice(w).LblPeekHdr->x() + 361 / 2);
+    EXPECT_LT(notice(w).LblPeekPnlClose->y(), notice(w).LblPeekShort->y());
 }
 
 struct AnnouncementCase {
@@ -214,7 +215,7 @@ TEST_P(UpdateAnnouncementTest, ANewerVersionIsAnnouncedInTheMovedPanel) {
 
     expectAnnounced(GetParam().shortText);
     EXPECT_TRUE(seams.dialogs->boxes.empty());
-    EXPECT_TRUE(w.ControlFileReceived);
+    EXPECT_TRUE(notice(w).ControlFileReceived);
     expectCheckEnded();
 
     const QStringList cmds = server.commands();
@@ -250,13 +251,15 @@ TEST_P(NoUpdateTest, SaysSoAndHidesThePanel) {
     TFormQuor& w = startChecking();
     serve(GetParam().version, GetParam().released);
     bool panelShownWithTheBox = false;
-    seams.dialogs->onBox = [&](const Box&) { panelShownWithTheBox = w.PnlSneakPeek->isVisible(); };
+    seams.dialogs->onBox = [&](const Box&) {
+        panelShownWithTheBox = notice(w).PnlSneakPeek->isVisible();
+    };
     expectCheckingLook(checkNotingTheWait());
 
     EXPECT_EQ(seams.dialogs->infos(), QStringList({"No updates are available."}));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_TRUE(panelShownWithTheBox) << "the message comes first, then the panel goes";
-    EXPECT_FALSE(w.PnlSneakPeek->isVisible());
+    EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
     expectCheckEnded();
 }
 
@@ -281,16 +284,16 @@ TEST_P(UpdateErrorTest, EndsTheCheckWithTheErrorTextAndTidiesUp) {
     GetParam().arrange(s, server);
     TFormQuor& w = startOn(s);
     bool connectedAtTheBox = true;
-    seams.dialogs->onBox = [&](const Box&) { connectedAtTheBox = w.UpdateSiteConnected; };
+    seams.dialogs->onBox = [&](const Box&) { connectedAtTheBox = notice(w).UpdateSiteConnected; };
     w.LookForUpdates1->trigger();
 
     const QStringList errors = seams.dialogs->errors();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(GetParam().expected)) << errors[0].toStdString();
-    EXPECT_FALSE(errors[0].contains(w.UpdateSitePassword)) << errors[0].toStdString();
+    EXPECT_FALSE(errors[0].contains(notice(w).UpdateSitePassword)) << errors[0].toStdString();
     EXPECT_FALSE(connectedAtTheBox) << "the connection is closed";
     EXPECT_TRUE(seams.dialogs->infos().isEmpty());
-    EXPECT_FALSE(w.PnlSneakPeek->isVisible());
+    EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
     expectCheckEnded();
     const QStringList cmds = server.commands();
     if (!cmds.filter(QStringLiteral("RETR ")).isEmpty()) {
@@ -341,8 +344,8 @@ TEST_F(UpdatePanelTest, ALeftoverLocalCopyIsNeverTakenForAFailedFetch) {
         "\r\n");
     w.LookForUpdates1->trigger(); // nothing on the server
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
-    EXPECT_FALSE(w.PnlSneakPeek->isVisible());
-    EXPECT_NE(w.LblPeekShort->text(), QStringLiteral("Version 9.9"));
+    EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
+    EXPECT_NE(notice(w).LblPeekShort->text(), QStringLiteral("Version 9.9"));
     expectCheckEnded();
 }
 
@@ -360,7 +363,7 @@ TEST_F(UpdatePanelTest, ASecondCheckAfterAnAnnouncementStartsFromTheCheckingLook
     serve(QString(), std::nullopt);
     expectCheckingLook(checkNotingTheWait());
     EXPECT_EQ(seams.dialogs->infos(), QStringList({"No updates are available."}));
-    EXPECT_FALSE(w.PnlSneakPeek->isVisible());
+    EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
     EXPECT_EQ(server.commands().filter(QStringLiteral("USER ")).size(), 3);
 }
 
@@ -371,10 +374,10 @@ TEST_P(UpgradeLinkTest, OpensTheUpgradePageAndEndsTheProgramWhateverTheShellSays
     TFormQuor& w = startChecking();
     serve(QStringLiteral("2.1"), std::nullopt);
     w.LookForUpdates1->trigger();
-    ASSERT_TRUE(w.LblPeekURL->isVisible());
+    ASSERT_TRUE(notice(w).LblPeekURL->isVisible());
     seams.shell->result = shellTakesIt;
 
-    QTest::mouseClick(w.LblPeekURL, Qt::LeftButton);
+    QTest::mouseClick(notice(w).LblPeekURL, Qt::LeftButton);
 
     EXPECT_EQ(seams.shell->targets, QStringList({"127.0.0.1/etc/p_quor.php"}));
     EXPECT_EQ(seams.shell->folders, QStringList({folders.programDir()}));
@@ -401,8 +404,8 @@ TEST_F(UpdatePanelTest, TheUpgradeLinkSettlesAPendingEditOnceBeforeEnding) {
     TFormQuor& w = start(settingsFor(server.port()));
     serve(QStringLiteral("2.1"), std::nullopt);
     w.LookForUpdates1->trigger();
-    ASSERT_TRUE(w.LblPeekURL->isVisible());
-    ASSERT_EQ(w.CurrentAccountCode, "A");
+    ASSERT_TRUE(notice(w).LblPeekURL->isVisible());
+    ASSERT_EQ(w.state().CurrentAccountCode, "A");
     // A code that another account has cannot be saved.
     w.EFACode->setFocus();
     w.EFACode->selectAll();
@@ -412,7 +415,7 @@ TEST_F(UpdatePanelTest, TheUpgradeLinkSettlesAPendingEditOnceBeforeEnding) {
         "Your change to account \"A\" cannot be saved. Discard it and end Quorbook?";
 
     seams.dialogs->answers = {Answer::No};
-    QTest::mouseClick(w.LblPeekURL, Qt::LeftButton);
+    QTest::mouseClick(notice(w).LblPeekURL, Qt::LeftButton);
     EXPECT_EQ(seams.dialogs->errors(), error) << "the refusal shows once";
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({question}));
     EXPECT_TRUE(seams.shell->targets.isEmpty()) << "staying on the edit opens nothing";
@@ -422,27 +425,27 @@ TEST_F(UpdatePanelTest, TheUpgradeLinkSettlesAPendingEditOnceBeforeEnding) {
 
     seams.dialogs->boxes.clear();
     seams.dialogs->answers = {Answer::Yes};
-    QTest::mouseClick(w.LblPeekURL, Qt::LeftButton);
+    QTest::mouseClick(notice(w).LblPeekURL, Qt::LeftButton);
     EXPECT_EQ(seams.dialogs->errors(), error);
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({question}));
     EXPECT_EQ(seams.shell->targets, QStringList({"127.0.0.1/etc/p_quor.php"}));
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.EFACode->text(), "A") << "the editor shows the stored record again";
-    w.Qy2->setText(
+    w.state().Qy2->setText(
         {"Select group_concat(ACode, ',') from (Select ACode from Accts Order By ACode)"});
-    w.Qy2->open();
-    EXPECT_EQ(w.Qy2->value(0).toString(), "A,B") << "the change was not written";
-    w.Qy2->close();
+    w.state().Qy2->open();
+    EXPECT_EQ(w.state().Qy2->value(0).toString(), "A,B") << "the change was not written";
+    w.state().Qy2->close();
 }
 
 TEST_F(UpdatePanelTest, CloseWindowHidesTheAnnouncementAndTheProgramGoesOn) {
     TFormQuor& w = startChecking();
     serve(QStringLiteral("2.1"), std::nullopt);
     w.LookForUpdates1->trigger();
-    ASSERT_TRUE(w.PnlSneakPeek->isVisible());
-    QTest::mouseClick(w.LblPeekPnlClose, Qt::LeftButton);
-    EXPECT_FALSE(w.PnlSneakPeek->isVisible());
+    ASSERT_TRUE(notice(w).PnlSneakPeek->isVisible());
+    QTest::mouseClick(notice(w).LblPeekPnlClose, Qt::LeftButton);
+    EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
     EXPECT_TRUE(seams.shell->targets.isEmpty());
     EXPECT_TRUE(seams.terminateCodes.empty());
     EXPECT_TRUE(w.isVisible());
@@ -458,6 +461,6 @@ TEST_F(UpdatePanelTest, ClosingTheWindowDuringACheckAbandonsItWithoutAMessage) {
     QTimer::singleShot(0, &w, [&] { w.close(); });
     w.LookForUpdates1->trigger();
     EXPECT_TRUE(seams.dialogs->boxes.empty());
-    EXPECT_FALSE(w.PnlSneakPeek->isVisible());
+    EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
     expectCheckEnded();
 }

@@ -3,8 +3,8 @@
 // show the row as the table moves, and what the user types goes into the row (the table enters
 // edit state), after which `changed` tells the page.
 
-#include "app/widgets.h"
 #include "store/table.h"
+#include "ui/widgets.h"
 
 #include <QObject>
 #include <QSet>

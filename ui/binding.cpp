@@ -1,4 +1,4 @@
-#include "app/binding.h"
+#include "ui/binding.h"
 
 #include "core/routines.h"
 

@@ -1,4 +1,4 @@
-#include "app/tablemodel.h"
+#include "ui/tablemodel.h"
 
 namespace quor {
 

@@ -1,0 +1,67 @@
+#pragma once
+// How a page meets the window and the other pages. The window offers its boxes, status line and
+// notebook, guarded work and the pending-edit loop (PageHost); each page answers the questions
+// and announcements of the others (Page). No page reaches another page's members.
+
+#include "core/seams.h"
+
+#include <QString>
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace quor {
+
+// What the window and the other pages may ask of a page.
+class Page {
+public:
+    virtual ~Page() = default;
+
+    // Saves the page's pending edit through the save's own checks; false when the save was
+    // refused (the edit stays open). A page without an edit has nothing to save.
+    virtual bool savePending() { return true; }
+    // The pending edit as the question at the end names it ("the chart \"Growth\""); empty while
+    // nothing is pending.
+    virtual QString pendingEditName() const { return {}; }
+    // Drops the pending edit and shows the stored record again.
+    virtual void discardPending() {}
+};
+
+// What a page may ask of the window.
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+
+    // The widget that message boxes and file choosers open over.
+    virtual QWidget* boxParent() = 0;
+    // Selects the notebook page whose caption matches (without regard to case).
+    virtual void ShowPage(const QString& caption) = 0;
+    // Every page after "Accounts" is usable only while an account exists.
+    virtual void SetPagesEnabled(bool enabled) = 0;
+    // The status line; a busy message keeps the hints out and shows the busy cursor.
+    virtual void DisplayMessage(QObject* sender, const QString& text, bool busy) = 0;
+    // A keystroke a field dropped: a beep, and the note in the status line.
+    virtual void NoteRefusedKey(const QString& note) = 0;
+    // Message boxes of the program, all through the Dialogs seam.
+    virtual void ShowError(const QString& text) = 0;
+    virtual void ShowInformation(const QString& text) = 0;
+    virtual Answer Confirm(const QString& text) = 0;
+    // Runs a handler's work; a store or file error ends it and shows its own text in an error box.
+    virtual void RunGuarded(const std::function<void()>& work) = 0;
+    // Opens a file, web address or "MAILTO:" address through the Shell seam; shows the launch
+    // error and answers false when the desktop refuses it.
+    virtual bool LaunchApp(const QString& target, const QString& parameters, const QString& folder,
+                           int showState) = 0;
+
+    // Asks every page with an editor to save its pending edit, in turn; false as soon as one is
+    // refused (that edit stays open, the later ones untouched).
+    virtual bool SavePendingEdits() = 0;
+    // Saves pending edits before the program ends; one that cannot be saved is discarded only
+    // when the user agrees. False: the program stays open on the edit.
+    virtual bool SaveBeforeEnding() = 0;
+    // Closes the window and ends the program once SaveBeforeEnding agreed to it.
+    virtual void CloseAfterEndingChecks() = 0;
+};
+
+} // namespace quor
