@@ -310,39 +310,27 @@ void paintMarker(QPainter* p, QPointF c, double r, const QColor& color, double u
 void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartLineSeries& line) {
     const double u = L.unit;
     const auto& pts = line.points;
-    // The line as a path on the front plane, broken where a point is missing.
-    QPainterPath path;
-    bool open = false;
-    for (const QPointF& pt : pts) {
-        if (std::isnan(pt.y())) {
-            open = false;
-            continue;
-        }
-        const QPointF q = L.project(pt, line.z0);
-        if (open)
-            path.lineTo(q);
-        else
-            path.moveTo(q);
-        open = true;
-    }
     if (L.view3D && line.z1 > line.z0) {
         // A ribbon: one band per segment, lighter where its upper side shows; each band's edge
         // in its own colour so that no seams show, then the ribbon's two edges.
         const QPointF back = L.depth * (line.z1 - line.z0);
         const QColor up = line.color.lighter(118), down = line.color.darker(130);
-        // Neighbouring bands of one shade go out as one path: painted in the same order, at a
-        // fraction of the cost of a call per band.
-        QPainterPath run;
-        run.setFillRule(Qt::WindingFill);
+        // Neighbouring bands of one shade go out as one polygon: the line's run and the same
+        // run moved back. Along a run of one shade the line keeps to one side of the depth, so
+        // the polygon never crosses itself, and no seams show between its bands.
+        std::vector<QPointF> run;
         const QColor* runColor = nullptr;
+        size_t runEnd = 0; // index of the last point in the run
         auto flush = [&] {
-            if (run.isEmpty())
+            if (run.size() < 2)
                 return;
+            const size_t n = run.size();
+            for (size_t k = n; k-- > 0;)
+                run.push_back(run[k] + back);
             p->setPen(QPen(*runColor, std::max(0.5 * u, 0.5)));
             p->setBrush(*runColor);
-            p->drawPath(run);
+            p->drawPolygon(run.data(), int(run.size()), Qt::WindingFill);
             run.clear();
-            run.setFillRule(Qt::WindingFill);
         };
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             if (std::isnan(pts[i].y()) || std::isnan(pts[i + 1].y()))
@@ -350,23 +338,30 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
             const QPointF a = L.project(pts[i], line.z0), b = L.project(pts[i + 1], line.z0);
             const double cross = (b - a).x() * back.y() - (b - a).y() * back.x();
             const QColor* c = cross <= 0 ? &up : &down;
-            if (c != runColor) {
+            if (c != runColor || run.empty() || runEnd != i) {
                 flush();
                 runColor = c;
+                run.push_back(a);
             }
-            run.moveTo(a);
-            run.lineTo(b);
-            run.lineTo(b + back);
-            run.lineTo(a + back);
-            run.closeSubpath();
+            run.push_back(b);
+            runEnd = i + 1;
         }
         flush();
+        // The ribbon's two edges, segment by segment (thin lines stroke far faster than a
+        // path with joins, and at this width the joins do not show).
+        std::vector<QLineF> edges;
+        edges.reserve(2 * pts.size());
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+            if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y())) {
+                const QLineF seg(L.project(pts[i], line.z0), L.project(pts[i + 1], line.z0));
+                edges.push_back(seg.translated(back));
+                edges.push_back(seg);
+            }
         QPen edge(line.color.darker(150), std::max(0.75 * u, 0.5));
-        edge.setJoinStyle(Qt::RoundJoin);
+        edge.setCapStyle(Qt::RoundCap);
         p->setPen(edge);
         p->setBrush(Qt::NoBrush);
-        p->drawPath(path.translated(back));
-        p->drawPath(path);
+        p->drawLines(edges.data(), int(edges.size()));
     } else {
         // Segment by segment with round caps, which meet like round joins: stroking a long
         // path as one outline costs many times more on raster devices.
