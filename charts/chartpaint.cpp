@@ -252,7 +252,8 @@ void blendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rec
             quint32 composed = 0;
             for (size_t k = first; k < last; ++k) {
                 const Piece& pc = pieces[k];
-                const double cover = std::min(pc.bottom, double(r0 + 1)) - std::max(pc.top, double(r0));
+                const double cover =
+                    std::min(pc.bottom, double(r0 + 1)) - std::max(pc.top, double(r0));
                 if (cover <= 0)
                     continue;
                 const quint32 a = quint32(std::lround(std::min(cover, 1.0) * pc.alpha * 255));
