@@ -448,13 +448,32 @@ QString WriteBackup(const QString& dataDir, const QString& target, const QString
 
 namespace {
 
+qint64 realFreeSpace(const QString& folder) {
+    const QStorageInfo disk(folder);
+    return disk.isValid() ? disk.bytesAvailable() : -1;
+}
+
+FreeSpaceProbe& freeSpaceProbe() {
+    static FreeSpaceProbe probe = realFreeSpace;
+    return probe;
+}
+
+} // namespace
+
+void setFreeSpaceProbe(FreeSpaceProbe probe) {
+    freeSpaceProbe() = probe ? std::move(probe) : FreeSpaceProbe(realFreeSpace);
+}
+
+namespace {
+
 // The data version of a control table already opened with the password, found by the checksum of
 // its bytes; nullopt when no such table was opened.
 using KnownDataVersion = std::function<std::optional<double>(const QString& sha256)>;
 
-QString checkBackup(const QString& backupFile, const QString& stagingDir, const QString& password,
-                    const QString& supportPhone, BackupManifest* manifestOut,
-                    const KnownDataVersion& known) {
+// `spaceShown` is the folder a lack of free space names: the one the user knows.
+QString checkBackup(const QString& backupFile, const QString& stagingDir, const QString& spaceShown,
+                    const QString& password, const QString& supportPhone,
+                    BackupManifest* manifestOut, const KnownDataVersion& known) {
     const QString shown = quoted(native(backupFile));
     auto problem = [&](const QString& why) {
         return QStringLiteral("The backup %1 cannot be restored: %2.").arg(shown, why);
@@ -571,15 +590,13 @@ QString checkBackup(const QString& backupFile, const QString& stagingDir, const 
                                .arg(mf.size));
         needed += mf.size;
     }
-    const QStorageInfo disk(stagingDir);
-    // Room for the unpacked files and the compressed copy of the files they replace.
-    const qint64 margin = 16 * 1024 * 1024;
-    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed + margin)
+    const qint64 free = freeSpaceProbe()(stagingDir);
+    if (free >= 0 && free < needed + kRestoreHeadroomBytes)
         return QStringLiteral("There is not enough free space in %1 to restore the backup %2: it "
                               "needs %3 MB, %4 MB are free. Nothing was restored.")
-            .arg(quoted(native(stagingDir)), shown)
-            .arg((needed + margin + 999999) / 1000000)
-            .arg(disk.bytesAvailable() / 1000000);
+            .arg(quoted(native(spaceShown)), shown)
+            .arg((needed + kRestoreHeadroomBytes + 999999) / 1000000)
+            .arg(free / 1000000);
 
     for (const ManifestFile& mf : manifest.files) {
         QFile out(QDir(stagingDir).filePath(mf.name));
@@ -666,7 +683,7 @@ QString checkBackup(const QString& backupFile, const QString& stagingDir, const 
 
 QString CheckBackup(const QString& backupFile, const QString& stagingDir, const QString& password,
                     const QString& supportPhone, BackupManifest* manifestOut) {
-    return checkBackup(backupFile, stagingDir, password, supportPhone, manifestOut, {});
+    return checkBackup(backupFile, stagingDir, stagingDir, password, supportPhone, manifestOut, {});
 }
 
 QString BackupsFolderFor(const QString& dataDir) {
@@ -768,7 +785,8 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
             QDir().rmdir(QFileInfo(backupsDir).absolutePath());
     };
 
-    r.error = checkBackup(backupFile, staging.path(), password, supportPhone, nullptr, known);
+    r.error =
+        checkBackup(backupFile, staging.path(), dataDir, password, supportPhone, nullptr, known);
     if (!r.error.isEmpty()) {
         dropCopy();
         return r;
