@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +26,8 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <openssl/evp.h>
+#include <optional>
 #include <zip.h>
 
 namespace quor {
@@ -49,6 +50,38 @@ QString zipArchiveError(zip_t* z) {
     return QString::fromUtf8(zip_strerror(z));
 }
 
+// SHA-256 by the crypto library, which uses the processor's hashing instructions where it has
+// them: several times as fast as a portable implementation, and a restore hashes every byte.
+class Sha256 {
+public:
+    Sha256() : ctx_(EVP_MD_CTX_new()) {
+        ok_ = ctx_ && EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) == 1;
+    }
+    ~Sha256() { EVP_MD_CTX_free(ctx_); }
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+
+    void add(const char* data, qint64 size) {
+        if (ok_ && size > 0)
+            ok_ = EVP_DigestUpdate(ctx_, data, static_cast<size_t>(size)) == 1;
+    }
+    // The digest in lower-case hex; empty when the library failed.
+    QString hex() {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (!ok_ || EVP_DigestFinal_ex(ctx_, digest, &length) != 1)
+            return {};
+        ok_ = false;
+        return QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length))
+                .toHex());
+    }
+
+private:
+    EVP_MD_CTX* ctx_;
+    bool ok_ = false;
+};
+
 struct FileSum {
     qint64 size = 0;
     QString sha256;
@@ -58,17 +91,26 @@ struct FileSum {
 FileSum sumFile(const QString& path) {
     FileSum s;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         s.error = f.errorString();
         return s;
     }
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!h.addData(&f)) {
-        s.error = f.errorString();
-        return s;
+    Sha256 h;
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = f.read(buf.data(), buf.size());
+        if (n < 0) {
+            s.error = f.errorString();
+            return s;
+        }
+        if (n == 0)
+            break;
+        h.add(buf.constData(), n);
+        s.size += n;
     }
-    s.size = f.size();
-    s.sha256 = QString::fromLatin1(h.result().toHex());
+    s.sha256 = h.hex();
+    if (s.sha256.isEmpty())
+        s.error = QStringLiteral("its checksum cannot be computed");
     return s;
 }
 
@@ -259,12 +301,12 @@ QString freeBackupName(const QString& folder, const QDateTime& when, const QStri
 // A compressed copy of the data folder's files as they are on the disk, with a manifest, so it
 // can be restored like any backup. Used for the files a restore replaces: they are read as
 // bytes, so even a damaged file is kept.
-QString writeFolderCopy(const QString& dataDir, const QString& target, const QString& password) {
+QString writeFolderCopy(const QString& dataDir, const QString& target, double dataVersion) {
     BackupManifest manifest;
     manifest.format = kBackupFormat;
     manifest.programVersion = QString::number(kProgramVersion, 'f', 2);
     manifest.created = QDateTime::currentDateTime();
-    manifest.dataVersion = dataVersionOf(dataDir, password, nullptr);
+    manifest.dataVersion = dataVersion;
     const QString targetDir = QFileInfo(target).absolutePath();
     RemoveBackupLeftovers(targetDir);
     BackupStaging staging(targetDir);
@@ -286,6 +328,27 @@ QString writeFolderCopy(const QString& dataDir, const QString& target, const QSt
     if (error.isEmpty())
         error = putInPlace(part, target);
     return error;
+}
+
+// The data folder's control table as it is before a restore: its checksum and, when it opens
+// with the password, its data version.
+struct CurrentControl {
+    QString sha256;
+    bool opened = false;
+    double dataVersion = 0;
+};
+
+CurrentControl readCurrentControl(const QString& dataDir, const QString& password) {
+    CurrentControl c;
+    const QString path = QDir(dataDir).filePath(kControlFile);
+    const FileSum sum = sumFile(path);
+    if (!sum.error.isEmpty())
+        return c;
+    c.sha256 = sum.sha256;
+    QString error;
+    c.dataVersion = dataVersionOf(dataDir, password, &error);
+    c.opened = error.isEmpty() && sumFile(path).sha256 == c.sha256;
+    return c;
 }
 
 // Gives a staged file the mode and owner of the file it replaces.
@@ -383,8 +446,34 @@ QString WriteBackup(const QString& dataDir, const QString& target, const QString
     return {};
 }
 
-QString CheckBackup(const QString& backupFile, const QString& stagingDir, const QString& password,
-                    const QString& supportPhone, BackupManifest* manifestOut) {
+namespace {
+
+qint64 realFreeSpace(const QString& folder) {
+    const QStorageInfo disk(folder);
+    return disk.isValid() ? disk.bytesAvailable() : -1;
+}
+
+FreeSpaceProbe& freeSpaceProbe() {
+    static FreeSpaceProbe probe = realFreeSpace;
+    return probe;
+}
+
+} // namespace
+
+void setFreeSpaceProbe(FreeSpaceProbe probe) {
+    freeSpaceProbe() = probe ? std::move(probe) : FreeSpaceProbe(realFreeSpace);
+}
+
+namespace {
+
+// The data version of a control table already opened with the password, found by the checksum of
+// its bytes; nullopt when no such table was opened.
+using KnownDataVersion = std::function<std::optional<double>(const QString& sha256)>;
+
+// `spaceShown` is the folder a lack of free space names: the one the user knows.
+QString checkBackup(const QString& backupFile, const QString& stagingDir, const QString& spaceShown,
+                    const QString& password, const QString& supportPhone,
+                    BackupManifest* manifestOut, const KnownDataVersion& known) {
     const QString shown = quoted(native(backupFile));
     auto problem = [&](const QString& why) {
         return QStringLiteral("The backup %1 cannot be restored: %2.").arg(shown, why);
@@ -419,8 +508,8 @@ QString CheckBackup(const QString& backupFile, const QString& stagingDir, const 
 
     // Reads one member into a device, never more than `limit` bytes. A damaged or oversized
     // member sets `damage`; a device that cannot be written (a full disk) sets `writeError`.
-    auto readMember = [&](const QString& name, qint64 limit, QIODevice& out,
-                          QCryptographicHash* hash, QString& damage, QString& writeError) {
+    auto readMember = [&](const QString& name, qint64 limit, QIODevice& out, Sha256* hash,
+                          QString& damage, QString& writeError) {
         zip_file_t* f = zip_fopen(z, name.toUtf8().constData(), 0);
         if (!f) {
             damage = zipArchiveError(z);
@@ -446,7 +535,7 @@ QString CheckBackup(const QString& backupFile, const QString& stagingDir, const 
                 return false;
             }
             if (hash)
-                hash->addData(QByteArrayView(buf.constData(), n));
+                hash->add(buf.constData(), n);
             if (out.write(buf.constData(), n) != n) {
                 writeError = out.errorString();
                 return false;
@@ -501,21 +590,19 @@ QString CheckBackup(const QString& backupFile, const QString& stagingDir, const 
                                .arg(mf.size));
         needed += mf.size;
     }
-    const QStorageInfo disk(stagingDir);
-    // Room for the unpacked files and the compressed copy of the files they replace.
-    const qint64 margin = 16 * 1024 * 1024;
-    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed + margin)
+    const qint64 free = freeSpaceProbe()(stagingDir);
+    if (free >= 0 && free < needed + kRestoreHeadroomBytes)
         return QStringLiteral("There is not enough free space in %1 to restore the backup %2: it "
                               "needs %3 MB, %4 MB are free. Nothing was restored.")
-            .arg(quoted(native(stagingDir)), shown)
-            .arg((needed + margin + 999999) / 1000000)
-            .arg(disk.bytesAvailable() / 1000000);
+            .arg(quoted(native(spaceShown)), shown)
+            .arg((needed + kRestoreHeadroomBytes + 999999) / 1000000)
+            .arg(free / 1000000);
 
     for (const ManifestFile& mf : manifest.files) {
         QFile out(QDir(stagingDir).filePath(mf.name));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return unpackFailed(out.errorString());
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        Sha256 hash;
         QString damage, writeError;
         const bool read = readMember(mf.name, mf.size, out, &hash, damage, writeError);
         if (read && !out.flush())
@@ -530,7 +617,7 @@ QString CheckBackup(const QString& backupFile, const QString& stagingDir, const 
                                .arg(quoted(mf.name))
                                .arg(out.size())
                                .arg(mf.size));
-        if (QString::fromLatin1(hash.result().toHex()) != mf.sha256)
+        if (hash.hex() != mf.sha256)
             return problem(QStringLiteral("%1 in it does not match its checksum in the manifest")
                                .arg(quoted(mf.name)));
     }
@@ -570,8 +657,16 @@ QString CheckBackup(const QString& backupFile, const QString& stagingDir, const 
             return problem(QStringLiteral("%1 in it fails the integrity check (%2)")
                                .arg(quoted(def->file), integrity));
     }
+    // A control table byte for byte like one already opened with the password holds what that
+    // one held: its key is not derived a second time.
+    std::optional<double> openedBefore;
+    if (known)
+        for (const ManifestFile& mf : manifest.files)
+            if (mf.name == kControlFile)
+                openedBefore = known(mf.sha256);
     try {
-        const QString version = checkDataVersion(stagingDir, password, supportPhone);
+        const QString version = openedBefore ? dataVersionProblem(*openedBefore, supportPhone)
+                                             : checkDataVersion(stagingDir, password, supportPhone);
         if (!version.isEmpty())
             return problem(QStringLiteral("its data version does not fit this program. %1")
                                .arg(version.chopped(1)));
@@ -582,6 +677,13 @@ QString CheckBackup(const QString& backupFile, const QString& stagingDir, const 
     if (manifestOut)
         *manifestOut = manifest;
     return {};
+}
+
+} // namespace
+
+QString CheckBackup(const QString& backupFile, const QString& stagingDir, const QString& password,
+                    const QString& supportPhone, BackupManifest* manifestOut) {
+    return checkBackup(backupFile, stagingDir, stagingDir, password, supportPhone, manifestOut, {});
 }
 
 QString BackupsFolderFor(const QString& dataDir) {
@@ -653,8 +755,26 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
         return r;
     }
     const QString safety = freeBackupName(backupsDir, now, prefix);
+    // The current control table is read first on the copy's thread: the copy's manifest names
+    // its data version, and the check takes that version when the backup's table is the same.
+    std::promise<CurrentControl> controlRead;
+    std::shared_future<CurrentControl> control = controlRead.get_future().share();
     std::future<QString> keeping =
-        std::async(std::launch::async, [&] { return writeFolderCopy(dataDir, safety, password); });
+        std::async(std::launch::async, [&, read = std::move(controlRead)]() mutable {
+            const CurrentControl current = readCurrentControl(dataDir, password);
+            read.set_value(current);
+            return writeFolderCopy(dataDir, safety, current.dataVersion);
+        });
+    const KnownDataVersion known = [&](const QString& sha256) -> std::optional<double> {
+        try {
+            const CurrentControl& current = control.get();
+            if (current.opened && current.sha256 == sha256)
+                return current.dataVersion;
+        } catch (const std::future_error&) {
+            // The copy's thread stopped before it read the table: the backup's is read instead.
+        }
+        return std::nullopt;
+    };
     // A restore that does not happen leaves nothing behind, not even the folders it made.
     auto dropCopy = [&] {
         if (keeping.get().isEmpty())
@@ -665,7 +785,8 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
             QDir().rmdir(QFileInfo(backupsDir).absolutePath());
     };
 
-    r.error = CheckBackup(backupFile, staging.path(), password, supportPhone);
+    r.error =
+        checkBackup(backupFile, staging.path(), dataDir, password, supportPhone, nullptr, known);
     if (!r.error.isEmpty()) {
         dropCopy();
         return r;

@@ -43,14 +43,25 @@ QString WriteBackup(const QString& dataDir, const QString& target, const QString
 QString CheckBackup(const QString& backupFile, const QString& stagingDir, const QString& password,
                     const QString& supportPhone, BackupManifest* manifest = nullptr);
 
+// Room a restore keeps free beyond the unpacked files, for the compressed copy of the files they
+// replace and the file system's own needs.
+constexpr qint64 kRestoreHeadroomBytes = 16 * 1024 * 1024;
+
+// The free bytes of the file system holding `folder`, or -1 when unknown. A restore asks it
+// before unpacking; a test can put a figure of its own in its place (an empty function restores
+// the real one).
+using FreeSpaceProbe = std::function<qint64(const QString& folder)>;
+void setFreeSpaceProbe(FreeSpaceProbe probe);
+
 struct RestoreResult {
     QString error;      // empty on success; nothing in the data folder changed on failure
     QString safetyCopy; // the zip holding the files that were replaced
 };
 
 // Restores a backup into the data folder: checks it completely (CheckBackup) in a staging
-// folder inside the data folder, puts the staged files in the store's journal mode with the
-// current files' mode and owner and syncs them, keeps the current files compressed as
+// folder inside the data folder (refused, with nothing written, when the files and
+// kRestoreHeadroomBytes do not fit in the free space), puts the staged files in the store's journal
+// mode with the current files' mode and owner and syncs them, keeps the current files compressed as
 // `backupsDir`/Quorbook-before-restore-<time>.zip (the newest `keep` of those are kept), then
 // swaps the staged files in through the restore journal (store/datafolder.h): a kill at any
 // moment leaves the folder wholly as before or, once the journal is written, finished at the

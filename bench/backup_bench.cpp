@@ -3,6 +3,14 @@
 // backup, sqlite3's online copy of each table file, sha256sum and zip; for a restore, unzip,
 // sha256sum and sqlite3's integrity check of each table file. The folder is generated once per run
 // by the quordata code (in QUOR_BENCH_DIR when set, so several runs can share it).
+//
+// Like with like: the plain tools read, hash and check every byte a restore must (all six files
+// unpacked from a zip of the same folder, all hashed, every table file's full integrity check).
+// The program's restore does that and more that its safety asks for and the plain tools leave
+// out: the tables' schema and objects, the control table's password and data version, the files
+// synced before the swap, the swap through the restore journal, and a compressed copy of the
+// files it replaces. So each of its rounds replaces a folder as big as the backup, as a user's
+// restore does, never an empty one whose copy would cost nothing.
 
 #include "backup/archive.h"
 #include "core/settings.h"
@@ -11,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -152,8 +161,12 @@ void Restore(benchmark::State& state) {
         state.SkipWithError("no backup to restore");
     const QString target = workDir() + QStringLiteral("/restored");
     const QString safety = workDir() + QStringLiteral("/safety");
+    // The folder restored into holds the full data from the first round on.
     QDir(target).removeRecursively();
-    createDataFolder(target, kPassword);
+    QDir().mkpath(target);
+    for (const QString& f : BackupFileNames())
+        if (!QFile::copy(QDir(bigFolder()).filePath(f), QDir(target).filePath(f)))
+            state.SkipWithError("the folder to restore into cannot be made");
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -4,6 +4,7 @@
 #include "charts/chartfonts.h"
 #include "charts/chartlayout.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -166,12 +167,130 @@ void paintBox(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartBo
     }
 }
 
+// A premultiplied pixel's four channels scaled by a / 255.
+inline quint32 byteMul(quint32 x, quint32 a) {
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// The image a painter draws straight into, pixel for pixel up to a scale, with nothing between
+// (no clip, no opacity, plain source-over); nullptr otherwise.
+QImage* plainImageTarget(QPainter* p) {
+    QPaintDevice* dev = p->device();
+    if (!dev || dev->devType() != QInternal::Image || !p->paintEngine() ||
+        p->paintEngine()->type() != QPaintEngine::Raster || p->hasClipping() ||
+        p->opacity() != 1.0 || p->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto* image = static_cast<QImage*>(dev);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied &&
+        image->format() != QImage::Format_RGB32)
+        return nullptr;
+    const QTransform t = p->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
+        return nullptr;
+    return image;
+}
+
+// Fills axis-aligned rectangles (device pixels) one after the other as antialiased fills do:
+// each pixel takes each rectangle's colour by the share of it the rectangle covers. Thousands of
+// rectangles narrower than a pixel cost a fraction of as many polygon fills: the rectangles
+// over one column of pixels are composed once per run of rows they cover alike, in their
+// order, and each pixel then takes the composed colour once.
+void blendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rects) {
+    const int w = image->width(), h = image->height();
+    struct Piece {
+        int column;
+        int order;
+        double alpha; // share of the column's width covered
+        double top, bottom;
+        quint32 color; // premultiplied
+    };
+    std::vector<Piece> pieces;
+    pieces.reserve(rects.size() * 2);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const QRectF& r = rects[i].first;
+        const double x0 = std::max(r.left(), 0.0), x1 = std::min(r.right(), double(w));
+        const double y0 = std::max(r.top(), 0.0), y1 = std::min(r.bottom(), double(h));
+        if (!(x1 > x0) || !(y1 > y0))
+            continue;
+        const quint32 color = qPremultiply(rects[i].second.rgba());
+        for (int cx = int(std::floor(x0)); cx < int(std::ceil(x1)); ++cx) {
+            const double share = std::min(x1, cx + 1.0) - std::max(x0, double(cx));
+            if (share > 0)
+                pieces.push_back({cx, int(i), share, y0, y1, color});
+        }
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        return a.column != b.column ? a.column < b.column : a.order < b.order;
+    });
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    std::vector<int> rows;
+    for (size_t first = 0; first < pieces.size();) {
+        size_t last = first;
+        while (last < pieces.size() && pieces[last].column == pieces[first].column)
+            ++last;
+        // Row bounds where the set of pieces or their cover changes: a piece's partly covered
+        // first and last rows stand alone.
+        rows.clear();
+        for (size_t k = first; k < last; ++k) {
+            const int t = int(std::floor(pieces[k].top)), b = int(std::floor(pieces[k].bottom));
+            rows.insert(rows.end(), {t, t + 1, b, b + 1});
+        }
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        const int cx = pieces[first].column;
+        for (size_t j = 0; j + 1 < rows.size(); ++j) {
+            const int r0 = std::max(rows[j], 0), r1 = std::min(rows[j + 1], h);
+            if (r0 >= r1)
+                continue;
+            quint32 composed = 0;
+            for (size_t k = first; k < last; ++k) {
+                const Piece& pc = pieces[k];
+                const double cover =
+                    std::min(pc.bottom, double(r0 + 1)) - std::max(pc.top, double(r0));
+                if (cover <= 0)
+                    continue;
+                const quint32 a = quint32(std::lround(std::min(cover, 1.0) * pc.alpha * 255));
+                if (a == 0)
+                    continue;
+                const quint32 c = a == 255 ? pc.color : byteMul(pc.color, a);
+                composed = c + byteMul(composed, qAlpha(~c));
+            }
+            if (composed == 0)
+                continue;
+            const quint32 keep = qAlpha(~composed);
+            uchar* line = bits + r0 * stride + qsizetype(cx) * 4;
+            for (int y = r0; y < r1; ++y, line += stride) {
+                auto* d = reinterpret_cast<quint32*>(line);
+                *d = composed + byteMul(*d, keep);
+            }
+        }
+        first = last;
+    }
+}
+
 // Boxes whose front face is narrower than a device pixel show no depth faces worth drawing:
 // only their front faces are filled. Returns false when a box at depth `z` is wider.
 bool fillNarrowFronts(QPainter* p, const ChartLayout& L, const Snap& snap, double z) {
     for (const ChartBox& b : L.boxes)
         if (b.z0 == z && b.front.width() * snap.dpr >= 1)
             return false;
+    if (QImage* image = plainImageTarget(p)) {
+        const QTransform t = p->deviceTransform();
+        std::vector<std::pair<QRectF, QColor>> rects;
+        rects.reserve(L.boxes.size());
+        for (const ChartBox& b : L.boxes)
+            if (b.z0 == z && b.front.height() > 0 && b.front.width() > 0)
+                rects.emplace_back(t.mapRect(b.front.translated(L.depth * b.z0)), b.color);
+        blendRects(image, rects);
+        return true;
+    }
     p->setPen(Qt::NoPen);
     for (const ChartBox& b : L.boxes) {
         if (b.z0 != z || b.front.height() <= 0 || b.front.width() <= 0)
@@ -192,39 +311,27 @@ void paintMarker(QPainter* p, QPointF c, double r, const QColor& color, double u
 void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartLineSeries& line) {
     const double u = L.unit;
     const auto& pts = line.points;
-    // The line as a path on the front plane, broken where a point is missing.
-    QPainterPath path;
-    bool open = false;
-    for (const QPointF& pt : pts) {
-        if (std::isnan(pt.y())) {
-            open = false;
-            continue;
-        }
-        const QPointF q = L.project(pt, line.z0);
-        if (open)
-            path.lineTo(q);
-        else
-            path.moveTo(q);
-        open = true;
-    }
     if (L.view3D && line.z1 > line.z0) {
         // A ribbon: one band per segment, lighter where its upper side shows; each band's edge
         // in its own colour so that no seams show, then the ribbon's two edges.
         const QPointF back = L.depth * (line.z1 - line.z0);
         const QColor up = line.color.lighter(118), down = line.color.darker(130);
-        // Neighbouring bands of one shade go out as one path: painted in the same order, at a
-        // fraction of the cost of a call per band.
-        QPainterPath run;
-        run.setFillRule(Qt::WindingFill);
+        // Neighbouring bands of one shade go out as one polygon: the line's run and the same
+        // run moved back. Along a run of one shade the line keeps to one side of the depth, so
+        // the polygon never crosses itself, and no seams show between its bands.
+        std::vector<QPointF> run;
         const QColor* runColor = nullptr;
+        size_t runEnd = 0; // index of the last point in the run
         auto flush = [&] {
-            if (run.isEmpty())
+            if (run.size() < 2)
                 return;
+            const size_t n = run.size();
+            for (size_t k = n; k-- > 0;)
+                run.push_back(run[k] + back);
             p->setPen(QPen(*runColor, std::max(0.5 * u, 0.5)));
             p->setBrush(*runColor);
-            p->drawPath(run);
+            p->drawPolygon(run.data(), int(run.size()), Qt::WindingFill);
             run.clear();
-            run.setFillRule(Qt::WindingFill);
         };
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             if (std::isnan(pts[i].y()) || std::isnan(pts[i + 1].y()))
@@ -232,23 +339,30 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
             const QPointF a = L.project(pts[i], line.z0), b = L.project(pts[i + 1], line.z0);
             const double cross = (b - a).x() * back.y() - (b - a).y() * back.x();
             const QColor* c = cross <= 0 ? &up : &down;
-            if (c != runColor) {
+            if (c != runColor || run.empty() || runEnd != i) {
                 flush();
                 runColor = c;
+                run.push_back(a);
             }
-            run.moveTo(a);
-            run.lineTo(b);
-            run.lineTo(b + back);
-            run.lineTo(a + back);
-            run.closeSubpath();
+            run.push_back(b);
+            runEnd = i + 1;
         }
         flush();
+        // The ribbon's two edges, segment by segment (thin lines stroke far faster than a
+        // path with joins, and at this width the joins do not show).
+        std::vector<QLineF> edges;
+        edges.reserve(2 * pts.size());
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+            if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y())) {
+                const QLineF seg(L.project(pts[i], line.z0), L.project(pts[i + 1], line.z0));
+                edges.push_back(seg.translated(back));
+                edges.push_back(seg);
+            }
         QPen edge(line.color.darker(150), std::max(0.75 * u, 0.5));
-        edge.setJoinStyle(Qt::RoundJoin);
+        edge.setCapStyle(Qt::RoundCap);
         p->setPen(edge);
         p->setBrush(Qt::NoBrush);
-        p->drawPath(path.translated(back));
-        p->drawPath(path);
+        p->drawLines(edges.data(), int(edges.size()));
     } else {
         // Segment by segment with round caps, which meet like round joins: stroking a long
         // path as one outline costs many times more on raster devices.

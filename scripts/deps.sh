@@ -6,7 +6,7 @@ PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libgl-dev
     libsqlite3-dev libsodium-dev libcurl4-openssl-dev
-    libgtest-dev libbenchmark-dev libzip-dev
+    libgtest-dev libbenchmark-dev libzip-dev libssl-dev
     python3-pyftpdlib xvfb xauth fonts-liberation imagemagick poppler-utils
     sqlite3 zip unzip
 )

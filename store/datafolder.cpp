@@ -232,7 +232,10 @@ QString checkDataVersion(const QString& dataDir, const QString& password,
         readControlTable(dataDir + QLatin1Char('/') + kControlFile, password);
     const double major = rows.empty() ? 0 : rows.front().majorVer;
     const double minor = rows.empty() ? 0 : rows.front().minorVer;
-    const double dataVersion = major + minor;
+    return dataVersionProblem(major + minor, supportPhone);
+}
+
+QString dataVersionProblem(double dataVersion, const QString& supportPhone) {
     if (RoundToCents(dataVersion) == RoundToCents(kProgramVersion))
         return {};
     return QStringLiteral("Version out of sync with data. Program is on version ") +

@@ -59,6 +59,8 @@ bool syncFolder(const QString& path);
 // ControlTableError when the control table cannot be opened.
 QString checkDataVersion(const QString& dataDir, const QString& password,
                          const QString& supportPhone);
+// The same check for a data version already read from a control table.
+QString dataVersionProblem(double dataVersion, const QString& supportPhone);
 
 // Removes what an interrupted run may have left behind: the chart engine's run-time table.
 void removeStaleChartTable(const QString& dataDir);

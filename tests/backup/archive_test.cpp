@@ -195,6 +195,147 @@ TEST_F(BackupTest, AFullDiskWhileUnpackingIsNotCalledADamagedBackup) {
     EXPECT_EQ(FolderBytes(data), current);
 }
 
+// Puts a free-space figure in place for one test.
+class FreeSpaceFigure {
+public:
+    explicit FreeSpaceFigure(FreeSpaceProbe probe) { setFreeSpaceProbe(std::move(probe)); }
+    ~FreeSpaceFigure() { setFreeSpaceProbe({}); }
+};
+
+TEST_F(BackupTest, ARestoreThatDoesNotFitIsRefusedBeforeAnythingIsWritten) {
+    const QString file = backupOfData();
+    qint64 needed = 0;
+    const ZipMembers zip = ReadZip(file);
+    for (auto it = zip.begin(); it != zip.end(); ++it)
+        if (it.key() != "manifest.json")
+            needed += it.value().size();
+    ASSERT_GT(needed, 0);
+    struct Case {
+        const char* name;
+        qint64 free;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"nothing free", 0, true},
+        {"the files fit, the headroom does not", needed, true},
+        {"one byte short", needed + kRestoreHeadroomBytes - 1, true},
+        {"just enough", needed + kRestoreHeadroomBytes, false},
+        {"free space unknown", -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QMap<QString, QByteArray> current = FolderBytes(data);
+        QStringList asked;
+        QStringList foundThere;
+        FreeSpaceFigure figure([&](const QString& folder) {
+            asked << folder;
+            foundThere << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                 QDir::NoDotAndDotDot);
+            return c.free;
+        });
+        const RestoreResult r =
+            RestoreBackup(file, data, BackupsFolderFor(data), kPassword, kPhone, kNow);
+        // Asked once, about the folder the files are unpacked into, beside the files they
+        // replace, while nothing was in it yet.
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith(data + "/.restore-")) << asked[0].toStdString();
+        EXPECT_EQ(foundThere, QStringList());
+        if (!c.refused) {
+            EXPECT_EQ(r.error.toStdString(), "");
+            EXPECT_TRUE(QFileInfo::exists(r.safetyCopy));
+            QDir(BackupsFolderFor(data)).removeRecursively();
+            continue;
+        }
+        EXPECT_EQ(r.error.toStdString(),
+                  QString("There is not enough free space in \"%1\" to restore the backup \"%2\": "
+                          "it needs %3 MB, %4 MB are free. Nothing was restored.")
+                      .arg(data, file)
+                      .arg((needed + kRestoreHeadroomBytes + 999999) / 1000000)
+                      .arg(c.free / 1000000)
+                      .toStdString());
+        // Nothing half written: the folder as it was, no staging folder, no copy of the current
+        // files and not even the backups folder the copy would have gone into.
+        EXPECT_EQ(FolderBytes(data), current);
+        EXPECT_EQ(QDir(data)
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+                      .join(" "),
+                  "AccTemp.ADT Accts.ADT Charts.ADT Control.ADT DetTemp.ADT Detail.ADT");
+        EXPECT_FALSE(QFileInfo::exists(BackupsFolderFor(data)));
+        EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/backups"));
+    }
+}
+
+// The backup's control table is often the folder's own, byte for byte: it is then opened once,
+// and what that one read says still decides.
+TEST_F(BackupTest, AControlTableLikeTheFoldersOwnIsJudgedAsTheFoldersOwn) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& data, const QString& root, const QString& backup)> make;
+        QString refusal;        // empty when the restore goes on
+        double copyDataVersion; // in the manifest of the copy of the replaced files
+    };
+    const std::vector<Case> cases = {
+        {"both of this program's version",
+         [](const QString& data, const QString&, const QString& backup) {
+             ASSERT_EQ(WriteBackup(data, backup, kPassword), QString());
+         },
+         {},
+         2.0},
+        {"both of an older version",
+         [](const QString& data, const QString&, const QString& backup) {
+             writeControlTable(data + "/Control.ADT", kPassword, {ControlRow{1.0, 0.5}});
+             ASSERT_EQ(WriteBackup(data, backup, kPassword), QString());
+         },
+         "its data version does not fit this program. Version out of sync with data. Program is "
+         "on version 2.00, and data is on version 1.50. Please contact Support (1-800-555-0142) "
+         "for assistance",
+         0},
+        {"both sealed with another installation's password",
+         [](const QString& data, const QString& root, const QString& backup) {
+             const QString other = root + "/other-install";
+             MakeDataFolder(other);
+             writeControlTable(other + "/Control.ADT", "elsewhere", {ControlRow{2.0, 0.0}});
+             ASSERT_EQ(WriteBackup(other, backup, "elsewhere"), QString());
+             QFile::remove(data + "/Control.ADT");
+             ASSERT_TRUE(QFile::copy(other + "/Control.ADT", data + "/Control.ADT"));
+         },
+         "its control table cannot be opened. The control table cannot be opened: the password "
+         "is wrong or the file is damaged",
+         0},
+        {"the folder's older than the backup's",
+         [](const QString& data, const QString&, const QString& backup) {
+             ASSERT_EQ(WriteBackup(data, backup, kPassword), QString());
+             writeControlTable(data + "/Control.ADT", kPassword, {ControlRow{1.0, 0.75}});
+         },
+         {},
+         1.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString folder = root.path() + "/data";
+        MakeDataFolder(folder);
+        const QString backup = root.path() + "/backup.zip";
+        c.make(folder, root.path(), backup);
+        const QMap<QString, QByteArray> current = FolderBytes(folder);
+        const QString backups = BackupsFolderFor(folder);
+        const RestoreResult r = RestoreBackup(backup, folder, backups, kPassword, kPhone, kNow);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(r.error.toStdString(), QString("The backup \"%1\" cannot be restored: %2.")
+                                                 .arg(backup, c.refusal)
+                                                 .toStdString());
+            EXPECT_EQ(FolderBytes(folder), current);
+            EXPECT_FALSE(QFileInfo::exists(backups));
+            continue;
+        }
+        ASSERT_EQ(r.error.toStdString(), "");
+        const QJsonObject m =
+            QJsonDocument::fromJson(ReadZip(r.safetyCopy).value("manifest.json")).object();
+        EXPECT_DOUBLE_EQ(m.value("dataVersion").toDouble(), c.copyDataVersion);
+        EXPECT_EQ(ReadZip(r.safetyCopy).value("Control.ADT"), current.value("Control.ADT"));
+    }
+}
+
 TEST_F(BackupTest, AnInterruptedSwapIsFinishedAndLeftoversRemoved) {
     // A staging folder whose journal was written: every staged file goes in place.
     const QString staged = data + "/.restore-AbC123";

@@ -270,3 +270,51 @@ TEST(ChartPicture, FooterAndTitlesAtTheirPlaces) {
     EXPECT_LT(changed.left(), 20);
     EXPECT_GE(changed.top(), int(L.plotRect.bottom()));
 }
+
+TEST(ChartPicture, NarrowThreeDFrontsOnAnImageMatchTheGenericPainting) {
+    // Twelve bar series over 200 points: every front face is a fraction of a pixel wide, and
+    // several share each pixel column. Painted straight into an image they must come out as
+    // the general painting path draws them (a clip covering the whole image takes that path).
+    std::vector<ChartSeries> all;
+    for (int s = 0; s < 12; ++s) {
+        std::vector<double> y;
+        for (int i = 0; i < 200; ++i)
+            y.push_back(300 + 40 * s + 150 * std::sin(i * 0.2 + s) + (s % 3 == 0 ? -500 : 0));
+        all.push_back(series(SeriesKind::Bar, y, QStringLiteral("S%1").arg(s)));
+    }
+    ChartData d = chart(all, true);
+    d.legendVisible = false;
+    const ChartLayout L = layout(d);
+    ASSERT_EQ(L.boxes.size(), 2400u);
+    ASSERT_LT(L.boxes.front().front.width(), 1.0);
+
+    auto paint = [&](bool generic) {
+        QImage img(kSize, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        if (generic)
+            p.setClipRect(img.rect());
+        paintChart(&p, d, QRectF(QPointF(0, 0), QSizeF(kSize)));
+        p.end();
+        return img.convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage direct = paint(false), generic = paint(true);
+    int worst = 0;
+    for (int y = 0; y < kSize.height(); ++y)
+        for (int x = 0; x < kSize.width(); ++x) {
+            const QRgb a = direct.pixel(x, y), b = generic.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    EXPECT_LE(worst, 6); // the order of roundings differs, nothing more
+    // The bars are there: most columns of the plot show colour between the feet and the tops.
+    const QRectF plot = L.plotRect.translated(L.depth * L.boxes.front().z0);
+    const int yZero = int(L.yToPixel(0)) - 3;
+    int coloured = 0, columns = 0;
+    for (int x = int(plot.left()) + 5; x < int(plot.right()) - 5; ++x, ++columns) {
+        const QRgb c = direct.pixel(x, yZero);
+        if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c))
+            ++coloured;
+    }
+    EXPECT_GT(coloured, columns / 2);
+}
