@@ -3,6 +3,7 @@
 
 #include "app/tformquor.h"
 
+#include "backup/data_menu.h"
 #include "store/controltable.h"
 #include "store/datafolder.h"
 #include "store/schemacheck.h"
@@ -187,7 +188,7 @@ void TFormQuor::RunStartupSequence() {
     DBGAccts->setFocus();
     DBGChartsCRowChanged(this);
     state_.FirstActivation = false;
-    ReportAutoBackupFailure();
+    dataMenu_->ReportAutoBackupFailure();
 
     if (accountsExist) {
         RGAcctsFilter->setItemIndex(1, true);

@@ -1,6 +1,7 @@
 #include "app/tformquor.h"
 
 #include "app/formabout.h"
+#include "backup/data_menu.h"
 #include "core/routines.h"
 #include "update/update_notice.h"
 
@@ -64,7 +65,7 @@ void TFormQuor::BuildMenu() {
     Exit1->setStatusTip(QStringLiteral("End the program"));
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
     file->addSeparator();
-    BuildBackupMenu(file);
+    dataMenu_ = new DataMenu(state_, *this, file, Exit1);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     About1 = help->addAction(QStringLiteral("About"));
@@ -238,7 +239,7 @@ bool TFormQuor::SaveBeforeEnding() {
 void TFormQuor::Exit1Click() {
     if (!SaveBeforeEnding())
         return;
-    BackUpAtEnd();
+    dataMenu_->BackUpAtEnd();
     if (state_.seams.terminate)
         state_.seams.terminate(0);
 }
@@ -256,7 +257,7 @@ void TFormQuor::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    BackUpAtEnd();
+    dataMenu_->BackUpAtEnd();
     QMainWindow::closeEvent(e);
 }
 
@@ -343,4 +344,37 @@ void TFormQuor::EndProgram() {
     close();
     if (state_.seams.terminate)
         state_.seams.terminate(1);
+}
+
+void TFormQuor::CloseData() {
+    HideCharts();
+    for (Query* q : {state_.QyAccts.get(), state_.Qy1.get(), state_.Qy2.get()})
+        q->close();
+    for (Table* t :
+         {state_.Accts.get(), state_.Accts2.get(), state_.AcctsTab.get(), state_.Charts.get(),
+          state_.ChartsC.get(), state_.ChartsC2.get(), state_.Detail.get(), state_.Detail2.get(),
+          state_.AccTemp.get(), state_.DetTemp.get()})
+        t->close();
+    state_.AdsConn.disconnect();
+}
+
+void TFormQuor::OpenData() {
+    if (!state_.AdsConn.connect(state_.DataDir))
+        throw StoreError("Connection to Quorbook failed.");
+    OpenTables();
+}
+
+void TFormQuor::DataReplaced() {
+    RebuildAccountList();
+    if (state_.QyAccts->active() &&
+        !state_.QyAccts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode))
+        state_.QyAccts->first();
+    DBGAcctsRowChanged(this);
+    DBGChartsCRowChanged(this);
+    CalcValue();
+}
+
+void TFormQuor::EntriesImported() {
+    CalcValue();
+    DBGAcctsRowChanged(this);
 }

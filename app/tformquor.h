@@ -28,6 +28,7 @@ class QWidget;
 namespace quor {
 class AccountListModel;
 class ChartWidget;
+class DataMenu;
 struct CustomChartsState;
 class FieldBinder;
 class FtpClient;
@@ -67,17 +68,6 @@ public:
     void Help2Click();
     void BackupFiles1Click();
     void About1Click();
-    // Backups and CSV transfer (backup/).
-    void BackUpData1Click();
-    void RestoreData1Click();
-    void ExportAccounts1Click();
-    void ExportEntries1Click();
-    void ExportAllEntries1Click();
-    void ImportEntries1Click();
-    // The automatic backup at a normal end, after pending edits were handled; once per run.
-    void BackUpAtEnd();
-    // Shows a failure of the last automatic backup, once.
-    void ReportAutoBackupFailure();
     void FormCreate();
     void FormActivate();
     // Selects the notebook page whose caption matches (without regard to case).
@@ -175,6 +165,7 @@ public:
 
     // ---- Pages --------------------------------------------------------------------------
     quor::UpdateNoticePage& updateNotice() { return *notice_; }
+    quor::DataMenu& dataMenu() { return *dataMenu_; }
 
     // ---- Shared variables ------------------------------------------------------------------
     QString AccountsSortField;
@@ -194,8 +185,6 @@ public:
     QAction* LookForUpdates1 = nullptr;
     QAction* BackupFiles1 = nullptr;
     QAction* RecoverData1 = nullptr;
-    QAction *BackUpData1 = nullptr, *RestoreData1 = nullptr, *ExportAccounts1 = nullptr,
-            *ExportEntries1 = nullptr, *ExportAllEntries1 = nullptr, *ImportEntries1 = nullptr;
 
     // Accounts page
     QWidget* PageAccounts = nullptr;
@@ -288,10 +277,6 @@ protected:
 
 private:
     void BuildMenu();
-    void BuildBackupMenu(QMenu* file);
-    bool DataReady() const;
-    void ExportEntriesTo(bool currentAccountOnly);
-    void ReloadAfterRestore();
     void BuildNotebook();
     void BuildAccountsPage(QWidget* page);
     void BuildAccountInfoPage(QWidget* page);
@@ -299,7 +284,12 @@ private:
     void BuildChartsPage(QWidget* page);
     void BuildCustomChartsPage(QWidget* page);
     void RunStartupSequence();
-    void EndProgram();
+    void EndProgram() override;
+    // The data menu's requests around a restore and an import (backup/).
+    void CloseData() override;
+    void OpenData() override;
+    void DataReplaced() override;
+    void EntriesImported() override;
     // Closes the window and ends the program once SaveBeforeEnding agreed to it.
     void CloseAfterEndingChecks() override;
     // Drops the editor's pending change and shows the stored record again.
@@ -337,6 +327,6 @@ private:
     bool busyCursor_ = false;
     bool startupRunning_ = false;
     bool endingChecked_ = false;
-    bool endBackupDone_ = false;
     quor::UpdateNoticePage* notice_ = nullptr;
+    quor::DataMenu* dataMenu_ = nullptr;
 };

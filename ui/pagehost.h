@@ -62,6 +62,20 @@ public:
     virtual bool SaveBeforeEnding() = 0;
     // Closes the window and ends the program once SaveBeforeEnding agreed to it.
     virtual void CloseAfterEndingChecks() = 0;
+
+    // ---- Asked by the data menu (backup/) ----
+    // Lets go of the data folder's files while a restore swaps them: charts hidden, every shared
+    // cursor closed, the connection dropped.
+    virtual void CloseData() = 0;
+    // Connects to the data folder again and opens the shared cursors; throws StoreError.
+    virtual void OpenData() = 0;
+    // The data was replaced under every page (a restore): each page shows it anew, the current
+    // account kept where it still exists.
+    virtual void DataReplaced() = 0;
+    // Entries were imported into the current account: its value and the pages showing it follow.
+    virtual void EntriesImported() = 0;
+    // Ends the program at once after a failure that leaves no data to work on.
+    virtual void EndProgram() = 0;
 };
 
 } // namespace quor

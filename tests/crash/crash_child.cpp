@@ -12,6 +12,7 @@
 
 #include "tests/crash/killing_vfs.h"
 #include "tests/support/fakes.h"
+#include "tests/support/pages.h"
 
 #include "app/tformquor.h"
 #include "store/datafolder.h"
@@ -88,7 +89,7 @@ int main(int argc, char* argv[]) {
         }
         setRestoreStepHook(onRestoreStep);
         const auto start = std::chrono::steady_clock::now();
-        w.RestoreData1->trigger();
+        dataMenu(w).RestoreData1->trigger();
         const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count();
