@@ -28,6 +28,7 @@
 #include <thread>
 
 using namespace quor;
+using quor::test::dataMenu;
 
 namespace {
 
