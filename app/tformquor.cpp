@@ -1,5 +1,7 @@
 #include "app/tformquor.h"
 
+#include "accounts/account_editor_page.h"
+#include "accounts/account_list_page.h"
 #include "app/formabout.h"
 #include "backup/data_menu.h"
 #include "core/routines.h"
@@ -118,8 +120,8 @@ void TFormQuor::BuildNotebook() {
         NBQuor->addTab(page, QString::fromLatin1(kPages[i].caption));
         NBQuor->tabBar()->setTabTextColor(i, kPages[i].tabColour);
     }
-    BuildAccountsPage(PageAccounts);
-    BuildAccountInfoPage(PageAccountInfo);
+    accountList_ = new AccountListPage(state_, *this, PageAccounts);
+    accountEditor_ = new AccountEditorPage(state_, *this, PageAccountInfo);
     BuildEntriesPage(PageEntries);
     BuildChartsPage(PageCharts);
     BuildCustomChartsPage(PageCustomCharts);
@@ -139,7 +141,7 @@ void TFormQuor::BuildNotebook() {
 void TFormQuor::FormCreate() {
     // The window itself never scrolls; its pages lay their controls out to fit.
     setWindowState(windowState() | Qt::WindowMaximized);
-    AccountEventsEnabled = false;
+    state_.AccountEventsEnabled = false;
     state_.FirstActivation = true;
 }
 
@@ -195,7 +197,7 @@ void TFormQuor::SetMenuEntries() {
 }
 
 bool TFormQuor::SavePendingEdits() {
-    return SavePendingAccountEdit() && SavePendingEntry() && SavePendingCustomChart();
+    return accountEditor_->savePending() && SavePendingEntry() && SavePendingCustomChart();
 }
 
 bool TFormQuor::SaveBeforeEnding() {
@@ -217,16 +219,15 @@ bool TFormQuor::SaveBeforeEnding() {
         RunGuarded(discard);
         return true;
     };
-    const QString account =
-        QStringLiteral("account \"") + state_.CurrentAccountCode + QLatin1Char('"');
+    const QString account = accountEditor_->pendingEditName();
     // The entry first: the account's save would reload the entries.
     if (!saveOrDiscard([this] { return SavePendingEntry(); },
                        QStringLiteral("the entry on ") + FormatUserDate(EntryLoadedDate) +
                            QStringLiteral(" of ") + account,
                        [this] { DiscardEntryEdit(); }))
         return false;
-    if (!saveOrDiscard([this] { return SavePendingAccountEdit(); }, account,
-                       [this] { DiscardAccountEdit(); }))
+    if (!saveOrDiscard([this] { return accountEditor_->savePending(); }, account,
+                       [this] { accountEditor_->discardPending(); }))
         return false;
     return saveOrDiscard([this] { return SavePendingCustomChart(); },
                          QStringLiteral("the chart \"") + EFCuName->text() + QLatin1Char('"'),
@@ -369,12 +370,12 @@ void TFormQuor::DataReplaced() {
     if (state_.QyAccts->active() &&
         !state_.QyAccts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode))
         state_.QyAccts->first();
-    DBGAcctsRowChanged(this);
+    ReloadCurrentAccount();
     DBGChartsCRowChanged(this);
     CalcValue();
 }
 
 void TFormQuor::EntriesImported() {
     CalcValue();
-    DBGAcctsRowChanged(this);
+    ReloadCurrentAccount();
 }

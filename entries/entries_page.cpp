@@ -1,8 +1,11 @@
 // The "Entries" page: the account's name, the entry grid, the entry panel and the buttons.
 
+#include "app/tformquor.h"
 #include "ui/binding.h"
 #include "ui/tablemodel.h"
-#include "app/tformquor.h"
+
+#include "accounts/account_editor_page.h"
+#include "accounts/account_list_page.h"
 #include "core/routines.h"
 #include "entries/valuation_rules.h"
 
@@ -65,7 +68,8 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     // The name follows the account the editor shows.
     connect(state_.AcctsTab.get(), &Table::afterScroll, this, [this] {
         setValueText(LblEntriesAcctName, QStringLiteral("Account name"),
-                     state_.AcctsTab->active() ? state_.AcctsTab->asString(QStringLiteral("AName")) : QString());
+                     state_.AcctsTab->active() ? state_.AcctsTab->asString(QStringLiteral("AName"))
+                                               : QString());
     });
 
     BtnDetailAdd = new ShapeButton(ShapeButton::Shape::Plus, kBlue,
@@ -80,10 +84,12 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
             [this] { RunGuarded([this] { BtnDetailAddClick(BtnDetailAdd); }); });
     connect(BtnDetailDel, &QToolButton::clicked, this,
             [this] { RunGuarded([this] { BtnDetailDelClick(BtnDetailDel); }); });
-    connect(BtnEntriesPrev, &QToolButton::clicked, this,
-            [this] { RunGuarded([this] { BtnAcctInfoPrevClick(BtnEntriesPrev); }); });
-    connect(BtnEntriesNext, &QToolButton::clicked, this,
-            [this] { RunGuarded([this] { BtnAcctInfoNextClick(BtnEntriesNext); }); });
+    connect(BtnEntriesPrev, &QToolButton::clicked, this, [this] {
+        RunGuarded([this] { accountEditor_->BrowseAccounts(BtnEntriesPrev, false, true); });
+    });
+    connect(BtnEntriesNext, &QToolButton::clicked, this, [this] {
+        RunGuarded([this] { accountEditor_->BrowseAccounts(BtnEntriesNext, true, true); });
+    });
     head->addWidget(BtnDetailAdd);
     head->addWidget(BtnDetailDel);
     head->addSpacing(12);
@@ -152,7 +158,8 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     };
     connect(state_.Detail.get(), &Table::afterPost, this, reloadEntries);
     connect(state_.Detail.get(), &Table::stateChanged, this, [this, reloadEntries] {
-        if (state_.Detail->state() == Table::State::Browse || state_.Detail->state() == Table::State::Inactive)
+        if (state_.Detail->state() == Table::State::Browse ||
+            state_.Detail->state() == Table::State::Inactive)
             reloadEntries();
     });
     connect(state_.Detail.get(), &Table::afterScroll, this, [this] { SyncDetailGrid(); });
@@ -278,7 +285,8 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
 
 void TFormQuor::ShowEntryDate() {
     loadingEntry_ = true;
-    const QDate d = state_.Detail->active() ? state_.Detail->asDate(QStringLiteral("ADDate")) : QDate();
+    const QDate d =
+        state_.Detail->active() ? state_.Detail->asDate(QStringLiteral("ADDate")) : QDate();
     EFADDate->setText(FormatUserDate(d));
     if (d.isValid())
         CalADDate->setSelectedDate(d);

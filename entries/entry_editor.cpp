@@ -1,8 +1,11 @@
 // The entry editor's operations: add with the date increments, save with the date check,
 // delete, and the change marks of the panel.
 
-#include "ui/binding.h"
 #include "app/tformquor.h"
+#include "ui/binding.h"
+
+#include "accounts/account_editor_page.h"
+#include "accounts/account_list_page.h"
 #include "core/routines.h"
 #include "entries/valuation_rules.h"
 
@@ -36,7 +39,8 @@ void TFormQuor::DetailFieldChanged(QObject*) {
 }
 
 void TFormQuor::CalADDateEnter(QObject*) {
-    if (state_.Detail->active() && !state_.Detail->isEmpty() && state_.Detail->state() == Table::State::Browse)
+    if (state_.Detail->active() && !state_.Detail->isEmpty() &&
+        state_.Detail->state() == Table::State::Browse)
         state_.Detail->edit();
 }
 
@@ -56,17 +60,17 @@ void TFormQuor::DBGDetailRowChanged(QObject*) {
 
 void TFormQuor::BtnDetailAddClick(QObject*) {
     // An entry always belongs to the highlighted account: with none listed there is none to add.
-    if (!AccountListed())
+    if (!accountList_->AccountListed())
         return;
     if (!SavePendingEntry())
         return;
     // Pending account changes are saved first; the add goes on even if that save is refused.
-    BtnAcctInfoPostClick(nullptr);
+    accountEditor_->BtnAcctInfoPostClick(nullptr);
     ShowPage(QStringLiteral("Entries"));
 
     state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
-                  QStringLiteral("Limit 1")},
-                 {state_.CurrentAccountCode});
+                         QStringLiteral("Limit 1")},
+                        {state_.CurrentAccountCode});
     state_.Qy1->open();
     const bool hadEntries = !state_.Qy1->isEmpty();
     QDate date;
@@ -74,8 +78,8 @@ void TFormQuor::BtnDetailAddClick(QObject*) {
         date = state_.Today;
     } else {
         state_.Detail->last();
-        date =
-            NextEntryDate(state_.Detail->asDate(QStringLiteral("ADDate")), RGEntriesIncrBy->itemIndex());
+        date = NextEntryDate(state_.Detail->asDate(QStringLiteral("ADDate")),
+                             RGEntriesIncrBy->itemIndex());
     }
     while (state_.Detail2->findKey({state_.CurrentAccountCode, date}))
         date = date.addDays(1);
@@ -141,12 +145,12 @@ void TFormQuor::BtnDetailPostClick(QObject* sender) {
 }
 
 void TFormQuor::BtnDetailDelClick(QObject*) {
-    if (!AccountListed() || !state_.Detail->active() || state_.Detail->isEmpty())
+    if (!accountList_->AccountListed() || !state_.Detail->active() || state_.Detail->isEmpty())
         return;
     // The delete reloads the account: a pending account edit goes through its save first and
     // stays when that is refused.
     const qint64 chosen = state_.Detail->rowId();
-    if (!SavePendingAccountEdit())
+    if (!accountEditor_->savePending())
         return;
     // A saved account reloads its entries: the highlighted one is still the one to delete.
     if (state_.Detail->rowId() != chosen && !state_.Detail->gotoRowId(chosen))
@@ -157,7 +161,7 @@ void TFormQuor::BtnDetailDelClick(QObject*) {
         return;
     state_.Detail->remove();
     CalcValue();
-    DBGAcctsRowChanged(this);
+    ReloadCurrentAccount();
 }
 
 bool TFormQuor::SavePendingEntry() {
@@ -165,7 +169,8 @@ bool TFormQuor::SavePendingEntry() {
         return true;
     // A number typed wrong never reaches the row, yet it is a change the user made.
     const bool typedWrong = DetailBinder->firstInvalid() != nullptr;
-    if (!typedWrong && (state_.Detail->state() == Table::State::Browse || !state_.Detail->modified())) {
+    if (!typedWrong &&
+        (state_.Detail->state() == Table::State::Browse || !state_.Detail->modified())) {
         if (state_.Detail->state() != Table::State::Browse)
             state_.Detail->cancel();
         return true;

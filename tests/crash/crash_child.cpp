@@ -29,6 +29,8 @@
 
 using namespace quor;
 using quor::test::dataMenu;
+using quor::test::accountEditor;
+using quor::test::accountList;
 
 namespace {
 
@@ -104,21 +106,24 @@ int main(int argc, char* argv[]) {
     QApplication::setActiveWindow(&w);
 
     bool found = false;
-    w.RunGuarded([&] { found = w.state().QyAccts->locate(QStringLiteral("ACode"), QStringLiteral("A")); });
+    w.RunGuarded(
+        [&] { found = w.state().QyAccts->locate(QStringLiteral("ACode"), QStringLiteral("A")); });
     if (!found)
         return fail(QStringLiteral("account A is not listed"), 3);
     const int row = w.state().QyAccts->recNo();
-    QTest::mouseClick(w.DBGAccts->viewport(), Qt::LeftButton, {},
-                      w.DBGAccts->visualRect(w.DBGAccts->model()->index(row, 1)).center());
+    QTest::mouseClick(accountList(w).DBGAccts->viewport(), Qt::LeftButton, {},
+                      accountList(w)
+                          .DBGAccts->visualRect(accountList(w).DBGAccts->model()->index(row, 1))
+                          .center());
     if (w.state().CurrentAccountCode != QLatin1String("A"))
         return fail(QStringLiteral("account A did not become current"), 3);
 
     QAbstractButton* button = nullptr;
     if (operation == QLatin1String("rename")) {
-        type(w.EFACode, QStringLiteral("Q"));
-        button = w.BtnAcctInfoPost;
+        type(accountEditor(w).EFACode, QStringLiteral("Q"));
+        button = accountEditor(w).BtnAcctInfoPost;
     } else if (operation == QLatin1String("delete")) {
-        button = w.BtnAcctDel;
+        button = accountList(w).BtnAcctDel;
     } else if (operation == QLatin1String("entry")) {
         w.ShowPage(QStringLiteral("Entries"));
         type(w.EFADPrice, QStringLiteral("20"));

@@ -1,11 +1,11 @@
 // The File menu's backup, restore, export and import commands and the automatic backup at the
 // end of a run, driven in the real window as a user would.
 
-#include "ui/tablemodel.h"
 #include "backup/archive.h"
 #include "backup/import_dialog.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
+#include "ui/tablemodel.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -85,13 +85,13 @@ protected:
     }
     QStringList listedCodes() {
         QStringList out;
-        auto* m = form->DBGAccts->model();
+        auto* m = accountList(*form).DBGAccts->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 0).data().toString();
         return out;
     }
     QString listedValue(const QString& code) {
-        auto* m = form->DBGAccts->model();
+        auto* m = accountList(*form).DBGAccts->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == code)
                 return m->index(r, 4).data().toString();
@@ -168,7 +168,7 @@ TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
 
     // An account added after the backup, seen after a rebuild of the list.
     folders.insertRows("Accts", {{{"ACode", "LATE"}, {"AName", "Late"}}});
-    QTest::mouseClick(w.RGAcctsFilter->button(0), Qt::LeftButton);
+    QTest::mouseClick(accountList(w).RGAcctsFilter->button(0), Qt::LeftButton);
     ASSERT_EQ(listedCodes(), (QStringList{"A", "B", "LATE"}));
 
     seams.dialogs->fileAnswers = {file("mine.zip")};
@@ -187,8 +187,10 @@ TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
 
     // The window goes on working on the restored data: another account's entries show.
     seams.dialogs->fileAnswers = {};
-    QTest::mouseClick(w.DBGAccts->viewport(), Qt::LeftButton, {},
-                      w.DBGAccts->visualRect(w.DBGAccts->model()->index(0, 1)).center());
+    QTest::mouseClick(accountList(w).DBGAccts->viewport(), Qt::LeftButton, {},
+                      accountList(w)
+                          .DBGAccts->visualRect(accountList(w).DBGAccts->model()->index(0, 1))
+                          .center());
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(entryDates(), QStringList{"01/31/2008"});
 }
@@ -292,8 +294,9 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
     TFormQuor& w = startWithAccounts(true);
     // A refusal of the window's own connection only: a trigger in the table file would keep
     // the file from being opened at all.
-    w.state().AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
-                   "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
+    w.state().AdsConn.exec(
+        "create temp trigger refuse before update on charts.Charts when new.CuTitle = "
+        "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     struct Case {
         const char* what;
         std::function<void()> edit;  // leaves a change whose save is refused
@@ -313,9 +316,10 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
         {"an account code that is taken",
          [&] {
              w.ShowPage("Account Info.");
-             type(w.EFACode, "B");
+             type(accountEditor(w).EFACode, "B");
          },
-         w.BtnAcctInfoPost, "Account \"B\" already exists.", [&] { type(w.EFACode, "A"); }},
+         accountEditor(w).BtnAcctInfoPost, "Account \"B\" already exists.",
+         [&] { type(accountEditor(w).EFACode, "A"); }},
     };
     ASSERT_EQ(w.state().CurrentAccountCode, "A");
     for (const Case& c : cases) {
@@ -347,7 +351,7 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
 TEST_F(BackupMenuTest, ExportingTheAccountsEntriesFollowsAPendingCodeChange) {
     TFormQuor& w = startWithAccounts();
     w.ShowPage("Account Info.");
-    type(w.EFACode, "A2");
+    type(accountEditor(w).EFACode, "A2");
     seams.dialogs->fileAnswers = {file("a2.csv")};
     dataMenu(w).ExportEntries1->trigger();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());

@@ -1,9 +1,10 @@
 // "Show Chart for this Account" on the entries page: the date range from the account's entries,
 // the current entry kept, a pending entry saved first, and the current account's line chart.
 
-#include "ui/tablemodel.h"
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
+#include "ui/tablemodel.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -50,12 +51,15 @@ protected:
         return w;
     }
     void select(const QString& code) {
-        form->RunGuarded(
-            [&] { ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString(); });
+        form->RunGuarded([&] {
+            ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString();
+        });
         const int row = form->state().QyAccts->recNo();
         QTest::mouseClick(
-            form->DBGAccts->viewport(), Qt::LeftButton, {},
-            form->DBGAccts->visualRect(form->DBGAccts->model()->index(row, 1)).center());
+            accountList(*form).DBGAccts->viewport(), Qt::LeftButton, {},
+            accountList(*form)
+                .DBGAccts->visualRect(accountList(*form).DBGAccts->model()->index(row, 1))
+                .center());
         ASSERT_EQ(form->state().CurrentAccountCode, code);
     }
     QStringList entryDates() {

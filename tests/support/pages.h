@@ -1,6 +1,10 @@
 #pragma once
 // The way tests reach a page's controls and state: through the page that owns them.
 
+#include "accounts/account_editor_page.h"
+#include "accounts/account_editor_page_p.h"
+#include "accounts/account_list_page.h"
+#include "accounts/account_list_page_p.h"
 #include "app/tformquor.h"
 #include "backup/data_menu.h"
 #include "backup/data_menu_p.h"
@@ -11,6 +15,12 @@ namespace quor::test {
 
 inline UpdateNoticePrivate& notice(TFormQuor& w) {
     return w.updateNotice().d();
+}
+inline AccountListPrivate& accountList(TFormQuor& w) {
+    return w.accountList().d();
+}
+inline AccountEditorPrivate& accountEditor(TFormQuor& w) {
+    return w.accountEditor().d();
 }
 
 inline DataMenuPrivate& dataMenu(TFormQuor& w) {
