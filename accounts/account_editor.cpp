@@ -2,8 +2,8 @@
 // delete with its cascade, browsing, and the web links.
 
 #include "accounts/account_rules.h"
-#include "ui/binding.h"
 #include "app/tformquor.h"
+#include "ui/binding.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,15 +41,15 @@ void TFormQuor::BtnAcctAddClick(QObject* sender) {
         state_.Accts->post();
         if (copy) {
             state_.Qy1->setText({QStringLiteral("Select distinct * from Detail"),
-                          QStringLiteral("Where ADCode = ?")},
-                         {oldCode});
+                                 QStringLiteral("Where ADCode = ?")},
+                                {oldCode});
             state_.Qy1->open();
             for (state_.Qy1->first(); !state_.Qy1->eof(); state_.Qy1->next()) {
                 state_.Detail2->append();
                 for (const FieldDef& f : tables::Detail().fields)
                     state_.Detail2->setValue(f.name, state_.Qy1->value(f.name));
                 state_.Detail2->setValue(QStringLiteral("ADCode"),
-                                  state_.Accts->asString(QStringLiteral("ACode")));
+                                         state_.Accts->asString(QStringLiteral("ACode")));
                 state_.Detail2->post();
             }
             state_.Qy1->close();
@@ -121,8 +121,8 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
     const QString oldCode = state_.CurrentAccountCode;
     const bool renamed = newCode != oldCode;
     // Opening or closing an account changes what it is worth and whether it is listed.
-    const bool wasClosed =
-        state_.Accts2->findKey({oldCode}) && state_.Accts2->asDate(QStringLiteral("ACloseDate")).isValid();
+    const bool wasClosed = state_.Accts2->findKey({oldCode}) &&
+                           state_.Accts2->asDate(QStringLiteral("ACloseDate")).isValid();
     const bool closedChanged =
         wasClosed != state_.AcctsTab->asDate(QStringLiteral("ACloseDate")).isValid();
     if (renamed && state_.Accts2->findKey({newCode})) {
@@ -146,8 +146,8 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
         Transaction t(state_.AdsConn);
         if (renamed) {
             state_.Qy1->setText({QStringLiteral("Update Detail"), QStringLiteral("Set ADCode = ?"),
-                          QStringLiteral("Where ADCode = ?")},
-                         {newCode, oldCode});
+                                 QStringLiteral("Where ADCode = ?")},
+                                {newCode, oldCode});
             state_.Qy1->execSQL();
             state_.Qy1->close();
             RewriteChartCodeLists(
@@ -195,8 +195,8 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
     {
         // The entries, the code-list lines and the account go together.
         Transaction t(state_.AdsConn);
-        state_.Qy1->setText({QStringLiteral("Delete from Detail"), QStringLiteral("Where ADCode = ?")},
-                     {code});
+        state_.Qy1->setText(
+            {QStringLiteral("Delete from Detail"), QStringLiteral("Where ADCode = ?")}, {code});
         state_.Qy1->execSQL();
         state_.Qy1->close();
         const bool sorted = LBCode->isSortingEnabled();
@@ -264,8 +264,9 @@ void TFormQuor::BtnAcctInfoEMailClick(QObject*) {
 }
 
 void TFormQuor::BtnAcctInfoWebsiteClick(QObject*) {
-    const QString site =
-        state_.AcctsTab->active() ? state_.AcctsTab->asString(QStringLiteral("AWebsite")) : QString();
+    const QString site = state_.AcctsTab->active()
+                             ? state_.AcctsTab->asString(QStringLiteral("AWebsite"))
+                             : QString();
     if (site.isEmpty())
         return;
     if (!LaunchApp(site, QString(), state_.ProgramDir, 3))
@@ -273,9 +274,10 @@ void TFormQuor::BtnAcctInfoWebsiteClick(QObject*) {
 }
 
 void TFormQuor::BtnAcctInfoNasdaqClick(QObject*) {
-    const QString address = QuotePageAddress(state_.settings.quoteHomePage, state_.settings.quoteBaseAddress,
-                                             state_.Accts->asString(QStringLiteral("ATicker")),
-                                             state_.Accts->asString(QStringLiteral("AType")));
+    const QString address =
+        QuotePageAddress(state_.settings.quoteHomePage, state_.settings.quoteBaseAddress,
+                         state_.Accts->asString(QStringLiteral("ATicker")),
+                         state_.Accts->asString(QStringLiteral("AType")));
     if (!LaunchApp(address, QString(), state_.ProgramDir, 3))
         ShowError(QStringLiteral("Link was not successful."));
 }

@@ -3,8 +3,8 @@
 
 #include "accounts/account_list_model.h"
 #include "accounts/account_rules.h"
-#include "ui/binding.h"
 #include "app/tformquor.h"
+#include "ui/binding.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -75,7 +75,8 @@ void TFormQuor::SyncAccountGrid() {
     if (!DBGAccts->selectionModel())
         return;
     syncingAccountGrid_ = true;
-    const int row = state_.QyAccts->active() && !state_.QyAccts->isEmpty() ? state_.QyAccts->recNo() : -1;
+    const int row =
+        state_.QyAccts->active() && !state_.QyAccts->isEmpty() ? state_.QyAccts->recNo() : -1;
     if (row >= 0) {
         const QModelIndex index =
             AccountsModel->index(row, qMax(0, DBGAccts->currentIndex().column()));
@@ -93,8 +94,8 @@ void TFormQuor::DBGAcctsRowChanged(QObject*) {
         return;
     SyncAccountGrid();
     state_.CurrentAccountCode = state_.QyAccts->active() && !state_.QyAccts->isEmpty()
-                             ? state_.QyAccts->asString(QStringLiteral("ACode"))
-                             : QString();
+                                    ? state_.QyAccts->asString(QStringLiteral("ACode"))
+                                    : QString();
 
     // Every path that moves the list saves pending editor changes through their checks first
     // (and stays on a refused edit); what is left here belongs to a deleted account.
@@ -113,8 +114,8 @@ void TFormQuor::DBGAcctsRowChanged(QObject*) {
     state_.Detail->open();
 
     state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
-                  QStringLiteral("Limit 1")},
-                 {state_.CurrentAccountCode});
+                         QStringLiteral("Limit 1")},
+                        {state_.CurrentAccountCode});
     state_.Qy1->open();
     const bool hasEntries = !state_.Qy1->isEmpty();
     PnlDetail->setVisible(hasEntries);
@@ -141,7 +142,8 @@ bool TFormQuor::SavePendingAccountEdit() {
         return true;
     // A date typed wrong never reaches the record, yet it is a change the user made.
     const bool typedWrong = AcctBinder->firstInvalid() != nullptr;
-    if (!typedWrong && (state_.AcctsTab->state() == Table::State::Browse || !state_.AcctsTab->modified()))
+    if (!typedWrong &&
+        (state_.AcctsTab->state() == Table::State::Browse || !state_.AcctsTab->modified()))
         return true;
     BtnAcctInfoPostClick(nullptr);
     return !BtnAcctInfoPost->isEnabled() && !AcctBinder->firstInvalid();

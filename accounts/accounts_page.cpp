@@ -2,8 +2,8 @@
 // their controls and how the controls reach the handlers.
 
 #include "accounts/account_list_model.h"
-#include "ui/binding.h"
 #include "app/tformquor.h"
+#include "ui/binding.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>

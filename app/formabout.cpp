@@ -1,8 +1,8 @@
 #include "app/formabout.h"
 
-#include "ui/widgets.h"
 #include "core/routines.h"
 #include "store/datafolder.h"
+#include "ui/widgets.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>

@@ -67,9 +67,9 @@ void TFormQuor::BackUpData1Click() {
     if (!DataReady() || !SavePendingEdits())
         return;
     const QDateTime now(state_.Today, QTime::currentTime());
-    const QString target =
-        state_.seams.dialogs->saveFileName(this, QStringLiteral("Back Up Data"),
-                                     QDir::home().filePath(BackupFileName(now)), kBackupFilter);
+    const QString target = state_.seams.dialogs->saveFileName(
+        this, QStringLiteral("Back Up Data"), QDir::home().filePath(BackupFileName(now)),
+        kBackupFilter);
     if (target.isEmpty())
         return;
     if (const QString refused = CheckWriteTarget(target, state_.DataDir); !refused.isEmpty())
@@ -97,8 +97,8 @@ void TFormQuor::BackUpData1Click() {
 void TFormQuor::RestoreData1Click() {
     if (!DataReady() || !SavePendingEdits())
         return;
-    const QString file = state_.seams.dialogs->openFileName(this, QStringLiteral("Restore Data"),
-                                                      BackupsFolderFor(state_.DataDir), kBackupFilter);
+    const QString file = state_.seams.dialogs->openFileName(
+        this, QStringLiteral("Restore Data"), BackupsFolderFor(state_.DataDir), kBackupFilter);
     if (file.isEmpty())
         return;
     if (Confirm(QStringLiteral("Replace all your data with the backup %1? Your current data is "
@@ -111,13 +111,16 @@ void TFormQuor::RestoreData1Click() {
     HideCharts();
     for (Query* q : {state_.QyAccts.get(), state_.Qy1.get(), state_.Qy2.get()})
         q->close();
-    for (Table* t : {state_.Accts.get(), state_.Accts2.get(), state_.AcctsTab.get(), state_.Charts.get(), state_.ChartsC.get(),
-                     state_.ChartsC2.get(), state_.Detail.get(), state_.Detail2.get(), state_.AccTemp.get(), state_.DetTemp.get()})
+    for (Table* t :
+         {state_.Accts.get(), state_.Accts2.get(), state_.AcctsTab.get(), state_.Charts.get(),
+          state_.ChartsC.get(), state_.ChartsC2.get(), state_.Detail.get(), state_.Detail2.get(),
+          state_.AccTemp.get(), state_.DetTemp.get()})
         t->close();
     state_.AdsConn.disconnect();
     const RestoreResult r = RestoreBackup(
-        file, state_.DataDir, BackupsFolderFor(state_.DataDir), state_.settings.controlTablePassword,
-        state_.settings.supportPhone, QDateTime(state_.Today, QTime::currentTime()), state_.settings.autoBackupKeep);
+        file, state_.DataDir, BackupsFolderFor(state_.DataDir),
+        state_.settings.controlTablePassword, state_.settings.supportPhone,
+        QDateTime(state_.Today, QTime::currentTime()), state_.settings.autoBackupKeep);
     DisplayMessage(this, QString(), false);
     // A swap that could not be finished is never opened half done.
     if (const QString pending = recoverDataFolder(state_.DataDir); !pending.isEmpty()) {
@@ -151,7 +154,8 @@ void TFormQuor::ReloadAfterRestore() {
         if (!accountsExist)
             state_.CurrentAccountCode.clear();
         RebuildAccountList();
-        if (state_.QyAccts->active() && !state_.QyAccts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode))
+        if (state_.QyAccts->active() &&
+            !state_.QyAccts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode))
             state_.QyAccts->first();
         DBGAcctsRowChanged(this);
         DBGChartsCRowChanged(this);
@@ -174,7 +178,8 @@ void TFormQuor::ExportAccounts1Click() {
 }
 
 void TFormQuor::ExportEntriesTo(bool currentAccountOnly) {
-    if (!DataReady() || (currentAccountOnly && state_.CurrentAccountCode.isEmpty()) || !SavePendingEdits())
+    if (!DataReady() || (currentAccountOnly && state_.CurrentAccountCode.isEmpty()) ||
+        !SavePendingEdits())
         return;
     // Read after the save: a pending change of the account's code has just been stored.
     const QString code = currentAccountOnly ? state_.CurrentAccountCode : QString();
@@ -202,8 +207,8 @@ void TFormQuor::ImportEntries1Click() {
     if (!DataReady() || state_.CurrentAccountCode.isEmpty() || !SavePendingEdits())
         return;
     const QString code = state_.CurrentAccountCode;
-    const QString fileName = state_.seams.dialogs->openFileName(this, QStringLiteral("Import Entries"),
-                                                          QDir::homePath(), kCsvFilter);
+    const QString fileName = state_.seams.dialogs->openFileName(
+        this, QStringLiteral("Import Entries"), QDir::homePath(), kCsvFilter);
     if (fileName.isEmpty())
         return;
     QFile file(fileName);
@@ -215,7 +220,8 @@ void TFormQuor::ImportEntries1Click() {
         ImportEntriesDialog dialog(fileName, code, EntryDates(state_.AdsConn, code), this);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        const ImportOutcome out = ApplyImport(state_.AdsConn, code, dialog.plan(), dialog.existingDates());
+        const ImportOutcome out =
+            ApplyImport(state_.AdsConn, code, dialog.plan(), dialog.existingDates());
         if (!out.error.isEmpty())
             return ShowError(QStringLiteral("Nothing was imported: %1").arg(out.error));
         CalcValue();
@@ -235,9 +241,9 @@ void TFormQuor::BackUpAtEnd() {
         return;
     endBackupDone_ = true;
     DisplayMessage(this, QStringLiteral("Backing up ..."), true);
-    const AutoBackupResult r =
-        AutoBackup(state_.DataDir, BackupsFolderFor(state_.DataDir), state_.settings.controlTablePassword,
-                   QDateTime(state_.Today, QTime::currentTime()), state_.settings.autoBackupKeep);
+    const AutoBackupResult r = AutoBackup(
+        state_.DataDir, BackupsFolderFor(state_.DataDir), state_.settings.controlTablePassword,
+        QDateTime(state_.Today, QTime::currentTime()), state_.settings.autoBackupKeep);
     DisplayMessage(this, QString(), false);
     if (!r.error.isEmpty())
         NoteAutoBackupFailure(state_.DataDir, r.error);

@@ -1,10 +1,10 @@
 // The "Entries" page: the account's name, the entry grid, the entry panel and the buttons.
 
-#include "ui/binding.h"
-#include "ui/tablemodel.h"
 #include "app/tformquor.h"
 #include "core/routines.h"
 #include "entries/valuation_rules.h"
+#include "ui/binding.h"
+#include "ui/tablemodel.h"
 
 #include <QCalendarWidget>
 #include <QFontMetrics>
@@ -65,7 +65,8 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     // The name follows the account the editor shows.
     connect(state_.AcctsTab.get(), &Table::afterScroll, this, [this] {
         setValueText(LblEntriesAcctName, QStringLiteral("Account name"),
-                     state_.AcctsTab->active() ? state_.AcctsTab->asString(QStringLiteral("AName")) : QString());
+                     state_.AcctsTab->active() ? state_.AcctsTab->asString(QStringLiteral("AName"))
+                                               : QString());
     });
 
     BtnDetailAdd = new ShapeButton(ShapeButton::Shape::Plus, kBlue,
@@ -152,7 +153,8 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     };
     connect(state_.Detail.get(), &Table::afterPost, this, reloadEntries);
     connect(state_.Detail.get(), &Table::stateChanged, this, [this, reloadEntries] {
-        if (state_.Detail->state() == Table::State::Browse || state_.Detail->state() == Table::State::Inactive)
+        if (state_.Detail->state() == Table::State::Browse ||
+            state_.Detail->state() == Table::State::Inactive)
             reloadEntries();
     });
     connect(state_.Detail.get(), &Table::afterScroll, this, [this] { SyncDetailGrid(); });
@@ -278,7 +280,8 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
 
 void TFormQuor::ShowEntryDate() {
     loadingEntry_ = true;
-    const QDate d = state_.Detail->active() ? state_.Detail->asDate(QStringLiteral("ADDate")) : QDate();
+    const QDate d =
+        state_.Detail->active() ? state_.Detail->asDate(QStringLiteral("ADDate")) : QDate();
     EFADDate->setText(FormatUserDate(d));
     if (d.isValid())
         CalADDate->setSelectedDate(d);

@@ -1,10 +1,10 @@
 // The entry editor's operations: add with the date increments, save with the date check,
 // delete, and the change marks of the panel.
 
-#include "ui/binding.h"
 #include "app/tformquor.h"
 #include "core/routines.h"
 #include "entries/valuation_rules.h"
+#include "ui/binding.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -36,7 +36,8 @@ void TFormQuor::DetailFieldChanged(QObject*) {
 }
 
 void TFormQuor::CalADDateEnter(QObject*) {
-    if (state_.Detail->active() && !state_.Detail->isEmpty() && state_.Detail->state() == Table::State::Browse)
+    if (state_.Detail->active() && !state_.Detail->isEmpty() &&
+        state_.Detail->state() == Table::State::Browse)
         state_.Detail->edit();
 }
 
@@ -65,8 +66,8 @@ void TFormQuor::BtnDetailAddClick(QObject*) {
     ShowPage(QStringLiteral("Entries"));
 
     state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
-                  QStringLiteral("Limit 1")},
-                 {state_.CurrentAccountCode});
+                         QStringLiteral("Limit 1")},
+                        {state_.CurrentAccountCode});
     state_.Qy1->open();
     const bool hadEntries = !state_.Qy1->isEmpty();
     QDate date;
@@ -74,8 +75,8 @@ void TFormQuor::BtnDetailAddClick(QObject*) {
         date = state_.Today;
     } else {
         state_.Detail->last();
-        date =
-            NextEntryDate(state_.Detail->asDate(QStringLiteral("ADDate")), RGEntriesIncrBy->itemIndex());
+        date = NextEntryDate(state_.Detail->asDate(QStringLiteral("ADDate")),
+                             RGEntriesIncrBy->itemIndex());
     }
     while (state_.Detail2->findKey({state_.CurrentAccountCode, date}))
         date = date.addDays(1);
@@ -165,7 +166,8 @@ bool TFormQuor::SavePendingEntry() {
         return true;
     // A number typed wrong never reaches the row, yet it is a change the user made.
     const bool typedWrong = DetailBinder->firstInvalid() != nullptr;
-    if (!typedWrong && (state_.Detail->state() == Table::State::Browse || !state_.Detail->modified())) {
+    if (!typedWrong &&
+        (state_.Detail->state() == Table::State::Browse || !state_.Detail->modified())) {
         if (state_.Detail->state() != Table::State::Browse)
             state_.Detail->cancel();
         return true;

@@ -102,7 +102,8 @@ int main(int argc, char* argv[]) {
     QApplication::setActiveWindow(&w);
 
     bool found = false;
-    w.RunGuarded([&] { found = w.state().QyAccts->locate(QStringLiteral("ACode"), QStringLiteral("A")); });
+    w.RunGuarded(
+        [&] { found = w.state().QyAccts->locate(QStringLiteral("ACode"), QStringLiteral("A")); });
     if (!found)
         return fail(QStringLiteral("account A is not listed"), 3);
     const int row = w.state().QyAccts->recNo();

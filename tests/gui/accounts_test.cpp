@@ -190,7 +190,8 @@ TEST_F(AccountsTest, ARebuildKeepsTheCurrentAccountAndTheViewKeepsTheSort) {
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
     view(2);
     EXPECT_EQ(listed(), QStringList({"C"}));
-    EXPECT_EQ(w.state().CurrentAccountCode, "C") << "D is not listed: the first row becomes current";
+    EXPECT_EQ(w.state().CurrentAccountCode, "C")
+        << "D is not listed: the first row becomes current";
     EXPECT_EQ(w.AccountsSortField, "AName");
     EXPECT_FALSE(w.AccountsSortAscending);
 }

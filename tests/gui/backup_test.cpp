@@ -1,10 +1,10 @@
 // The File menu's backup, restore, export and import commands and the automatic backup at the
 // end of a run, driven in the real window as a user would.
 
-#include "ui/tablemodel.h"
 #include "backup/archive.h"
 #include "backup/import_dialog.h"
 #include "tests/support/datafolder_fixture.h"
+#include "ui/tablemodel.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -220,8 +220,9 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
     TFormQuor& w = startWithAccounts(true);
     // A refusal of the window's own connection only: a trigger in the table file would keep
     // the file from being opened at all.
-    w.state().AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
-                   "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
+    w.state().AdsConn.exec(
+        "create temp trigger refuse before update on charts.Charts when new.CuTitle = "
+        "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     struct Case {
         const char* what;
         std::function<void()> edit;  // leaves a change whose save is refused

@@ -1,9 +1,9 @@
 // "Show Chart for this Account" on the entries page: the date range from the account's entries,
 // the current entry kept, a pending entry saved first, and the current account's line chart.
 
-#include "ui/tablemodel.h"
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
+#include "ui/tablemodel.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -50,8 +50,9 @@ protected:
         return w;
     }
     void select(const QString& code) {
-        form->RunGuarded(
-            [&] { ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString(); });
+        form->RunGuarded([&] {
+            ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString();
+        });
         const int row = form->state().QyAccts->recNo();
         QTest::mouseClick(
             form->DBGAccts->viewport(), Qt::LeftButton, {},

@@ -1,6 +1,6 @@
-#include "ui/tablemodel.h"
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
+#include "ui/tablemodel.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -97,8 +97,9 @@ protected:
         return i.isValid() ? form->DetailModel->index(i.row(), 1).data().toString() : QString();
     }
     void select(const QString& code) {
-        form->RunGuarded(
-            [&] { ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString(); });
+        form->RunGuarded([&] {
+            ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString();
+        });
         const int row = form->state().QyAccts->recNo();
         QTest::mouseClick(
             form->DBGAccts->viewport(), Qt::LeftButton, {},
