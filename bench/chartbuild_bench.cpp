@@ -50,7 +50,8 @@ struct Window {
         form->FormActivate();
         if (form->state().Terminated || !seams.dialogs->errors().isEmpty())
             qFatal("the window did not start");
-        QSqlQuery q = form->state().AdsConn.exec(QStringLiteral("SELECT ACode FROM Accts ORDER BY ACode"));
+        QSqlQuery q =
+            form->state().AdsConn.exec(QStringLiteral("SELECT ACode FROM Accts ORDER BY ACode"));
         while (q.next())
             codes << q.value(0).toString();
         form->CalChartStart->setSelectedDate(kStart);
@@ -78,7 +79,8 @@ void readFloor(TFormQuor& form, const QStringList& codes) {
         a.append(c);
     const QByteArray json = QJsonDocument(a).toJson(QJsonDocument::Compact);
     const QByteArray end = kEnd.toString(Qt::ISODate).toUtf8();
-    sqlite3* db = *static_cast<sqlite3* const*>(form.state().AdsConn.sql().driver()->handle().data());
+    sqlite3* db =
+        *static_cast<sqlite3* const*>(form.state().AdsConn.sql().driver()->handle().data());
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT ADCode, ADDate, ADFee, ADPrice, ADShares FROM Detail WHERE ADDate "

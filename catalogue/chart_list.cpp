@@ -4,10 +4,10 @@
 // was deleted is made again with its first defaults.
 
 #include "app/tformquor.h"
-#include "ui/widgets.h"
 #include "catalogue/chart_rules.h"
 #include "catalogue/custom_charts_p.h"
 #include "store/schema.h"
+#include "ui/widgets.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -123,8 +123,8 @@ void TFormQuor::LBChartsClick(QObject* sender) {
         case CatalogueCodes::CurrentCategory:
             state_.Qy1->close();
             state_.Qy1->setText({QStringLiteral("Select ACode from Accts"),
-                          QStringLiteral("Where ifnull(ACategory, '') = ?")},
-                         {category});
+                                 QStringLiteral("Where ifnull(ACategory, '') = ?")},
+                                {category});
             state_.Qy1->open();
             for (state_.Qy1->first(); !state_.Qy1->eof(); state_.Qy1->next())
                 LBCode->addItem(state_.Qy1->asString(QStringLiteral("ACode")));

@@ -2,12 +2,12 @@
 // add and remove (one account or a whole category), save with the free-name rule, and drawing.
 
 #include "accounts/account_rules.h"
-#include "ui/binding.h"
-#include "ui/tablemodel.h"
 #include "app/tformquor.h"
 #include "catalogue/chart_rules.h"
 #include "catalogue/custom_charts_p.h"
 #include "charts/chartidentity.h"
+#include "ui/binding.h"
+#include "ui/tablemodel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -63,7 +63,8 @@ void TFormQuor::FillAccountPicker() {
         ChartIdentities ids;
         for (state_.Accts2->first(); !state_.Accts2->eof(); state_.Accts2->next()) {
             codes << state_.Accts2->asString(QStringLiteral("ACode"));
-            ids.addAccount(codes.back(), state_.Accts2->asString(QStringLiteral("AName")), QString());
+            ids.addAccount(codes.back(), state_.Accts2->asString(QStringLiteral("AName")),
+                           QString());
         }
         ids.finish();
         for (const QString& code : codes)
@@ -85,7 +86,8 @@ void TFormQuor::DBGChartsCRowChanged(QObject*) {
     ShowChartName(EFCuName, name);
     EFCuTitle->setText(state_.ChartsC->asString(QStringLiteral("CuTitle")));
     LBCuCode->clear();
-    LBCuCode->addItems(SortedCodes(CodeListLines(state_.ChartsC->asString(QStringLiteral("CuCode")))));
+    LBCuCode->addItems(
+        SortedCodes(CodeListLines(state_.ChartsC->asString(QStringLiteral("CuCode")))));
     FillAccountPicker();
     custom_->loading = false;
     // Last: filling the fields raised their change notifications.
@@ -162,8 +164,8 @@ void TFormQuor::BtnCuCodeAddCatClick(QObject* sender) {
     HideCharts();
     state_.Qy1->close();
     state_.Qy1->setText({QStringLiteral("Select distinct ACode from Accts"),
-                  QStringLiteral("Where ifnull(ACategory, '') = ?")},
-                 {category});
+                         QStringLiteral("Where ifnull(ACategory, '') = ?")},
+                        {category});
     state_.Qy1->open();
     QStringList found;
     for (state_.Qy1->first(); !state_.Qy1->eof(); state_.Qy1->next())
@@ -180,8 +182,9 @@ void TFormQuor::BtnCuCodeDelCatClick(QObject* sender) {
     const QString remembered = chosenCode(LUAcct);
     if (remembered.isEmpty() || LBCuCode->count() == 0)
         return;
-    const QString category =
-        state_.Accts2->findKey({remembered}) ? state_.Accts2->asString(QStringLiteral("ACategory")) : QString();
+    const QString category = state_.Accts2->findKey({remembered})
+                                 ? state_.Accts2->asString(QStringLiteral("ACategory"))
+                                 : QString();
     const QStringList kept = RemoveCategoryCodes(
         listEntries(LBCuCode),
         [this](const QString& code) -> std::optional<QString> {
@@ -197,7 +200,8 @@ void TFormQuor::BtnCuCodeDelCatClick(QObject* sender) {
 }
 
 void TFormQuor::SaveCustomChart() {
-    if (!state_.ChartsC->active() || state_.ChartsC->isEmpty() || !state_.ChartsC2->gotoRowId(state_.ChartsC->rowId()))
+    if (!state_.ChartsC->active() || state_.ChartsC->isEmpty() ||
+        !state_.ChartsC2->gotoRowId(state_.ChartsC->rowId()))
         return;
     BusyCursor busy;
     const QString internal = state_.ChartsC2->asString(QStringLiteral("CuInternal"));
@@ -251,7 +255,7 @@ void TFormQuor::BtnCustomChartClick(QObject* sender) {
     LBCode->clear();
     LBCode->addItems(listEntries(LBCuCode));
     if (!state_.Charts->findKey({state_.ChartsC2->asString(QStringLiteral("CuInternal")),
-                          state_.ChartsC2->asString(QStringLiteral("CuName"))}))
+                                 state_.ChartsC2->asString(QStringLiteral("CuName"))}))
         return;
     // The chart list's highlight would name another chart than the one shown.
     LBCharts->clearSelection();

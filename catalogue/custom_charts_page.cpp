@@ -1,10 +1,10 @@
 // The "Custom Charts" page: the grid of chart definitions, the editor panel with its code list,
 // and how the controls reach the handlers.
 
-#include "ui/binding.h"
-#include "ui/tablemodel.h"
 #include "app/tformquor.h"
 #include "catalogue/custom_charts_p.h"
+#include "ui/binding.h"
+#include "ui/tablemodel.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -263,7 +263,8 @@ void TFormQuor::BuildCustomChartsPage(QWidget* page) {
         if (NBQuor->widget(index) != PageCustomCharts)
             return;
         RunGuarded([this] {
-            if (!BtnCustomSave->isEnabled() && state_.ChartsC->active() && !state_.ChartsC->isEmpty())
+            if (!BtnCustomSave->isEnabled() && state_.ChartsC->active() &&
+                !state_.ChartsC->isEmpty())
                 DBGChartsCRowChanged(NBQuor);
             else
                 FillAccountPicker();

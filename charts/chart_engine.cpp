@@ -31,8 +31,10 @@ void setItems(QListWidget* list, const QStringList& texts) {
 
 ChartRequest readRequest(TFormQuor& w) {
     ChartRequest r;
-    r.type = w.state().Charts->active() ? w.state().Charts->asString(QStringLiteral("CuType")) : QString();
-    r.gainLoss = w.state().Charts->active() && w.state().Charts->asBool(QStringLiteral("CuGainLoss"));
+    r.type = w.state().Charts->active() ? w.state().Charts->asString(QStringLiteral("CuType"))
+                                        : QString();
+    r.gainLoss =
+        w.state().Charts->active() && w.state().Charts->asBool(QStringLiteral("CuGainLoss"));
     r.codes = items(w.LBCode);
     r.chartKind = w.ChartKind;
     r.start = w.CalChartStart->selectedDate();
@@ -131,7 +133,7 @@ ChartIdentities readIdentities(TFormQuor& w) {
     ChartIdentities ids;
     w.state().Qy2->close();
     w.state().Qy2->setText({QStringLiteral("Select ACode, AName, ifnull(ACategory, '') as ACat"),
-                    QStringLiteral("from Accts")});
+                            QStringLiteral("from Accts")});
     w.state().Qy2->open();
     for (const auto& row : w.state().Qy2->rows())
         ids.addAccount(row.value(0).toString(), row.value(1).toString(), row.value(2).toString());

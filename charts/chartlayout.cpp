@@ -777,6 +777,15 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
         return 0.8 * w + 6 * u;
     };
     auto placeMark = [&](const Prepared& p, double total, int i, QPointF anchor, bool below) {
+        // Any label is at least its padding wide and stays over its anchor: where a label
+        // that narrow would cover one already placed, so would this one, whatever it reads.
+        const double pad = 6 * u;
+        if (anchor.x() - pad / 2 >= markArea.left() && anchor.x() + pad / 2 <= markArea.right()) {
+            const QRectF least(anchor.x() - pad / 2,
+                               below ? anchor.y() + gap : anchor.y() - gap - markH, pad, markH);
+            if (placer.blocked(keepInside(least, markArea)))
+                return;
+        }
         const QString text = markTextOf(data, *p.s, i, total);
         if (text.isEmpty())
             return;

@@ -4,12 +4,15 @@
 #include "charts/chartfonts.h"
 #include "charts/chartlayout.h"
 
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -608,18 +611,97 @@ void paintPie(QPainter* p, const ChartData& data, const ChartLayout& L) {
     }
 }
 
+// Texts of digits, signs and spaces in one font, as glyphs placed side by side: each character's
+// glyph is looked up once, which spares shaping every text on its own (hundreds of value marks).
+// Only on raster devices, where the glyphs land as drawText would put them.
+class PlainGlyphs {
+public:
+    PlainGlyphs(QPainter* p, const QFont& font) {
+        if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster || !p->device())
+            return;
+        raw_ = QRawFont::fromFont(QFont(font, p->device()));
+        if (!raw_.isValid())
+            return;
+        const QFontMetricsF fm(font, p->device());
+        ascent_ = fm.ascent();
+        height_ = fm.height();
+    }
+    // Adds `text` centred in `rect`; false when it is no plain text (letters, marks of other
+    // scripts) and must be drawn as text.
+    bool add(const QString& text, const QRectF& rect) {
+        if (!raw_.isValid())
+            return false;
+        const qsizetype first = glyphs_.size();
+        double x = 0;
+        for (QChar c : text) {
+            if (c.unicode() >= 0x250 || c.isLetter() || c.isMark() || !c.isPrint()) {
+                drop(first);
+                return false;
+            }
+            auto it = cache_.find(c);
+            if (it == cache_.end()) {
+                const QList<quint32> g = raw_.glyphIndexesForString(QString(c));
+                Glyph glyph{0, 0};
+                if (g.size() == 1 && g[0] != 0)
+                    glyph = {g[0], raw_.advancesForGlyphIndexes(g).value(0).x()};
+                it = cache_.insert(c, glyph);
+            }
+            if (it->index == 0) {
+                drop(first);
+                return false;
+            }
+            glyphs_.push_back(it->index);
+            positions_.push_back(QPointF(x, 0));
+            x += it->advance;
+        }
+        const QPointF origin(rect.left() + (rect.width() - x) / 2,
+                             rect.top() + (rect.height() - height_) / 2 + ascent_);
+        for (qsizetype k = first; k < positions_.size(); ++k)
+            positions_[k] += origin;
+        return true;
+    }
+    void draw(QPainter* p) const {
+        if (glyphs_.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(raw_);
+        run.setGlyphIndexes(glyphs_);
+        run.setPositions(positions_);
+        p->drawGlyphRun(QPointF(0, 0), run);
+    }
+
+private:
+    struct Glyph {
+        quint32 index;
+        double advance;
+    };
+    void drop(qsizetype from) {
+        glyphs_.resize(from);
+        positions_.resize(from);
+    }
+    QRawFont raw_;
+    double ascent_ = 0, height_ = 0;
+    QHash<QChar, Glyph> cache_;
+    QList<quint32> glyphs_;
+    QList<QPointF> positions_;
+};
+
 void paintMarks(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {
     if (L.marks.empty())
         return;
     const double u = L.unit;
     const double hair = std::max(0.75 * u, 0.5);
     p->setFont(fonts.marks);
+    PlainGlyphs glyphs(p, fonts.marks);
+    const QPen connector = pen(QColor(0x80, 0x80, 0x80), hair);
+    const QPen frame = pen(QColor(0xa8, 0xa8, 0xa8), hair);
+    p->setBrush(QColor(0xff, 0xff, 0xf4));
     for (const ChartMark& m : L.marks) {
         const QRectF& r = m.label.rect;
         // The connector: to the bend, then to the nearer side of the label.
         const QPointF end(std::clamp(m.elbow.x(), r.left(), r.right()),
                           std::clamp(m.elbow.y(), r.top(), r.bottom()));
-        p->setPen(pen(QColor(0x80, 0x80, 0x80), hair));
+        p->setPen(connector);
         if (L.pie) {
             p->drawPolyline(QPolygonF({m.anchor, m.elbow, end}));
         } else {
@@ -628,12 +710,16 @@ void paintMarks(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {
             if (std::fabs(e.y() - a.y()) > u)
                 p->drawLine(a, e);
         }
-        p->setPen(pen(QColor(0xa8, 0xa8, 0xa8), hair));
-        p->setBrush(QColor(0xff, 0xff, 0xf4));
+        p->setPen(frame);
         p->drawRect(r);
+        // Labels never overlap, so plain texts can wait and go out together.
+        if (m.label.text.isEmpty() || glyphs.add(m.label.text, r))
+            continue;
         p->setPen(kText);
         drawText(p, m.label, Qt::AlignCenter);
     }
+    p->setPen(kText);
+    glyphs.draw(p);
 }
 
 void paintLegend(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {

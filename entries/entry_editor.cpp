@@ -8,6 +8,7 @@
 #include "accounts/account_list_page.h"
 #include "core/routines.h"
 #include "entries/valuation_rules.h"
+#include "ui/binding.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>

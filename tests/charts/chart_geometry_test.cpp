@@ -4,6 +4,9 @@
 
 #include "chart_support.h"
 
+#include "charts/chartfonts.h"
+
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -474,6 +477,86 @@ TEST(ChartMarks, CrowdedMarksAreLeftOutRatherThanOverlapped) {
     for (size_t i = 0; i < L.marks.size(); ++i)
         for (size_t j = i + 1; j < L.marks.size(); ++j)
             EXPECT_FALSE(L.marks[i].label.rect.intersects(L.marks[j].label.rect));
+}
+
+TEST(ChartMarks, EveryLeftOutMarkWouldHaveCoveredAPlacedOne) {
+    // Dense bars and lines, flat and 3D: a mark is left out only where its label, as wide as
+    // its text, would cover a label placed before it. A point whose label fits gets its mark.
+    struct Case {
+        const char* name;
+        SeriesKind kind;
+        bool view3D;
+    };
+    const Case cases[] = {{"bars", SeriesKind::Bar, false},
+                          {"bars 3D", SeriesKind::Bar, true},
+                          {"lines", SeriesKind::Line, false},
+                          {"lines 3D", SeriesKind::Line, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ChartSeries> all;
+        for (int s = 0; s < 3; ++s) {
+            std::vector<double> y;
+            for (int i = 0; i < 90; ++i)
+                y.push_back(std::round((20000 + 4000 * s + 3000 * std::sin(i * 0.4 + s)) * 100) /
+                            100);
+            ChartSeries one = series(c.kind, y, QStringLiteral("S%1").arg(s));
+            one.marksVisible = true;
+            all.push_back(one);
+        }
+        ChartData d = chart(all, c.view3D);
+        const ChartLayout L = layout(d);
+        ASSERT_GT(L.marks.size(), 10u);
+        std::set<std::pair<int, int>> placed;
+        for (const ChartMark& m : L.marks)
+            placed.insert({m.series, m.point});
+        const QFontMetricsF fm(ChartFonts(d).marks);
+        int leftOut = 0;
+        for (const ChartMark& m : L.marks) {
+            // Each placed label is as wide as its text and sits over its anchor.
+            EXPECT_NEAR(m.label.rect.width(), fm.horizontalAdvance(m.label.text) + 6, 0.01);
+            EXPECT_LE(m.label.rect.left(), m.anchor.x() + 0.01);
+            EXPECT_GE(m.label.rect.right(), m.anchor.x() - 0.01);
+        }
+        for (int s = 0; s < 3; ++s)
+            for (int i = 0; i < 90; ++i) {
+                if (placed.count({s, i}))
+                    continue;
+                ++leftOut;
+                // Where its label would be: centred over the top of its bar or its point.
+                const double w =
+                    fm.horizontalAdvance(formatChartNumber(d.series[size_t(s)].yValues[size_t(i)],
+                                                           d.valueFormat, d.locale)) +
+                    6;
+                QPointF a;
+                bool found = false;
+                for (const ChartBox& b : L.boxes)
+                    if (b.series == s && b.point == i) {
+                        a = L.project(QPointF(b.front.center().x(), b.front.top()),
+                                      (b.z0 + b.z1) / 2);
+                        found = true;
+                    }
+                for (const ChartLineSeries& l : L.lines)
+                    if (l.series == s)
+                        for (size_t j = 0; j < l.points.size(); ++j)
+                            if (l.pointIndex[j] == i) {
+                                a = L.project(l.points[j], l.z0) - QPointF(0, l.markerRadius);
+                                found = true;
+                            }
+                ASSERT_TRUE(found);
+                const QRectF want(a.x() - w / 2, a.y() - 5 - L.marks.front().label.rect.height(), w,
+                                  L.marks.front().label.rect.height());
+                // Near the edges a label is moved inside; those are not judged here.
+                if (want.left() < L.plotRect.left() ||
+                    want.right() > L.plotRect.right() + L.depth.x() ||
+                    want.top() < L.titles.back().rect.bottom() + 2)
+                    continue;
+                bool covers = false;
+                for (const ChartMark& m : L.marks)
+                    covers = covers || m.label.rect.intersects(want);
+                EXPECT_TRUE(covers) << "point " << s << "/" << i << " left out for nothing";
+            }
+        EXPECT_GT(leftOut, 0);
+    }
 }
 
 // ---- Formats -----------------------------------------------------------------------------

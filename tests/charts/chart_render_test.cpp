@@ -5,6 +5,7 @@
 #include "chart_support.h"
 
 #include <QPainter>
+#include <QPicture>
 
 #include <gtest/gtest.h>
 
@@ -317,4 +318,71 @@ TEST(ChartPicture, NarrowThreeDFrontsOnAnImageMatchTheGenericPainting) {
             ++coloured;
     }
     EXPECT_GT(coloured, columns / 2);
+}
+
+TEST(ChartPicture, ValueMarksOnAnImageReadAsTheGenericTextPainting) {
+    // Value marks drawn straight into an image must look as text drawn through a recorded
+    // picture (which takes the general text path): same glyphs, same place in each label.
+    std::vector<ChartSeries> all;
+    for (int s = 0; s < 2; ++s) {
+        std::vector<double> y;
+        for (int i = 0; i < 12; ++i)
+            y.push_back(-1500.5 + 1234.25 * i + 300 * s);
+        ChartSeries one = series(SeriesKind::Bar, y, QStringLiteral("S%1").arg(s));
+        one.marksVisible = true;
+        all.push_back(one);
+    }
+    ChartData d = chart(all);
+    d.legendVisible = false;
+    const ChartLayout L = layout(d);
+    ASSERT_GT(L.marks.size(), 8u);
+
+    auto blank = [] {
+        QImage img(kSize, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        return img;
+    };
+    QImage direct = blank();
+    {
+        QPainter p(&direct);
+        paintChart(&p, d, L);
+    }
+    QPicture recorded;
+    {
+        QPainter p(&recorded);
+        paintChart(&p, d, L);
+    }
+    QImage generic = blank();
+    {
+        QPainter p(&generic);
+        recorded.play(&p);
+    }
+    direct = direct.convertToFormat(QImage::Format_ARGB32);
+    generic = generic.convertToFormat(QImage::Format_ARGB32);
+    for (const ChartMark& m : L.marks) {
+        SCOPED_TRACE(m.label.text.toStdString());
+        const QRect r = m.label.rect.toAlignedRect().adjusted(1, 1, -1, -1);
+        const QImage a = direct.copy(r), b = generic.copy(r);
+        // The text is there: dark ink inside the label, about as much as the general path
+        // draws, over the same span (glyphs may land a fraction of a pixel apart).
+        auto ink = [](const QImage& img, int& count) {
+            QRect box;
+            count = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qGray(img.pixel(x, y)) < 128) {
+                        ++count;
+                        box |= QRect(x, y, 1, 1);
+                    }
+            return box;
+        };
+        int inkA = 0, inkB = 0;
+        const QRect boxA = ink(a, inkA), boxB = ink(b, inkB);
+        EXPECT_GT(inkA, 10);
+        EXPECT_NEAR(inkA, inkB, inkB / 5 + 2);
+        EXPECT_NEAR(boxA.left(), boxB.left(), 1);
+        EXPECT_NEAR(boxA.right(), boxB.right(), 1);
+        EXPECT_NEAR(boxA.top(), boxB.top(), 1);
+        EXPECT_NEAR(boxA.bottom(), boxB.bottom(), 1);
+    }
 }

@@ -112,7 +112,8 @@ protected:
                             : kind == "All"   ? "All Accounts"
                                               : "All Accounts Line";
         form->RunGuarded([&] {
-            ASSERT_TRUE(form->state().Charts->findKey({QStringLiteral("$"), row})) << row.toStdString();
+            ASSERT_TRUE(form->state().Charts->findKey({QStringLiteral("$"), row}))
+                << row.toStdString();
             form->state().Charts->setValue("CuTitle", pie ? "Pie chart" : "Current chart");
             form->state().Charts->setValue("CuLegend", true);
             form->state().Charts->post();

@@ -52,7 +52,8 @@ protected:
     // What the chart list does: position the built-in row, fill the codes, set the kind, show.
     void request(const QString& builtin, const QStringList& codes, const QString& kind,
                  const QString& title = {}) {
-        ASSERT_TRUE(form->state().Charts->findKey({QStringLiteral("$"), builtin})) << builtin.toStdString();
+        ASSERT_TRUE(form->state().Charts->findKey({QStringLiteral("$"), builtin}))
+            << builtin.toStdString();
         form->state().Charts->setValue(QStringLiteral("CuTitle"), title);
         form->state().Charts->post();
         form->LBCode->clear();
@@ -275,7 +276,8 @@ TEST_F(ChartsTest, ThreeDTogglesTheShownChartWithoutARebuild) {
     EXPECT_FALSE(form->ChartCurrent->view3D());
     click(form->BGChart3DYes);
     EXPECT_TRUE(form->ChartCurrent->view3D());
-    QSqlQuery q = form->state().AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
+    QSqlQuery q =
+        form->state().AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
     ASSERT_TRUE(q.next());
     EXPECT_GT(q.value(0).toInt(), 0);
     // The flat view is used by the next chart too.
