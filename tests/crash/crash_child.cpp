@@ -28,9 +28,9 @@
 #include <thread>
 
 using namespace quor;
-using quor::test::dataMenu;
 using quor::test::accountEditor;
 using quor::test::accountList;
+using quor::test::dataMenu;
 
 namespace {
 
