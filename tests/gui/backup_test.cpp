@@ -242,7 +242,7 @@ TEST_F(BackupMenuTest, RestoreShowsTheRestoredDataOnEveryPage) {
                                    {"ADPrice", 2.0},
                                    {"ADShares", 3.0},
                                    {"ADFee", 0.0}}});
-    QTest::mouseClick(w.RGAcctsFilter->button(0), Qt::LeftButton);
+    QTest::mouseClick(accountList(w).RGAcctsFilter->button(0), Qt::LeftButton);
     ASSERT_EQ(w.state().CurrentAccountCode, "A");
     ASSERT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008", "03/31/2008"}));
     editChartTitle("Changed after the backup");
@@ -254,7 +254,7 @@ TEST_F(BackupMenuTest, RestoreShowsTheRestoredDataOnEveryPage) {
         << seams.dialogs->errors().join("\n").toStdString();
     EXPECT_EQ(storedTitle("Mine"), "As stored");
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
-    EXPECT_EQ(w.DBGAccts->currentIndex().siblingAtColumn(0).data().toString(), "A");
+    EXPECT_EQ(accountList(w).DBGAccts->currentIndex().siblingAtColumn(0).data().toString(), "A");
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008"}))
         << "A's entries as the backup has them";
     EXPECT_EQ(w.EFCuName->text(), "Mine");
