@@ -1,119 +1,44 @@
-// The account editor's operations: field changes, add and copy, save with the rename cascade,
-// delete with its cascade, browsing, and the web links.
+// The account editor's operations: field changes, save with the rename cascade, browsing, the
+// web links, and what the other pages ask of a pending edit.
 
+#include "accounts/account_data.h"
+#include "accounts/account_editor_page.h"
+#include "accounts/account_editor_page_p.h"
 #include "accounts/account_rules.h"
-#include "app/tformquor.h"
+#include "core/routines.h"
+#include "ui/appstate.h"
 #include "ui/binding.h"
+#include "ui/widgets.h"
 
 #include <QLineEdit>
-#include <QListWidget>
-#include <QTabWidget>
-#include <QTableView>
 
 using namespace quor;
 
-void TFormQuor::AcctFieldChanged(QObject*) {
-    if (AccountEventsEnabled)
-        setSaveButtonState(BtnAcctInfoPost, true);
+void AccountEditorPage::AcctFieldChanged(QObject*) {
+    if (state_.AccountEventsEnabled)
+        setSaveButtonState(d_->BtnAcctInfoPost, true);
 }
 
-void TFormQuor::BtnAcctAddClick(QObject* sender) {
-    const bool copy = sender == BtnAcctCopy;
-    // A copy takes the highlighted account: with none listed there is nothing to copy.
-    if (copy && (state_.AcctsTab->isEmpty() || !AccountListed()))
-        return;
-    if (!SavePendingEdits())
-        return;
-    BusyCursor busy;
-    HideCharts();
-
-    const QString code =
-        NextNewAccountCode([this](const QString& c) { return state_.Accts2->findKey({c}); });
-    const QString oldCode = state_.CurrentAccountCode;
-    AccountEventsEnabled = false;
-
-    {
-        // The new account and its copied entries arrive together or not at all.
-        Transaction t(state_.AdsConn);
-        state_.Accts->append();
-        state_.Accts->setValue(QStringLiteral("ACode"), code);
-        state_.Accts->setValue(QStringLiteral("AName"), QStringLiteral("New Account"));
-        state_.Accts->post();
-        if (copy) {
-            state_.Qy1->setText({QStringLiteral("Select distinct * from Detail"),
-                                 QStringLiteral("Where ADCode = ?")},
-                                {oldCode});
-            state_.Qy1->open();
-            for (state_.Qy1->first(); !state_.Qy1->eof(); state_.Qy1->next()) {
-                state_.Detail2->append();
-                for (const FieldDef& f : tables::Detail().fields)
-                    state_.Detail2->setValue(f.name, state_.Qy1->value(f.name));
-                state_.Detail2->setValue(QStringLiteral("ADCode"),
-                                         state_.Accts->asString(QStringLiteral("ACode")));
-                state_.Detail2->post();
-            }
-            state_.Qy1->close();
-        }
-        t.commit();
-    }
-    state_.AcctsTab->close();
-    state_.AcctsTab->open();
-    state_.AcctsTab->locate(QStringLiteral("ACode"), code);
-
-    SetPagesEnabled(true);
-    ShowPage(QStringLiteral("Account Info."));
-    EFACode->setFocus();
-    state_.CurrentAccountCode = state_.Accts->asString(QStringLiteral("ACode"));
-    setSaveButtonState(BtnAcctInfoPost, false);
-    // The list takes the new account in before the values are recomputed over it, so that it
-    // shows its value and counts in the overall value at once.
-    RebuildAccountList();
-    CalcValue();
-}
-
-void TFormQuor::RewriteChartCodeLists(const std::function<QString(const QString&)>& rewrite) {
-    for (state_.Charts->first(); !state_.Charts->eof(); state_.Charts->next()) {
-        const QString before = state_.Charts->asString(QStringLiteral("CuCode"));
-        const QString after = rewrite(before);
-        if (after == before)
-            continue;
-        state_.Charts->edit();
-        state_.Charts->setValue(QStringLiteral("CuCode"), after);
-        state_.Charts->post();
-    }
-}
-
-void TFormQuor::RefreshCustomChartList() {
-    if (state_.ChartsC->isEmpty())
-        return;
-    const QString internal = state_.ChartsC->asString(QStringLiteral("CuInternal"));
-    const QString name = state_.ChartsC->asString(QStringLiteral("CuName"));
-    state_.ChartsC->close();
-    state_.ChartsC->open();
-    state_.ChartsC->findKey({internal, name});
-    DBGChartsCRowChanged(this);
-}
-
-void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
+void AccountEditorPage::BtnAcctInfoPostClick(QObject* sender) {
     // A save the user asked for shows the editor; one made on the way to another account shows
     // it only when the save is refused.
     const bool implicit = sender == nullptr;
     if (!implicit)
-        ShowPage(QStringLiteral("Account Info."));
-    if (BtnAcctInfoPost->isEnabled() && !implicit)
-        BtnAcctInfoPost->setFocus();
+        host_.ShowPage(QStringLiteral("Account Info."));
+    if (d_->BtnAcctInfoPost->isEnabled() && !implicit)
+        d_->BtnAcctInfoPost->setFocus();
 
-    if (QLineEdit* bad = AcctBinder->firstInvalid()) {
-        ShowPage(QStringLiteral("Account Info."));
-        ShowError(QStringLiteral("\"") + bad->text() +
-                  QStringLiteral("\" is not a valid date. Please type it as mm/dd/yyyy."));
+    if (QLineEdit* bad = d_->AcctBinder->firstInvalid()) {
+        host_.ShowPage(QStringLiteral("Account Info."));
+        host_.ShowError(QStringLiteral("\"") + bad->text() +
+                        QStringLiteral("\" is not a valid date. Please type it as mm/dd/yyyy."));
         bad->setFocus();
         return;
     }
     if (state_.AcctsTab->state() == Table::State::Browse || !state_.AcctsTab->modified()) {
         // Nothing to save.
         state_.AcctsTab->cancel();
-        setSaveButtonState(BtnAcctInfoPost, false);
+        setSaveButtonState(d_->BtnAcctInfoPost, false);
         return;
     }
 
@@ -126,21 +51,21 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
     const bool closedChanged =
         wasClosed != state_.AcctsTab->asDate(QStringLiteral("ACloseDate")).isValid();
     if (renamed && state_.Accts2->findKey({newCode})) {
-        ShowPage(QStringLiteral("Account Info."));
-        ShowError(QStringLiteral("Account \"") + newCode +
-                  QStringLiteral("\" already exists. Please choose a different code."));
-        EFACode->setFocus();
+        host_.ShowPage(QStringLiteral("Account Info."));
+        host_.ShowError(QStringLiteral("Account \"") + newCode +
+                        QStringLiteral("\" already exists. Please choose a different code."));
+        d_->EFACode->setFocus();
         return;
     }
     // The save reloads the account's entries: an entry edit goes through its own save first,
     // and when that is refused both edits stay.
-    if (!SavePendingEntry())
+    if (!host_.SavePendingEntry())
         return;
     // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
-    if (renamed && !SavePendingCustomChart())
+    if (renamed && !host_.SavePendingCustomChart())
         return;
     if (renamed)
-        HideCharts();
+        host_.HideCharts();
     {
         // The entries, every chart's code list and the account record change together.
         Transaction t(state_.AdsConn);
@@ -150,87 +75,36 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
                                 {newCode, oldCode});
             state_.Qy1->execSQL();
             state_.Qy1->close();
-            RewriteChartCodeLists(
-                [&](const QString& memo) { return RenameInCodeList(memo, oldCode, newCode); });
+            RewriteCodeLists(*state_.Charts, [&](const QString& memo) {
+                return RenameInCodeList(memo, oldCode, newCode);
+            });
             // After a code change the code list sorts what it loads for the rest of the run.
-            LBCode->setSortingEnabled(true);
+            host_.KeepCodeListSorted();
         }
         state_.AcctsTab->post();
         t.commit();
     }
     if (renamed)
-        RefreshCustomChartList();
+        host_.CodeListsChanged();
 
     state_.CurrentAccountCode = state_.AcctsTab->asString(QStringLiteral("ACode"));
-    AccountsSortAscending = !AccountsSortAscending;
     state_.Accts->close();
     state_.Accts->open();
     state_.Accts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
-    DBGAcctsTitleButtonClick(this, AccountsSortField);
+    host_.RebuildAccountList();
     if (closedChanged)
-        CalcValue();
-    setSaveButtonState(BtnAcctInfoPost, false);
-    DBGAcctsRowChanged(this);
+        host_.CalcValue();
+    setSaveButtonState(d_->BtnAcctInfoPost, false);
+    host_.ReloadCurrentAccount();
 }
 
-void TFormQuor::BtnAcctDelClick(QObject*) {
-    // Only the highlighted account is ever deleted: with none listed there is nothing to delete.
-    if (state_.AcctsTab->isEmpty() || !AccountListed())
-        return;
-    if (Confirm(QStringLiteral("Delete account \"") + state_.CurrentAccountCode +
-                QStringLiteral("\". Are you sure?")) != Answer::Yes)
-        return;
-    // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
-    if (!SavePendingCustomChart())
-        return;
-    // The account being deleted takes its pending edits, and those of its entries, with it.
-    state_.AcctsTab->cancel();
-    AcctBinder->refresh();
-    if (state_.Detail->active() && state_.Detail->state() != Table::State::Browse)
-        state_.Detail->cancel();
-    DetailBinder->refresh();
-    BusyCursor busy;
-    const QString code = state_.CurrentAccountCode;
-    HideCharts();
-    {
-        // The entries, the code-list lines and the account go together.
-        Transaction t(state_.AdsConn);
-        state_.Qy1->setText(
-            {QStringLiteral("Delete from Detail"), QStringLiteral("Where ADCode = ?")}, {code});
-        state_.Qy1->execSQL();
-        state_.Qy1->close();
-        const bool sorted = LBCode->isSortingEnabled();
-        RewriteChartCodeLists(
-            [&](const QString& memo) { return RemoveFromCodeList(memo, code, sorted); });
-        AccountEventsEnabled = false;
-        if (state_.AcctsTab->locate(QStringLiteral("ACode"), code))
-            state_.AcctsTab->remove();
-        t.commit();
-    }
-    RefreshCustomChartList();
-
-    if (state_.AcctsTab->isEmpty()) {
-        state_.CurrentAccountCode.clear();
-        SetPagesEnabled(false);
-    } else {
-        state_.CurrentAccountCode = state_.AcctsTab->asString(QStringLiteral("ACode"));
-    }
-    CalcValue();
-    AccountsSortAscending = !AccountsSortAscending;
-    state_.Accts->close();
-    state_.Accts->open();
-    state_.Accts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
-    DBGAcctsTitleButtonClick(this, AccountsSortField);
-}
-
-void TFormQuor::BrowseAccounts(QObject* sender, bool forward) {
-    BtnAcctInfoPostClick(sender == BtnEntriesPrev || sender == BtnEntriesNext ? BtnAcctInfoPost
-                                                                              : sender);
+void AccountEditorPage::BrowseAccounts(QObject* sender, bool forward, bool fromEntries) {
+    BtnAcctInfoPostClick(fromEntries ? d_->BtnAcctInfoPost : sender);
     // A refused save (of the account, or of the entry it saves first) keeps us on the edit;
     // an entry edit not yet saved goes through its own save.
-    if (BtnAcctInfoPost->isEnabled() || AcctBinder->firstInvalid())
+    if (d_->BtnAcctInfoPost->isEnabled() || d_->AcctBinder->firstInvalid())
         return;
-    if (!SavePendingEntry())
+    if (!host_.SavePendingEntry())
         return;
     state_.AcctsTab->cancel();
 
@@ -239,45 +113,82 @@ void TFormQuor::BrowseAccounts(QObject* sender, bool forward) {
         const int row = state_.QyAccts->recNo();
         state_.QyAccts->setRecNo(forward ? (row + 1) % count : (row + count - 1) % count);
     }
-    if (sender == BtnAcctInfoPrev || sender == BtnAcctInfoNext) {
+    if (sender == d_->BtnAcctInfoPrev || sender == d_->BtnAcctInfoNext) {
         static_cast<QWidget*>(sender)->setFocus();
-    } else if (sender == BtnEntriesPrev || sender == BtnEntriesNext) {
-        ShowPage(QStringLiteral("Entries"));
+    } else if (fromEntries && sender) {
+        host_.ShowPage(QStringLiteral("Entries"));
         static_cast<QWidget*>(sender)->setFocus();
     }
-    DBGAcctsRowChanged(sender);
+    host_.ReloadCurrentAccount();
 }
 
-void TFormQuor::BtnAcctInfoPrevClick(QObject* sender) {
-    BrowseAccounts(sender, false);
+void AccountEditorPage::BtnAcctInfoPrevClick(QObject* sender) {
+    BrowseAccounts(sender, false, false);
 }
 
-void TFormQuor::BtnAcctInfoNextClick(QObject* sender) {
-    BrowseAccounts(sender, true);
+void AccountEditorPage::BtnAcctInfoNextClick(QObject* sender) {
+    BrowseAccounts(sender, true, false);
 }
 
-void TFormQuor::BtnAcctInfoEMailClick(QObject*) {
+void AccountEditorPage::BtnAcctInfoEMailClick(QObject*) {
     const QString address =
         state_.AcctsTab->active() ? state_.AcctsTab->asString(QStringLiteral("AEMail")) : QString();
-    if (!LaunchApp(QStringLiteral("MAILTO:") + address, QString(), state_.ProgramDir, 3))
-        ShowError(QStringLiteral("E-mail creation was not successful."));
+    if (!host_.LaunchApp(QStringLiteral("MAILTO:") + address, QString(), state_.ProgramDir, 3))
+        host_.ShowError(QStringLiteral("E-mail creation was not successful."));
 }
 
-void TFormQuor::BtnAcctInfoWebsiteClick(QObject*) {
+void AccountEditorPage::BtnAcctInfoWebsiteClick(QObject*) {
     const QString site = state_.AcctsTab->active()
                              ? state_.AcctsTab->asString(QStringLiteral("AWebsite"))
                              : QString();
     if (site.isEmpty())
         return;
-    if (!LaunchApp(site, QString(), state_.ProgramDir, 3))
-        ShowError(QStringLiteral("Link was not successful."));
+    if (!host_.LaunchApp(site, QString(), state_.ProgramDir, 3))
+        host_.ShowError(QStringLiteral("Link was not successful."));
 }
 
-void TFormQuor::BtnAcctInfoNasdaqClick(QObject*) {
+void AccountEditorPage::BtnAcctInfoNasdaqClick(QObject*) {
     const QString address =
         QuotePageAddress(state_.settings.quoteHomePage, state_.settings.quoteBaseAddress,
                          state_.Accts->asString(QStringLiteral("ATicker")),
                          state_.Accts->asString(QStringLiteral("AType")));
-    if (!LaunchApp(address, QString(), state_.ProgramDir, 3))
-        ShowError(QStringLiteral("Link was not successful."));
+    if (!host_.LaunchApp(address, QString(), state_.ProgramDir, 3))
+        host_.ShowError(QStringLiteral("Link was not successful."));
+}
+
+bool AccountEditorPage::savePending() {
+    if (!state_.AcctsTab->active())
+        return true;
+    // A date typed wrong never reaches the record, yet it is a change the user made.
+    const bool typedWrong = d_->AcctBinder->firstInvalid() != nullptr;
+    if (!typedWrong &&
+        (state_.AcctsTab->state() == Table::State::Browse || !state_.AcctsTab->modified()))
+        return true;
+    BtnAcctInfoPostClick(nullptr);
+    return !d_->BtnAcctInfoPost->isEnabled() && !d_->AcctBinder->firstInvalid();
+}
+
+void AccountEditorPage::discardPending() {
+    if (state_.AcctsTab->active() && state_.AcctsTab->state() != Table::State::Browse)
+        state_.AcctsTab->cancel();
+    d_->AcctBinder->refresh();
+    setSaveButtonState(d_->BtnAcctInfoPost, false);
+}
+
+QString AccountEditorPage::pendingEditName() const {
+    return QStringLiteral("account \"") + state_.CurrentAccountCode + QLatin1Char('"');
+}
+
+void AccountEditorPage::AccountLoaded() {
+    setSaveButtonState(d_->BtnAcctInfoPost, false);
+}
+
+void AccountEditorPage::AccountAdded() {
+    d_->EFACode->setFocus();
+    setSaveButtonState(d_->BtnAcctInfoPost, false);
+}
+
+void AccountEditorPage::AccountDeleting() {
+    state_.AcctsTab->cancel();
+    d_->AcctBinder->refresh();
 }

@@ -1,96 +1,98 @@
 // The account list: sorting and rebuilding, the view option, and loading the current account
-// into the editors.
+// into the other pages.
 
 #include "accounts/account_list_model.h"
+#include "accounts/account_list_page.h"
+#include "accounts/account_list_page_p.h"
 #include "accounts/account_rules.h"
-#include "app/tformquor.h"
-#include "ui/binding.h"
+#include "ui/appstate.h"
+#include "ui/widgets.h"
 
 #include <QItemSelectionModel>
-#include <QLineEdit>
-#include <QTabWidget>
 #include <QTableView>
 
 using namespace quor;
 
-QColor TFormQuor::AccountTitleColour(const QString& fieldName) const {
-    return fieldName.toUpper() == AccountsSortField.toUpper() ? QColor(0, 0, 255)
-                                                              : QColor(0, 128, 0);
+QColor AccountListPage::AccountTitleColour(const QString& fieldName) const {
+    return fieldName.toUpper() == d_->AccountsSortField.toUpper() ? QColor(0, 0, 255)
+                                                                  : QColor(0, 128, 0);
 }
 
-int TFormQuor::AccountTitleImage(const QString& fieldName) const {
-    if (fieldName != AccountsSortField)
+int AccountListPage::AccountTitleImage(const QString& fieldName) const {
+    if (fieldName != d_->AccountsSortField)
         return -1;
-    return AccountsSortAscending ? 0 : 1;
+    return d_->AccountsSortAscending ? 0 : 1;
 }
 
-void TFormQuor::DBGAcctsTitleButtonClick(QObject*, const QString& fieldName) {
-    AccountEventsEnabled = false;
-    DBGAccts->setUpdatesEnabled(false);
+void AccountListPage::DBGAcctsTitleButtonClick(QObject*, const QString& fieldName) {
+    state_.AccountEventsEnabled = false;
+    d_->DBGAccts->setUpdatesEnabled(false);
     struct Restore {
         QTableView* grid;
         ~Restore() { grid->setUpdatesEnabled(true); }
-    } restore{DBGAccts};
+    } restore{d_->DBGAccts};
 
     const QString remembered =
         state_.Accts->active() ? state_.Accts->asString(QStringLiteral("ACode")) : QString();
-    if (fieldName == AccountsSortField)
-        AccountsSortAscending = !AccountsSortAscending;
-    AccountsSortOrder = AccountsOrderText(fieldName, AccountsSortAscending, AccountsSortOrder);
-    AccountsSortField = fieldName;
+    if (fieldName == d_->AccountsSortField)
+        d_->AccountsSortAscending = !d_->AccountsSortAscending;
+    d_->AccountsSortOrder =
+        AccountsOrderText(fieldName, d_->AccountsSortAscending, d_->AccountsSortOrder);
+    d_->AccountsSortField = fieldName;
 
-    state_.QyAccts->setText(AccountsListStatement(RGAcctsFilter->itemIndex(), AccountsSortOrder));
+    state_.QyAccts->setText(
+        AccountsListStatement(d_->RGAcctsFilter->itemIndex(), d_->AccountsSortOrder));
     try {
         state_.QyAccts->open();
     } catch (...) {
-        AccountsModel->reload(AccountsSortField, AccountsSortAscending);
+        d_->AccountsModel->reload(d_->AccountsSortField, d_->AccountsSortAscending);
         throw;
     }
     state_.QyAccts->last();
     state_.QyAccts->first();
     state_.QyAccts->locate(QStringLiteral("ACode"), remembered);
-    AccountsModel->reload(AccountsSortField, AccountsSortAscending);
+    d_->AccountsModel->reload(d_->AccountsSortField, d_->AccountsSortAscending);
 
-    AccountEventsEnabled = true;
+    state_.AccountEventsEnabled = true;
     DBGAcctsRowChanged(this);
 }
 
-void TFormQuor::RebuildAccountList() {
-    AccountsSortAscending = !AccountsSortAscending;
-    DBGAcctsTitleButtonClick(this, AccountsSortField);
+void AccountListPage::RebuildAccountList() {
+    d_->AccountsSortAscending = !d_->AccountsSortAscending;
+    DBGAcctsTitleButtonClick(this, d_->AccountsSortField);
 }
 
-void TFormQuor::RGAcctsFilterClick(QObject*) {
-    if (!SavePendingEdits()) {
+void AccountListPage::RGAcctsFilterClick(QObject*) {
+    if (!host_.SavePendingEdits()) {
         // The view stays as it was while an edit waits.
-        RGAcctsFilter->setItemIndex(lastAcctsView_, false);
+        d_->RGAcctsFilter->setItemIndex(d_->lastAcctsView, false);
         return;
     }
-    lastAcctsView_ = RGAcctsFilter->itemIndex();
+    d_->lastAcctsView = d_->RGAcctsFilter->itemIndex();
     RebuildAccountList();
     CalcValue();
 }
 
-void TFormQuor::SyncAccountGrid() {
-    if (!DBGAccts->selectionModel())
+void AccountListPage::SyncAccountGrid() {
+    if (!d_->DBGAccts->selectionModel())
         return;
-    syncingAccountGrid_ = true;
+    d_->syncingAccountGrid = true;
     const int row =
         state_.QyAccts->active() && !state_.QyAccts->isEmpty() ? state_.QyAccts->recNo() : -1;
     if (row >= 0) {
         const QModelIndex index =
-            AccountsModel->index(row, qMax(0, DBGAccts->currentIndex().column()));
-        DBGAccts->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                               QItemSelectionModel::Rows);
-        DBGAccts->scrollTo(index);
+            d_->AccountsModel->index(row, qMax(0, d_->DBGAccts->currentIndex().column()));
+        d_->DBGAccts->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+        d_->DBGAccts->scrollTo(index);
     } else {
-        DBGAccts->selectionModel()->clear();
+        d_->DBGAccts->selectionModel()->clear();
     }
-    syncingAccountGrid_ = false;
+    d_->syncingAccountGrid = false;
 }
 
-void TFormQuor::DBGAcctsRowChanged(QObject*) {
-    if (!AccountEventsEnabled)
+void AccountListPage::DBGAcctsRowChanged(QObject*) {
+    if (!state_.AccountEventsEnabled)
         return;
     SyncAccountGrid();
     state_.CurrentAccountCode = state_.QyAccts->active() && !state_.QyAccts->isEmpty()
@@ -103,59 +105,16 @@ void TFormQuor::DBGAcctsRowChanged(QObject*) {
         state_.AcctsTab->cancel();
     state_.Accts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
     state_.AcctsTab->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
-    setSaveButtonState(BtnAcctInfoPost, false);
-
-    // Entry changes were saved, with their date check, before the list moved (or dropped with
-    // their deleted account); a path that forgot still saves a sound change here.
-    if (!SavePendingEntry())
-        state_.Detail->cancel();
-    state_.Detail->close();
-    state_.Detail->setFilter(QStringLiteral("ADCode"), state_.CurrentAccountCode);
-    state_.Detail->open();
-
-    state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
-                         QStringLiteral("Limit 1")},
-                        {state_.CurrentAccountCode});
-    state_.Qy1->open();
-    const bool hasEntries = !state_.Qy1->isEmpty();
-    PnlDetail->setVisible(hasEntries);
-    if (hasEntries) {
-        state_.Detail->last();
-        EntryLoadedDate = state_.Detail->asDate(QStringLiteral("ADDate"));
-        DetailCalcValue();
-    } else {
-        EntryLoadedDate = QDate();
-        EFValue->setText(QStringLiteral("0.00"));
-    }
-    state_.Qy1->close();
-    setSaveButtonState(BtnDetailPost, false);
+    // The editor and the entries follow the new current account.
+    host_.CurrentAccountChanged();
 }
 
-void TFormQuor::DBGAcctsDblClick(QObject*) {
+void AccountListPage::DBGAcctsDblClick(QObject*) {
     if (state_.AcctsTab->isEmpty())
         return;
-    ShowPage(QStringLiteral("Entries"));
+    host_.ShowPage(QStringLiteral("Entries"));
 }
 
-bool TFormQuor::SavePendingAccountEdit() {
-    if (!state_.AcctsTab->active())
-        return true;
-    // A date typed wrong never reaches the record, yet it is a change the user made.
-    const bool typedWrong = AcctBinder->firstInvalid() != nullptr;
-    if (!typedWrong &&
-        (state_.AcctsTab->state() == Table::State::Browse || !state_.AcctsTab->modified()))
-        return true;
-    BtnAcctInfoPostClick(nullptr);
-    return !BtnAcctInfoPost->isEnabled() && !AcctBinder->firstInvalid();
-}
-
-bool TFormQuor::AccountListed() const {
+bool AccountListPage::AccountListed() const {
     return state_.QyAccts->active() && !state_.QyAccts->isEmpty();
-}
-
-void TFormQuor::DiscardAccountEdit() {
-    if (state_.AcctsTab->active() && state_.AcctsTab->state() != Table::State::Browse)
-        state_.AcctsTab->cancel();
-    AcctBinder->refresh();
-    setSaveButtonState(BtnAcctInfoPost, false);
 }

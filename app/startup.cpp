@@ -3,6 +3,8 @@
 
 #include "app/tformquor.h"
 
+#include "accounts/account_list_page.h"
+#include "backup/data_menu.h"
 #include "store/controltable.h"
 #include "store/datafolder.h"
 #include "store/schemacheck.h"
@@ -173,25 +175,14 @@ void TFormQuor::RunStartupSequence() {
     CalChartStart->setSelectedDate(QDate(year, 1, 1));
     CalChartEnd->setSelectedDate(QDate(year, 12, 31));
 
-    RGAcctsFilter->setItemIndex(0, false);
-    AccountsSortAscending = true;
-    AccountsSortField.clear();
-    try {
-        DBGAcctsTitleButtonClick(this, QStringLiteral("AName"));
-        if (state_.QyAccts->active())
-            state_.QyAccts->first();
-        DBGAcctsRowChanged(this);
-    } catch (const StoreError& e) {
-        ShowError(e.text());
-    }
-    DBGAccts->setFocus();
+    accountList_->Start();
+    accountList_->FocusList();
     DBGChartsCRowChanged(this);
     state_.FirstActivation = false;
-    ReportAutoBackupFailure();
+    dataMenu_->ReportAutoBackupFailure();
 
     if (accountsExist) {
-        RGAcctsFilter->setItemIndex(1, true);
-        lastAcctsView_ = 1;
+        accountList_->ShowActiveAccounts();
     } else {
         ShowInformation(QStringLiteral(
             "Welcome to Quorbook! To begin, please read the help topic \"Getting Started / Account "

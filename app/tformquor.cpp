@@ -1,6 +1,9 @@
 #include "app/tformquor.h"
 
+#include "accounts/account_editor_page.h"
+#include "accounts/account_list_page.h"
 #include "app/formabout.h"
+#include "backup/data_menu.h"
 #include "core/routines.h"
 #include "update/update_notice.h"
 
@@ -64,7 +67,7 @@ void TFormQuor::BuildMenu() {
     Exit1->setStatusTip(QStringLiteral("End the program"));
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
     file->addSeparator();
-    BuildBackupMenu(file);
+    dataMenu_ = new DataMenu(state_, *this, file, Exit1);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     About1 = help->addAction(QStringLiteral("About"));
@@ -117,8 +120,8 @@ void TFormQuor::BuildNotebook() {
         NBQuor->addTab(page, QString::fromLatin1(kPages[i].caption));
         NBQuor->tabBar()->setTabTextColor(i, kPages[i].tabColour);
     }
-    BuildAccountsPage(PageAccounts);
-    BuildAccountInfoPage(PageAccountInfo);
+    accountList_ = new AccountListPage(state_, *this, PageAccounts);
+    accountEditor_ = new AccountEditorPage(state_, *this, PageAccountInfo);
     BuildEntriesPage(PageEntries);
     BuildChartsPage(PageCharts);
     BuildCustomChartsPage(PageCustomCharts);
@@ -138,7 +141,7 @@ void TFormQuor::BuildNotebook() {
 void TFormQuor::FormCreate() {
     // The window itself never scrolls; its pages lay their controls out to fit.
     setWindowState(windowState() | Qt::WindowMaximized);
-    AccountEventsEnabled = false;
+    state_.AccountEventsEnabled = false;
     state_.FirstActivation = true;
 }
 
@@ -194,7 +197,7 @@ void TFormQuor::SetMenuEntries() {
 }
 
 bool TFormQuor::SavePendingEdits() {
-    return SavePendingAccountEdit() && SavePendingEntry() && SavePendingCustomChart();
+    return accountEditor_->savePending() && SavePendingEntry() && SavePendingCustomChart();
 }
 
 bool TFormQuor::SaveBeforeEnding() {
@@ -216,16 +219,15 @@ bool TFormQuor::SaveBeforeEnding() {
         RunGuarded(discard);
         return true;
     };
-    const QString account =
-        QStringLiteral("account \"") + state_.CurrentAccountCode + QLatin1Char('"');
+    const QString account = accountEditor_->pendingEditName();
     // The entry first: the account's save would reload the entries.
     if (!saveOrDiscard([this] { return SavePendingEntry(); },
                        QStringLiteral("the entry on ") + FormatUserDate(EntryLoadedDate) +
                            QStringLiteral(" of ") + account,
                        [this] { DiscardEntryEdit(); }))
         return false;
-    if (!saveOrDiscard([this] { return SavePendingAccountEdit(); }, account,
-                       [this] { DiscardAccountEdit(); }))
+    if (!saveOrDiscard([this] { return accountEditor_->savePending(); }, account,
+                       [this] { accountEditor_->discardPending(); }))
         return false;
     return saveOrDiscard([this] { return SavePendingCustomChart(); },
                          QStringLiteral("the chart \"") + EFCuName->text() + QLatin1Char('"'),
@@ -238,7 +240,7 @@ bool TFormQuor::SaveBeforeEnding() {
 void TFormQuor::Exit1Click() {
     if (!SaveBeforeEnding())
         return;
-    BackUpAtEnd();
+    dataMenu_->BackUpAtEnd();
     if (state_.seams.terminate)
         state_.seams.terminate(0);
 }
@@ -256,7 +258,7 @@ void TFormQuor::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    BackUpAtEnd();
+    dataMenu_->BackUpAtEnd();
     QMainWindow::closeEvent(e);
 }
 
@@ -343,4 +345,37 @@ void TFormQuor::EndProgram() {
     close();
     if (state_.seams.terminate)
         state_.seams.terminate(1);
+}
+
+void TFormQuor::CloseData() {
+    HideCharts();
+    for (Query* q : {state_.QyAccts.get(), state_.Qy1.get(), state_.Qy2.get()})
+        q->close();
+    for (Table* t :
+         {state_.Accts.get(), state_.Accts2.get(), state_.AcctsTab.get(), state_.Charts.get(),
+          state_.ChartsC.get(), state_.ChartsC2.get(), state_.Detail.get(), state_.Detail2.get(),
+          state_.AccTemp.get(), state_.DetTemp.get()})
+        t->close();
+    state_.AdsConn.disconnect();
+}
+
+void TFormQuor::OpenData() {
+    if (!state_.AdsConn.connect(state_.DataDir))
+        throw StoreError("Connection to Quorbook failed.");
+    OpenTables();
+}
+
+void TFormQuor::DataReplaced() {
+    RebuildAccountList();
+    if (state_.QyAccts->active() &&
+        !state_.QyAccts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode))
+        state_.QyAccts->first();
+    ReloadCurrentAccount();
+    DBGChartsCRowChanged(this);
+    CalcValue();
+}
+
+void TFormQuor::EntriesImported() {
+    CalcValue();
+    ReloadCurrentAccount();
 }

@@ -28,10 +28,13 @@ class QWidget;
 namespace quor {
 class AccountListModel;
 class ChartWidget;
+class DataMenu;
 struct CustomChartsState;
 class FieldBinder;
 class FtpClient;
 class UpdateNoticePage;
+class AccountListPage;
+class AccountEditorPage;
 class TableModel;
 // Which button of a spinner was pressed.
 enum class SpinState { Left, Right };
@@ -67,17 +70,6 @@ public:
     void Help2Click();
     void BackupFiles1Click();
     void About1Click();
-    // Backups and CSV transfer (backup/).
-    void BackUpData1Click();
-    void RestoreData1Click();
-    void ExportAccounts1Click();
-    void ExportEntries1Click();
-    void ExportAllEntries1Click();
-    void ImportEntries1Click();
-    // The automatic backup at a normal end, after pending edits were handled; once per run.
-    void BackUpAtEnd();
-    // Shows a failure of the last automatic backup, once.
-    void ReportAutoBackupFailure();
     void FormCreate();
     void FormActivate();
     // Selects the notebook page whose caption matches (without regard to case).
@@ -103,31 +95,7 @@ public:
     bool CheckDataVersion();
     void OpenTables();
 
-    // ---- Account list and editor (accounts/) -----------------------------------------------
-    void DBGAcctsTitleButtonClick(QObject* sender, const QString& fieldName);
-    void RGAcctsFilterClick(QObject* sender);
-    void DBGAcctsRowChanged(QObject* sender);
-    void DBGAcctsDblClick(QObject* sender);
-    void AcctFieldChanged(QObject* sender);
-    void BtnAcctAddClick(QObject* sender);
-    void BtnAcctInfoPostClick(QObject* sender);
-    void BtnAcctDelClick(QObject* sender);
-    void BtnAcctInfoPrevClick(QObject* sender);
-    void BtnAcctInfoNextClick(QObject* sender);
-    void BtnAcctInfoEMailClick(QObject* sender);
-    void BtnAcctInfoWebsiteClick(QObject* sender);
-    void BtnAcctInfoNasdaqClick(QObject* sender);
-    // The list's title colour, title image and closed-account cell colour.
-    QColor AccountTitleColour(const QString& fieldName) const;
-    int AccountTitleImage(const QString& fieldName) const;
-    // Rebuilds the list with its sort unchanged (after a change of view or of data).
-    void RebuildAccountList();
-    // Saves the editor's pending changes through the save's checks before another account
-    // becomes current; false when the save was refused and the edit stays open.
-    bool SavePendingAccountEdit();
-
     // ---- Entries and valuation (entries/) --------------------------------------------------
-    void CalcValue();
     void DetailCalcValue();
     void BtnDetailAddClick(QObject* sender);
     void BtnDetailPostClick(QObject* sender);
@@ -138,12 +106,12 @@ public:
     void DBGDetailRowChanged(QObject* sender);
     // Saves a changed entry, with the date check, before another account becomes current;
     // false when the save was refused and the edit stays open.
-    bool SavePendingEntry();
+    bool SavePendingEntry() override;
 
     // ---- Charts (charts/) ------------------------------------------------------------------
     // Builds the chart request prepared by the chart list or the custom chart editor and shows it.
     void ShowChart(QObject* sender);
-    void HideCharts();
+    void HideCharts() override;
     void RedrawChart(QObject* sender);
     void Chart3D(QObject* sender);
     // Turns the pie angle one degree (0 to 360 inclusive, wrapping); a shown pie follows at once.
@@ -171,16 +139,26 @@ public:
     void BtnCustomChartClick(QObject* sender);
     // Saves the custom chart's unsaved changes through the save's rules before another chart
     // becomes current or the program ends; false when the store refused them (the edit stays).
-    bool SavePendingCustomChart();
+    bool SavePendingCustomChart() override;
 
     // ---- Pages --------------------------------------------------------------------------
     quor::UpdateNoticePage& updateNotice() { return *notice_; }
+    quor::DataMenu& dataMenu() { return *dataMenu_; }
+    quor::AccountListPage& accountList() { return *accountList_; }
+    quor::AccountEditorPage& accountEditor() { return *accountEditor_; }
+
+    // ---- How the pages meet (app/page_links.cpp) ---------------------------------------------
+    void CalcValue() override;
+    void RebuildAccountList() override;
+    void ReloadCurrentAccount() override;
+    void CurrentAccountChanged() override;
+    void AccountAdded() override;
+    void AccountDeleting() override;
+    bool CodeListSorted() override;
+    void KeepCodeListSorted() override;
+    void CodeListsChanged() override;
 
     // ---- Shared variables ------------------------------------------------------------------
-    QString AccountsSortField;
-    bool AccountsSortAscending = true;
-    QString AccountsSortOrder;
-    bool AccountEventsEnabled = false;
     QDate EntryLoadedDate;
     QString ChartKind;
     bool ChartTableCreated = false;
@@ -194,35 +172,6 @@ public:
     QAction* LookForUpdates1 = nullptr;
     QAction* BackupFiles1 = nullptr;
     QAction* RecoverData1 = nullptr;
-    QAction *BackUpData1 = nullptr, *RestoreData1 = nullptr, *ExportAccounts1 = nullptr,
-            *ExportEntries1 = nullptr, *ExportAllEntries1 = nullptr, *ImportEntries1 = nullptr;
-
-    // Accounts page
-    QWidget* PageAccounts = nullptr;
-    QTableView* DBGAccts = nullptr;
-    quor::AccountListModel* AccountsModel = nullptr;
-    quor::RadioGroup* RGAcctsFilter = nullptr;
-    QLabel* LblOverallValueCaption = nullptr;
-    QLabel* LblOverallValue = nullptr;
-    quor::ShapeButton* BtnAcctAdd = nullptr;
-    quor::ShapeButton* BtnAcctDel = nullptr;
-    quor::ShapeButton* BtnAcctCopy = nullptr;
-
-    // Account Info. page
-    QWidget* PageAccountInfo = nullptr;
-    QLineEdit *EFACode = nullptr, *EFAName = nullptr, *EFACategory = nullptr, *EFACoName = nullptr,
-              *EFAAcctNo = nullptr, *EFACoAddr1 = nullptr, *EFACoAddr2 = nullptr,
-              *EFACity = nullptr, *EFAState = nullptr, *EFApostal = nullptr, *EFACountry = nullptr,
-              *EFAPhone = nullptr, *EFAFax = nullptr, *EFAContact1 = nullptr, *EFAEMail = nullptr,
-              *EFAWebsite = nullptr, *EFAOpenDate = nullptr, *EFACloseDate = nullptr,
-              *EFATicker = nullptr;
-    quor::RadioGroup* RGAType = nullptr;
-    quor::ShapeButton* BtnAcctInfoPost = nullptr;
-    quor::ShapeButton* BtnAcctInfoPrev = nullptr;
-    quor::ShapeButton* BtnAcctInfoNext = nullptr;
-    QPushButton* BtnAcctInfoEMail = nullptr;
-    QPushButton* BtnAcctInfoWebsite = nullptr;
-    QPushButton* BtnAcctInfoNasdaq = nullptr;
 
     // Entries page
     QWidget* PageEntries = nullptr;
@@ -288,31 +237,22 @@ protected:
 
 private:
     void BuildMenu();
-    void BuildBackupMenu(QMenu* file);
-    bool DataReady() const;
-    void ExportEntriesTo(bool currentAccountOnly);
-    void ReloadAfterRestore();
     void BuildNotebook();
-    void BuildAccountsPage(QWidget* page);
-    void BuildAccountInfoPage(QWidget* page);
     void BuildEntriesPage(QWidget* page);
     void BuildChartsPage(QWidget* page);
     void BuildCustomChartsPage(QWidget* page);
     void RunStartupSequence();
-    void EndProgram();
+    void EndProgram() override;
+    // The data menu's requests around a restore and an import (backup/).
+    void CloseData() override;
+    void OpenData() override;
+    void DataReplaced() override;
+    void EntriesImported() override;
     // Closes the window and ends the program once SaveBeforeEnding agreed to it.
     void CloseAfterEndingChecks() override;
-    // Drops the editor's pending change and shows the stored record again.
-    void DiscardAccountEdit();
     void DiscardEntryEdit();
     void FitGrids();
 
-    void BuildAccountEditorFields(QWidget* page);
-    void SyncAccountGrid();
-    // The list has a current row (an account is highlighted).
-    bool AccountListed() const;
-    void BrowseAccounts(QObject* sender, bool forward);
-    void RewriteChartCodeLists(const std::function<QString(const QString&)>& rewrite);
     void RefreshCustomChartList();
 
     void BuildChartList();
@@ -327,16 +267,17 @@ private:
 
     // The custom chart editor's own state (catalogue/custom_charts_p.h).
     std::shared_ptr<quor::CustomChartsState> custom_;
-    quor::FieldBinder* AcctBinder = nullptr;
     quor::FieldBinder* DetailBinder = nullptr;
     bool syncingDetailGrid_ = false;
     bool loadingEntry_ = false;
-    bool syncingAccountGrid_ = false;
-    int lastAcctsView_ = 0;
     bool hintsShown_ = true;
     bool busyCursor_ = false;
     bool startupRunning_ = false;
     bool endingChecked_ = false;
-    bool endBackupDone_ = false;
     quor::UpdateNoticePage* notice_ = nullptr;
+    quor::DataMenu* dataMenu_ = nullptr;
+    QWidget* PageAccounts = nullptr;
+    QWidget* PageAccountInfo = nullptr;
+    quor::AccountListPage* accountList_ = nullptr;
+    quor::AccountEditorPage* accountEditor_ = nullptr;
 };

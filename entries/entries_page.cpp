@@ -1,10 +1,13 @@
 // The "Entries" page: the account's name, the entry grid, the entry panel and the buttons.
 
 #include "app/tformquor.h"
-#include "core/routines.h"
-#include "entries/valuation_rules.h"
 #include "ui/binding.h"
 #include "ui/tablemodel.h"
+
+#include "accounts/account_editor_page.h"
+#include "accounts/account_list_page.h"
+#include "core/routines.h"
+#include "entries/valuation_rules.h"
 
 #include <QCalendarWidget>
 #include <QFontMetrics>
@@ -81,10 +84,12 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
             [this] { RunGuarded([this] { BtnDetailAddClick(BtnDetailAdd); }); });
     connect(BtnDetailDel, &QToolButton::clicked, this,
             [this] { RunGuarded([this] { BtnDetailDelClick(BtnDetailDel); }); });
-    connect(BtnEntriesPrev, &QToolButton::clicked, this,
-            [this] { RunGuarded([this] { BtnAcctInfoPrevClick(BtnEntriesPrev); }); });
-    connect(BtnEntriesNext, &QToolButton::clicked, this,
-            [this] { RunGuarded([this] { BtnAcctInfoNextClick(BtnEntriesNext); }); });
+    connect(BtnEntriesPrev, &QToolButton::clicked, this, [this] {
+        RunGuarded([this] { accountEditor_->BrowseAccounts(BtnEntriesPrev, false, true); });
+    });
+    connect(BtnEntriesNext, &QToolButton::clicked, this, [this] {
+        RunGuarded([this] { accountEditor_->BrowseAccounts(BtnEntriesNext, true, true); });
+    });
     head->addWidget(BtnDetailAdd);
     head->addWidget(BtnDetailDel);
     head->addSpacing(12);

@@ -2,6 +2,10 @@
 // delete, and the change marks of the panel.
 
 #include "app/tformquor.h"
+#include "ui/binding.h"
+
+#include "accounts/account_editor_page.h"
+#include "accounts/account_list_page.h"
 #include "core/routines.h"
 #include "entries/valuation_rules.h"
 #include "ui/binding.h"
@@ -57,12 +61,12 @@ void TFormQuor::DBGDetailRowChanged(QObject*) {
 
 void TFormQuor::BtnDetailAddClick(QObject*) {
     // An entry always belongs to the highlighted account: with none listed there is none to add.
-    if (!AccountListed())
+    if (!accountList_->AccountListed())
         return;
     if (!SavePendingEntry())
         return;
     // Pending account changes are saved first; the add goes on even if that save is refused.
-    BtnAcctInfoPostClick(nullptr);
+    accountEditor_->BtnAcctInfoPostClick(nullptr);
     ShowPage(QStringLiteral("Entries"));
 
     state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
@@ -142,12 +146,12 @@ void TFormQuor::BtnDetailPostClick(QObject* sender) {
 }
 
 void TFormQuor::BtnDetailDelClick(QObject*) {
-    if (!AccountListed() || !state_.Detail->active() || state_.Detail->isEmpty())
+    if (!accountList_->AccountListed() || !state_.Detail->active() || state_.Detail->isEmpty())
         return;
     // The delete reloads the account: a pending account edit goes through its save first and
     // stays when that is refused.
     const qint64 chosen = state_.Detail->rowId();
-    if (!SavePendingAccountEdit())
+    if (!accountEditor_->savePending())
         return;
     // A saved account reloads its entries: the highlighted one is still the one to delete.
     if (state_.Detail->rowId() != chosen && !state_.Detail->gotoRowId(chosen))
@@ -158,7 +162,7 @@ void TFormQuor::BtnDetailDelClick(QObject*) {
         return;
     state_.Detail->remove();
     CalcValue();
-    DBGAcctsRowChanged(this);
+    ReloadCurrentAccount();
 }
 
 bool TFormQuor::SavePendingEntry() {

@@ -37,6 +37,8 @@ struct AppState {
     bool Terminated = false;
     // The code of the account the list highlights; empty while there is none.
     QString CurrentAccountCode;
+    // False while the account list is rebuilt or revalued: its row changes then load nothing.
+    bool AccountEventsEnabled = false;
 
     Database AdsConn;
     // Accounts: Accts follows the list and the editor, Accts2 looks codes up, AcctsTab is the

@@ -62,6 +62,43 @@ public:
     virtual bool SaveBeforeEnding() = 0;
     // Closes the window and ends the program once SaveBeforeEnding agreed to it.
     virtual void CloseAfterEndingChecks() = 0;
+
+    // ---- Asked by the data menu (backup/) ----
+    // Lets go of the data folder's files while a restore swaps them: charts hidden, every shared
+    // cursor closed, the connection dropped.
+    virtual void CloseData() = 0;
+    // Connects to the data folder again and opens the shared cursors; throws StoreError.
+    virtual void OpenData() = 0;
+    // The data was replaced under every page (a restore): each page shows it anew, the current
+    // account kept where it still exists.
+    virtual void DataReplaced() = 0;
+    // Entries were imported into the current account: its value and the pages showing it follow.
+    virtual void EntriesImported() = 0;
+    // Ends the program at once after a failure that leaves no data to work on.
+    virtual void EndProgram() = 0;
+
+    // ---- What the account pages ask of the others ------------------------------------------
+    // The saves of the entry and the custom chart alone (an account's save and delete need them
+    // first); false when refused.
+    virtual bool SavePendingEntry() = 0;
+    virtual bool SavePendingCustomChart() = 0;
+    // Takes the charts off the chart page (their data is about to change).
+    virtual void HideCharts() = 0;
+    // Every listed account's value and the overall value, recomputed.
+    virtual void CalcValue() = 0;
+    // The account list rebuilt with its sort unchanged, and the current account loaded again.
+    virtual void RebuildAccountList() = 0;
+    virtual void ReloadCurrentAccount() = 0;
+    // The list made another account current: the editor and the entries follow it.
+    virtual void CurrentAccountChanged() = 0;
+    // A new account was added and is current; the current account is about to be deleted.
+    virtual void AccountAdded() = 0;
+    virtual void AccountDeleting() = 0;
+    // Whether the chart page's code list sorts what it loads; from a code change on, it does.
+    virtual bool CodeListSorted() = 0;
+    virtual void KeepCodeListSorted() = 0;
+    // The charts' code lists were rewritten: the custom chart editor shows them again.
+    virtual void CodeListsChanged() = 0;
 };
 
 } // namespace quor

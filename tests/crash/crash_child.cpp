@@ -12,6 +12,7 @@
 
 #include "tests/crash/killing_vfs.h"
 #include "tests/support/fakes.h"
+#include "tests/support/pages.h"
 
 #include "app/tformquor.h"
 #include "store/datafolder.h"
@@ -27,6 +28,9 @@
 #include <thread>
 
 using namespace quor;
+using quor::test::accountEditor;
+using quor::test::accountList;
+using quor::test::dataMenu;
 
 namespace {
 
@@ -88,7 +92,7 @@ int main(int argc, char* argv[]) {
         }
         setRestoreStepHook(onRestoreStep);
         const auto start = std::chrono::steady_clock::now();
-        w.RestoreData1->trigger();
+        dataMenu(w).RestoreData1->trigger();
         const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count();
@@ -107,17 +111,19 @@ int main(int argc, char* argv[]) {
     if (!found)
         return fail(QStringLiteral("account A is not listed"), 3);
     const int row = w.state().QyAccts->recNo();
-    QTest::mouseClick(w.DBGAccts->viewport(), Qt::LeftButton, {},
-                      w.DBGAccts->visualRect(w.DBGAccts->model()->index(row, 1)).center());
+    QTest::mouseClick(accountList(w).DBGAccts->viewport(), Qt::LeftButton, {},
+                      accountList(w)
+                          .DBGAccts->visualRect(accountList(w).DBGAccts->model()->index(row, 1))
+                          .center());
     if (w.state().CurrentAccountCode != QLatin1String("A"))
         return fail(QStringLiteral("account A did not become current"), 3);
 
     QAbstractButton* button = nullptr;
     if (operation == QLatin1String("rename")) {
-        type(w.EFACode, QStringLiteral("Q"));
-        button = w.BtnAcctInfoPost;
+        type(accountEditor(w).EFACode, QStringLiteral("Q"));
+        button = accountEditor(w).BtnAcctInfoPost;
     } else if (operation == QLatin1String("delete")) {
-        button = w.BtnAcctDel;
+        button = accountList(w).BtnAcctDel;
     } else if (operation == QLatin1String("entry")) {
         w.ShowPage(QStringLiteral("Entries"));
         type(w.EFADPrice, QStringLiteral("20"));

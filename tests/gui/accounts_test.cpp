@@ -1,5 +1,6 @@
 #include "accounts/account_list_model.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -80,16 +81,17 @@ protected:
 
     QStringList listed() {
         QStringList out;
-        for (int r = 0; r < form->AccountsModel->rowCount(); ++r)
-            out << form->AccountsModel->index(r, 0).data().toString();
+        for (int r = 0; r < accountList(*form).AccountsModel->rowCount(); ++r)
+            out << accountList(*form).AccountsModel->index(r, 0).data().toString();
         return out;
     }
     QString gridCurrent() {
-        const QModelIndex i = form->DBGAccts->currentIndex();
-        return i.isValid() ? form->AccountsModel->index(i.row(), 0).data().toString() : QString();
+        const QModelIndex i = accountList(*form).DBGAccts->currentIndex();
+        return i.isValid() ? accountList(*form).AccountsModel->index(i.row(), 0).data().toString()
+                           : QString();
     }
     void clickTitle(const QString& title) {
-        QHeaderView* h = form->DBGAccts->horizontalHeader();
+        QHeaderView* h = accountList(*form).DBGAccts->horizontalHeader();
         const int section = static_cast<int>(AccountListModel::titles().indexOf(title));
         ASSERT_GE(section, 0);
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
@@ -98,10 +100,13 @@ protected:
     void clickRow(const QString& code) {
         const int row = static_cast<int>(listed().indexOf(code));
         ASSERT_GE(row, 0) << code.toStdString();
-        const QRect r = form->DBGAccts->visualRect(form->AccountsModel->index(row, 1));
-        QTest::mouseClick(form->DBGAccts->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = accountList(*form).DBGAccts->visualRect(
+            accountList(*form).AccountsModel->index(row, 1));
+        QTest::mouseClick(accountList(*form).DBGAccts->viewport(), Qt::LeftButton, {}, r.center());
     }
-    void view(int index) { QTest::mouseClick(form->RGAcctsFilter->button(index), Qt::LeftButton); }
+    void view(int index) {
+        QTest::mouseClick(accountList(*form).RGAcctsFilter->button(index), Qt::LeftButton);
+    }
     void type(QLineEdit* edit, const QString& text) {
         edit->setFocus();
         edit->selectAll();
@@ -120,7 +125,7 @@ protected:
     QString listedValue(const QString& code) {
         const int row = static_cast<int>(listed().indexOf(code));
         return row < 0 ? QStringLiteral("not listed")
-                       : form->AccountsModel->index(row, 4).data().toString();
+                       : accountList(*form).AccountsModel->index(row, 4).data().toString();
     }
 
     // Reads the stored data back through the window's own scratch query.
@@ -159,28 +164,34 @@ TEST_F(AccountsTest, SortingFollowsTheTitleClicksWithAscendingTieBreaks) {
     for (const Step& s : steps) {
         clickTitle(s.title);
         EXPECT_EQ(listed(), s.expected) << s.title;
-        EXPECT_EQ(w.AccountsSortOrder, s.order);
+        EXPECT_EQ(accountList(w).AccountsSortOrder, s.order);
     }
     // The sort column's title is blue with its direction's image; the others green, no image.
     const int category = 3;
-    EXPECT_EQ(w.AccountsModel->headerData(category, Qt::Horizontal, Qt::BackgroundRole)
+    EXPECT_EQ(accountList(w)
+                  .AccountsModel->headerData(category, Qt::Horizontal, Qt::BackgroundRole)
                   .value<QBrush>()
                   .color(),
               QColor(0, 0, 255));
+    EXPECT_EQ(accountList(w)
+                  .AccountsModel->headerData(0, Qt::Horizontal, Qt::BackgroundRole)
+                  .value<QBrush>()
+                  .color(),
+              QColor(0, 128, 0));
     EXPECT_EQ(
-        w.AccountsModel->headerData(0, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color(),
-        QColor(0, 128, 0));
-    EXPECT_EQ(w.AccountsModel->headerData(category, Qt::Horizontal, Qt::UserRole).toInt(), 1);
-    EXPECT_EQ(w.AccountsModel->headerData(0, Qt::Horizontal, Qt::UserRole).toInt(), -1);
-    EXPECT_EQ(w.AccountTitleImage("ACategory"), 1);
-    EXPECT_EQ(w.AccountTitleColour("acategory"), QColor(0, 0, 255));
+        accountList(w).AccountsModel->headerData(category, Qt::Horizontal, Qt::UserRole).toInt(),
+        1);
+    EXPECT_EQ(accountList(w).AccountsModel->headerData(0, Qt::Horizontal, Qt::UserRole).toInt(),
+              -1);
+    EXPECT_EQ(w.accountList().AccountTitleImage("ACategory"), 1);
+    EXPECT_EQ(w.accountList().AccountTitleColour("acategory"), QColor(0, 0, 255));
 }
 
 TEST_F(AccountsTest, ARebuildKeepsTheCurrentAccountAndTheViewKeepsTheSort) {
     TFormQuor& w = startWithAccounts();
     clickRow("D");
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
-    EXPECT_EQ(w.EFACode->text(), "D");
+    EXPECT_EQ(accountEditor(w).EFACode->text(), "D");
     clickTitle("Name"); // descending
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(gridCurrent(), "D");
@@ -192,8 +203,8 @@ TEST_F(AccountsTest, ARebuildKeepsTheCurrentAccountAndTheViewKeepsTheSort) {
     EXPECT_EQ(listed(), QStringList({"C"}));
     EXPECT_EQ(w.state().CurrentAccountCode, "C")
         << "D is not listed: the first row becomes current";
-    EXPECT_EQ(w.AccountsSortField, "AName");
-    EXPECT_FALSE(w.AccountsSortAscending);
+    EXPECT_EQ(accountList(w).AccountsSortField, "AName");
+    EXPECT_FALSE(accountList(w).AccountsSortAscending);
 }
 
 TEST_F(AccountsTest, ClosedAccountsAreSilverAndNeverActive) {
@@ -202,8 +213,8 @@ TEST_F(AccountsTest, ClosedAccountsAreSilverAndNeverActive) {
     view(0);
     const int c = static_cast<int>(listed().indexOf("C"));
     ASSERT_GE(c, 0);
-    for (int r = 0; r < w.AccountsModel->rowCount(); ++r) {
-        const QVariant bg = w.AccountsModel->index(r, 2).data(Qt::BackgroundRole);
+    for (int r = 0; r < accountList(w).AccountsModel->rowCount(); ++r) {
+        const QVariant bg = accountList(w).AccountsModel->index(r, 2).data(Qt::BackgroundRole);
         if (r == c)
             EXPECT_EQ(bg.value<QBrush>().color(), QColor(192, 192, 192));
         else
@@ -226,40 +237,40 @@ TEST_F(AccountsTest, AnEmptyViewLeavesNoCurrentAccountButKeepsTheEditor) {
     EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
     EXPECT_FALSE(w.PnlDetail->isVisibleTo(w.PageEntries));
     EXPECT_EQ(w.state().Detail->recordCount(), 0);
-    EXPECT_EQ(w.EFACode->text(), "ONLY") << "the editor keeps showing its record";
-    w.DBGAcctsDblClick(w.DBGAccts);
+    EXPECT_EQ(accountEditor(w).EFACode->text(), "ONLY") << "the editor keeps showing its record";
+    w.accountList().DBGAcctsDblClick(accountList(w).DBGAccts);
     EXPECT_EQ(currentPage(), "Entries") << "an account is stored, so the entries open";
 }
 
 TEST_F(AccountsTest, NewAccountsTakeTheLowestFreeNewCode) {
     TFormQuor& w = startWithAccounts();
     for (const char* expected : {"New", "New 1", "New 2"}) {
-        click(w.BtnAcctAdd);
+        click(accountList(w).BtnAcctAdd);
         EXPECT_EQ(w.state().CurrentAccountCode, expected);
-        EXPECT_EQ(w.EFACode->text(), expected);
-        EXPECT_EQ(w.EFAName->text(), "New Account");
+        EXPECT_EQ(accountEditor(w).EFACode->text(), expected);
+        EXPECT_EQ(accountEditor(w).EFAName->text(), "New Account");
         EXPECT_EQ(currentPage(), "Account Info.");
-        EXPECT_TRUE(w.EFACode->hasFocus());
-        EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled());
-        EXPECT_EQ(w.BtnAcctInfoPost->shownColour(), QColor(192, 192, 192));
+        EXPECT_TRUE(accountEditor(w).EFACode->hasFocus());
+        EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
+        EXPECT_EQ(accountEditor(w).BtnAcctInfoPost->shownColour(), QColor(192, 192, 192));
         EXPECT_EQ(gridCurrent(), expected) << "the new account is listed and current";
     }
     // "New 1" freed: the next add takes it again.
     clickRow("New 1");
     seams.dialogs->answers = {Answer::Yes};
-    click(w.BtnAcctDel);
-    click(w.BtnAcctAdd);
+    click(accountList(w).BtnAcctDel);
+    click(accountList(w).BtnAcctAdd);
     EXPECT_EQ(w.state().CurrentAccountCode, "New 1");
 
-    type(w.EFAName, "Renamed");
-    EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled());
-    EXPECT_EQ(w.BtnAcctInfoPost->shownColour(), QColor(0, 128, 0));
+    type(accountEditor(w).EFAName, "Renamed");
+    EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled());
+    EXPECT_EQ(accountEditor(w).BtnAcctInfoPost->shownColour(), QColor(0, 128, 0));
 }
 
 TEST_F(AccountsTest, ACopyTakesTheEntriesAndNothingElse) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    click(w.BtnAcctCopy);
+    click(accountList(w).BtnAcctCopy);
     EXPECT_EQ(w.state().CurrentAccountCode, "New");
     EXPECT_EQ(column({"Select ADDate || '/' || ADPrice || '/' || ADShares || '/' || ifnull(ADFee, "
                       "'') from Detail",
@@ -279,9 +290,9 @@ TEST_F(AccountsTest, ACopyTakesTheEntriesAndNothingElse) {
 TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(w.EFACode, "Q");
-    EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled());
-    click(w.BtnAcctInfoPost);
+    type(accountEditor(w).EFACode, "Q");
+    EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled());
+    click(accountEditor(w).BtnAcctInfoPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(w.state().CurrentAccountCode, "Q");
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'Q'"}), QStringList({"2"}));
@@ -289,12 +300,12 @@ TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
     EXPECT_EQ(chartMemo(), "Q\r\nAB\r\na\r\nB\r\n");
     EXPECT_EQ(listed(), QStringList({"B", "Q", "D"})) << "Beta/B before Beta/Q";
     EXPECT_EQ(gridCurrent(), "Q");
-    EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled());
+    EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
     EXPECT_TRUE(w.LBCode->isSortingEnabled());
 
     // Saving without changing the code writes only the record.
-    type(w.EFACity, "Springfield");
-    click(w.BtnAcctInfoPost);
+    type(accountEditor(w).EFACity, "Springfield");
+    click(accountEditor(w).BtnAcctInfoPost);
     EXPECT_EQ(column({"Select ACity from Accts where ACode = 'Q'"}), QStringList({"Springfield"}));
     EXPECT_EQ(chartMemo(), "Q\r\nAB\r\na\r\nB\r\n");
 }
@@ -302,12 +313,12 @@ TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
 TEST_F(AccountsTest, ADuplicateCodeIsRefusedAndTheEditKept) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(w.EFACode, "B");
-    click(w.BtnAcctInfoPost);
+    type(accountEditor(w).EFACode, "B");
+    click(accountEditor(w).BtnAcctInfoPost);
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Account \"B\" already exists. Please choose a different code."}));
-    EXPECT_EQ(w.EFACode->text(), "B");
-    EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled());
+    EXPECT_EQ(accountEditor(w).EFACode->text(), "B");
+    EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled());
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"2"}));
     EXPECT_EQ(chartMemo(), kChartMemo);
@@ -322,15 +333,15 @@ TEST_F(AccountsTest, ADuplicateCodeIsRefusedAndTheEditKept) {
     EXPECT_EQ(seams.dialogs->errors().size(), 3);
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(gridCurrent(), "A");
-    EXPECT_EQ(w.EFACode->text(), "B");
+    EXPECT_EQ(accountEditor(w).EFACode->text(), "B");
 }
 
 TEST_F(AccountsTest, AnEditPendingWhenAnotherAccountIsChosenIsSaved) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(w.EFAName, "Alpha Savings");
-    type(w.EFAState, "ny");
-    EXPECT_EQ(w.EFAState->text(), "NY");
+    type(accountEditor(w).EFAName, "Alpha Savings");
+    type(accountEditor(w).EFAState, "ny");
+    EXPECT_EQ(accountEditor(w).EFAState->text(), "NY");
     clickRow("D");
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(column({"Select AName || ' ' || AState from Accts where ACode = 'A'"}),
@@ -342,15 +353,15 @@ TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
     seams.dialogs->answers = {Answer::No, Answer::Cancel};
-    click(w.BtnAcctDel);
-    click(w.BtnAcctDel);
+    click(accountList(w).BtnAcctDel);
+    click(accountList(w).BtnAcctDel);
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm),
               QStringList(
                   {"Delete account \"A\". Are you sure?", "Delete account \"A\". Are you sure?"}));
     EXPECT_EQ(column({"Select count(*) from Accts"}), QStringList({"4"}));
 
     seams.dialogs->answers = {Answer::Yes};
-    click(w.BtnAcctDel);
+    click(accountList(w).BtnAcctDel);
     EXPECT_EQ(column({"Select count(*) from Accts where ACode = 'A'"}), QStringList({"0"}));
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"0"}));
     EXPECT_EQ(chartMemo(), "AB\r\na\r\nB\r\n");
@@ -360,7 +371,7 @@ TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
     view(0);
     while (!listed().isEmpty()) {
         seams.dialogs->answers = {Answer::Yes};
-        click(w.BtnAcctDel);
+        click(accountList(w).BtnAcctDel);
     }
     EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
     EXPECT_TRUE(w.NBQuor->isTabEnabled(0));
@@ -370,7 +381,7 @@ TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
             << "closed pages look closed";
     }
     EXPECT_EQ(column({"Select count(*) from Detail"}), QStringList({"0"}));
-    click(w.BtnAcctAdd);
+    click(accountList(w).BtnAcctAdd);
     EXPECT_TRUE(w.NBQuor->isTabEnabled(2));
     EXPECT_EQ(w.NBQuor->tabBar()->tabTextColor(2), QColor(0, 0, 255));
     EXPECT_EQ(chartMemo(), "AB\r\na\r\n");
@@ -383,17 +394,19 @@ TEST_F(AccountsTest, BrowsingWrapsAroundAtBothEnds) {
         QAbstractButton* button;
         const char* code;
         const char* page;
-    } steps[] = {
-        {w.BtnAcctInfoPrev, "D", "Account Info."}, {w.BtnAcctInfoNext, "A", "Account Info."},
-        {w.BtnAcctInfoNext, "B", "Account Info."}, {w.BtnEntriesNext, "D", "Entries"},
-        {w.BtnEntriesNext, "A", "Entries"},        {w.BtnEntriesPrev, "D", "Entries"}};
+    } steps[] = {{accountEditor(w).BtnAcctInfoPrev, "D", "Account Info."},
+                 {accountEditor(w).BtnAcctInfoNext, "A", "Account Info."},
+                 {accountEditor(w).BtnAcctInfoNext, "B", "Account Info."},
+                 {w.BtnEntriesNext, "D", "Entries"},
+                 {w.BtnEntriesNext, "A", "Entries"},
+                 {w.BtnEntriesPrev, "D", "Entries"}};
     for (const Step& s : steps) {
         if (QString(s.page) == "Entries")
             w.ShowPage("Entries");
         click(s.button);
         EXPECT_EQ(w.state().CurrentAccountCode, s.code);
         EXPECT_EQ(gridCurrent(), s.code);
-        EXPECT_EQ(w.EFACode->text(), s.code);
+        EXPECT_EQ(accountEditor(w).EFACode->text(), s.code);
         EXPECT_EQ(currentPage(), s.page);
     }
     EXPECT_EQ(w.LblEntriesAcctName->text(), "Delta");
@@ -401,13 +414,13 @@ TEST_F(AccountsTest, BrowsingWrapsAroundAtBothEnds) {
 
 TEST_F(AccountsTest, ArrowKeysMoveTheCurrentAccount) {
     TFormQuor& w = startWithAccounts();
-    w.DBGAccts->setFocus();
-    QTest::keyClick(w.DBGAccts, Qt::Key_Down);
+    accountList(w).DBGAccts->setFocus();
+    QTest::keyClick(accountList(w).DBGAccts, Qt::Key_Down);
     EXPECT_EQ(w.state().CurrentAccountCode, "B");
-    QTest::keyClick(w.DBGAccts, Qt::Key_Down);
+    QTest::keyClick(accountList(w).DBGAccts, Qt::Key_Down);
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(w.state().Detail->recordCount(), 0);
-    QTest::keyClick(w.DBGAccts, Qt::Key_Up);
+    QTest::keyClick(accountList(w).DBGAccts, Qt::Key_Up);
     EXPECT_EQ(w.state().CurrentAccountCode, "B");
     EXPECT_EQ(w.state().Detail->recordCount(), 1);
 }
@@ -427,35 +440,35 @@ TEST_F(AccountsTest, WebLinksOpenTheRightAddresses) {
     for (const auto& c : cases) {
         clickRow(c.code);
         seams.shell->targets.clear();
-        click(w.BtnAcctInfoNasdaq);
+        click(accountEditor(w).BtnAcctInfoNasdaq);
         EXPECT_EQ(seams.shell->targets, QStringList({c.quote})) << c.code;
     }
     EXPECT_EQ(seams.shell->folders.value(0), w.state().ProgramDir);
 
     // No symbol: the home page, whatever the type.
     clickRow("B");
-    type(w.EFATicker, "");
-    click(w.BtnAcctInfoPost);
+    type(accountEditor(w).EFATicker, "");
+    click(accountEditor(w).BtnAcctInfoPost);
     seams.shell->targets.clear();
-    click(w.BtnAcctInfoNasdaq);
+    click(accountEditor(w).BtnAcctInfoNasdaq);
     EXPECT_EQ(seams.shell->targets, QStringList({s.quoteHomePage}));
 
     // E-mail: always opens a message; the web site only when there is one.
     seams.shell->targets.clear();
-    click(w.BtnAcctInfoEMail);
+    click(accountEditor(w).BtnAcctInfoEMail);
     clickRow("D");
-    click(w.BtnAcctInfoEMail);
-    click(w.BtnAcctInfoWebsite);
+    click(accountEditor(w).BtnAcctInfoEMail);
+    click(accountEditor(w).BtnAcctInfoWebsite);
     clickRow("A");
-    click(w.BtnAcctInfoWebsite);
+    click(accountEditor(w).BtnAcctInfoWebsite);
     EXPECT_EQ(seams.shell->targets,
               QStringList({"MAILTO:b@example.com", "MAILTO:", "www.alpha.example/acct"}));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
 
     // A refused link shows the launch error and then the link's own.
     seams.shell->result = false;
-    click(w.BtnAcctInfoWebsite);
-    click(w.BtnAcctInfoEMail);
+    click(accountEditor(w).BtnAcctInfoWebsite);
+    click(accountEditor(w).BtnAcctInfoEMail);
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Program www.alpha.example/acct in directory " + w.state().ProgramDir +
                                " was not successfully launched. Please contact support.",
@@ -469,9 +482,9 @@ TEST_F(AccountsTest, CodesWithQuotesAndPercentsAreStoredAndFoundExactly) {
     TFormQuor& w = startWithAccounts();
     const QString odd = QString::fromUtf8("O'B;%ë\"x");
     clickRow("A");
-    type(w.EFACode, odd);
-    type(w.EFAName, "Name; DROP TABLE Accts; --");
-    click(w.BtnAcctInfoPost);
+    type(accountEditor(w).EFACode, odd);
+    type(accountEditor(w).EFAName, "Name; DROP TABLE Accts; --");
+    click(accountEditor(w).BtnAcctInfoPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(w.state().CurrentAccountCode, odd);
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = ?"}, {odd}), QStringList({"2"}));
@@ -480,11 +493,11 @@ TEST_F(AccountsTest, CodesWithQuotesAndPercentsAreStoredAndFoundExactly) {
     clickRow(odd);
     EXPECT_EQ(w.state().CurrentAccountCode, odd);
     EXPECT_EQ(w.state().Detail->recordCount(), 2);
-    EXPECT_EQ(w.EFAName->text(), "Name; DROP TABLE Accts; --");
+    EXPECT_EQ(accountEditor(w).EFAName->text(), "Name; DROP TABLE Accts; --");
     // A second copy with the same odd code is refused as a duplicate.
     clickRow("D");
-    type(w.EFACode, odd);
-    click(w.BtnAcctInfoPost);
+    type(accountEditor(w).EFACode, odd);
+    click(accountEditor(w).BtnAcctInfoPost);
     EXPECT_EQ(
         seams.dialogs->errors(),
         QStringList({"Account \"" + odd + "\" already exists. Please choose a different code."}));
@@ -493,28 +506,28 @@ TEST_F(AccountsTest, CodesWithQuotesAndPercentsAreStoredAndFoundExactly) {
 TEST_F(AccountsTest, AnInvalidDateIsRefusedBeforeSaving) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(w.EFAOpenDate, "02/30/2008");
-    click(w.BtnAcctInfoPost);
+    type(accountEditor(w).EFAOpenDate, "02/30/2008");
+    click(accountEditor(w).BtnAcctInfoPost);
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors()[0].contains("02/30/2008"));
-    type(w.EFAOpenDate, "2/3/08");
-    click(w.BtnAcctInfoPost);
+    type(accountEditor(w).EFAOpenDate, "2/3/08");
+    click(accountEditor(w).BtnAcctInfoPost);
     EXPECT_EQ(column({"Select AOpenDate from Accts where ACode = 'A'"}),
               QStringList({"2008-02-03"}));
-    EXPECT_EQ(w.EFAOpenDate->text(), "02/03/2008");
+    EXPECT_EQ(accountEditor(w).EFAOpenDate->text(), "02/03/2008");
 }
 
 TEST_F(AccountsTest, EndingTheProgramSavesPendingEditsThroughTheirChecks) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(w.EFAName, "Kept on exit");
+    type(accountEditor(w).EFAName, "Kept on exit");
     w.Exit1->trigger();
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
     EXPECT_EQ(column({"Select AName from Accts where ACode = 'A'"}), QStringList({"Kept on exit"}));
 
     // A code that would clash is not written: the program stays open on the edit.
     seams.terminateCodes.clear();
-    type(w.EFACode, "B");
+    type(accountEditor(w).EFACode, "B");
     w.Exit1->trigger();
     EXPECT_TRUE(seams.terminateCodes.empty());
     EXPECT_EQ(seams.dialogs->errors(),
@@ -525,18 +538,18 @@ TEST_F(AccountsTest, EndingTheProgramSavesPendingEditsThroughTheirChecks) {
 
 TEST_F(AccountsTest, ANewOrCopiedAccountCountsAtOnce) {
     TFormQuor& w = startWithAccounts();
-    EXPECT_EQ(w.LblOverallValue->text(), "$57.00") << "A 55, B 2, D 0";
-    click(w.BtnAcctAdd);
+    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$57.00") << "A 55, B 2, D 0";
+    click(accountList(w).BtnAcctAdd);
     EXPECT_EQ(listedValue("New"), "0");
-    EXPECT_EQ(w.LblOverallValue->text(), "$57.00");
+    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$57.00");
 
     w.ShowPage("Accounts");
     clickRow("A");
-    click(w.BtnAcctCopy);
+    click(accountList(w).BtnAcctCopy);
     EXPECT_EQ(w.state().CurrentAccountCode, "New 1");
     EXPECT_EQ(listedValue("New 1"), "55") << "the value of the copied latest entry";
     EXPECT_EQ(column({"Select AValue from Accts where ACode = 'New 1'"}), QStringList({"55"}));
-    EXPECT_EQ(w.LblOverallValue->text(), "$112.00");
+    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$112.00");
     EXPECT_EQ(gridCurrent(), "New 1");
 }
 
@@ -557,8 +570,8 @@ TEST_F(AccountsTest, WithNoAccountListedNothingIsAddedCopiedOrDeleted) {
     click(w.BtnDetailAdd);
     click(w.BtnDetailDel);
     w.ShowPage("Accounts");
-    click(w.BtnAcctCopy);
-    click(w.BtnAcctDel);
+    click(accountList(w).BtnAcctCopy);
+    click(accountList(w).BtnAcctDel);
     EXPECT_TRUE(seams.dialogs->boxes.empty()) << "nothing to confirm";
     EXPECT_EQ(column({"Select ADCode from Detail"}), QStringList({"ONLY"}));
     EXPECT_EQ(column({"Select ACode from Accts"}), QStringList({"ONLY"}));
@@ -568,7 +581,7 @@ TEST_F(AccountsTest, WithNoAccountListedNothingIsAddedCopiedOrDeleted) {
 TEST_F(AccountsTest, AWrongDateIsNeverDroppedByMovingAway) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(w.EFAOpenDate, "02/30/2008");
+    type(accountEditor(w).EFAOpenDate, "02/30/2008");
     const QString error = "\"02/30/2008\" is not a valid date. Please type it as mm/dd/yyyy.";
     struct {
         const char* how;
@@ -577,8 +590,8 @@ TEST_F(AccountsTest, AWrongDateIsNeverDroppedByMovingAway) {
         {"choosing another account", [&] { clickRow("D"); }},
         {"changing the view", [&] { view(0); }},
         {"sorting", [&] { clickTitle("Code"); }},
-        {"browsing", [&] { click(w.BtnAcctInfoNext); }},
-        {"adding an account", [&] { click(w.BtnAcctAdd); }},
+        {"browsing", [&] { click(accountEditor(w).BtnAcctInfoNext); }},
+        {"adding an account", [&] { click(accountList(w).BtnAcctAdd); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
@@ -588,14 +601,15 @@ TEST_F(AccountsTest, AWrongDateIsNeverDroppedByMovingAway) {
         EXPECT_EQ(seams.dialogs->errors(), QStringList({error}));
         EXPECT_EQ(w.state().CurrentAccountCode, "A");
         EXPECT_EQ(gridCurrent(), "A");
-        EXPECT_EQ(w.EFAOpenDate->text(), "02/30/2008");
+        EXPECT_EQ(accountEditor(w).EFAOpenDate->text(), "02/30/2008");
         EXPECT_EQ(currentPage(), "Account Info.");
     }
-    EXPECT_EQ(w.RGAcctsFilter->itemIndex(), 1) << "the view stays while the edit waits";
+    EXPECT_EQ(accountList(w).RGAcctsFilter->itemIndex(), 1)
+        << "the view stays while the edit waits";
     EXPECT_EQ(listed(), QStringList({"A", "B", "D"}));
 
     // Typed right, the date is saved on the way to the next account.
-    type(w.EFAOpenDate, "02/28/2008");
+    type(accountEditor(w).EFAOpenDate, "02/28/2008");
     clickRow("D");
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(column({"Select AOpenDate from Accts where ACode = 'A'"}),
@@ -632,8 +646,8 @@ TEST_F(AccountsTest, CodesAndCategoriesSortWithoutRegardToCase) {
     // Codes stay unique exactly as typed: "BETA" is not "beta".
     clickTitle("Code"); // ascending again
     clickRow("Gamma");
-    type(w.EFACode, "BETA");
-    click(w.BtnAcctInfoPost);
+    type(accountEditor(w).EFACode, "BETA");
+    click(accountEditor(w).BtnAcctInfoPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(listed(), QStringList({"Alpha", "BETA", "beta", "delta"}));
     EXPECT_EQ(gridCurrent(), "BETA");
@@ -642,7 +656,7 @@ TEST_F(AccountsTest, CodesAndCategoriesSortWithoutRegardToCase) {
 TEST_F(AccountsTest, ValueLabelsShowAndSayTheirValue) {
     TFormQuor& w = startWithAccounts();
     w.resize(1200, 800);
-    QLabel* overall = w.LblOverallValue;
+    QLabel* overall = accountList(w).LblOverallValue;
     ASSERT_EQ(overall->text(), "$57.00");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(overall)->text(QAccessible::Name),
               "Overall Value: $57.00");

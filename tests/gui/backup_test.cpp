@@ -4,6 +4,7 @@
 #include "backup/archive.h"
 #include "backup/import_dialog.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
 #include "ui/tablemodel.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -30,16 +33,16 @@ namespace {
 
 // The File menu's commands that read or replace data, with the caption of their file chooser.
 struct DataCommand {
-    QAction* TFormQuor::*action;
+    QAction* DataMenuPrivate::*action;
     const char* caption;
 };
 const DataCommand kDataCommands[] = {
-    {&TFormQuor::BackUpData1, "Back Up Data"},
-    {&TFormQuor::RestoreData1, "Restore Data"},
-    {&TFormQuor::ExportAccounts1, "Export Accounts"},
-    {&TFormQuor::ExportEntries1, "Export Entries"},
-    {&TFormQuor::ExportAllEntries1, "Export Entries"},
-    {&TFormQuor::ImportEntries1, "Import Entries"},
+    {&DataMenuPrivate::BackUpData1, "Back Up Data"},
+    {&DataMenuPrivate::RestoreData1, "Restore Data"},
+    {&DataMenuPrivate::ExportAccounts1, "Export Accounts"},
+    {&DataMenuPrivate::ExportEntries1, "Export Entries"},
+    {&DataMenuPrivate::ExportAllEntries1, "Export Entries"},
+    {&DataMenuPrivate::ImportEntries1, "Import Entries"},
 };
 
 class BackupMenuTest : public WindowTest {
@@ -82,13 +85,13 @@ protected:
     }
     QStringList listedCodes() {
         QStringList out;
-        auto* m = form->DBGAccts->model();
+        auto* m = accountList(*form).DBGAccts->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 0).data().toString();
         return out;
     }
     QString listedValue(const QString& code) {
-        auto* m = form->DBGAccts->model();
+        auto* m = accountList(*form).DBGAccts->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == code)
                 return m->index(r, 4).data().toString();
@@ -157,7 +160,7 @@ protected:
 TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
     TFormQuor& w = startWithAccounts();
     seams.dialogs->fileAnswers = {file("mine.zip")};
-    w.BackUpData1->trigger();
+    dataMenu(w).BackUpData1->trigger();
     EXPECT_EQ(seams.dialogs->fileCaptions, QStringList{"Back Up Data"});
     ASSERT_TRUE(QFileInfo::exists(file("mine.zip")));
     EXPECT_EQ(w.PnlMessage->text(), QString("Backed up to \"%1\"").arg(file("mine.zip")));
@@ -165,12 +168,12 @@ TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
 
     // An account added after the backup, seen after a rebuild of the list.
     folders.insertRows("Accts", {{{"ACode", "LATE"}, {"AName", "Late"}}});
-    QTest::mouseClick(w.RGAcctsFilter->button(0), Qt::LeftButton);
+    QTest::mouseClick(accountList(w).RGAcctsFilter->button(0), Qt::LeftButton);
     ASSERT_EQ(listedCodes(), (QStringList{"A", "B", "LATE"}));
 
     seams.dialogs->fileAnswers = {file("mine.zip")};
     seams.dialogs->answers = {Answer::Yes};
-    w.RestoreData1->trigger();
+    dataMenu(w).RestoreData1->trigger();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("\n").toStdString();
     EXPECT_EQ(listedCodes(), (QStringList{"A", "B"}));
@@ -184,10 +187,81 @@ TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
 
     // The window goes on working on the restored data: another account's entries show.
     seams.dialogs->fileAnswers = {};
-    QTest::mouseClick(w.DBGAccts->viewport(), Qt::LeftButton, {},
-                      w.DBGAccts->visualRect(w.DBGAccts->model()->index(0, 1)).center());
+    QTest::mouseClick(accountList(w).DBGAccts->viewport(), Qt::LeftButton, {},
+                      accountList(w)
+                          .DBGAccts->visualRect(accountList(w).DBGAccts->model()->index(0, 1))
+                          .center());
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(entryDates(), QStringList{"01/31/2008"});
+}
+
+TEST_F(BackupMenuTest, TheFileMenuListsTheDataCommandsAheadOfExit) {
+    TFormQuor& w = startWithAccounts();
+    QMenu* fileMenu = w.menuBar()->actions().value(0)->menu();
+    ASSERT_NE(fileMenu, nullptr);
+    QStringList items;
+    for (const QAction* a : fileMenu->actions())
+        items << (a->isSeparator() ? QString("-") : a->text());
+    EXPECT_EQ(items, (QStringList{"&Back Up Data…", "&Restore Data…", "-", "Export &Accounts…",
+                                  "Export &Entries of This Account…", "Export A&ll Entries…",
+                                  "&Import Entries…", "-", "E&xit", "-"}));
+    const struct {
+        QAction* action;
+        const char* name;
+        const char* tip;
+    } commands[] = {
+        {dataMenu(w).BackUpData1, "BackUpData1", "Write a backup file of all your data"},
+        {dataMenu(w).RestoreData1, "RestoreData1", "Replace your data with a backup's"},
+        {dataMenu(w).ExportAccounts1, "ExportAccounts1", "Write every account to a CSV file"},
+        {dataMenu(w).ExportEntries1, "ExportEntries1",
+         "Write the current account's entries to a CSV file"},
+        {dataMenu(w).ExportAllEntries1, "ExportAllEntries1",
+         "Write the entries of every account to a CSV file"},
+        {dataMenu(w).ImportEntries1, "ImportEntries1",
+         "Add entries to the current account from a CSV file"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.action, nullptr);
+        EXPECT_EQ(w.findChild<QAction*>(c.name), c.action);
+        EXPECT_TRUE(fileMenu->actions().contains(c.action));
+        EXPECT_EQ(c.action->statusTip(), c.tip);
+    }
+}
+
+TEST_F(BackupMenuTest, RestoreShowsTheRestoredDataOnEveryPage) {
+    TFormQuor& w = startWithAccounts(true);
+    seams.dialogs->fileAnswers = {file("mine.zip")};
+    dataMenu(w).BackUpData1->trigger();
+    ASSERT_TRUE(QFileInfo::exists(file("mine.zip")));
+
+    // After the backup: A gets a third entry, shown once the list is rebuilt, and the chart's
+    // title changes (the restore saves it first, then replaces it).
+    folders.insertRows("Detail", {{{"ADCode", "A"},
+                                   {"ADDate", QDate(2008, 3, 31)},
+                                   {"ADPrice", 2.0},
+                                   {"ADShares", 3.0},
+                                   {"ADFee", 0.0}}});
+    QTest::mouseClick(accountList(w).RGAcctsFilter->button(0), Qt::LeftButton);
+    ASSERT_EQ(w.state().CurrentAccountCode, "A");
+    ASSERT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008", "03/31/2008"}));
+    editChartTitle("Changed after the backup");
+
+    seams.dialogs->fileAnswers = {file("mine.zip")};
+    seams.dialogs->answers = {Answer::Yes};
+    dataMenu(w).RestoreData1->trigger();
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty())
+        << seams.dialogs->errors().join("\n").toStdString();
+    EXPECT_EQ(storedTitle("Mine"), "As stored");
+    EXPECT_EQ(w.state().CurrentAccountCode, "A");
+    EXPECT_EQ(accountList(w).DBGAccts->currentIndex().siblingAtColumn(0).data().toString(), "A");
+    EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008"}))
+        << "A's entries as the backup has them";
+    EXPECT_EQ(w.EFCuName->text(), "Mine");
+    EXPECT_EQ(w.EFCuTitle->text(), "As stored");
+    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    for (int page = 1; page < w.NBQuor->count(); ++page)
+        EXPECT_TRUE(w.NBQuor->isTabEnabled(page)) << page;
 }
 
 TEST_F(BackupMenuTest, EveryDataCommandSavesAnUnsavedChartDefinitionFirst) {
@@ -197,7 +271,7 @@ TEST_F(BackupMenuTest, EveryDataCommandSavesAnUnsavedChartDefinitionFirst) {
         const QString title = QString("Kept by ") + c.caption;
         editChartTitle(title);
         seams.dialogs->fileCaptions.clear();
-        (w.*c.action)->trigger(); // the file chooser is cancelled
+        (dataMenu(w).*c.action)->trigger(); // the file chooser is cancelled
         EXPECT_EQ(seams.dialogs->fileCaptions, QStringList{c.caption}) << "the command went on";
         EXPECT_EQ(storedTitle("Mine"), title);
         EXPECT_FALSE(w.BtnCustomSave->isEnabled());
@@ -210,7 +284,7 @@ TEST_F(BackupMenuTest, EveryDataCommandSavesAnUnsavedChartDefinitionFirst) {
     editChartTitle("Before a failed restore");
     seams.dialogs->fileAnswers = {file("not-a-backup.zip")};
     seams.dialogs->answers = {Answer::Yes};
-    w.RestoreData1->trigger();
+    dataMenu(w).RestoreData1->trigger();
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(storedTitle("Mine"), "Before a failed restore");
     EXPECT_EQ(w.EFCuTitle->text(), "Before a failed restore");
@@ -242,9 +316,10 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
         {"an account code that is taken",
          [&] {
              w.ShowPage("Account Info.");
-             type(w.EFACode, "B");
+             type(accountEditor(w).EFACode, "B");
          },
-         w.BtnAcctInfoPost, "Account \"B\" already exists.", [&] { type(w.EFACode, "A"); }},
+         accountEditor(w).BtnAcctInfoPost, "Account \"B\" already exists.",
+         [&] { type(accountEditor(w).EFACode, "A"); }},
     };
     ASSERT_EQ(w.state().CurrentAccountCode, "A");
     for (const Case& c : cases) {
@@ -254,7 +329,7 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
             seams.dialogs->boxes.clear();
             seams.dialogs->fileCaptions.clear();
             seams.dialogs->fileAnswers = {file("out.csv")};
-            (w.*command.action)->trigger();
+            (dataMenu(w).*command.action)->trigger();
             EXPECT_TRUE(seams.dialogs->fileCaptions.isEmpty()) << "stopped before its chooser";
             ASSERT_EQ(seams.dialogs->errors().size(), 1);
             EXPECT_TRUE(seams.dialogs->errors()[0].contains(c.error))
@@ -265,7 +340,7 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
         c.mend();
         seams.dialogs->boxes.clear();
         seams.dialogs->fileAnswers = {file("out.csv")};
-        w.ExportAccounts1->trigger();
+        dataMenu(w).ExportAccounts1->trigger();
         EXPECT_TRUE(seams.dialogs->errors().isEmpty()) << c.what;
         EXPECT_FALSE(c.saveButton->isEnabled()) << c.what << ": mended, it was saved";
         QFile::remove(file("out.csv"));
@@ -276,9 +351,9 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
 TEST_F(BackupMenuTest, ExportingTheAccountsEntriesFollowsAPendingCodeChange) {
     TFormQuor& w = startWithAccounts();
     w.ShowPage("Account Info.");
-    type(w.EFACode, "A2");
+    type(accountEditor(w).EFACode, "A2");
     seams.dialogs->fileAnswers = {file("a2.csv")};
-    w.ExportEntries1->trigger();
+    dataMenu(w).ExportEntries1->trigger();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(w.state().CurrentAccountCode, "A2");
     EXPECT_EQ(readFile(file("a2.csv")),
@@ -290,7 +365,7 @@ TEST_F(BackupMenuTest, ABadBackupIsRefusedAndTheDataStaysAsItWas) {
     writeFile("not-a-backup.zip", "Date,Price\r\n");
     seams.dialogs->fileAnswers = {file("not-a-backup.zip")};
     seams.dialogs->answers = {Answer::Yes};
-    w.RestoreData1->trigger();
+    dataMenu(w).RestoreData1->trigger();
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors()[0].startsWith(
         QString("The backup \"%1\" cannot be restored: it is not a readable backup file")
@@ -302,7 +377,7 @@ TEST_F(BackupMenuTest, ABadBackupIsRefusedAndTheDataStaysAsItWas) {
     // Answering No to the question leaves everything alone too.
     seams.dialogs->fileAnswers = {file("not-a-backup.zip")};
     seams.dialogs->answers = {Answer::No};
-    w.RestoreData1->trigger();
+    dataMenu(w).RestoreData1->trigger();
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
 }
 
@@ -325,7 +400,7 @@ TEST_F(BackupMenuTest, ImportPreviewsEveryLineThenAddsAndReplacesAsChosen) {
         EXPECT_EQ(previewColumn(d, ImportEntriesDialog::Line), (QStringList{"2", "3", "4"}));
         QTest::mouseClick(d.BtnImport, Qt::LeftButton);
     });
-    w.ImportEntries1->trigger();
+    dataMenu(w).ImportEntries1->trigger();
 
     EXPECT_EQ(summaryBefore, "1 to add, 1 with a date the account has (skipped), 1 that cannot "
                              "be read.");
@@ -350,7 +425,7 @@ TEST_F(BackupMenuTest, CancellingTheImportAddsNothing) {
         EXPECT_EQ(d.CBFee->currentText(), "(none)");
         d.reject();
     });
-    w.ImportEntries1->trigger();
+    dataMenu(w).ImportEntries1->trigger();
     EXPECT_EQ(entryDates(), QStringList{"01/31/2008"});
     EXPECT_TRUE(seams.dialogs->infos().isEmpty());
 }
@@ -358,9 +433,9 @@ TEST_F(BackupMenuTest, CancellingTheImportAddsNothing) {
 TEST_F(BackupMenuTest, ExportsWriteTheChosenFiles) {
     TFormQuor& w = startWithAccounts();
     seams.dialogs->fileAnswers = {file("accounts.csv"), file("a.csv"), file("all.csv")};
-    w.ExportAccounts1->trigger();
-    w.ExportEntries1->trigger();
-    w.ExportAllEntries1->trigger();
+    dataMenu(w).ExportAccounts1->trigger();
+    dataMenu(w).ExportEntries1->trigger();
+    dataMenu(w).ExportAllEntries1->trigger();
     EXPECT_TRUE(readFile(file("accounts.csv")).startsWith("ACode,AName,ACoName,"));
     EXPECT_EQ(readFile(file("a.csv")),
               "ADCode,ADDate,ADPrice,ADShares,ADFee\r\nA,2008-01-31,10,5,0.00\r\n");
@@ -378,11 +453,11 @@ TEST_F(BackupMenuTest, ExportsAndBackUpRefuseTargetsInsideTheDataFolder) {
         QAction* command;
         QString target;
     } cases[] = {
-        {w.ExportAccounts1, data + "/Accts.ADT"},
-        {w.ExportEntries1, data + "/Detail.ADT"},
-        {w.ExportAllEntries1, data + "/../" + QFileInfo(data).fileName() + "/Detail.ADT"},
-        {w.BackUpData1, data + "/Detail.ADT"},
-        {w.BackUpData1, file("backups/mine.zip")},
+        {dataMenu(w).ExportAccounts1, data + "/Accts.ADT"},
+        {dataMenu(w).ExportEntries1, data + "/Detail.ADT"},
+        {dataMenu(w).ExportAllEntries1, data + "/../" + QFileInfo(data).fileName() + "/Detail.ADT"},
+        {dataMenu(w).BackUpData1, data + "/Detail.ADT"},
+        {dataMenu(w).BackUpData1, file("backups/mine.zip")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target.toStdString());
@@ -400,7 +475,7 @@ TEST_F(BackupMenuTest, ExportsAndBackUpRefuseTargetsInsideTheDataFolder) {
     // The window goes on working on its data.
     EXPECT_EQ(entryDates(), QStringList{"01/31/2008"});
     seams.dialogs->fileAnswers = {file("accounts.csv")};
-    w.ExportAccounts1->trigger();
+    dataMenu(w).ExportAccounts1->trigger();
     EXPECT_TRUE(readFile(file("accounts.csv")).startsWith("ACode,"));
 }
 
@@ -430,7 +505,7 @@ TEST_F(BackupMenuTest, ImportPreviewOfAMillionLinesStaysBoundedAndRefusesWhatNoE
         firstOutcomes = previewColumn(d, ImportEntriesDialog::Outcome).mid(0, 2);
         QTest::mouseClick(d.BtnImport, Qt::LeftButton);
     });
-    w.ImportEntries1->trigger();
+    dataMenu(w).ImportEntries1->trigger();
     EXPECT_EQ(previewRows, ImportEntriesDialog::kPreviewRows);
     EXPECT_EQ(summary, "3000 to add, 0 with a date the account has (skipped), 997000 that cannot "
                        "be read. The preview shows the first 1000 lines.");

@@ -2,6 +2,7 @@
 
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
 #include "ui/tablemodel.h"
 
 #include <QAbstractItemModel>
@@ -96,11 +97,12 @@ protected:
     // ---- the account list ------------------------------------------------------------------
     void chooseAccount(const QString& code) {
         form->ShowPage("Accounts");
-        QAbstractItemModel* m = form->DBGAccts->model();
+        QAbstractItemModel* m = accountList(*form).DBGAccts->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == code) {
-                const QRect rect = form->DBGAccts->visualRect(m->index(r, 1));
-                QTest::mouseClick(form->DBGAccts->viewport(), Qt::LeftButton, {}, rect.center());
+                const QRect rect = accountList(*form).DBGAccts->visualRect(m->index(r, 1));
+                QTest::mouseClick(accountList(*form).DBGAccts->viewport(), Qt::LeftButton, {},
+                                  rect.center());
                 ASSERT_EQ(form->state().CurrentAccountCode, code);
                 return;
             }
@@ -364,7 +366,7 @@ TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
     TFormQuor& w = startWithAccounts();
     struct Case {
         const char* account;
-        QLineEdit* TFormQuor::*field;
+        QLineEdit* AccountEditorPrivate::*field;
         const char* typed;
         const char* entry;
         const char* storedField; // read back from the account's row after the click
@@ -372,15 +374,21 @@ TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
         QString title;
     } cases[] = {
         {"b'q",
-         &TFormQuor::EFAName,
+         &AccountEditorPrivate::EFAName,
          "Renamed",
          "Current Account (Line)",
          "AName",
          {"b'q"},
          "Renamed"},
-        {"D", &TFormQuor::EFACode, "Q", "Current Account (Line)", "ACode", {"Q"}, "Delta"},
+        {"D",
+         &AccountEditorPrivate::EFACode,
+         "Q",
+         "Current Account (Line)",
+         "ACode",
+         {"Q"},
+         "Delta"},
         {"C",
-         &TFormQuor::EFACategory,
+         &AccountEditorPrivate::EFACategory,
          "Cash",
          "Current Category (Line)",
          "ACategory",
@@ -391,10 +399,10 @@ TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
         SCOPED_TRACE(c.entry + std::string(" after typing ") + c.typed);
         chooseAccount(c.account);
         w.ShowPage("Account Info.");
-        type(w.*c.field, c.typed);
-        ASSERT_TRUE(w.BtnAcctInfoPost->isEnabled());
+        type(accountEditor(w).*c.field, c.typed);
+        ASSERT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled());
         clickEntry(c.entry);
-        EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled()) << "the edit was saved";
+        EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled()) << "the edit was saved";
         EXPECT_EQ(folders.column(QString("select %1 from Accts where ACode = ?").arg(c.storedField),
                                  {w.state().CurrentAccountCode}),
                   QStringList{c.typed});
@@ -449,7 +457,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         {"account code taken",
          [&] {
              w.ShowPage("Account Info.");
-             type(w.EFACode, "C");
+             type(accountEditor(w).EFACode, "C");
          },
          "Account \"C\" already exists. Please choose a different code."},
         {"chart the store refuses",
@@ -483,7 +491,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         if (QString(r.name).startsWith("entry"))
             w.CalADDate->setSelectedDate(QDate(2008, 5, 10));
         else if (QString(r.name).startsWith("account"))
-            type(w.EFACode, "D");
+            type(accountEditor(w).EFACode, "D");
         else
             type(w.EFCuTitle, "yes");
         clickEntry("Current Account (Line)");
@@ -1049,11 +1057,11 @@ TEST_F(CatalogueTest, AnAccountRenameOrDeleteKeepsAnUnsavedDefinition) {
         chooseAccount(c.account);
         if (c.remove) {
             seams.dialogs->answers = {Answer::Yes};
-            click(w.BtnAcctDel);
+            click(accountList(w).BtnAcctDel);
         } else {
             w.ShowPage("Account Info.");
-            type(w.EFACode, "Q");
-            click(w.BtnAcctInfoPost);
+            type(accountEditor(w).EFACode, "Q");
+            click(accountEditor(w).BtnAcctInfoPost);
         }
         ASSERT_TRUE(seams.dialogs->errors().isEmpty()) << c.account;
         EXPECT_EQ(stored("CuCode", "", "Mine"), c.memo) << c.account;
@@ -1067,8 +1075,8 @@ TEST_F(CatalogueTest, AnAccountRenameReloadsTheEditorsCodeList) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\nD\r\n")});
     chooseAccount("D");
     w.ShowPage("Account Info.");
-    type(w.EFACode, "B");
-    click(w.BtnAcctInfoPost);
+    type(accountEditor(w).EFACode, "B");
+    click(accountEditor(w).BtnAcctInfoPost);
     ASSERT_TRUE(seams.dialogs->errors().isEmpty());
     clickChart("Mine");
     EXPECT_EQ(editorCodes(), QStringList({"B", "C"}));

@@ -3,6 +3,7 @@
 
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
 #include "ui/tablemodel.h"
 
 #include <QApplication>
@@ -55,8 +56,10 @@ protected:
         });
         const int row = form->state().QyAccts->recNo();
         QTest::mouseClick(
-            form->DBGAccts->viewport(), Qt::LeftButton, {},
-            form->DBGAccts->visualRect(form->DBGAccts->model()->index(row, 1)).center());
+            accountList(*form).DBGAccts->viewport(), Qt::LeftButton, {},
+            accountList(*form)
+                .DBGAccts->visualRect(accountList(*form).DBGAccts->model()->index(row, 1))
+                .center());
         ASSERT_EQ(form->state().CurrentAccountCode, code);
     }
     QStringList entryDates() {

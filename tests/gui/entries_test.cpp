@@ -1,5 +1,6 @@
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
 #include "ui/tablemodel.h"
 
 #include <QApplication>
@@ -80,7 +81,7 @@ protected:
         return v;
     }
     QString listedValue(const QString& code) {
-        auto* m = form->DBGAccts->model();
+        auto* m = accountList(*form).DBGAccts->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == code)
                 return m->index(r, 4).data().toString();
@@ -102,8 +103,10 @@ protected:
         });
         const int row = form->state().QyAccts->recNo();
         QTest::mouseClick(
-            form->DBGAccts->viewport(), Qt::LeftButton, {},
-            form->DBGAccts->visualRect(form->DBGAccts->model()->index(row, 1)).center());
+            accountList(*form).DBGAccts->viewport(), Qt::LeftButton, {},
+            accountList(*form)
+                .DBGAccts->visualRect(accountList(*form).DBGAccts->model()->index(row, 1))
+                .center());
         ASSERT_EQ(form->state().CurrentAccountCode, code);
     }
     void clickEntry(const QString& date) {
@@ -133,15 +136,15 @@ TEST_F(EntriesTest, ValuesUseTheLatestEntryRoundedToTheEvenCent) {
     EXPECT_EQ(value("C"), "0.38");
     EXPECT_EQ(value("E"), "0.00");
     EXPECT_EQ(value("Z"), "100.00") << "a view that hides the account leaves its value";
-    EXPECT_EQ(w.LblOverallValue->text(), "$55.50");
+    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$55.50");
     EXPECT_EQ(listedValue("A"), "55");
     EXPECT_EQ(listedValue("Z"), "not listed");
 
-    QTest::mouseClick(w.RGAcctsFilter->button(2), Qt::LeftButton);
-    EXPECT_EQ(w.LblOverallValue->text(), "$0.00") << "closed accounts add nothing";
+    QTest::mouseClick(accountList(w).RGAcctsFilter->button(2), Qt::LeftButton);
+    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$0.00") << "closed accounts add nothing";
     EXPECT_EQ(value("Z"), "0.00") << "a listed closed account is set to 0";
-    QTest::mouseClick(w.RGAcctsFilter->button(0), Qt::LeftButton);
-    EXPECT_EQ(w.LblOverallValue->text(), "$55.50");
+    QTest::mouseClick(accountList(w).RGAcctsFilter->button(0), Qt::LeftButton);
+    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$55.50");
     EXPECT_EQ(listedValue("Z"), "0");
 }
 
@@ -263,9 +266,13 @@ TEST_F(EntriesTest, SaveAndDeleteRefreshTheValuesOnTheSameAccount) {
     EXPECT_FALSE(w.BtnDetailPost->isEnabled());
     EXPECT_EQ(value("A"), "100.00");
     EXPECT_EQ(listedValue("A"), "100");
-    EXPECT_EQ(w.LblOverallValue->text(), "$100.50");
+    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$100.50");
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
-    EXPECT_EQ(w.DBGAccts->model()->index(w.DBGAccts->currentIndex().row(), 0).data().toString(),
+    EXPECT_EQ(accountList(w)
+                  .DBGAccts->model()
+                  ->index(accountList(w).DBGAccts->currentIndex().row(), 0)
+                  .data()
+                  .toString(),
               "A");
 
     seams.dialogs->answers = {Answer::No, Answer::Yes};
@@ -278,7 +285,7 @@ TEST_F(EntriesTest, SaveAndDeleteRefreshTheValuesOnTheSameAccount) {
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008"}));
     EXPECT_EQ(gridEntry(), "01/31/2008");
     EXPECT_EQ(value("A"), "50.00");
-    EXPECT_EQ(w.LblOverallValue->text(), "$50.50");
+    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$50.50");
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
 
     seams.dialogs->answers = {Answer::Yes};
@@ -301,8 +308,10 @@ TEST_F(EntriesTest, AClashingEntryEditIsNeverPostedByMovingAway) {
     // So does choosing another account in the list.
     w.ShowPage("Accounts");
     select("A");
-    QTest::mouseClick(w.DBGAccts->viewport(), Qt::LeftButton, {},
-                      w.DBGAccts->visualRect(w.DBGAccts->model()->index(1, 1)).center());
+    QTest::mouseClick(accountList(w).DBGAccts->viewport(), Qt::LeftButton, {},
+                      accountList(w)
+                          .DBGAccts->visualRect(accountList(w).DBGAccts->model()->index(1, 1))
+                          .center());
     EXPECT_EQ(seams.dialogs->errors().size(), 2);
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries");
@@ -324,30 +333,30 @@ TEST_F(EntriesTest, AClashingEntryDateKeepsTheViewAndTheSortAsTheyWere) {
     w.CalADDate->setSelectedDate(QDate(2008, 1, 31)); // the date of A's other entry
     const auto listed = [&] {
         QStringList out;
-        for (int r = 0; r < w.DBGAccts->model()->rowCount(); ++r)
-            out << w.DBGAccts->model()->index(r, 0).data().toString();
+        for (int r = 0; r < accountList(w).DBGAccts->model()->rowCount(); ++r)
+            out << accountList(w).DBGAccts->model()->index(r, 0).data().toString();
         return out;
     };
     const QStringList before = listed();
     ASSERT_EQ(before, QStringList({"A", "B", "C", "E"}));
-    const int view = w.RGAcctsFilter->itemIndex();
-    const QString sortField = w.AccountsSortField;
-    const bool ascending = w.AccountsSortAscending;
+    const int view = accountList(w).RGAcctsFilter->itemIndex();
+    const QString sortField = accountList(w).AccountsSortField;
+    const bool ascending = accountList(w).AccountsSortAscending;
     struct Case {
         const char* what;
         std::function<void()> act;
     } cases[] = {
         {"choosing the view of every account",
-         [&] { QTest::mouseClick(w.RGAcctsFilter->button(0), Qt::LeftButton); }},
+         [&] { QTest::mouseClick(accountList(w).RGAcctsFilter->button(0), Qt::LeftButton); }},
         {"sorting by the code title",
          [&] {
-             QHeaderView* h = w.DBGAccts->horizontalHeader();
+             QHeaderView* h = accountList(w).DBGAccts->horizontalHeader();
              QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                                QPoint(h->sectionViewportPosition(0) + 5, h->height() / 2));
          }},
         {"sorting by the name title",
          [&] {
-             QHeaderView* h = w.DBGAccts->horizontalHeader();
+             QHeaderView* h = accountList(w).DBGAccts->horizontalHeader();
              QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                                QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
          }},
@@ -359,9 +368,9 @@ TEST_F(EntriesTest, AClashingEntryDateKeepsTheViewAndTheSortAsTheyWere) {
         w.ShowPage("Accounts");
         c.act();
         EXPECT_EQ(seams.dialogs->errors().size(), ++errors);
-        EXPECT_EQ(w.RGAcctsFilter->itemIndex(), view);
-        EXPECT_EQ(w.AccountsSortField, sortField);
-        EXPECT_EQ(w.AccountsSortAscending, ascending);
+        EXPECT_EQ(accountList(w).RGAcctsFilter->itemIndex(), view);
+        EXPECT_EQ(accountList(w).AccountsSortField, sortField);
+        EXPECT_EQ(accountList(w).AccountsSortAscending, ascending);
         EXPECT_EQ(listed(), before);
         EXPECT_EQ(w.state().CurrentAccountCode, "A");
         EXPECT_EQ(w.CalADDate->selectedDate(), QDate(2008, 1, 31));
@@ -374,7 +383,7 @@ TEST_F(EntriesTest, AClashingEntryDateKeepsTheViewAndTheSortAsTheyWere) {
     cases[1].act();
     cases[1].act(); // the second click turns the order round
     EXPECT_EQ(seams.dialogs->errors().size(), errors);
-    EXPECT_EQ(w.AccountsSortField, "ACode");
+    EXPECT_EQ(accountList(w).AccountsSortField, "ACode");
     EXPECT_EQ(listed(), QStringList({"E", "C", "B", "A"}));
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "03/31/2008"}));
 }
@@ -383,21 +392,21 @@ TEST_F(EntriesTest, ClosingAnAccountTakesItOutOfTheOverallValueAtOnce) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Account Info.");
-    type(w.EFACloseDate, "12/31/2008");
-    click(w.BtnAcctInfoPost);
+    type(accountEditor(w).EFACloseDate, "12/31/2008");
+    click(accountEditor(w).BtnAcctInfoPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_EQ(w.LblOverallValue->text(), "$0.50");
+    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$0.50");
     EXPECT_EQ(listedValue("A"), "not listed") << "Active Only no longer lists it";
-    QTest::mouseClick(w.RGAcctsFilter->button(0), Qt::LeftButton);
+    QTest::mouseClick(accountList(w).RGAcctsFilter->button(0), Qt::LeftButton);
     EXPECT_EQ(value("A"), "0.00");
 
     // Opening it again brings its value back.
     select("A");
     w.ShowPage("Account Info.");
-    type(w.EFACloseDate, "");
-    click(w.BtnAcctInfoPost);
+    type(accountEditor(w).EFACloseDate, "");
+    click(accountEditor(w).BtnAcctInfoPost);
     EXPECT_EQ(value("A"), "55.00");
-    EXPECT_EQ(w.LblOverallValue->text(), "$55.50");
+    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$55.50");
 }
 
 TEST_F(EntriesTest, TheValueFollowsEveryEntryThatComesIntoThePanel) {
@@ -508,8 +517,8 @@ TEST_F(EntriesTest, SavingTheAccountKeepsAnEntryEditWhoseDateClashes) {
     type(w.EFADShares, "6");
     w.CalADDate->setSelectedDate(QDate(2008, 1, 31));
     w.ShowPage("Account Info.");
-    type(w.EFAName, "Alpha Savings");
-    click(w.BtnAcctInfoPost);
+    type(accountEditor(w).EFAName, "Alpha Savings");
+    click(accountEditor(w).BtnAcctInfoPost);
 
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Date \"01/31/2008\" already exists. Please choose a different date."}));
@@ -517,18 +526,18 @@ TEST_F(EntriesTest, SavingTheAccountKeepsAnEntryEditWhoseDateClashes) {
     EXPECT_EQ(w.CalADDate->selectedDate(), QDate(2008, 1, 31));
     EXPECT_TRUE(w.EFADShares->text().startsWith("6")) << w.EFADShares->text().toStdString();
     EXPECT_TRUE(w.BtnDetailPost->isEnabled());
-    EXPECT_EQ(w.EFAName->text(), "Alpha Savings");
-    EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled()) << "the account edit waits too";
+    EXPECT_EQ(accountEditor(w).EFAName->text(), "Alpha Savings");
+    EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled()) << "the account edit waits too";
     EXPECT_EQ(value("A"), "55.00");
 
     // Moved to a free date, both go through.
     w.CalADDate->setSelectedDate(QDate(2008, 3, 31));
-    click(w.BtnAcctInfoPost);
+    click(accountEditor(w).BtnAcctInfoPost);
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "03/31/2008"}));
     EXPECT_EQ(value("A"), "66.00");
     EXPECT_EQ(w.LblEntriesAcctName->text(), "Alpha Savings");
-    EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled());
+    EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
     EXPECT_FALSE(w.BtnDetailPost->isEnabled());
 }
 
@@ -536,7 +545,7 @@ TEST_F(EntriesTest, DeletingAnEntrySavesAPendingAccountEditFirst) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Account Info.");
-    type(w.EFAName, "Alpha Savings");
+    type(accountEditor(w).EFAName, "Alpha Savings");
     w.ShowPage("Entries");
     clickEntry("01/31/2008");
     seams.dialogs->answers = {Answer::Yes};
@@ -545,11 +554,11 @@ TEST_F(EntriesTest, DeletingAnEntrySavesAPendingAccountEditFirst) {
               QStringList({"Delete entry on 01/31/2008. Are you sure?"}));
     EXPECT_EQ(entryDates(), QStringList({"02/29/2008"})) << "the entry the user chose goes";
     EXPECT_EQ(w.LblEntriesAcctName->text(), "Alpha Savings");
-    EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled());
+    EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
 
     // An account edit that cannot be saved stops the delete and stays.
     w.ShowPage("Account Info.");
-    type(w.EFACode, "B");
+    type(accountEditor(w).EFACode, "B");
     w.ShowPage("Entries");
     seams.dialogs->answers = {Answer::Yes};
     click(w.BtnDetailDel);
@@ -557,8 +566,8 @@ TEST_F(EntriesTest, DeletingAnEntrySavesAPendingAccountEditFirst) {
               QStringList({"Account \"B\" already exists. Please choose a different code."}));
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm).size(), 1) << "no delete was asked";
     EXPECT_EQ(entryDates(), QStringList({"02/29/2008"}));
-    EXPECT_EQ(w.EFACode->text(), "B");
-    EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled());
+    EXPECT_EQ(accountEditor(w).EFACode->text(), "B");
+    EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled());
 }
 
 TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToEnd) {
@@ -575,13 +584,13 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
         {"a duplicate code",
          [&] {
              w.ShowPage("Account Info.");
-             type(w.EFACode, "B");
+             type(accountEditor(w).EFACode, "B");
          },
          "Account \"B\" already exists. Please choose a different code.", accountQuestion},
         {"a date that is not a date",
          [&] {
              w.ShowPage("Account Info.");
-             type(w.EFAOpenDate, "02/30/2008");
+             type(accountEditor(w).EFAOpenDate, "02/30/2008");
          },
          "\"02/30/2008\" is not a valid date. Please type it as mm/dd/yyyy.", accountQuestion},
         {"a clashing entry date",
@@ -619,7 +628,8 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
             EXPECT_EQ(seams.dialogs->errors(), QStringList({c.error}));
             EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({c.question}));
             EXPECT_TRUE(w.isVisible());
-            EXPECT_TRUE(w.BtnAcctInfoPost->isEnabled() || w.BtnDetailPost->isEnabled())
+            EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled() ||
+                        w.BtnDetailPost->isEnabled())
                 << "the edit stays";
 
             seams.dialogs->answers = {Answer::Yes};
@@ -630,11 +640,11 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
             EXPECT_EQ(value("B"), "0.12");
             EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
             EXPECT_EQ(w.state().Detail->asFloat("ADPrice"), 11.0);
-            EXPECT_EQ(w.EFACode->text(), "A");
-            EXPECT_EQ(w.EFAOpenDate->text(), "");
+            EXPECT_EQ(accountEditor(w).EFACode->text(), "A");
+            EXPECT_EQ(accountEditor(w).EFAOpenDate->text(), "");
             EXPECT_EQ(w.EFADPrice->text(), "11.00000");
             EXPECT_EQ(w.CalADDate->selectedDate(), QDate(2008, 2, 29));
-            EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled());
+            EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
             EXPECT_FALSE(w.BtnDetailPost->isEnabled());
         }
     }

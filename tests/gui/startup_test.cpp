@@ -73,7 +73,7 @@ TEST_F(StartupTest, AnEmptyDataFolderWelcomesTheUserOnTheAccountsPageOnly) {
     for (int i = 1; i < 5; ++i)
         EXPECT_FALSE(w.NBQuor->isTabEnabled(i)) << i;
     EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Accounts");
-    EXPECT_EQ(w.RGAcctsFilter->itemIndex(), 0) << "the view stays on All Accounts";
+    EXPECT_EQ(accountList(w).RGAcctsFilter->itemIndex(), 0) << "the view stays on All Accounts";
     EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
     EXPECT_FALSE(w.state().FirstActivation);
     EXPECT_FALSE(w.state().Terminated);
@@ -93,9 +93,9 @@ TEST_F(StartupTest, WithAccountsAllPagesOpenOnActiveOnlySortedByName) {
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(w.NBQuor->isTabEnabled(i)) << i;
     EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Accounts");
-    EXPECT_EQ(w.RGAcctsFilter->itemIndex(), 1);
-    EXPECT_EQ(w.AccountsSortField, "AName");
-    EXPECT_TRUE(w.AccountEventsEnabled);
+    EXPECT_EQ(accountList(w).RGAcctsFilter->itemIndex(), 1);
+    EXPECT_EQ(accountList(w).AccountsSortField, "AName");
+    EXPECT_TRUE(w.state().AccountEventsEnabled);
     EXPECT_FALSE(w.state().CurrentAccountCode.isEmpty());
     EXPECT_TRUE(w.state().Accts->active());
     EXPECT_TRUE(w.state().Detail2->active());
@@ -497,10 +497,16 @@ TEST_F(StartupTest, StatusLineShowsHintsUnlessBusy) {
 
 TEST_F(StartupTest, EveryControlCarriesAHintOrAName) {
     TFormQuor& w = startWithData(1);
-    const std::vector<QWidget*> controls{
-        w.DBGAccts,        w.RGAcctsFilter,  w.CalChartStart,           w.CalChartEnd,
-        w.BGChartSpanYear, w.BGChart3DNo,    w.SpnChartPieRotationLeft, w.BtnChartPrint,
-        w.LBCharts,        w.RGEntriesIncrBy};
+    const std::vector<QWidget*> controls{accountList(w).DBGAccts,
+                                         accountList(w).RGAcctsFilter,
+                                         w.CalChartStart,
+                                         w.CalChartEnd,
+                                         w.BGChartSpanYear,
+                                         w.BGChart3DNo,
+                                         w.SpnChartPieRotationLeft,
+                                         w.BtnChartPrint,
+                                         w.LBCharts,
+                                         w.RGEntriesIncrBy};
     for (QWidget* c : controls) {
         EXPECT_FALSE(c->accessibleName().isEmpty()) << c->objectName().toStdString();
         EXPECT_FALSE(c->statusTip().isEmpty()) << c->accessibleName().toStdString();
@@ -512,8 +518,8 @@ TEST_F(StartupTest, EveryControlCarriesAHintOrAName) {
 TEST_F(StartupTest, HelpCommandsOpenContextTwenty) {
     TFormQuor& w = startWithData(1);
     QApplication::setActiveWindow(&w);
-    w.DBGAccts->setFocus();
-    QTest::keyClick(w.DBGAccts, Qt::Key_F1);
+    accountList(w).DBGAccts->setFocus();
+    QTest::keyClick(accountList(w).DBGAccts, Qt::Key_F1);
     w.BackupFiles1->trigger();
     w.RecoverData1->trigger();
     EXPECT_EQ(seams.help->contexts, std::vector<int>({20, 20, 20}));

@@ -1,7 +1,13 @@
 #pragma once
 // The way tests reach a page's controls and state: through the page that owns them.
 
+#include "accounts/account_editor_page.h"
+#include "accounts/account_editor_page_p.h"
+#include "accounts/account_list_page.h"
+#include "accounts/account_list_page_p.h"
 #include "app/tformquor.h"
+#include "backup/data_menu.h"
+#include "backup/data_menu_p.h"
 #include "update/update_notice.h"
 #include "update/update_notice_p.h"
 
@@ -9,6 +15,16 @@ namespace quor::test {
 
 inline UpdateNoticePrivate& notice(TFormQuor& w) {
     return w.updateNotice().d();
+}
+inline AccountListPrivate& accountList(TFormQuor& w) {
+    return w.accountList().d();
+}
+inline AccountEditorPrivate& accountEditor(TFormQuor& w) {
+    return w.accountEditor().d();
+}
+
+inline DataMenuPrivate& dataMenu(TFormQuor& w) {
+    return w.dataMenu().d();
 }
 
 } // namespace quor::test

@@ -407,9 +407,9 @@ TEST_F(UpdatePanelTest, TheUpgradeLinkSettlesAPendingEditOnceBeforeEnding) {
     ASSERT_TRUE(notice(w).LblPeekURL->isVisible());
     ASSERT_EQ(w.state().CurrentAccountCode, "A");
     // A code that another account has cannot be saved.
-    w.EFACode->setFocus();
-    w.EFACode->selectAll();
-    QTest::keyClicks(w.EFACode, "B");
+    accountEditor(w).EFACode->setFocus();
+    accountEditor(w).EFACode->selectAll();
+    QTest::keyClicks(accountEditor(w).EFACode, "B");
     const QStringList error{"Account \"B\" already exists. Please choose a different code."};
     const QString question =
         "Your change to account \"A\" cannot be saved. Discard it and end Quorbook?";
@@ -421,7 +421,7 @@ TEST_F(UpdatePanelTest, TheUpgradeLinkSettlesAPendingEditOnceBeforeEnding) {
     EXPECT_TRUE(seams.shell->targets.isEmpty()) << "staying on the edit opens nothing";
     EXPECT_TRUE(seams.terminateCodes.empty());
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.EFACode->text(), "B");
+    EXPECT_EQ(accountEditor(w).EFACode->text(), "B");
 
     seams.dialogs->boxes.clear();
     seams.dialogs->answers = {Answer::Yes};
@@ -431,7 +431,7 @@ TEST_F(UpdatePanelTest, TheUpgradeLinkSettlesAPendingEditOnceBeforeEnding) {
     EXPECT_EQ(seams.shell->targets, QStringList({"127.0.0.1/etc/p_quor.php"}));
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.EFACode->text(), "A") << "the editor shows the stored record again";
+    EXPECT_EQ(accountEditor(w).EFACode->text(), "A") << "the editor shows the stored record again";
     w.state().Qy2->setText(
         {"Select group_concat(ACode, ',') from (Select ACode from Accts Order By ACode)"});
     w.state().Qy2->open();

@@ -1,26 +1,30 @@
 // Every listed account's value and the overall value.
 
 #include "accounts/account_list_model.h"
-#include "app/tformquor.h"
+#include "accounts/account_list_page.h"
+#include "accounts/account_list_page_p.h"
 #include "entries/valuation_rules.h"
 #include "store/statement.h"
+#include "ui/appstate.h"
+#include "ui/widgets.h"
 
 #include <QLabel>
 #include <QTableView>
 
 using namespace quor;
 
-void TFormQuor::CalcValue() {
-    HideCharts();
-    AccountEventsEnabled = false;
-    DBGAccts->setUpdatesEnabled(false);
+void AccountListPage::CalcValue() {
+    host_.HideCharts();
+    state_.AccountEventsEnabled = false;
+    d_->DBGAccts->setUpdatesEnabled(false);
     struct Restore {
-        TFormQuor* w;
+        QTableView* grid;
+        bool& eventsEnabled;
         ~Restore() {
-            w->DBGAccts->setUpdatesEnabled(true);
-            w->AccountEventsEnabled = true;
+            grid->setUpdatesEnabled(true);
+            eventsEnabled = true;
         }
-    } restore{this};
+    } restore{d_->DBGAccts, state_.AccountEventsEnabled};
 
     const QString remembered = state_.Accts->asString(QStringLiteral("ACode"));
     long double total = 0;
@@ -58,11 +62,11 @@ void TFormQuor::CalcValue() {
                                    : state_.QyAccts->asString(QStringLiteral("ACode"));
         state_.QyAccts->open();
         state_.QyAccts->locate(QStringLiteral("ACode"), remembered.isEmpty() ? listed : remembered);
-        AccountsModel->reload(AccountsSortField, AccountsSortAscending);
+        d_->AccountsModel->reload(d_->AccountsSortField, d_->AccountsSortAscending);
         SyncAccountGrid();
     }
     state_.Accts->locate(QStringLiteral("ACode"), remembered);
     if (state_.AcctsTab->state() == Table::State::Browse)
         state_.AcctsTab->locate(QStringLiteral("ACode"), remembered);
-    setValueText(LblOverallValue, LblOverallValueCaption->text(), FormatMoney(total));
+    setValueText(d_->LblOverallValue, d_->LblOverallValueCaption->text(), FormatMoney(total));
 }

@@ -1,0 +1,59 @@
+#pragma once
+// The "Accounts" page: the account list with its sort and view option, the overall value, and
+// the buttons that add, copy and delete an account.
+
+#include "ui/pagehost.h"
+
+#include <QColor>
+#include <QObject>
+#include <memory>
+
+class QWidget;
+
+namespace quor {
+
+struct AppState;
+struct AccountListPrivate;
+
+class AccountListPage : public QObject, public Page {
+public:
+    // Builds the page's controls into `page`.
+    AccountListPage(AppState& state, PageHost& host, QWidget* page);
+    ~AccountListPage() override;
+
+    // At start-up: all accounts sorted by name, the first one current and loaded into the pages.
+    void Start();
+    // At the end of start-up, when accounts exist: the view shows the open accounts.
+    void ShowActiveAccounts();
+    void FocusList();
+
+    void DBGAcctsTitleButtonClick(QObject* sender, const QString& fieldName);
+    void RGAcctsFilterClick(QObject* sender);
+    void DBGAcctsRowChanged(QObject* sender);
+    void DBGAcctsDblClick(QObject* sender);
+    void BtnAcctAddClick(QObject* sender);
+    void BtnAcctDelClick(QObject* sender);
+    // Every listed account's value and the overall value.
+    void CalcValue();
+    // The list's title colour and title image.
+    QColor AccountTitleColour(const QString& fieldName) const;
+    int AccountTitleImage(const QString& fieldName) const;
+    // Rebuilds the list with its sort unchanged (after a change of view or of data).
+    void RebuildAccountList();
+    // Highlights the query's current row.
+    void SyncAccountGrid();
+    // The list has a current row (an account is highlighted).
+    bool AccountListed() const;
+
+    // The page's controls and state, for tests.
+    AccountListPrivate& d() { return *d_; }
+
+private:
+    void BuildAccountsPage(QWidget* page);
+
+    AppState& state_;
+    PageHost& host_;
+    std::unique_ptr<AccountListPrivate> d_;
+};
+
+} // namespace quor
