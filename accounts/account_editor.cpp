@@ -4,6 +4,7 @@
 #include "accounts/account_rules.h"
 #include "ui/binding.h"
 #include "app/tformquor.h"
+#include "entries/entries_page.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -134,7 +135,7 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
     }
     // The save reloads the account's entries: an entry edit goes through its own save first,
     // and when that is refused both edits stay.
-    if (!SavePendingEntry())
+    if (!entries_->savePending())
         return;
     // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
     if (renamed && !SavePendingCustomChart())
@@ -188,7 +189,7 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
     AcctBinder->refresh();
     if (state_.Detail->active() && state_.Detail->state() != Table::State::Browse)
         state_.Detail->cancel();
-    DetailBinder->refresh();
+    entries_->RefreshFields();
     BusyCursor busy;
     const QString code = state_.CurrentAccountCode;
     HideCharts();
@@ -223,14 +224,13 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
     DBGAcctsTitleButtonClick(this, AccountsSortField);
 }
 
-void TFormQuor::BrowseAccounts(QObject* sender, bool forward) {
-    BtnAcctInfoPostClick(sender == BtnEntriesPrev || sender == BtnEntriesNext ? BtnAcctInfoPost
-                                                                              : sender);
+void TFormQuor::BrowseAccounts(QObject* sender, bool forward, bool fromEntries) {
+    BtnAcctInfoPostClick(fromEntries ? BtnAcctInfoPost : sender);
     // A refused save (of the account, or of the entry it saves first) keeps us on the edit;
     // an entry edit not yet saved goes through its own save.
     if (BtnAcctInfoPost->isEnabled() || AcctBinder->firstInvalid())
         return;
-    if (!SavePendingEntry())
+    if (!entries_->savePending())
         return;
     state_.AcctsTab->cancel();
 
@@ -241,7 +241,7 @@ void TFormQuor::BrowseAccounts(QObject* sender, bool forward) {
     }
     if (sender == BtnAcctInfoPrev || sender == BtnAcctInfoNext) {
         static_cast<QWidget*>(sender)->setFocus();
-    } else if (sender == BtnEntriesPrev || sender == BtnEntriesNext) {
+    } else if (fromEntries) {
         ShowPage(QStringLiteral("Entries"));
         static_cast<QWidget*>(sender)->setFocus();
     }
@@ -249,11 +249,11 @@ void TFormQuor::BrowseAccounts(QObject* sender, bool forward) {
 }
 
 void TFormQuor::BtnAcctInfoPrevClick(QObject* sender) {
-    BrowseAccounts(sender, false);
+    BrowseAccounts(sender, false, false);
 }
 
 void TFormQuor::BtnAcctInfoNextClick(QObject* sender) {
-    BrowseAccounts(sender, true);
+    BrowseAccounts(sender, true, false);
 }
 
 void TFormQuor::BtnAcctInfoEMailClick(QObject*) {

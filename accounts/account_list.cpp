@@ -5,6 +5,7 @@
 #include "accounts/account_rules.h"
 #include "ui/binding.h"
 #include "app/tformquor.h"
+#include "entries/entries_page.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -103,31 +104,7 @@ void TFormQuor::DBGAcctsRowChanged(QObject*) {
     state_.Accts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
     state_.AcctsTab->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
     setSaveButtonState(BtnAcctInfoPost, false);
-
-    // Entry changes were saved, with their date check, before the list moved (or dropped with
-    // their deleted account); a path that forgot still saves a sound change here.
-    if (!SavePendingEntry())
-        state_.Detail->cancel();
-    state_.Detail->close();
-    state_.Detail->setFilter(QStringLiteral("ADCode"), state_.CurrentAccountCode);
-    state_.Detail->open();
-
-    state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
-                  QStringLiteral("Limit 1")},
-                 {state_.CurrentAccountCode});
-    state_.Qy1->open();
-    const bool hasEntries = !state_.Qy1->isEmpty();
-    PnlDetail->setVisible(hasEntries);
-    if (hasEntries) {
-        state_.Detail->last();
-        EntryLoadedDate = state_.Detail->asDate(QStringLiteral("ADDate"));
-        DetailCalcValue();
-    } else {
-        EntryLoadedDate = QDate();
-        EFValue->setText(QStringLiteral("0.00"));
-    }
-    state_.Qy1->close();
-    setSaveButtonState(BtnDetailPost, false);
+    entries_->LoadAccountEntries();
 }
 
 void TFormQuor::DBGAcctsDblClick(QObject*) {

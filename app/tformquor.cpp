@@ -2,6 +2,7 @@
 
 #include "app/formabout.h"
 #include "core/routines.h"
+#include "entries/entries_page.h"
 #include "update/update_notice.h"
 
 #include <QAction>
@@ -119,7 +120,7 @@ void TFormQuor::BuildNotebook() {
     }
     BuildAccountsPage(PageAccounts);
     BuildAccountInfoPage(PageAccountInfo);
-    BuildEntriesPage(PageEntries);
+    entries_ = new EntriesPage(state_, *this, PageEntries);
     BuildChartsPage(PageCharts);
     BuildCustomChartsPage(PageCustomCharts);
 
@@ -194,7 +195,7 @@ void TFormQuor::SetMenuEntries() {
 }
 
 bool TFormQuor::SavePendingEdits() {
-    return SavePendingAccountEdit() && SavePendingEntry() && SavePendingCustomChart();
+    return SavePendingAccountEdit() && entries_->savePending() && SavePendingCustomChart();
 }
 
 bool TFormQuor::SaveBeforeEnding() {
@@ -219,10 +220,8 @@ bool TFormQuor::SaveBeforeEnding() {
     const QString account =
         QStringLiteral("account \"") + state_.CurrentAccountCode + QLatin1Char('"');
     // The entry first: the account's save would reload the entries.
-    if (!saveOrDiscard([this] { return SavePendingEntry(); },
-                       QStringLiteral("the entry on ") + FormatUserDate(EntryLoadedDate) +
-                           QStringLiteral(" of ") + account,
-                       [this] { DiscardEntryEdit(); }))
+    if (!saveOrDiscard([this] { return entries_->savePending(); }, entries_->pendingEditName(),
+                       [this] { entries_->discardPending(); }))
         return false;
     if (!saveOrDiscard([this] { return SavePendingAccountEdit(); }, account,
                        [this] { DiscardAccountEdit(); }))
@@ -343,4 +342,22 @@ void TFormQuor::EndProgram() {
     close();
     if (state_.seams.terminate)
         state_.seams.terminate(1);
+}
+
+// ---- What the entries page asks of the pages still on the window ----------------------------
+
+void TFormQuor::PostAccountEdit() {
+    BtnAcctInfoPostClick(nullptr);
+}
+
+void TFormQuor::ReloadCurrentAccount() {
+    DBGAcctsRowChanged(this);
+}
+
+void TFormQuor::BrowseAccountsFromEntries(QObject* sender, bool forward) {
+    BrowseAccounts(sender, forward, true);
+}
+
+void TFormQuor::ShowAccountChart(QObject* sender) {
+    BtnEntriesChartClick(sender);
 }

@@ -32,6 +32,7 @@ struct CustomChartsState;
 class FieldBinder;
 class FtpClient;
 class UpdateNoticePage;
+class EntriesPage;
 class TableModel;
 // Which button of a spinner was pressed.
 enum class SpinState { Left, Right };
@@ -124,21 +125,15 @@ public:
     void RebuildAccountList();
     // Saves the editor's pending changes through the save's checks before another account
     // becomes current; false when the save was refused and the edit stays open.
-    bool SavePendingAccountEdit();
+    bool SavePendingAccountEdit() override;
 
-    // ---- Entries and valuation (entries/) --------------------------------------------------
-    void CalcValue();
-    void DetailCalcValue();
-    void BtnDetailAddClick(QObject* sender);
-    void BtnDetailPostClick(QObject* sender);
-    void BtnDetailDelClick(QObject* sender);
-    void DetailFieldChanged(QObject* sender);
-    void CalADDateChange(QObject* sender);
-    void CalADDateEnter(QObject* sender);
-    void DBGDetailRowChanged(QObject* sender);
-    // Saves a changed entry, with the date check, before another account becomes current;
-    // false when the save was refused and the edit stays open.
-    bool SavePendingEntry();
+    // ---- Valuation (entries/valuation.cpp) and what the entries page asks ---------------------
+    void CalcValue() override;
+    bool AccountListed() const override;
+    void PostAccountEdit() override;
+    void ReloadCurrentAccount() override;
+    void BrowseAccountsFromEntries(QObject* sender, bool forward) override;
+    void ShowAccountChart(QObject* sender) override;
 
     // ---- Charts (charts/) ------------------------------------------------------------------
     // Builds the chart request prepared by the chart list or the custom chart editor and shows it.
@@ -175,13 +170,13 @@ public:
 
     // ---- Pages --------------------------------------------------------------------------
     quor::UpdateNoticePage& updateNotice() { return *notice_; }
+    quor::EntriesPage& entries() { return *entries_; }
 
     // ---- Shared variables ------------------------------------------------------------------
     QString AccountsSortField;
     bool AccountsSortAscending = true;
     QString AccountsSortOrder;
     bool AccountEventsEnabled = false;
-    QDate EntryLoadedDate;
     QString ChartKind;
     bool ChartTableCreated = false;
 
@@ -224,22 +219,8 @@ public:
     QPushButton* BtnAcctInfoWebsite = nullptr;
     QPushButton* BtnAcctInfoNasdaq = nullptr;
 
-    // Entries page
+    // Entries page (its controls belong to entries_)
     QWidget* PageEntries = nullptr;
-    QLabel* LblEntriesAcctName = nullptr;
-    quor::ShapeButton* BtnEntriesPrev = nullptr;
-    quor::ShapeButton* BtnEntriesNext = nullptr;
-    QTableView* DBGDetail = nullptr;
-    quor::TableModel* DetailModel = nullptr;
-    QWidget* PnlDetail = nullptr;
-    QCalendarWidget* CalADDate = nullptr;
-    QLineEdit *EFADDate = nullptr, *EFADFee = nullptr, *EFADPrice = nullptr, *EFADShares = nullptr;
-    QLineEdit* EFValue = nullptr;
-    quor::ShapeButton* BtnDetailPost = nullptr;
-    quor::ShapeButton* BtnDetailAdd = nullptr;
-    quor::ShapeButton* BtnDetailDel = nullptr;
-    quor::RadioGroup* RGEntriesIncrBy = nullptr;
-    QPushButton* BtnEntriesChart = nullptr;
 
     // Charts page
     QWidget* PageCharts = nullptr;
@@ -295,7 +276,6 @@ private:
     void BuildNotebook();
     void BuildAccountsPage(QWidget* page);
     void BuildAccountInfoPage(QWidget* page);
-    void BuildEntriesPage(QWidget* page);
     void BuildChartsPage(QWidget* page);
     void BuildCustomChartsPage(QWidget* page);
     void RunStartupSequence();
@@ -304,14 +284,12 @@ private:
     void CloseAfterEndingChecks() override;
     // Drops the editor's pending change and shows the stored record again.
     void DiscardAccountEdit();
-    void DiscardEntryEdit();
     void FitGrids();
 
     void BuildAccountEditorFields(QWidget* page);
     void SyncAccountGrid();
-    // The list has a current row (an account is highlighted).
-    bool AccountListed() const;
-    void BrowseAccounts(QObject* sender, bool forward);
+    // fromEntries: the browse buttons of the Entries page, which stays shown.
+    void BrowseAccounts(QObject* sender, bool forward, bool fromEntries);
     void RewriteChartCodeLists(const std::function<QString(const QString&)>& rewrite);
     void RefreshCustomChartList();
 
@@ -320,17 +298,9 @@ private:
     void FillAccountPicker();
     void SaveCustomChart();
 
-    void SyncDetailGrid();
-    void ShowEntryDate();
-    // EFValue from the price and shares the panel shows, without marking the entry changed.
-    void ShowEntryValue();
-
     // The custom chart editor's own state (catalogue/custom_charts_p.h).
     std::shared_ptr<quor::CustomChartsState> custom_;
     quor::FieldBinder* AcctBinder = nullptr;
-    quor::FieldBinder* DetailBinder = nullptr;
-    bool syncingDetailGrid_ = false;
-    bool loadingEntry_ = false;
     bool syncingAccountGrid_ = false;
     int lastAcctsView_ = 0;
     bool hintsShown_ = true;
@@ -339,4 +309,5 @@ private:
     bool endingChecked_ = false;
     bool endBackupDone_ = false;
     quor::UpdateNoticePage* notice_ = nullptr;
+    quor::EntriesPage* entries_ = nullptr;
 };

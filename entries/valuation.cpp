@@ -1,4 +1,5 @@
-// Every listed account's value and the overall value.
+// Every listed account's value and the overall value: a window method while the account list,
+// which shows them, is the window's; the entries page reaches it through PageHost::CalcValue.
 
 #include "accounts/account_list_model.h"
 #include "app/tformquor.h"
@@ -27,9 +28,11 @@ void TFormQuor::CalcValue() {
     if (state_.QyAccts->active()) {
         // One indexed lookup of the latest entry per open account, one write per account, all
         // in one transaction.
-        Statement latest(state_.AdsConn, QStringLiteral("Select ADShares, ADPrice from Detail Where "
-                                                 "ADCode = ? Order By ADDate Desc Limit 1"));
-        Statement write(state_.AdsConn, QStringLiteral("Update Accts Set AValue = ? Where ACode = ?"));
+        Statement latest(state_.AdsConn,
+                         QStringLiteral("Select ADShares, ADPrice from Detail Where "
+                                        "ADCode = ? Order By ADDate Desc Limit 1"));
+        Statement write(state_.AdsConn,
+                        QStringLiteral("Update Accts Set AValue = ? Where ACode = ?"));
         const int codeCol = state_.QyAccts->columnIndex(QStringLiteral("ACode"));
         const int closeCol = state_.QyAccts->columnIndex(QStringLiteral("ACloseDate"));
         const int valueCol = state_.QyAccts->columnIndex(QStringLiteral("AValue"));
@@ -51,8 +54,9 @@ void TFormQuor::CalcValue() {
         t.commit();
 
         // The list shows the new values, on the same account.
-        const QString listed =
-            state_.QyAccts->isEmpty() ? QString() : state_.QyAccts->asString(QStringLiteral("ACode"));
+        const QString listed = state_.QyAccts->isEmpty()
+                                   ? QString()
+                                   : state_.QyAccts->asString(QStringLiteral("ACode"));
         state_.QyAccts->open();
         state_.QyAccts->locate(QStringLiteral("ACode"), remembered.isEmpty() ? listed : remembered);
         AccountsModel->reload(AccountsSortField, AccountsSortAscending);

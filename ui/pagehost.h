@@ -62,6 +62,24 @@ public:
     virtual bool SaveBeforeEnding() = 0;
     // Closes the window and ends the program once SaveBeforeEnding agreed to it.
     virtual void CloseAfterEndingChecks() = 0;
+
+    // ---- What the entries page asks of the account and chart pages ----
+    // The account list highlights an account.
+    virtual bool AccountListed() const = 0;
+    // Saves the account editor's changes as a save on the way elsewhere (the editor shows only
+    // when the save is refused); nothing pending: the editor's save button goes off.
+    virtual void PostAccountEdit() = 0;
+    // Saves the account editor's pending changes through its checks; false when refused.
+    virtual bool SavePendingAccountEdit() = 0;
+    // Loads the account the list highlights again, with its entries.
+    virtual void ReloadCurrentAccount() = 0;
+    // Every listed account's value and the overall value, after entries changed.
+    virtual void CalcValue() = 0;
+    // Browses to the previous or next listed account; the Entries page stays shown, with the
+    // focus on `sender`.
+    virtual void BrowseAccountsFromEntries(QObject* sender, bool forward) = 0;
+    // Shows the current account's line chart over the span of its entries.
+    virtual void ShowAccountChart(QObject* sender) = 0;
 };
 
 } // namespace quor

@@ -12,6 +12,7 @@
 
 #include "tests/crash/killing_vfs.h"
 #include "tests/support/fakes.h"
+#include "tests/support/pages.h"
 
 #include "app/tformquor.h"
 #include "store/datafolder.h"
@@ -119,8 +120,8 @@ int main(int argc, char* argv[]) {
         button = w.BtnAcctDel;
     } else if (operation == QLatin1String("entry")) {
         w.ShowPage(QStringLiteral("Entries"));
-        type(w.EFADPrice, QStringLiteral("20"));
-        button = w.BtnDetailPost;
+        type(quor::test::entries(w).EFADPrice, QStringLiteral("20"));
+        button = quor::test::entries(w).BtnDetailPost;
     } else {
         return fail(QStringLiteral("unknown operation ") + operation, 2);
     }

@@ -1,10 +1,11 @@
 // The File menu's backup, restore, export and import commands and the automatic backup at the
 // end of a run, driven in the real window as a user would.
 
-#include "ui/tablemodel.h"
 #include "backup/archive.h"
 #include "backup/import_dialog.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
+#include "ui/tablemodel.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -96,8 +97,8 @@ protected:
     }
     QStringList entryDates() {
         QStringList out;
-        for (int r = 0; r < form->DetailModel->rowCount(); ++r)
-            out << form->DetailModel->index(r, 1).data().toString();
+        for (int r = 0; r < entries(*form).DetailModel->rowCount(); ++r)
+            out << entries(*form).DetailModel->index(r, 1).data().toString();
         return out;
     }
     QString file(const QString& name) { return folders.root() + "/" + name; }
@@ -234,10 +235,10 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
         {"an entry moved onto another entry's date",
          [&] {
              w.ShowPage("Entries");
-             w.CalADDate->setSelectedDate(QDate(2008, 1, 31));
+             entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
          },
-         w.BtnDetailPost, "Date \"01/31/2008\" already exists.",
-         [&] { w.CalADDate->setSelectedDate(QDate(2008, 3, 31)); }},
+         entries(w).BtnDetailPost, "Date \"01/31/2008\" already exists.",
+         [&] { entries(w).CalADDate->setSelectedDate(QDate(2008, 3, 31)); }},
         {"an account code that is taken",
          [&] {
              w.ShowPage("Account Info.");

@@ -1,8 +1,9 @@
 // The chart list on the "Charts" page and the "Custom Charts" page, driven through the window.
 
-#include "ui/tablemodel.h"
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
+#include "ui/tablemodel.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -429,7 +430,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         {"entries chart",
          [&] {
              w.ShowPage("Entries");
-             click(w.BtnEntriesChart);
+             click(entries(w).BtnEntriesChart);
          }},
     };
     struct Refusal {
@@ -441,8 +442,8 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         {"entry on another entry's date",
          [&] {
              w.ShowPage("Entries");
-             w.CalADDate->setSelectedDate(QDate(2008, 1, 15));
-             w.CalADDate->setSelectedDate(QDate(2008, 4, 10));
+             entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 15));
+             entries(w).CalADDate->setSelectedDate(QDate(2008, 4, 10));
          },
          "Date \"04/10/2008\" already exists. Please choose a different date."},
         {"account code taken",
@@ -480,7 +481,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         // Mended, each edit goes through and the chart is drawn.
         seams.dialogs->boxes.clear();
         if (QString(r.name).startsWith("entry"))
-            w.CalADDate->setSelectedDate(QDate(2008, 5, 10));
+            entries(w).CalADDate->setSelectedDate(QDate(2008, 5, 10));
         else if (QString(r.name).startsWith("account"))
             type(w.EFACode, "D");
         else

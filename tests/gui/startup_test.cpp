@@ -113,7 +113,7 @@ TEST_F(StartupTest, TheChartOptionsStartInTheirDefaultState) {
     EXPECT_TRUE(w.BGChartPrintDirLandscape->down());
     EXPECT_FALSE(w.BGChartPrintDirPortrait->down());
     EXPECT_EQ(w.EFChartPieRotation->text(), "0");
-    EXPECT_EQ(w.RGEntriesIncrBy->itemIndex(), 2);
+    EXPECT_EQ(entries(w).RGEntriesIncrBy->itemIndex(), 2);
     EXPECT_TRUE(w.ChartKind.isEmpty());
     EXPECT_FALSE(w.ChartTableCreated);
     EXPECT_FALSE(w.ChartCurrent->isVisible());
@@ -497,10 +497,16 @@ TEST_F(StartupTest, StatusLineShowsHintsUnlessBusy) {
 
 TEST_F(StartupTest, EveryControlCarriesAHintOrAName) {
     TFormQuor& w = startWithData(1);
-    const std::vector<QWidget*> controls{
-        w.DBGAccts,        w.RGAcctsFilter,  w.CalChartStart,           w.CalChartEnd,
-        w.BGChartSpanYear, w.BGChart3DNo,    w.SpnChartPieRotationLeft, w.BtnChartPrint,
-        w.LBCharts,        w.RGEntriesIncrBy};
+    const std::vector<QWidget*> controls{w.DBGAccts,
+                                         w.RGAcctsFilter,
+                                         w.CalChartStart,
+                                         w.CalChartEnd,
+                                         w.BGChartSpanYear,
+                                         w.BGChart3DNo,
+                                         w.SpnChartPieRotationLeft,
+                                         w.BtnChartPrint,
+                                         w.LBCharts,
+                                         entries(w).RGEntriesIncrBy};
     for (QWidget* c : controls) {
         EXPECT_FALSE(c->accessibleName().isEmpty()) << c->objectName().toStdString();
         EXPECT_FALSE(c->statusTip().isEmpty()) << c->accessibleName().toStdString();
