@@ -1,4 +1,5 @@
-// Every listed account's value and the overall value.
+// Every listed account's value and the overall value: a window method while the account list,
+// which shows them, is the window's; the entries page reaches it through PageHost::CalcValue.
 
 #include "accounts/account_list_model.h"
 #include "accounts/account_list_page.h"

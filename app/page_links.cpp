@@ -5,7 +5,7 @@
 
 #include "accounts/account_editor_page.h"
 #include "accounts/account_list_page.h"
-#include "ui/binding.h"
+#include "entries/entries_page.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,31 +27,31 @@ void TFormQuor::ReloadCurrentAccount() {
 
 void TFormQuor::CurrentAccountChanged() {
     accountEditor_->AccountLoaded();
+    entries_->LoadAccountEntries();
+}
 
-    // Entry changes were saved, with their date check, before the list moved (or dropped with
-    // their deleted account); a path that forgot still saves a sound change here.
-    if (!SavePendingEntry())
-        state_.Detail->cancel();
-    state_.Detail->close();
-    state_.Detail->setFilter(QStringLiteral("ADCode"), state_.CurrentAccountCode);
-    state_.Detail->open();
+bool TFormQuor::SavePendingEntry() {
+    return entries_->savePending();
+}
 
-    state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
-                         QStringLiteral("Limit 1")},
-                        {state_.CurrentAccountCode});
-    state_.Qy1->open();
-    const bool hasEntries = !state_.Qy1->isEmpty();
-    PnlDetail->setVisible(hasEntries);
-    if (hasEntries) {
-        state_.Detail->last();
-        EntryLoadedDate = state_.Detail->asDate(QStringLiteral("ADDate"));
-        DetailCalcValue();
-    } else {
-        EntryLoadedDate = QDate();
-        EFValue->setText(QStringLiteral("0.00"));
-    }
-    state_.Qy1->close();
-    setSaveButtonState(BtnDetailPost, false);
+bool TFormQuor::SavePendingAccountEdit() {
+    return accountEditor_->savePending();
+}
+
+bool TFormQuor::AccountListed() const {
+    return accountList_->AccountListed();
+}
+
+void TFormQuor::PostAccountEdit() {
+    accountEditor_->BtnAcctInfoPostClick(nullptr);
+}
+
+void TFormQuor::BrowseAccountsFromEntries(QObject* sender, bool forward) {
+    accountEditor_->BrowseAccounts(sender, forward, true);
+}
+
+void TFormQuor::ShowAccountChart(QObject* sender) {
+    BtnEntriesChartClick(sender);
 }
 
 void TFormQuor::AccountAdded() {
@@ -60,9 +60,7 @@ void TFormQuor::AccountAdded() {
 
 void TFormQuor::AccountDeleting() {
     accountEditor_->AccountDeleting();
-    if (state_.Detail->active() && state_.Detail->state() != Table::State::Browse)
-        state_.Detail->cancel();
-    DetailBinder->refresh();
+    entries_->discardPending();
 }
 
 bool TFormQuor::CodeListSorted() {

@@ -5,6 +5,7 @@
 
 #include "accounts/account_list_page.h"
 #include "backup/data_menu.h"
+#include "entries/entries_page.h"
 #include "store/controltable.h"
 #include "store/datafolder.h"
 #include "store/schemacheck.h"
@@ -168,7 +169,7 @@ void TFormQuor::RunStartupSequence() {
 
     ChartTableCreated = false;
     HideCharts();
-    RGEntriesIncrBy->setItemIndex(2, false);
+    entries_->Start();
     ShowPage(QStringLiteral("Accounts"));
 
     const int year = state_.Today.month() < 3 ? state_.Today.year() - 1 : state_.Today.year();

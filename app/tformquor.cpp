@@ -5,6 +5,7 @@
 #include "app/formabout.h"
 #include "backup/data_menu.h"
 #include "core/routines.h"
+#include "entries/entries_page.h"
 #include "update/update_notice.h"
 
 #include <QAction>
@@ -122,7 +123,7 @@ void TFormQuor::BuildNotebook() {
     }
     accountList_ = new AccountListPage(state_, *this, PageAccounts);
     accountEditor_ = new AccountEditorPage(state_, *this, PageAccountInfo);
-    BuildEntriesPage(PageEntries);
+    entries_ = new EntriesPage(state_, *this, PageEntries);
     BuildChartsPage(PageCharts);
     BuildCustomChartsPage(PageCustomCharts);
 
@@ -197,7 +198,7 @@ void TFormQuor::SetMenuEntries() {
 }
 
 bool TFormQuor::SavePendingEdits() {
-    return accountEditor_->savePending() && SavePendingEntry() && SavePendingCustomChart();
+    return accountEditor_->savePending() && entries_->savePending() && SavePendingCustomChart();
 }
 
 bool TFormQuor::SaveBeforeEnding() {
@@ -221,10 +222,8 @@ bool TFormQuor::SaveBeforeEnding() {
     };
     const QString account = accountEditor_->pendingEditName();
     // The entry first: the account's save would reload the entries.
-    if (!saveOrDiscard([this] { return SavePendingEntry(); },
-                       QStringLiteral("the entry on ") + FormatUserDate(EntryLoadedDate) +
-                           QStringLiteral(" of ") + account,
-                       [this] { DiscardEntryEdit(); }))
+    if (!saveOrDiscard([this] { return entries_->savePending(); }, entries_->pendingEditName(),
+                       [this] { entries_->discardPending(); }))
         return false;
     if (!saveOrDiscard([this] { return accountEditor_->savePending(); }, account,
                        [this] { accountEditor_->discardPending(); }))

@@ -35,6 +35,7 @@ class FtpClient;
 class UpdateNoticePage;
 class AccountListPage;
 class AccountEditorPage;
+class EntriesPage;
 class TableModel;
 // Which button of a spinner was pressed.
 enum class SpinState { Left, Right };
@@ -95,19 +96,6 @@ public:
     bool CheckDataVersion();
     void OpenTables();
 
-    // ---- Entries and valuation (entries/) --------------------------------------------------
-    void DetailCalcValue();
-    void BtnDetailAddClick(QObject* sender);
-    void BtnDetailPostClick(QObject* sender);
-    void BtnDetailDelClick(QObject* sender);
-    void DetailFieldChanged(QObject* sender);
-    void CalADDateChange(QObject* sender);
-    void CalADDateEnter(QObject* sender);
-    void DBGDetailRowChanged(QObject* sender);
-    // Saves a changed entry, with the date check, before another account becomes current;
-    // false when the save was refused and the edit stays open.
-    bool SavePendingEntry() override;
-
     // ---- Charts (charts/) ------------------------------------------------------------------
     // Builds the chart request prepared by the chart list or the custom chart editor and shows it.
     void ShowChart(QObject* sender);
@@ -146,6 +134,7 @@ public:
     quor::DataMenu& dataMenu() { return *dataMenu_; }
     quor::AccountListPage& accountList() { return *accountList_; }
     quor::AccountEditorPage& accountEditor() { return *accountEditor_; }
+    quor::EntriesPage& entries() { return *entries_; }
 
     // ---- How the pages meet (app/page_links.cpp) ---------------------------------------------
     void CalcValue() override;
@@ -157,9 +146,14 @@ public:
     bool CodeListSorted() override;
     void KeepCodeListSorted() override;
     void CodeListsChanged() override;
+    bool SavePendingEntry() override;
+    bool SavePendingAccountEdit() override;
+    bool AccountListed() const override;
+    void PostAccountEdit() override;
+    void BrowseAccountsFromEntries(QObject* sender, bool forward) override;
+    void ShowAccountChart(QObject* sender) override;
 
     // ---- Shared variables ------------------------------------------------------------------
-    QDate EntryLoadedDate;
     QString ChartKind;
     bool ChartTableCreated = false;
 
@@ -173,22 +167,8 @@ public:
     QAction* BackupFiles1 = nullptr;
     QAction* RecoverData1 = nullptr;
 
-    // Entries page
+    // Entries page (its controls belong to entries_)
     QWidget* PageEntries = nullptr;
-    QLabel* LblEntriesAcctName = nullptr;
-    quor::ShapeButton* BtnEntriesPrev = nullptr;
-    quor::ShapeButton* BtnEntriesNext = nullptr;
-    QTableView* DBGDetail = nullptr;
-    quor::TableModel* DetailModel = nullptr;
-    QWidget* PnlDetail = nullptr;
-    QCalendarWidget* CalADDate = nullptr;
-    QLineEdit *EFADDate = nullptr, *EFADFee = nullptr, *EFADPrice = nullptr, *EFADShares = nullptr;
-    QLineEdit* EFValue = nullptr;
-    quor::ShapeButton* BtnDetailPost = nullptr;
-    quor::ShapeButton* BtnDetailAdd = nullptr;
-    quor::ShapeButton* BtnDetailDel = nullptr;
-    quor::RadioGroup* RGEntriesIncrBy = nullptr;
-    QPushButton* BtnEntriesChart = nullptr;
 
     // Charts page
     QWidget* PageCharts = nullptr;
@@ -238,7 +218,6 @@ protected:
 private:
     void BuildMenu();
     void BuildNotebook();
-    void BuildEntriesPage(QWidget* page);
     void BuildChartsPage(QWidget* page);
     void BuildCustomChartsPage(QWidget* page);
     void RunStartupSequence();
@@ -250,7 +229,6 @@ private:
     void EntriesImported() override;
     // Closes the window and ends the program once SaveBeforeEnding agreed to it.
     void CloseAfterEndingChecks() override;
-    void DiscardEntryEdit();
     void FitGrids();
 
     void RefreshCustomChartList();
@@ -260,16 +238,8 @@ private:
     void FillAccountPicker();
     void SaveCustomChart();
 
-    void SyncDetailGrid();
-    void ShowEntryDate();
-    // EFValue from the price and shares the panel shows, without marking the entry changed.
-    void ShowEntryValue();
-
     // The custom chart editor's own state (catalogue/custom_charts_p.h).
     std::shared_ptr<quor::CustomChartsState> custom_;
-    quor::FieldBinder* DetailBinder = nullptr;
-    bool syncingDetailGrid_ = false;
-    bool loadingEntry_ = false;
     bool hintsShown_ = true;
     bool busyCursor_ = false;
     bool startupRunning_ = false;
@@ -280,4 +250,5 @@ private:
     QWidget* PageAccountInfo = nullptr;
     quor::AccountListPage* accountList_ = nullptr;
     quor::AccountEditorPage* accountEditor_ = nullptr;
+    quor::EntriesPage* entries_ = nullptr;
 };

@@ -1,13 +1,15 @@
-// The "Entries" page: the account's name, the entry grid, the entry panel and the buttons.
+// The "Entries" page: the account's name, the entry grid, the entry panel and the buttons; the
+// load of an account's entries. The editor's operations are in entry_editor.cpp.
 
-#include "app/tformquor.h"
+#include "entries/entries_page.h"
+
+#include "core/routines.h"
+#include "entries/entries_page_p.h"
+#include "entries/valuation_rules.h"
+#include "ui/appstate.h"
 #include "ui/binding.h"
 #include "ui/tablemodel.h"
-
-#include "accounts/account_editor_page.h"
-#include "accounts/account_list_page.h"
-#include "core/routines.h"
-#include "entries/valuation_rules.h"
+#include "ui/widgets.h"
 
 #include <QCalendarWidget>
 #include <QFontMetrics>
@@ -51,81 +53,93 @@ void colourCalendar(QCalendarWidget* cal) {
 
 } // namespace
 
-void TFormQuor::BuildEntriesPage(QWidget* page) {
+EntriesPage::EntriesPage(AppState& state, PageHost& host, QWidget* page)
+    : QObject(page), state_(state), host_(host), d_(std::make_unique<EntriesPagePrivate>()) {
+    BuildEntriesPage(page);
+}
+
+EntriesPage::~EntriesPage() = default;
+
+void EntriesPage::Start() {
+    d_->RGEntriesIncrBy->setItemIndex(2, false);
+}
+
+void EntriesPage::BuildEntriesPage(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(8, 8, 10, 10);
 
     auto* head = new QHBoxLayout;
-    LblEntriesAcctName = new QLabel(page);
-    LblEntriesAcctName->setObjectName(QStringLiteral("LblEntriesAcctName"));
-    LblEntriesAcctName->setTextFormat(Qt::PlainText);
-    setValueText(LblEntriesAcctName, QStringLiteral("Account name"), QString());
-    QFont nameFont = LblEntriesAcctName->font();
+    d_->LblEntriesAcctName = new QLabel(page);
+    d_->LblEntriesAcctName->setObjectName(QStringLiteral("LblEntriesAcctName"));
+    d_->LblEntriesAcctName->setTextFormat(Qt::PlainText);
+    setValueText(d_->LblEntriesAcctName, QStringLiteral("Account name"), QString());
+    QFont nameFont = d_->LblEntriesAcctName->font();
     nameFont.setBold(true);
     nameFont.setPixelSize(16);
-    LblEntriesAcctName->setFont(nameFont);
-    head->addWidget(LblEntriesAcctName, 1);
+    d_->LblEntriesAcctName->setFont(nameFont);
+    head->addWidget(d_->LblEntriesAcctName, 1);
     // The name follows the account the editor shows.
     connect(state_.AcctsTab.get(), &Table::afterScroll, this, [this] {
-        setValueText(LblEntriesAcctName, QStringLiteral("Account name"),
+        setValueText(d_->LblEntriesAcctName, QStringLiteral("Account name"),
                      state_.AcctsTab->active() ? state_.AcctsTab->asString(QStringLiteral("AName"))
                                                : QString());
     });
 
-    BtnDetailAdd = new ShapeButton(ShapeButton::Shape::Plus, kBlue,
-                                   QStringLiteral("Add a new detail entry"), page);
-    BtnDetailDel = new ShapeButton(ShapeButton::Shape::Minus, kBlue,
-                                   QStringLiteral("Delete the highlighted entry"), page);
-    BtnEntriesPrev = new ShapeButton(ShapeButton::Shape::TriangleLeft, kBlue,
-                                     QStringLiteral("Browse to prior account"), page);
-    BtnEntriesNext = new ShapeButton(ShapeButton::Shape::TriangleRight, kBlue,
-                                     QStringLiteral("Browse to next account"), page);
-    connect(BtnDetailAdd, &QToolButton::clicked, this,
-            [this] { RunGuarded([this] { BtnDetailAddClick(BtnDetailAdd); }); });
-    connect(BtnDetailDel, &QToolButton::clicked, this,
-            [this] { RunGuarded([this] { BtnDetailDelClick(BtnDetailDel); }); });
-    connect(BtnEntriesPrev, &QToolButton::clicked, this, [this] {
-        RunGuarded([this] { accountEditor_->BrowseAccounts(BtnEntriesPrev, false, true); });
+    d_->BtnDetailAdd = new ShapeButton(ShapeButton::Shape::Plus, kBlue,
+                                       QStringLiteral("Add a new detail entry"), page);
+    d_->BtnDetailDel = new ShapeButton(ShapeButton::Shape::Minus, kBlue,
+                                       QStringLiteral("Delete the highlighted entry"), page);
+    d_->BtnEntriesPrev = new ShapeButton(ShapeButton::Shape::TriangleLeft, kBlue,
+                                         QStringLiteral("Browse to prior account"), page);
+    d_->BtnEntriesNext = new ShapeButton(ShapeButton::Shape::TriangleRight, kBlue,
+                                         QStringLiteral("Browse to next account"), page);
+    connect(d_->BtnDetailAdd, &QToolButton::clicked, this,
+            [this] { host_.RunGuarded([this] { BtnDetailAddClick(d_->BtnDetailAdd); }); });
+    connect(d_->BtnDetailDel, &QToolButton::clicked, this,
+            [this] { host_.RunGuarded([this] { BtnDetailDelClick(d_->BtnDetailDel); }); });
+    connect(d_->BtnEntriesPrev, &QToolButton::clicked, this, [this] {
+        host_.RunGuarded([this] { host_.BrowseAccountsFromEntries(d_->BtnEntriesPrev, false); });
     });
-    connect(BtnEntriesNext, &QToolButton::clicked, this, [this] {
-        RunGuarded([this] { accountEditor_->BrowseAccounts(BtnEntriesNext, true, true); });
+    connect(d_->BtnEntriesNext, &QToolButton::clicked, this, [this] {
+        host_.RunGuarded([this] { host_.BrowseAccountsFromEntries(d_->BtnEntriesNext, true); });
     });
-    head->addWidget(BtnDetailAdd);
-    head->addWidget(BtnDetailDel);
+    head->addWidget(d_->BtnDetailAdd);
+    head->addWidget(d_->BtnDetailDel);
     head->addSpacing(12);
-    head->addWidget(BtnEntriesPrev);
-    head->addWidget(BtnEntriesNext);
+    head->addWidget(d_->BtnEntriesPrev);
+    head->addWidget(d_->BtnEntriesNext);
     head->addSpacing(12);
-    BtnEntriesChart = new QPushButton(QStringLiteral("Show Chart for this Account"), page);
-    BtnEntriesChart->setObjectName(QStringLiteral("BtnEntriesChart"));
-    setCaptionName(BtnEntriesChart, BtnEntriesChart->text());
-    setHint(BtnEntriesChart, QStringLiteral("Shows a line chart for this account"));
-    connect(BtnEntriesChart, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { BtnEntriesChartClick(BtnEntriesChart); }); });
-    head->addWidget(BtnEntriesChart);
+    d_->BtnEntriesChart = new QPushButton(QStringLiteral("Show Chart for this Account"), page);
+    d_->BtnEntriesChart->setObjectName(QStringLiteral("BtnEntriesChart"));
+    setCaptionName(d_->BtnEntriesChart, d_->BtnEntriesChart->text());
+    setHint(d_->BtnEntriesChart, QStringLiteral("Shows a line chart for this account"));
+    connect(d_->BtnEntriesChart, &QPushButton::clicked, this,
+            [this] { host_.RunGuarded([this] { BtnEntriesChartClick(d_->BtnEntriesChart); }); });
+    head->addWidget(d_->BtnEntriesChart);
     layout->addLayout(head);
 
-    RGEntriesIncrBy = new RadioGroup(QStringLiteral("Increase Calendar on New Adds by ..."),
-                                     {QStringLiteral("One Day"), QStringLiteral("One Month"),
-                                      QStringLiteral("One Quarter"), QStringLiteral("One Year")},
-                                     4, page);
-    setHint(RGEntriesIncrBy, QStringLiteral("Increment entries by this"));
-    layout->addWidget(RGEntriesIncrBy, 0, Qt::AlignLeft);
+    d_->RGEntriesIncrBy =
+        new RadioGroup(QStringLiteral("Increase Calendar on New Adds by ..."),
+                       {QStringLiteral("One Day"), QStringLiteral("One Month"),
+                        QStringLiteral("One Quarter"), QStringLiteral("One Year")},
+                       4, page);
+    setHint(d_->RGEntriesIncrBy, QStringLiteral("Increment entries by this"));
+    layout->addWidget(d_->RGEntriesIncrBy, 0, Qt::AlignLeft);
 
     auto* body = new QHBoxLayout;
-    DBGDetail = new QTableView(page);
-    DBGDetail->setObjectName(QStringLiteral("DBGDetail"));
-    DBGDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGDetail->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGDetail->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGDetail->setCursor(Qt::PointingHandCursor);
-    DBGDetail->verticalHeader()->setVisible(false);
-    DBGDetail->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
-    DBGDetail->horizontalHeader()->setSectionsClickable(false);
-    DBGDetail->horizontalHeader()->setHighlightSections(false);
-    setHint(DBGDetail, QStringLiteral("Entry history"));
+    d_->DBGDetail = new QTableView(page);
+    d_->DBGDetail->setObjectName(QStringLiteral("DBGDetail"));
+    d_->DBGDetail->setSelectionBehavior(QAbstractItemView::SelectRows);
+    d_->DBGDetail->setSelectionMode(QAbstractItemView::SingleSelection);
+    d_->DBGDetail->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    d_->DBGDetail->setCursor(Qt::PointingHandCursor);
+    d_->DBGDetail->verticalHeader()->setVisible(false);
+    d_->DBGDetail->verticalHeader()->setDefaultSectionSize(QFontMetrics(page->font()).height() + 6);
+    d_->DBGDetail->horizontalHeader()->setSectionsClickable(false);
+    d_->DBGDetail->horizontalHeader()->setHighlightSections(false);
+    setHint(d_->DBGDetail, QStringLiteral("Entry history"));
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    DetailModel = new TableModel(
+    d_->DetailModel = new TableModel(
         *state_.Detail,
         {{QStringLiteral("ADCode"), QStringLiteral("Code"), {}},
          {QStringLiteral("ADDate"), QStringLiteral("Date"), dateText},
@@ -137,23 +151,23 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
          {QStringLiteral("ADShares"), QStringLiteral("Shares"),
           [](const QVariant& v) { return FormatAmount(v.toDouble(), 5); }, right}},
         this);
-    DetailModel->setTitleColours(kBlue, Qt::white);
-    DBGDetail->setModel(DetailModel);
-    const int charWidth = QFontMetrics(font()).horizontalAdvance(QLatin1Char('0'));
+    d_->DetailModel->setTitleColours(kBlue, Qt::white);
+    d_->DBGDetail->setModel(d_->DetailModel);
+    const int charWidth = QFontMetrics(page->font()).horizontalAdvance(QLatin1Char('0'));
     const int widths[] = {10, 12, 10, 17, 17};
     for (int i = 0; i < 5; ++i)
-        DBGDetail->setColumnWidth(i, widths[i] * charWidth + 16);
-    int gridWidth = DBGDetail->verticalScrollBar()->sizeHint().width() + 4;
+        d_->DBGDetail->setColumnWidth(i, widths[i] * charWidth + 16);
+    int gridWidth = d_->DBGDetail->verticalScrollBar()->sizeHint().width() + 4;
     for (int i = 0; i < 5; ++i)
-        gridWidth += DBGDetail->columnWidth(i);
-    DBGDetail->setMinimumWidth(gridWidth);
+        gridWidth += d_->DBGDetail->columnWidth(i);
+    d_->DBGDetail->setMinimumWidth(gridWidth);
     // The grid only ever lists one account's entries: until the account load filters the
     // table it shows none (and never reads the whole table).
     auto reloadEntries = [this] {
         if (state_.Detail->active() && state_.Detail->filtered())
-            DetailModel->reload();
+            d_->DetailModel->reload();
         else
-            DetailModel->clear();
+            d_->DetailModel->clear();
         SyncDetailGrid();
     };
     connect(state_.Detail.get(), &Table::afterPost, this, reloadEntries);
@@ -163,33 +177,33 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
             reloadEntries();
     });
     connect(state_.Detail.get(), &Table::afterScroll, this, [this] { SyncDetailGrid(); });
-    connect(DBGDetail->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(d_->DBGDetail->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (syncingDetailGrid_ || !current.isValid())
+                if (d_->syncingDetailGrid_ || !current.isValid())
                     return;
-                RunGuarded([this, current] {
-                    const qint64 wanted = DetailModel->rowIdAt(current.row());
-                    if (!SavePendingEntry()) {
+                host_.RunGuarded([this, current] {
+                    const qint64 wanted = d_->DetailModel->rowIdAt(current.row());
+                    if (!savePending()) {
                         SyncDetailGrid(); // the refused edit stays on its entry
                         return;
                     }
                     if (wanted >= 0)
                         state_.Detail->gotoRowId(wanted);
-                    DBGDetailRowChanged(DBGDetail);
+                    DBGDetailRowChanged(d_->DBGDetail);
                 });
             });
-    body->addWidget(DBGDetail, 0);
+    body->addWidget(d_->DBGDetail, 0);
 
-    PnlDetail = new QWidget(page);
-    PnlDetail->setObjectName(QStringLiteral("PnlDetail"));
-    PnlDetail->setAutoFillBackground(true);
-    QPalette pal = PnlDetail->palette();
+    d_->PnlDetail = new QWidget(page);
+    d_->PnlDetail->setObjectName(QStringLiteral("PnlDetail"));
+    d_->PnlDetail->setAutoFillBackground(true);
+    QPalette pal = d_->PnlDetail->palette();
     pal.setColor(QPalette::Window, QColor(240, 251, 255));
-    PnlDetail->setPalette(pal);
-    auto* panel = new QGridLayout(PnlDetail);
+    d_->PnlDetail->setPalette(pal);
+    auto* panel = new QGridLayout(d_->PnlDetail);
     panel->setContentsMargins(12, 8, 12, 8);
     panel->setVerticalSpacing(6);
-    auto* heading = new QLabel(QStringLiteral("Entry Details"), PnlDetail);
+    auto* heading = new QLabel(QStringLiteral("Entry Details"), d_->PnlDetail);
     QFont hf = heading->font();
     hf.setBold(true);
     hf.setPixelSize(15);
@@ -197,31 +211,33 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     heading->setStyleSheet(QStringLiteral("color: blue;"));
     panel->addWidget(heading, 0, 0, 1, 3);
 
-    CalADDate = new QCalendarWidget(PnlDetail);
-    CalADDate->setObjectName(QStringLiteral("CalADDate"));
-    CalADDate->setGridVisible(true);
-    CalADDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    CalADDate->setMinimumDate(FirstEntryDate());
-    CalADDate->setMaximumDate(LastEntryDate());
-    CalADDate->setFixedSize(300, 200);
-    colourCalendar(CalADDate);
-    setHint(CalADDate, QStringLiteral("Date of entry"));
-    CalADDate->setAccessibleName(QStringLiteral("Date of entry"));
-    connect(CalADDate, &QCalendarWidget::clicked, this,
-            [this] { RunGuarded([this] { CalADDateEnter(CalADDate); }); });
-    connect(CalADDate, &QCalendarWidget::selectionChanged, this, [this] {
-        if (!loadingEntry_)
-            RunGuarded([this] { CalADDateChange(CalADDate); });
+    d_->CalADDate = new QCalendarWidget(d_->PnlDetail);
+    d_->CalADDate->setObjectName(QStringLiteral("CalADDate"));
+    d_->CalADDate->setGridVisible(true);
+    d_->CalADDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    d_->CalADDate->setMinimumDate(FirstEntryDate());
+    d_->CalADDate->setMaximumDate(LastEntryDate());
+    d_->CalADDate->setFixedSize(300, 200);
+    colourCalendar(d_->CalADDate);
+    setHint(d_->CalADDate, QStringLiteral("Date of entry"));
+    d_->CalADDate->setAccessibleName(QStringLiteral("Date of entry"));
+    connect(d_->CalADDate, &QCalendarWidget::clicked, this,
+            [this] { host_.RunGuarded([this] { CalADDateEnter(d_->CalADDate); }); });
+    connect(d_->CalADDate, &QCalendarWidget::selectionChanged, this, [this] {
+        if (!d_->loadingEntry_)
+            host_.RunGuarded([this] { CalADDateChange(d_->CalADDate); });
     });
-    panel->addWidget(CalADDate, 1, 0, 1, 3);
+    panel->addWidget(d_->CalADDate, 1, 0, 1, 3);
 
-    DetailBinder = new FieldBinder(*state_.Detail, this);
-    connect(DetailBinder, &FieldBinder::failed, this, &TFormQuor::ShowError);
-    connect(DetailBinder, &FieldBinder::refused, this, &TFormQuor::NoteRefusedKey);
+    d_->DetailBinder = new FieldBinder(*state_.Detail, this);
+    connect(d_->DetailBinder, &FieldBinder::failed, this,
+            [this](const QString& text) { host_.ShowError(text); });
+    connect(d_->DetailBinder, &FieldBinder::refused, this,
+            [this](const QString& note) { host_.NoteRefusedKey(note); });
     auto row = [&](QLineEdit*& edit, const QString& label, const QString& hint, int r) {
-        edit = new QLineEdit(PnlDetail);
+        edit = new QLineEdit(d_->PnlDetail);
         edit->setFixedWidth(18 * charWidth + 16); // "999,999,999.99999"
-        auto* l = new QLabel(label, PnlDetail);
+        auto* l = new QLabel(label, d_->PnlDetail);
         l->setBuddy(edit);
         edit->setAccessibleName(label);
         if (!hint.isEmpty())
@@ -229,29 +245,29 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
         panel->addWidget(l, r, 0, Qt::AlignRight);
         panel->addWidget(edit, r, 1, Qt::AlignLeft);
     };
-    row(EFADDate, QStringLiteral("Date"), QString(), 2);
-    EFADDate->setReadOnly(true);
-    EFADDate->setObjectName(QStringLiteral("EFADDate"));
-    row(EFADFee, QStringLiteral("Fee"), QStringLiteral("Fee assessed"), 3);
-    row(EFADPrice, QStringLiteral("Price"), QStringLiteral("Price per share"), 4);
-    panel->addWidget(new QLabel(QStringLiteral("(per share)"), PnlDetail), 4, 2);
-    row(EFADShares, QStringLiteral("Shares"), QStringLiteral("Shares"), 5);
-    row(EFValue, QStringLiteral("Value"), QString(), 6);
-    EFValue->setReadOnly(true);
-    EFValue->setAlignment(Qt::AlignRight);
-    EFValue->setObjectName(QStringLiteral("EFValue"));
+    row(d_->EFADDate, QStringLiteral("Date"), QString(), 2);
+    d_->EFADDate->setReadOnly(true);
+    d_->EFADDate->setObjectName(QStringLiteral("EFADDate"));
+    row(d_->EFADFee, QStringLiteral("Fee"), QStringLiteral("Fee assessed"), 3);
+    row(d_->EFADPrice, QStringLiteral("Price"), QStringLiteral("Price per share"), 4);
+    panel->addWidget(new QLabel(QStringLiteral("(per share)"), d_->PnlDetail), 4, 2);
+    row(d_->EFADShares, QStringLiteral("Shares"), QStringLiteral("Shares"), 5);
+    row(d_->EFValue, QStringLiteral("Value"), QString(), 6);
+    d_->EFValue->setReadOnly(true);
+    d_->EFValue->setAlignment(Qt::AlignRight);
+    d_->EFValue->setObjectName(QStringLiteral("EFValue"));
     // Pictures "###,###,###.##" and "###,###,###.#####": a money-market balance in the millions
     // fits as shares at a price of 1.
-    DetailBinder->bindNumber(EFADFee, QStringLiteral("ADFee"), kEntryFeeLimit.digits,
-                             kEntryFeeLimit.decimals);
-    DetailBinder->bindNumber(EFADPrice, QStringLiteral("ADPrice"), kEntryPriceLimit.digits,
-                             kEntryPriceLimit.decimals);
-    DetailBinder->bindNumber(EFADShares, QStringLiteral("ADShares"), kEntrySharesLimit.digits,
-                             kEntrySharesLimit.decimals);
-    connect(DetailBinder, &FieldBinder::changed, this, [this](QObject* s) {
-        if (loadingEntry_)
+    d_->DetailBinder->bindNumber(d_->EFADFee, QStringLiteral("ADFee"), kEntryFeeLimit.digits,
+                                 kEntryFeeLimit.decimals);
+    d_->DetailBinder->bindNumber(d_->EFADPrice, QStringLiteral("ADPrice"), kEntryPriceLimit.digits,
+                                 kEntryPriceLimit.decimals);
+    d_->DetailBinder->bindNumber(d_->EFADShares, QStringLiteral("ADShares"),
+                                 kEntrySharesLimit.digits, kEntrySharesLimit.decimals);
+    connect(d_->DetailBinder, &FieldBinder::changed, this, [this](QObject* s) {
+        if (d_->loadingEntry_)
             return;
-        if (s == EFADFee)
+        if (s == d_->EFADFee)
             DetailFieldChanged(s);
         else
             DetailCalcValue();
@@ -259,16 +275,16 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
     connect(state_.Detail.get(), &Table::afterScroll, this, [this] { ShowEntryDate(); });
     // Whatever brings an entry into the panel (choosing it, loading an account, adding, a save
     // or a cancel) shows its value too.
-    connect(DetailBinder, &FieldBinder::refreshed, this, [this] { ShowEntryValue(); });
+    connect(d_->DetailBinder, &FieldBinder::refreshed, this, [this] { ShowEntryValue(); });
 
-    BtnDetailPost = new ShapeButton(ShapeButton::Shape::Check, kBlue,
-                                    QStringLiteral("Save your changes"), PnlDetail);
-    setSaveButtonState(BtnDetailPost, false);
-    connect(BtnDetailPost, &QToolButton::clicked, this,
-            [this] { RunGuarded([this] { BtnDetailPostClick(BtnDetailPost); }); });
-    panel->addWidget(BtnDetailPost, 7, 1, Qt::AlignLeft);
+    d_->BtnDetailPost = new ShapeButton(ShapeButton::Shape::Check, kBlue,
+                                        QStringLiteral("Save your changes"), d_->PnlDetail);
+    setSaveButtonState(d_->BtnDetailPost, false);
+    connect(d_->BtnDetailPost, &QToolButton::clicked, this,
+            [this] { host_.RunGuarded([this] { BtnDetailPostClick(d_->BtnDetailPost); }); });
+    panel->addWidget(d_->BtnDetailPost, 7, 1, Qt::AlignLeft);
     panel->setRowStretch(8, 1);
-    body->addWidget(PnlDetail, 0);
+    body->addWidget(d_->PnlDetail, 0);
     body->addStretch(1);
     layout->addLayout(body, 1);
 
@@ -277,34 +293,61 @@ void TFormQuor::BuildEntriesPage(QWidget* page) {
         auto* enter = new QShortcut(QKeySequence(key), page);
         enter->setContext(Qt::WidgetWithChildrenShortcut);
         connect(enter, &QShortcut::activated, this, [this] {
-            if (BtnDetailPost->isEnabled() && PnlDetail->isVisible())
-                BtnDetailPost->click();
+            if (d_->BtnDetailPost->isEnabled() && d_->PnlDetail->isVisible())
+                d_->BtnDetailPost->click();
         });
     }
 }
 
-void TFormQuor::ShowEntryDate() {
-    loadingEntry_ = true;
+void EntriesPage::ShowEntryDate() {
+    d_->loadingEntry_ = true;
     const QDate d =
         state_.Detail->active() ? state_.Detail->asDate(QStringLiteral("ADDate")) : QDate();
-    EFADDate->setText(FormatUserDate(d));
+    d_->EFADDate->setText(FormatUserDate(d));
     if (d.isValid())
-        CalADDate->setSelectedDate(d);
-    loadingEntry_ = false;
+        d_->CalADDate->setSelectedDate(d);
+    d_->loadingEntry_ = false;
 }
 
-void TFormQuor::SyncDetailGrid() {
-    if (!DBGDetail->selectionModel())
+void EntriesPage::SyncDetailGrid() {
+    if (!d_->DBGDetail->selectionModel())
         return;
-    syncingDetailGrid_ = true;
-    const int row = state_.Detail->active() ? DetailModel->rowOf(state_.Detail->rowId()) : -1;
+    d_->syncingDetailGrid_ = true;
+    const int row = state_.Detail->active() ? d_->DetailModel->rowOf(state_.Detail->rowId()) : -1;
     if (row >= 0) {
-        const QModelIndex index = DetailModel->index(row, 1);
-        DBGDetail->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                QItemSelectionModel::Rows);
-        DBGDetail->scrollTo(index);
+        const QModelIndex index = d_->DetailModel->index(row, 1);
+        d_->DBGDetail->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        d_->DBGDetail->scrollTo(index);
     } else {
-        DBGDetail->selectionModel()->clear();
+        d_->DBGDetail->selectionModel()->clear();
     }
-    syncingDetailGrid_ = false;
+    d_->syncingDetailGrid_ = false;
+}
+
+void EntriesPage::LoadAccountEntries() {
+    // Entry changes were saved, with their date check, before the list moved (or dropped with
+    // their deleted account); a path that forgot still saves a sound change here.
+    if (!savePending())
+        state_.Detail->cancel();
+    state_.Detail->close();
+    state_.Detail->setFilter(QStringLiteral("ADCode"), state_.CurrentAccountCode);
+    state_.Detail->open();
+
+    state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
+                         QStringLiteral("Limit 1")},
+                        {state_.CurrentAccountCode});
+    state_.Qy1->open();
+    const bool hasEntries = !state_.Qy1->isEmpty();
+    d_->PnlDetail->setVisible(hasEntries);
+    if (hasEntries) {
+        state_.Detail->last();
+        d_->EntryLoadedDate = state_.Detail->asDate(QStringLiteral("ADDate"));
+        DetailCalcValue();
+    } else {
+        d_->EntryLoadedDate = QDate();
+        d_->EFValue->setText(QStringLiteral("0.00"));
+    }
+    state_.Qy1->close();
+    setSaveButtonState(d_->BtnDetailPost, false);
 }

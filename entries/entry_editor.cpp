@@ -1,14 +1,13 @@
-// The entry editor's operations: add with the date increments, save with the date check,
-// delete, and the change marks of the panel.
+// The entry editor's operations on the entries page: add with the date increments, save with the
+// date check, delete, the change marks of the panel, and the pending edit the window asks about.
 
-#include "app/tformquor.h"
-#include "ui/binding.h"
-
-#include "accounts/account_editor_page.h"
-#include "accounts/account_list_page.h"
 #include "core/routines.h"
+#include "entries/entries_page.h"
+#include "entries/entries_page_p.h"
 #include "entries/valuation_rules.h"
+#include "ui/appstate.h"
 #include "ui/binding.h"
+#include "ui/widgets.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -26,48 +25,49 @@ double shownNumber(const QLineEdit* edit) {
 
 } // namespace
 
-void TFormQuor::ShowEntryValue() {
-    EFValue->setText(FormatAmount(EntryValue(shownNumber(EFADShares), shownNumber(EFADPrice)), 2));
+void EntriesPage::ShowEntryValue() {
+    d_->EFValue->setText(
+        FormatAmount(EntryValue(shownNumber(d_->EFADShares), shownNumber(d_->EFADPrice)), 2));
 }
 
-void TFormQuor::DetailCalcValue() {
+void EntriesPage::DetailCalcValue() {
     ShowEntryValue();
     DetailFieldChanged(this);
 }
 
-void TFormQuor::DetailFieldChanged(QObject*) {
-    setSaveButtonState(BtnDetailPost, true);
+void EntriesPage::DetailFieldChanged(QObject*) {
+    setSaveButtonState(d_->BtnDetailPost, true);
 }
 
-void TFormQuor::CalADDateEnter(QObject*) {
+void EntriesPage::CalADDateEnter(QObject*) {
     if (state_.Detail->active() && !state_.Detail->isEmpty() &&
         state_.Detail->state() == Table::State::Browse)
         state_.Detail->edit();
 }
 
-void TFormQuor::CalADDateChange(QObject*) {
+void EntriesPage::CalADDateChange(QObject*) {
     if (!state_.Detail->active() || state_.Detail->rowId() < 0)
         return;
-    const QDate d = CalADDate->selectedDate();
+    const QDate d = d_->CalADDate->selectedDate();
     state_.Detail->setValue(QStringLiteral("ADDate"), d);
-    EFADDate->setText(FormatUserDate(d));
-    DetailFieldChanged(CalADDate);
+    d_->EFADDate->setText(FormatUserDate(d));
+    DetailFieldChanged(d_->CalADDate);
 }
 
-void TFormQuor::DBGDetailRowChanged(QObject*) {
-    EntryLoadedDate = state_.Detail->asDate(QStringLiteral("ADDate"));
-    setSaveButtonState(BtnDetailPost, false);
+void EntriesPage::DBGDetailRowChanged(QObject*) {
+    d_->EntryLoadedDate = state_.Detail->asDate(QStringLiteral("ADDate"));
+    setSaveButtonState(d_->BtnDetailPost, false);
 }
 
-void TFormQuor::BtnDetailAddClick(QObject*) {
+void EntriesPage::BtnDetailAddClick(QObject*) {
     // An entry always belongs to the highlighted account: with none listed there is none to add.
-    if (!accountList_->AccountListed())
+    if (!host_.AccountListed())
         return;
-    if (!SavePendingEntry())
+    if (!savePending())
         return;
     // Pending account changes are saved first; the add goes on even if that save is refused.
-    accountEditor_->BtnAcctInfoPostClick(nullptr);
-    ShowPage(QStringLiteral("Entries"));
+    host_.PostAccountEdit();
+    host_.ShowPage(QStringLiteral("Entries"));
 
     state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
                          QStringLiteral("Limit 1")},
@@ -80,7 +80,7 @@ void TFormQuor::BtnDetailAddClick(QObject*) {
     } else {
         state_.Detail->last();
         date = NextEntryDate(state_.Detail->asDate(QStringLiteral("ADDate")),
-                             RGEntriesIncrBy->itemIndex());
+                             d_->RGEntriesIncrBy->itemIndex());
     }
     while (state_.Detail2->findKey({state_.CurrentAccountCode, date}))
         date = date.addDays(1);
@@ -101,75 +101,76 @@ void TFormQuor::BtnDetailAddClick(QObject*) {
     state_.Detail->setValue(QStringLiteral("ADShares"), shares);
     state_.Detail->post();
 
-    PnlDetail->show();
-    EFADPrice->setFocus();
-    EFADPrice->selectAll();
+    d_->PnlDetail->show();
+    d_->EFADPrice->setFocus();
+    d_->EFADPrice->selectAll();
     state_.Qy1->close();
     DBGDetailRowChanged(this);
 }
 
-void TFormQuor::BtnDetailPostClick(QObject* sender) {
+void EntriesPage::BtnDetailPostClick(QObject* sender) {
     // A save the user asked for shows the entries; one made on the way to another account or
     // entry shows them only when it is refused.
     const bool implicit = sender == nullptr;
     if (!state_.Detail->active() || state_.Detail->isEmpty())
         return;
     if (!implicit)
-        ShowPage(QStringLiteral("Entries"));
-    if (BtnDetailPost->isEnabled() && !implicit)
-        BtnDetailPost->setFocus();
-    if (QLineEdit* bad = DetailBinder->firstInvalid()) {
-        ShowPage(QStringLiteral("Entries"));
-        ShowError(QStringLiteral("\"") + bad->text() + QStringLiteral("\" is not a valid number."));
+        host_.ShowPage(QStringLiteral("Entries"));
+    if (d_->BtnDetailPost->isEnabled() && !implicit)
+        d_->BtnDetailPost->setFocus();
+    if (QLineEdit* bad = d_->DetailBinder->firstInvalid()) {
+        host_.ShowPage(QStringLiteral("Entries"));
+        host_.ShowError(QStringLiteral("\"") + bad->text() +
+                        QStringLiteral("\" is not a valid number."));
         bad->setFocus();
         return;
     }
     if (state_.Detail->state() == Table::State::Browse || !state_.Detail->modified()) {
         state_.Detail->cancel();
-        setSaveButtonState(BtnDetailPost, false);
+        setSaveButtonState(d_->BtnDetailPost, false);
         return;
     }
     const QDate date = state_.Detail->asDate(QStringLiteral("ADDate"));
-    if (date != EntryLoadedDate && state_.Detail2->findKey({state_.CurrentAccountCode, date})) {
-        ShowPage(QStringLiteral("Entries"));
-        ShowError(QStringLiteral("Date \"") + FormatUserDate(date) +
-                  QStringLiteral("\" already exists. Please choose a different date."));
-        CalADDate->setFocus();
+    if (date != d_->EntryLoadedDate && state_.Detail2->findKey({state_.CurrentAccountCode, date})) {
+        host_.ShowPage(QStringLiteral("Entries"));
+        host_.ShowError(QStringLiteral("Date \"") + FormatUserDate(date) +
+                        QStringLiteral("\" already exists. Please choose a different date."));
+        d_->CalADDate->setFocus();
         return;
     }
     state_.Detail->post();
-    CalcValue();
-    EntryLoadedDate = state_.Detail->asDate(QStringLiteral("ADDate"));
-    setSaveButtonState(BtnDetailPost, false);
+    host_.CalcValue();
+    d_->EntryLoadedDate = state_.Detail->asDate(QStringLiteral("ADDate"));
+    setSaveButtonState(d_->BtnDetailPost, false);
     if (!implicit)
-        BtnDetailAdd->setFocus();
+        d_->BtnDetailAdd->setFocus();
 }
 
-void TFormQuor::BtnDetailDelClick(QObject*) {
-    if (!accountList_->AccountListed() || !state_.Detail->active() || state_.Detail->isEmpty())
+void EntriesPage::BtnDetailDelClick(QObject*) {
+    if (!host_.AccountListed() || !state_.Detail->active() || state_.Detail->isEmpty())
         return;
     // The delete reloads the account: a pending account edit goes through its save first and
     // stays when that is refused.
     const qint64 chosen = state_.Detail->rowId();
-    if (!accountEditor_->savePending())
+    if (!host_.SavePendingAccountEdit())
         return;
     // A saved account reloads its entries: the highlighted one is still the one to delete.
     if (state_.Detail->rowId() != chosen && !state_.Detail->gotoRowId(chosen))
         return;
     const QDate date = state_.Detail->asDate(QStringLiteral("ADDate"));
-    if (Confirm(QStringLiteral("Delete entry on ") + FormatUserDate(date) +
-                QStringLiteral(". Are you sure?")) != Answer::Yes)
+    if (host_.Confirm(QStringLiteral("Delete entry on ") + FormatUserDate(date) +
+                      QStringLiteral(". Are you sure?")) != Answer::Yes)
         return;
     state_.Detail->remove();
-    CalcValue();
-    ReloadCurrentAccount();
+    host_.CalcValue();
+    host_.ReloadCurrentAccount();
 }
 
-bool TFormQuor::SavePendingEntry() {
+bool EntriesPage::savePending() {
     if (!state_.Detail->active())
         return true;
     // A number typed wrong never reaches the row, yet it is a change the user made.
-    const bool typedWrong = DetailBinder->firstInvalid() != nullptr;
+    const bool typedWrong = d_->DetailBinder->firstInvalid() != nullptr;
     if (!typedWrong &&
         (state_.Detail->state() == Table::State::Browse || !state_.Detail->modified())) {
         if (state_.Detail->state() != Table::State::Browse)
@@ -177,13 +178,29 @@ bool TFormQuor::SavePendingEntry() {
         return true;
     }
     BtnDetailPostClick(nullptr);
-    return state_.Detail->state() == Table::State::Browse && !DetailBinder->firstInvalid();
+    return state_.Detail->state() == Table::State::Browse && !d_->DetailBinder->firstInvalid();
 }
 
-void TFormQuor::DiscardEntryEdit() {
+void EntriesPage::discardPending() {
     if (state_.Detail->active() && state_.Detail->state() != Table::State::Browse)
         state_.Detail->cancel();
-    DetailBinder->refresh();
+    d_->DetailBinder->refresh();
     ShowEntryDate();
-    setSaveButtonState(BtnDetailPost, false);
+    setSaveButtonState(d_->BtnDetailPost, false);
+}
+
+QString EntriesPage::pendingEditName() const {
+    // What savePending would find to save: a number typed wrong, or a changed entry row.
+    const bool pending =
+        state_.Detail->active() &&
+        (d_->DetailBinder->firstInvalid() != nullptr ||
+         (state_.Detail->state() != Table::State::Browse && state_.Detail->modified()));
+    if (!pending)
+        return {};
+    return QStringLiteral("the entry on ") + FormatUserDate(d_->EntryLoadedDate) +
+           QStringLiteral(" of account \"") + state_.CurrentAccountCode + QLatin1Char('"');
+}
+
+void EntriesPage::BtnEntriesChartClick(QObject* sender) {
+    host_.ShowAccountChart(sender);
 }

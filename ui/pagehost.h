@@ -99,6 +99,20 @@ public:
     virtual void KeepCodeListSorted() = 0;
     // The charts' code lists were rewritten: the custom chart editor shows them again.
     virtual void CodeListsChanged() = 0;
+
+    // ---- What the entries page asks of the account and chart pages ----
+    // The account list highlights an account.
+    virtual bool AccountListed() const = 0;
+    // Saves the account editor's changes as a save on the way elsewhere (the editor shows only
+    // when the save is refused); nothing pending: the editor's save button goes off.
+    virtual void PostAccountEdit() = 0;
+    // Saves the account editor's pending changes through its checks; false when refused.
+    virtual bool SavePendingAccountEdit() = 0;
+    // Browses to the previous or next listed account; the Entries page stays shown, with the
+    // focus on `sender`.
+    virtual void BrowseAccountsFromEntries(QObject* sender, bool forward) = 0;
+    // Shows the current account's line chart over the span of its entries.
+    virtual void ShowAccountChart(QObject* sender) = 0;
 };
 
 } // namespace quor

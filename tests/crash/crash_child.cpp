@@ -126,8 +126,8 @@ int main(int argc, char* argv[]) {
         button = accountList(w).BtnAcctDel;
     } else if (operation == QLatin1String("entry")) {
         w.ShowPage(QStringLiteral("Entries"));
-        type(w.EFADPrice, QStringLiteral("20"));
-        button = w.BtnDetailPost;
+        type(quor::test::entries(w).EFADPrice, QStringLiteral("20"));
+        button = quor::test::entries(w).BtnDetailPost;
     } else {
         return fail(QStringLiteral("unknown operation ") + operation, 2);
     }

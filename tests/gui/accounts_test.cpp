@@ -231,11 +231,11 @@ TEST_F(AccountsTest, AnEmptyViewLeavesNoCurrentAccountButKeepsTheEditor) {
                                    {"ADShares", 1.0}}});
     folders.writeIniFor(folders.dataDir());
     TFormQuor& w = start();
-    EXPECT_TRUE(w.PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_TRUE(entries(w).PnlDetail->isVisibleTo(w.PageEntries));
     view(2);
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
-    EXPECT_FALSE(w.PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_FALSE(entries(w).PnlDetail->isVisibleTo(w.PageEntries));
     EXPECT_EQ(w.state().Detail->recordCount(), 0);
     EXPECT_EQ(accountEditor(w).EFACode->text(), "ONLY") << "the editor keeps showing its record";
     w.accountList().DBGAcctsDblClick(accountList(w).DBGAccts);
@@ -284,7 +284,7 @@ TEST_F(AccountsTest, ACopyTakesTheEntriesAndNothingElse) {
     EXPECT_EQ(column({"Select AName || '|' || ACoName || '|' || ifnull(ATicker,'') from Accts "
                       "where ACode = 'New'"}),
               QStringList({"New Account||"}));
-    EXPECT_TRUE(w.PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_TRUE(entries(w).PnlDetail->isVisibleTo(w.PageEntries));
 }
 
 TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
@@ -325,7 +325,7 @@ TEST_F(AccountsTest, ADuplicateCodeIsRefusedAndTheEditKept) {
 
     // Browsing or clicking another account with the refused edit pending stays on it.
     w.ShowPage("Entries");
-    click(w.BtnEntriesNext);
+    click(entries(w).BtnEntriesNext);
     EXPECT_EQ(seams.dialogs->errors().size(), 2);
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(currentPage(), "Account Info.");
@@ -397,9 +397,9 @@ TEST_F(AccountsTest, BrowsingWrapsAroundAtBothEnds) {
     } steps[] = {{accountEditor(w).BtnAcctInfoPrev, "D", "Account Info."},
                  {accountEditor(w).BtnAcctInfoNext, "A", "Account Info."},
                  {accountEditor(w).BtnAcctInfoNext, "B", "Account Info."},
-                 {w.BtnEntriesNext, "D", "Entries"},
-                 {w.BtnEntriesNext, "A", "Entries"},
-                 {w.BtnEntriesPrev, "D", "Entries"}};
+                 {entries(w).BtnEntriesNext, "D", "Entries"},
+                 {entries(w).BtnEntriesNext, "A", "Entries"},
+                 {entries(w).BtnEntriesPrev, "D", "Entries"}};
     for (const Step& s : steps) {
         if (QString(s.page) == "Entries")
             w.ShowPage("Entries");
@@ -409,7 +409,7 @@ TEST_F(AccountsTest, BrowsingWrapsAroundAtBothEnds) {
         EXPECT_EQ(accountEditor(w).EFACode->text(), s.code);
         EXPECT_EQ(currentPage(), s.page);
     }
-    EXPECT_EQ(w.LblEntriesAcctName->text(), "Delta");
+    EXPECT_EQ(entries(w).LblEntriesAcctName->text(), "Delta");
 }
 
 TEST_F(AccountsTest, ArrowKeysMoveTheCurrentAccount) {
@@ -567,8 +567,8 @@ TEST_F(AccountsTest, WithNoAccountListedNothingIsAddedCopiedOrDeleted) {
 
     seams.dialogs->answers = {Answer::Yes, Answer::Yes, Answer::Yes};
     w.ShowPage("Entries");
-    click(w.BtnDetailAdd);
-    click(w.BtnDetailDel);
+    click(entries(w).BtnDetailAdd);
+    click(entries(w).BtnDetailDel);
     w.ShowPage("Accounts");
     click(accountList(w).BtnAcctCopy);
     click(accountList(w).BtnAcctDel);
@@ -679,7 +679,8 @@ TEST_F(AccountsTest, ValueLabelsShowAndSayTheirValue) {
     EXPECT_GT(green, other);
 
     clickRow("D");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.LblEntriesAcctName)->text(QAccessible::Name),
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(entries(w).LblEntriesAcctName)
+                  ->text(QAccessible::Name),
               "Account name: Delta");
 }
 

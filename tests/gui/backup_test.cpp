@@ -99,8 +99,8 @@ protected:
     }
     QStringList entryDates() {
         QStringList out;
-        for (int r = 0; r < form->DetailModel->rowCount(); ++r)
-            out << form->DetailModel->index(r, 1).data().toString();
+        for (int r = 0; r < entries(*form).DetailModel->rowCount(); ++r)
+            out << entries(*form).DetailModel->index(r, 1).data().toString();
         return out;
     }
     QString file(const QString& name) { return folders.root() + "/" + name; }
@@ -309,10 +309,10 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
         {"an entry moved onto another entry's date",
          [&] {
              w.ShowPage("Entries");
-             w.CalADDate->setSelectedDate(QDate(2008, 1, 31));
+             entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
          },
-         w.BtnDetailPost, "Date \"01/31/2008\" already exists.",
-         [&] { w.CalADDate->setSelectedDate(QDate(2008, 3, 31)); }},
+         entries(w).BtnDetailPost, "Date \"01/31/2008\" already exists.",
+         [&] { entries(w).CalADDate->setSelectedDate(QDate(2008, 3, 31)); }},
         {"an account code that is taken",
          [&] {
              w.ShowPage("Account Info.");

@@ -438,7 +438,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         {"entries chart",
          [&] {
              w.ShowPage("Entries");
-             click(w.BtnEntriesChart);
+             click(entries(w).BtnEntriesChart);
          }},
     };
     struct Refusal {
@@ -450,8 +450,8 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         {"entry on another entry's date",
          [&] {
              w.ShowPage("Entries");
-             w.CalADDate->setSelectedDate(QDate(2008, 1, 15));
-             w.CalADDate->setSelectedDate(QDate(2008, 4, 10));
+             entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 15));
+             entries(w).CalADDate->setSelectedDate(QDate(2008, 4, 10));
          },
          "Date \"04/10/2008\" already exists. Please choose a different date."},
         {"account code taken",
@@ -489,7 +489,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         // Mended, each edit goes through and the chart is drawn.
         seams.dialogs->boxes.clear();
         if (QString(r.name).startsWith("entry"))
-            w.CalADDate->setSelectedDate(QDate(2008, 5, 10));
+            entries(w).CalADDate->setSelectedDate(QDate(2008, 5, 10));
         else if (QString(r.name).startsWith("account"))
             type(accountEditor(w).EFACode, "D");
         else

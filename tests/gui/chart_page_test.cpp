@@ -3,6 +3,7 @@
 
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -360,12 +361,12 @@ protected:
     // Changes the price of the current entry on the entries page and saves it.
     void saveEntryPrice(const QString& price) {
         form->ShowPage("Entries");
-        form->EFADPrice->setFocus();
-        form->EFADPrice->selectAll();
-        QTest::keyClick(form->EFADPrice, Qt::Key_Delete);
-        QTest::keyClicks(form->EFADPrice, price);
-        click(form->BtnDetailPost);
-        ASSERT_FALSE(form->BtnDetailPost->isEnabled());
+        entries(*form).EFADPrice->setFocus();
+        entries(*form).EFADPrice->selectAll();
+        QTest::keyClick(entries(*form).EFADPrice, Qt::Key_Delete);
+        QTest::keyClicks(entries(*form).EFADPrice, price);
+        click(entries(*form).BtnDetailPost);
+        ASSERT_FALSE(entries(*form).BtnDetailPost->isEnabled());
     }
     QLabel* hint() { return form->PageCharts->findChild<QLabel*>("LblChartHint"); }
     // With QUOR_SCREENSHOT_DIR set, keeps a picture of the chart page for a person to look at.

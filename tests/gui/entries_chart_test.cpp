@@ -64,19 +64,22 @@ protected:
     }
     QStringList entryDates() {
         QStringList out;
-        for (int r = 0; r < form->DetailModel->rowCount(); ++r)
-            out << form->DetailModel->index(r, 1).data().toString();
+        for (int r = 0; r < entries(*form).DetailModel->rowCount(); ++r)
+            out << entries(*form).DetailModel->index(r, 1).data().toString();
         return out;
     }
     void clickEntry(const QString& date) {
         const int row = static_cast<int>(entryDates().indexOf(date));
         ASSERT_GE(row, 0) << date.toStdString();
-        QTest::mouseClick(form->DBGDetail->viewport(), Qt::LeftButton, {},
-                          form->DBGDetail->visualRect(form->DetailModel->index(row, 1)).center());
+        QTest::mouseClick(entries(*form).DBGDetail->viewport(), Qt::LeftButton, {},
+                          entries(*form)
+                              .DBGDetail->visualRect(entries(*form).DetailModel->index(row, 1))
+                              .center());
     }
     QString gridEntry() {
-        const QModelIndex i = form->DBGDetail->currentIndex();
-        return i.isValid() ? form->DetailModel->index(i.row(), 1).data().toString() : QString();
+        const QModelIndex i = entries(*form).DBGDetail->currentIndex();
+        return i.isValid() ? entries(*form).DetailModel->index(i.row(), 1).data().toString()
+                           : QString();
     }
     void type(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -86,7 +89,7 @@ protected:
     }
     void clickChart() {
         form->ShowPage("Entries");
-        QTest::mouseClick(form->BtnEntriesChart, Qt::LeftButton);
+        QTest::mouseClick(entries(*form).BtnEntriesChart, Qt::LeftButton);
     }
 };
 
@@ -105,8 +108,8 @@ TEST_F(EntriesChartTest, TheRangeRunsFromTheFirstToTheLastEntryAndTheEntryStays)
         {"E", "", empty, empty},
     };
     TFormQuor& w = startWithAccounts();
-    EXPECT_EQ(w.BtnEntriesChart->text(), "Show Chart for this Account");
-    EXPECT_EQ(w.BtnEntriesChart->toolTip(), "Shows a line chart for this account");
+    EXPECT_EQ(entries(w).BtnEntriesChart->text(), "Show Chart for this Account");
+    EXPECT_EQ(entries(w).BtnEntriesChart->toolTip(), "Shows a line chart for this account");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         select(c.code);
@@ -130,12 +133,12 @@ TEST_F(EntriesChartTest, APendingEntryIsSavedFirst) {
     select("A");
     w.ShowPage("Entries");
     clickEntry("06/10/2008");
-    type(w.EFADPrice, "13.5");
-    w.CalADDate->setSelectedDate(QDate(2008, 6, 30));
-    ASSERT_TRUE(w.BtnDetailPost->isEnabled());
+    type(entries(w).EFADPrice, "13.5");
+    entries(w).CalADDate->setSelectedDate(QDate(2008, 6, 30));
+    ASSERT_TRUE(entries(w).BtnDetailPost->isEnabled());
     clickChart();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_FALSE(w.BtnDetailPost->isEnabled());
+    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
     EXPECT_EQ(entryDates(), QStringList({"01/15/2008", "02/29/2008", "06/30/2008"}));
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 13.5);
     EXPECT_EQ(w.CalChartEnd->selectedDate(), QDate(2008, 6, 30)) << "the saved date counts";
@@ -148,11 +151,11 @@ TEST_F(EntriesChartTest, ARefusedSaveStopsTheChart) {
     select("A");
     w.ShowPage("Entries");
     clickEntry("06/10/2008");
-    w.CalADDate->setSelectedDate(QDate(2008, 1, 15)); // another entry's date
+    entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 15)); // another entry's date
     clickChart();
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Date \"01/15/2008\" already exists. Please choose a different date."}));
-    EXPECT_TRUE(w.BtnDetailPost->isEnabled()) << "the edit stays pending";
+    EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled()) << "the edit stays pending";
     EXPECT_EQ(w.CalChartStart->selectedDate(), start);
     EXPECT_EQ(w.CalChartEnd->selectedDate(), end);
     EXPECT_EQ(w.LBCharts->currentRow(), 1) << "the chart list keeps its choice";

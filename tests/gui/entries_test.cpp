@@ -89,13 +89,14 @@ protected:
     }
     QStringList entryDates() {
         QStringList out;
-        for (int r = 0; r < form->DetailModel->rowCount(); ++r)
-            out << form->DetailModel->index(r, 1).data().toString();
+        for (int r = 0; r < entries(*form).DetailModel->rowCount(); ++r)
+            out << entries(*form).DetailModel->index(r, 1).data().toString();
         return out;
     }
     QString gridEntry() {
-        const QModelIndex i = form->DBGDetail->currentIndex();
-        return i.isValid() ? form->DetailModel->index(i.row(), 1).data().toString() : QString();
+        const QModelIndex i = entries(*form).DBGDetail->currentIndex();
+        return i.isValid() ? entries(*form).DetailModel->index(i.row(), 1).data().toString()
+                           : QString();
     }
     void select(const QString& code) {
         form->RunGuarded([&] {
@@ -112,8 +113,10 @@ protected:
     void clickEntry(const QString& date) {
         const int row = static_cast<int>(entryDates().indexOf(date));
         ASSERT_GE(row, 0) << date.toStdString();
-        QTest::mouseClick(form->DBGDetail->viewport(), Qt::LeftButton, {},
-                          form->DBGDetail->visualRect(form->DetailModel->index(row, 1)).center());
+        QTest::mouseClick(entries(*form).DBGDetail->viewport(), Qt::LeftButton, {},
+                          entries(*form)
+                              .DBGDetail->visualRect(entries(*form).DetailModel->index(row, 1))
+                              .center());
     }
     void type(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -123,7 +126,7 @@ protected:
     }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     void increment(int index) {
-        QTest::mouseClick(form->RGEntriesIncrBy->button(index), Qt::LeftButton);
+        QTest::mouseClick(entries(*form).RGEntriesIncrBy->button(index), Qt::LeftButton);
     }
 };
 
@@ -153,34 +156,34 @@ TEST_F(EntriesTest, TheEntryPanelShowsTheLatestEntryAndItsValue) {
     select("A");
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
     EXPECT_EQ(gridEntry(), "02/29/2008");
-    EXPECT_EQ(w.EntryLoadedDate, QDate(2008, 2, 29));
-    EXPECT_EQ(w.EFADDate->text(), "02/29/2008");
-    EXPECT_EQ(w.CalADDate->selectedDate(), QDate(2008, 2, 29));
-    EXPECT_EQ(w.EFADPrice->text(), "11.00000");
-    EXPECT_EQ(w.EFValue->text(), "55.00");
-    EXPECT_FALSE(w.BtnDetailPost->isEnabled());
-    EXPECT_EQ(w.DetailModel->index(0, 2).data().toString(), "$7.50");
-    EXPECT_EQ(w.DetailModel->index(0, 3).data().toString(), "10.00000");
+    EXPECT_EQ(entries(w).EntryLoadedDate, QDate(2008, 2, 29));
+    EXPECT_EQ(entries(w).EFADDate->text(), "02/29/2008");
+    EXPECT_EQ(entries(w).CalADDate->selectedDate(), QDate(2008, 2, 29));
+    EXPECT_EQ(entries(w).EFADPrice->text(), "11.00000");
+    EXPECT_EQ(entries(w).EFValue->text(), "55.00");
+    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
+    EXPECT_EQ(entries(w).DetailModel->index(0, 2).data().toString(), "$7.50");
+    EXPECT_EQ(entries(w).DetailModel->index(0, 3).data().toString(), "10.00000");
 
     clickEntry("01/31/2008");
-    EXPECT_EQ(w.EFADFee->text(), "7.50");
-    EXPECT_EQ(w.EntryLoadedDate, QDate(2008, 1, 31));
-    EXPECT_EQ(w.EFValue->text(), "50.00") << "the value of the entry shown, 10 × 5";
-    EXPECT_FALSE(w.BtnDetailPost->isEnabled()) << "choosing an entry changes nothing";
+    EXPECT_EQ(entries(w).EFADFee->text(), "7.50");
+    EXPECT_EQ(entries(w).EntryLoadedDate, QDate(2008, 1, 31));
+    EXPECT_EQ(entries(w).EFValue->text(), "50.00") << "the value of the entry shown, 10 × 5";
+    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled()) << "choosing an entry changes nothing";
 
     // 12.345 × 100 shows 1,234.50; letters never reach the field.
     w.ShowPage("Entries");
-    type(w.EFADPrice, "12.3x45");
-    type(w.EFADShares, "100");
-    EXPECT_EQ(w.EFADPrice->text(), "12.34500");
-    EXPECT_EQ(w.EFValue->text(), "1,234.50");
-    EXPECT_TRUE(w.BtnDetailPost->isEnabled());
-    EXPECT_EQ(w.BtnDetailPost->shownColour(), QColor(0, 0, 255));
+    type(entries(w).EFADPrice, "12.3x45");
+    type(entries(w).EFADShares, "100");
+    EXPECT_EQ(entries(w).EFADPrice->text(), "12.34500");
+    EXPECT_EQ(entries(w).EFValue->text(), "1,234.50");
+    EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled());
+    EXPECT_EQ(entries(w).BtnDetailPost->shownColour(), QColor(0, 0, 255));
 
     // A cleared field reads as 0.
-    type(w.EFADShares, "");
-    EXPECT_EQ(w.EFValue->text(), "0.00");
-    click(w.BtnDetailPost);
+    type(entries(w).EFADShares, "");
+    EXPECT_EQ(entries(w).EFValue->text(), "0.00");
+    click(entries(w).BtnDetailPost);
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADShares"), 0.0);
     EXPECT_EQ(w.state().Detail->asDate("ADDate"), QDate(2008, 1, 31));
 }
@@ -188,17 +191,17 @@ TEST_F(EntriesTest, TheEntryPanelShowsTheLatestEntryAndItsValue) {
 TEST_F(EntriesTest, AFirstEntryIsDatedTodayWithZeros) {
     TFormQuor& w = startWithEntries();
     select("E");
-    EXPECT_FALSE(w.PnlDetail->isVisibleTo(w.PageEntries));
-    click(w.BtnDetailAdd);
+    EXPECT_FALSE(entries(w).PnlDetail->isVisibleTo(w.PageEntries));
+    click(entries(w).BtnDetailAdd);
     EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries");
     EXPECT_EQ(entryDates(), QStringList({"03/10/2009"}));
-    EXPECT_TRUE(w.PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_TRUE(entries(w).PnlDetail->isVisibleTo(w.PageEntries));
     EXPECT_EQ(w.state().Detail->asFloat("ADPrice"), 0.0);
     EXPECT_EQ(w.state().Detail->asFloat("ADShares"), 0.0);
     EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 0);
-    EXPECT_TRUE(w.EFADPrice->hasFocus());
-    EXPECT_FALSE(w.BtnDetailPost->isEnabled());
-    EXPECT_EQ(w.EntryLoadedDate, QDate(2009, 3, 10));
+    EXPECT_TRUE(entries(w).EFADPrice->hasFocus());
+    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
+    EXPECT_EQ(entries(w).EntryLoadedDate, QDate(2009, 3, 10));
 }
 
 TEST_F(EntriesTest, AddingStepsOnFromTheLatestEntryAndCarriesPriceAndShares) {
@@ -210,7 +213,7 @@ TEST_F(EntriesTest, AddingStepsOnFromTheLatestEntryAndCarriesPriceAndShares) {
     } steps[] = {{1, "03/31/2008"}, {2, "06/30/2008"}, {0, "07/01/2008"}, {3, "07/31/2009"}};
     for (auto s : steps) {
         increment(s.increment);
-        click(w.BtnDetailAdd);
+        click(entries(w).BtnDetailAdd);
         EXPECT_EQ(gridEntry(), s.added);
         EXPECT_EQ(w.state().Detail->asDate("ADDate").toString("MM/dd/yyyy"), s.added);
         EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 11.0);
@@ -220,8 +223,8 @@ TEST_F(EntriesTest, AddingStepsOnFromTheLatestEntryAndCarriesPriceAndShares) {
     EXPECT_EQ(entryDates().size(), 6);
 
     // With no increment chosen the latest date itself is taken, so the free-date walk moves on.
-    w.RGEntriesIncrBy->clearSelection();
-    click(w.BtnDetailAdd);
+    entries(w).RGEntriesIncrBy->clearSelection();
+    click(entries(w).BtnDetailAdd);
     EXPECT_EQ(gridEntry(), "08/01/2009");
 }
 
@@ -229,29 +232,29 @@ TEST_F(EntriesTest, SavingRefusesAnotherEntrysDateOfTheSameAccount) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    w.CalADDate->setSelectedDate(QDate(2008, 1, 31));
-    EXPECT_TRUE(w.BtnDetailPost->isEnabled());
-    click(w.BtnDetailPost);
+    entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
+    EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled());
+    click(entries(w).BtnDetailPost);
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Date \"01/31/2008\" already exists. Please choose a different date."}));
-    EXPECT_TRUE(w.BtnDetailPost->isEnabled()) << "the edit stays pending";
+    EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled()) << "the edit stays pending";
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
 
     // A date that only another account uses is fine.
-    w.CalADDate->setSelectedDate(QDate(2008, 3, 31));
-    click(w.BtnDetailPost);
+    entries(w).CalADDate->setSelectedDate(QDate(2008, 3, 31));
+    click(entries(w).BtnDetailPost);
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "03/31/2008"}));
-    EXPECT_FALSE(w.BtnDetailPost->isEnabled());
-    EXPECT_EQ(w.EntryLoadedDate, QDate(2008, 3, 31));
+    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
+    EXPECT_EQ(entries(w).EntryLoadedDate, QDate(2008, 3, 31));
 }
 
 TEST_F(EntriesTest, AFeeOnlySaveSkipsTheDateCheckAndLeavesTheValue) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    type(w.EFADFee, "12.34");
-    click(w.BtnDetailPost);
+    type(entries(w).EFADFee, "12.34");
+    click(entries(w).BtnDetailPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 123400);
     EXPECT_EQ(value("A"), "55.00");
@@ -261,9 +264,9 @@ TEST_F(EntriesTest, SaveAndDeleteRefreshTheValuesOnTheSameAccount) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    type(w.EFADPrice, "20");
-    QTest::keyClick(w.EFADPrice, Qt::Key_Return); // Enter presses the save button
-    EXPECT_FALSE(w.BtnDetailPost->isEnabled());
+    type(entries(w).EFADPrice, "20");
+    QTest::keyClick(entries(w).EFADPrice, Qt::Key_Return); // Enter presses the save button
+    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
     EXPECT_EQ(value("A"), "100.00");
     EXPECT_EQ(listedValue("A"), "100");
     EXPECT_EQ(accountList(w).LblOverallValue->text(), "$100.50");
@@ -276,9 +279,9 @@ TEST_F(EntriesTest, SaveAndDeleteRefreshTheValuesOnTheSameAccount) {
               "A");
 
     seams.dialogs->answers = {Answer::No, Answer::Yes};
-    click(w.BtnDetailDel);
+    click(entries(w).BtnDetailDel);
     EXPECT_EQ(entryDates().size(), 2);
-    click(w.BtnDetailDel);
+    click(entries(w).BtnDetailDel);
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm),
               QStringList({"Delete entry on 02/29/2008. Are you sure?",
                            "Delete entry on 02/29/2008. Are you sure?"}));
@@ -289,10 +292,10 @@ TEST_F(EntriesTest, SaveAndDeleteRefreshTheValuesOnTheSameAccount) {
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
 
     seams.dialogs->answers = {Answer::Yes};
-    click(w.BtnDetailDel);
+    click(entries(w).BtnDetailDel);
     EXPECT_TRUE(entryDates().isEmpty());
-    EXPECT_FALSE(w.PnlDetail->isVisibleTo(w.PageEntries));
-    EXPECT_EQ(w.EFValue->text(), "0.00");
+    EXPECT_FALSE(entries(w).PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_EQ(entries(w).EFValue->text(), "0.00");
     EXPECT_EQ(value("A"), "0.00");
 }
 
@@ -300,9 +303,9 @@ TEST_F(EntriesTest, AClashingEntryEditIsNeverPostedByMovingAway) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    w.CalADDate->setSelectedDate(QDate(2008, 1, 31));
+    entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
     // Browsing to the next account runs the date check too: the clash keeps us here.
-    click(w.BtnEntriesNext);
+    click(entries(w).BtnEntriesNext);
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     // So does choosing another account in the list.
@@ -317,9 +320,9 @@ TEST_F(EntriesTest, AClashingEntryEditIsNeverPostedByMovingAway) {
     EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries");
 
     // A change without a clash is saved on the way, with the values recomputed.
-    w.CalADDate->setSelectedDate(QDate(2008, 2, 29));
-    type(w.EFADShares, "6");
-    click(w.BtnEntriesNext);
+    entries(w).CalADDate->setSelectedDate(QDate(2008, 2, 29));
+    type(entries(w).EFADShares, "6");
+    click(entries(w).BtnEntriesNext);
 
     EXPECT_EQ(seams.dialogs->errors().size(), 2) << seams.dialogs->errors().join("|").toStdString();
     EXPECT_EQ(w.state().CurrentAccountCode, "B");
@@ -330,7 +333,7 @@ TEST_F(EntriesTest, AClashingEntryDateKeepsTheViewAndTheSortAsTheyWere) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    w.CalADDate->setSelectedDate(QDate(2008, 1, 31)); // the date of A's other entry
+    entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31)); // the date of A's other entry
     const auto listed = [&] {
         QStringList out;
         for (int r = 0; r < accountList(w).DBGAccts->model()->rowCount(); ++r)
@@ -373,12 +376,12 @@ TEST_F(EntriesTest, AClashingEntryDateKeepsTheViewAndTheSortAsTheyWere) {
         EXPECT_EQ(accountList(w).AccountsSortAscending, ascending);
         EXPECT_EQ(listed(), before);
         EXPECT_EQ(w.state().CurrentAccountCode, "A");
-        EXPECT_EQ(w.CalADDate->selectedDate(), QDate(2008, 1, 31));
-        EXPECT_EQ(w.EFADDate->text(), "01/31/2008");
-        EXPECT_TRUE(w.BtnDetailPost->isEnabled());
+        EXPECT_EQ(entries(w).CalADDate->selectedDate(), QDate(2008, 1, 31));
+        EXPECT_EQ(entries(w).EFADDate->text(), "01/31/2008");
+        EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled());
     }
     // Moved to a free date, the same clicks go through.
-    w.CalADDate->setSelectedDate(QDate(2008, 3, 31));
+    entries(w).CalADDate->setSelectedDate(QDate(2008, 3, 31));
     w.ShowPage("Accounts");
     cases[1].act();
     cases[1].act(); // the second click turns the order round
@@ -419,14 +422,15 @@ TEST_F(EntriesTest, TheValueFollowsEveryEntryThatComesIntoThePanel) {
         {[&] { select("B"); }, "loading an account", "0.12"},
         {[&] { select("A"); }, "loading another", "55.00"},
         {[&] { clickEntry("01/31/2008"); }, "choosing an older entry", "50.00"},
-        {[&] { click(w.BtnDetailAdd); }, "adding (price and shares of the latest)", "55.00"},
+        {[&] { click(entries(w).BtnDetailAdd); }, "adding (price and shares of the latest)",
+         "55.00"},
         {[&] { clickEntry("01/31/2008"); }, "choosing it again", "50.00"},
-        {[&] { click(w.BtnEntriesNext); }, "browsing to the next account", "0.12"},
+        {[&] { click(entries(w).BtnEntriesNext); }, "browsing to the next account", "0.12"},
     };
     for (const auto& s : steps) {
         s.step();
-        EXPECT_EQ(w.EFValue->text(), s.value) << s.what;
-        EXPECT_FALSE(w.BtnDetailPost->isEnabled()) << s.what;
+        EXPECT_EQ(entries(w).EFValue->text(), s.value) << s.what;
+        EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled()) << s.what;
     }
 }
 
@@ -436,28 +440,29 @@ TEST_F(EntriesTest, NumberFieldsShowWhatWillBeStored) {
     w.ShowPage("Entries");
     // Keystrokes the pictures have no room for are refused as they are typed: the tenth
     // whole digit and the sixth decimal of the shares, the fee's third decimal.
-    type(w.EFADShares, "1,234,567,890.123456");
-    EXPECT_EQ(w.EFADShares->text(), "1,234,567,89.12345");
-    type(w.EFADFee, "12.345");
-    EXPECT_EQ(w.EFADFee->text(), "12.34");
-    EXPECT_EQ(w.EFADShares->text(), "123,456,789.12345") << "left, it shows in its picture";
-    type(w.EFADPrice, "1234");
-    type(w.EFADFee, "12.345");
-    EXPECT_EQ(w.EFADPrice->text(), "1,234.00000") << "grouped as the grid groups it";
-    EXPECT_EQ(w.EFValue->text(), "152,345,677,778.34");
+    type(entries(w).EFADShares, "1,234,567,890.123456");
+    EXPECT_EQ(entries(w).EFADShares->text(), "1,234,567,89.12345");
+    type(entries(w).EFADFee, "12.345");
+    EXPECT_EQ(entries(w).EFADFee->text(), "12.34");
+    EXPECT_EQ(entries(w).EFADShares->text(), "123,456,789.12345")
+        << "left, it shows in its picture";
+    type(entries(w).EFADPrice, "1234");
+    type(entries(w).EFADFee, "12.345");
+    EXPECT_EQ(entries(w).EFADPrice->text(), "1,234.00000") << "grouped as the grid groups it";
+    EXPECT_EQ(entries(w).EFValue->text(), "152,345,677,778.34");
 
-    click(w.BtnDetailPost);
+    click(entries(w).BtnDetailPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADShares"), 123456789.12345);
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 1234.0);
     EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 123400) << "the fee as shown, 12.34";
-    EXPECT_EQ(w.DetailModel->index(1, 3).data().toString(), w.EFADPrice->text());
-    EXPECT_EQ(w.DetailModel->index(1, 4).data().toString(), "123,456,789.12345");
+    EXPECT_EQ(entries(w).DetailModel->index(1, 3).data().toString(), entries(w).EFADPrice->text());
+    EXPECT_EQ(entries(w).DetailModel->index(1, 4).data().toString(), "123,456,789.12345");
 
     // A grouped field is read whole when it is saved again.
-    type(w.EFADFee, "1");
-    click(w.BtnDetailPost);
+    type(entries(w).EFADFee, "1");
+    click(entries(w).BtnDetailPost);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADShares"), 123456789.12345);
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 1234.0);
@@ -473,49 +478,49 @@ TEST_F(EntriesTest, PriceAndSharesTakeNineWholeDigitsAndEveryRefusedKeyIsNoted) 
         "Shares takes only digits, at most 9 before the decimal point and 5 after it.";
     const QString fee = "Fee takes only digits, at most 9 before the decimal point and 2 after it.";
     struct Case {
-        QLineEdit* TFormQuor::*field;
+        QLineEdit* EntriesPagePrivate::*field;
         const char* typed;
         const char* shown; // once the field is left
         double stored;
         QString note; // in the status line; empty when every key was taken
     } cases[] = {
-        {&TFormQuor::EFADShares, "2500000", "2,500,000.00000", 2500000, ""},
-        {&TFormQuor::EFADPrice, "123456789.5", "123,456,789.50000", 123456789.5, ""},
-        {&TFormQuor::EFADShares, "1234567890", "123,456,789.00000", 123456789, shares},
-        {&TFormQuor::EFADPrice, "1.234567", "1.23456", 1.23456, price},
-        {&TFormQuor::EFADShares, "7x", "7.00000", 7, shares},
-        {&TFormQuor::EFADFee, "12.345", "12.34", 12.34, fee},
+        {&EntriesPagePrivate::EFADShares, "2500000", "2,500,000.00000", 2500000, ""},
+        {&EntriesPagePrivate::EFADPrice, "123456789.5", "123,456,789.50000", 123456789.5, ""},
+        {&EntriesPagePrivate::EFADShares, "1234567890", "123,456,789.00000", 123456789, shares},
+        {&EntriesPagePrivate::EFADPrice, "1.234567", "1.23456", 1.23456, price},
+        {&EntriesPagePrivate::EFADShares, "7x", "7.00000", 7, shares},
+        {&EntriesPagePrivate::EFADFee, "12.345", "12.34", 12.34, fee},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        QLineEdit* edit = w.*c.field;
+        QLineEdit* edit = entries(w).*c.field;
         w.DisplayMessage(&w, QString(), false);
         type(edit, c.typed);
         EXPECT_EQ(w.PnlMessage->text(), c.note);
-        click(w.BtnDetailPost); // leaves the field and saves
+        click(entries(w).BtnDetailPost); // leaves the field and saves
         EXPECT_EQ(edit->text(), c.shown);
         EXPECT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join("|").toStdString();
-        const char* column = edit == w.EFADFee     ? "ADFee"
-                             : edit == w.EFADPrice ? "ADPrice"
-                                                   : "ADShares";
-        if (edit == w.EFADFee)
+        const char* column = edit == entries(w).EFADFee     ? "ADFee"
+                             : edit == entries(w).EFADPrice ? "ADPrice"
+                                                            : "ADShares";
+        if (edit == entries(w).EFADFee)
             EXPECT_EQ(w.state().Detail->asCurrencyUnits(column), std::llround(c.stored * 10000));
         else
             EXPECT_DOUBLE_EQ(w.state().Detail->asFloat(column), c.stored);
     }
     // The grid shows a balance in the millions whole.
-    type(w.EFADShares, "2500000");
-    click(w.BtnDetailPost);
-    EXPECT_EQ(w.DetailModel->index(1, 4).data().toString(), "2,500,000.00000");
+    type(entries(w).EFADShares, "2500000");
+    click(entries(w).BtnDetailPost);
+    EXPECT_EQ(entries(w).DetailModel->index(1, 4).data().toString(), "2,500,000.00000");
 }
 
 TEST_F(EntriesTest, SavingTheAccountKeepsAnEntryEditWhoseDateClashes) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    type(w.EFADShares, "6");
-    w.CalADDate->setSelectedDate(QDate(2008, 1, 31));
+    type(entries(w).EFADShares, "6");
+    entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
     w.ShowPage("Account Info.");
     type(accountEditor(w).EFAName, "Alpha Savings");
     click(accountEditor(w).BtnAcctInfoPost);
@@ -523,22 +528,23 @@ TEST_F(EntriesTest, SavingTheAccountKeepsAnEntryEditWhoseDateClashes) {
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Date \"01/31/2008\" already exists. Please choose a different date."}));
     EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries") << "the refused entry";
-    EXPECT_EQ(w.CalADDate->selectedDate(), QDate(2008, 1, 31));
-    EXPECT_TRUE(w.EFADShares->text().startsWith("6")) << w.EFADShares->text().toStdString();
-    EXPECT_TRUE(w.BtnDetailPost->isEnabled());
+    EXPECT_EQ(entries(w).CalADDate->selectedDate(), QDate(2008, 1, 31));
+    EXPECT_TRUE(entries(w).EFADShares->text().startsWith("6"))
+        << entries(w).EFADShares->text().toStdString();
+    EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled());
     EXPECT_EQ(accountEditor(w).EFAName->text(), "Alpha Savings");
     EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled()) << "the account edit waits too";
     EXPECT_EQ(value("A"), "55.00");
 
     // Moved to a free date, both go through.
-    w.CalADDate->setSelectedDate(QDate(2008, 3, 31));
+    entries(w).CalADDate->setSelectedDate(QDate(2008, 3, 31));
     click(accountEditor(w).BtnAcctInfoPost);
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "03/31/2008"}));
     EXPECT_EQ(value("A"), "66.00");
-    EXPECT_EQ(w.LblEntriesAcctName->text(), "Alpha Savings");
+    EXPECT_EQ(entries(w).LblEntriesAcctName->text(), "Alpha Savings");
     EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
-    EXPECT_FALSE(w.BtnDetailPost->isEnabled());
+    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
 }
 
 TEST_F(EntriesTest, DeletingAnEntrySavesAPendingAccountEditFirst) {
@@ -549,11 +555,11 @@ TEST_F(EntriesTest, DeletingAnEntrySavesAPendingAccountEditFirst) {
     w.ShowPage("Entries");
     clickEntry("01/31/2008");
     seams.dialogs->answers = {Answer::Yes};
-    click(w.BtnDetailDel);
+    click(entries(w).BtnDetailDel);
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm),
               QStringList({"Delete entry on 01/31/2008. Are you sure?"}));
     EXPECT_EQ(entryDates(), QStringList({"02/29/2008"})) << "the entry the user chose goes";
-    EXPECT_EQ(w.LblEntriesAcctName->text(), "Alpha Savings");
+    EXPECT_EQ(entries(w).LblEntriesAcctName->text(), "Alpha Savings");
     EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
 
     // An account edit that cannot be saved stops the delete and stays.
@@ -561,7 +567,7 @@ TEST_F(EntriesTest, DeletingAnEntrySavesAPendingAccountEditFirst) {
     type(accountEditor(w).EFACode, "B");
     w.ShowPage("Entries");
     seams.dialogs->answers = {Answer::Yes};
-    click(w.BtnDetailDel);
+    click(entries(w).BtnDetailDel);
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Account \"B\" already exists. Please choose a different code."}));
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm).size(), 1) << "no delete was asked";
@@ -596,8 +602,8 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
         {"a clashing entry date",
          [&] {
              w.ShowPage("Entries");
-             type(w.EFADPrice, "30");
-             w.CalADDate->setSelectedDate(QDate(2008, 1, 31));
+             type(entries(w).EFADPrice, "30");
+             entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
          },
          "Date \"01/31/2008\" already exists. Please choose a different date.",
          "Your change to the entry on 02/29/2008 of account \"A\" cannot be saved. Discard it "
@@ -629,7 +635,7 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
             EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({c.question}));
             EXPECT_TRUE(w.isVisible());
             EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled() ||
-                        w.BtnDetailPost->isEnabled())
+                        entries(w).BtnDetailPost->isEnabled())
                 << "the edit stays";
 
             seams.dialogs->answers = {Answer::Yes};
@@ -642,10 +648,10 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
             EXPECT_EQ(w.state().Detail->asFloat("ADPrice"), 11.0);
             EXPECT_EQ(accountEditor(w).EFACode->text(), "A");
             EXPECT_EQ(accountEditor(w).EFAOpenDate->text(), "");
-            EXPECT_EQ(w.EFADPrice->text(), "11.00000");
-            EXPECT_EQ(w.CalADDate->selectedDate(), QDate(2008, 2, 29));
+            EXPECT_EQ(entries(w).EFADPrice->text(), "11.00000");
+            EXPECT_EQ(entries(w).CalADDate->selectedDate(), QDate(2008, 2, 29));
             EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
-            EXPECT_FALSE(w.BtnDetailPost->isEnabled());
+            EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
         }
     }
 }
@@ -671,7 +677,7 @@ TEST_F(EntriesTest, TheCalendarsMonthAndYearStandOutFromTheirBar) {
     w.resize(1200, 800);
     select("A");
     w.ShowPage("Entries");
-    auto* bar = w.CalADDate->findChild<QWidget*>("qt_calendar_navigationbar");
+    auto* bar = entries(w).CalADDate->findChild<QWidget*>("qt_calendar_navigationbar");
     ASSERT_NE(bar, nullptr);
     const QImage img = bar->grab().toImage();
     // The bar's own colour is the commonest; the heading's ink is what differs most from it.

@@ -113,7 +113,7 @@ TEST_F(StartupTest, TheChartOptionsStartInTheirDefaultState) {
     EXPECT_TRUE(w.BGChartPrintDirLandscape->down());
     EXPECT_FALSE(w.BGChartPrintDirPortrait->down());
     EXPECT_EQ(w.EFChartPieRotation->text(), "0");
-    EXPECT_EQ(w.RGEntriesIncrBy->itemIndex(), 2);
+    EXPECT_EQ(entries(w).RGEntriesIncrBy->itemIndex(), 2);
     EXPECT_TRUE(w.ChartKind.isEmpty());
     EXPECT_FALSE(w.ChartTableCreated);
     EXPECT_FALSE(w.ChartCurrent->isVisible());
@@ -506,7 +506,7 @@ TEST_F(StartupTest, EveryControlCarriesAHintOrAName) {
                                          w.SpnChartPieRotationLeft,
                                          w.BtnChartPrint,
                                          w.LBCharts,
-                                         w.RGEntriesIncrBy};
+                                         entries(w).RGEntriesIncrBy};
     for (QWidget* c : controls) {
         EXPECT_FALSE(c->accessibleName().isEmpty()) << c->objectName().toStdString();
         EXPECT_FALSE(c->statusTip().isEmpty()) << c->accessibleName().toStdString();

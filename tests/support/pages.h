@@ -8,6 +8,8 @@
 #include "app/tformquor.h"
 #include "backup/data_menu.h"
 #include "backup/data_menu_p.h"
+#include "entries/entries_page.h"
+#include "entries/entries_page_p.h"
 #include "update/update_notice.h"
 #include "update/update_notice_p.h"
 
@@ -25,6 +27,10 @@ inline AccountEditorPrivate& accountEditor(TFormQuor& w) {
 
 inline DataMenuPrivate& dataMenu(TFormQuor& w) {
     return w.dataMenu().d();
+}
+
+inline EntriesPagePrivate& entries(TFormQuor& w) {
+    return w.entries().d();
 }
 
 } // namespace quor::test
