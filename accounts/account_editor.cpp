@@ -2,8 +2,9 @@
 // delete with its cascade, browsing, and the web links.
 
 #include "accounts/account_rules.h"
-#include "ui/binding.h"
 #include "app/tformquor.h"
+#include "catalogue/custom_charts_page.h"
+#include "ui/binding.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,29 +72,6 @@ void TFormQuor::BtnAcctAddClick(QObject* sender) {
     CalcValue();
 }
 
-void TFormQuor::RewriteChartCodeLists(const std::function<QString(const QString&)>& rewrite) {
-    for (state_.Charts->first(); !state_.Charts->eof(); state_.Charts->next()) {
-        const QString before = state_.Charts->asString(QStringLiteral("CuCode"));
-        const QString after = rewrite(before);
-        if (after == before)
-            continue;
-        state_.Charts->edit();
-        state_.Charts->setValue(QStringLiteral("CuCode"), after);
-        state_.Charts->post();
-    }
-}
-
-void TFormQuor::RefreshCustomChartList() {
-    if (state_.ChartsC->isEmpty())
-        return;
-    const QString internal = state_.ChartsC->asString(QStringLiteral("CuInternal"));
-    const QString name = state_.ChartsC->asString(QStringLiteral("CuName"));
-    state_.ChartsC->close();
-    state_.ChartsC->open();
-    state_.ChartsC->findKey({internal, name});
-    DBGChartsCRowChanged(this);
-}
-
 void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
     // A save the user asked for shows the editor; one made on the way to another account shows
     // it only when the save is refused.
@@ -137,7 +115,7 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
     if (!SavePendingEntry())
         return;
     // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
-    if (renamed && !SavePendingCustomChart())
+    if (renamed && !customCharts_->savePending())
         return;
     if (renamed)
         HideCharts();
@@ -150,7 +128,7 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
                          {newCode, oldCode});
             state_.Qy1->execSQL();
             state_.Qy1->close();
-            RewriteChartCodeLists(
+            customCharts_->RewriteChartCodeLists(
                 [&](const QString& memo) { return RenameInCodeList(memo, oldCode, newCode); });
             // After a code change the code list sorts what it loads for the rest of the run.
             LBCode->setSortingEnabled(true);
@@ -159,7 +137,7 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
         t.commit();
     }
     if (renamed)
-        RefreshCustomChartList();
+        customCharts_->RefreshCustomChartList();
 
     state_.CurrentAccountCode = state_.AcctsTab->asString(QStringLiteral("ACode"));
     AccountsSortAscending = !AccountsSortAscending;
@@ -181,7 +159,7 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
                 QStringLiteral("\". Are you sure?")) != Answer::Yes)
         return;
     // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
-    if (!SavePendingCustomChart())
+    if (!customCharts_->savePending())
         return;
     // The account being deleted takes its pending edits, and those of its entries, with it.
     state_.AcctsTab->cancel();
@@ -200,14 +178,14 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
         state_.Qy1->execSQL();
         state_.Qy1->close();
         const bool sorted = LBCode->isSortingEnabled();
-        RewriteChartCodeLists(
+        customCharts_->RewriteChartCodeLists(
             [&](const QString& memo) { return RemoveFromCodeList(memo, code, sorted); });
         AccountEventsEnabled = false;
         if (state_.AcctsTab->locate(QStringLiteral("ACode"), code))
             state_.AcctsTab->remove();
         t.commit();
     }
-    RefreshCustomChartList();
+    customCharts_->RefreshCustomChartList();
 
     if (state_.AcctsTab->isEmpty()) {
         state_.CurrentAccountCode.clear();

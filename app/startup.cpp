@@ -2,6 +2,7 @@
 // its initial state.
 
 #include "app/tformquor.h"
+#include "catalogue/custom_charts_page.h"
 
 #include "store/controltable.h"
 #include "store/datafolder.h"
@@ -185,7 +186,7 @@ void TFormQuor::RunStartupSequence() {
         ShowError(e.text());
     }
     DBGAccts->setFocus();
-    DBGChartsCRowChanged(this);
+    customCharts_->DBGChartsCRowChanged(this);
     state_.FirstActivation = false;
     ReportAutoBackupFailure();
 

@@ -1,6 +1,7 @@
 #include "app/tformquor.h"
 
 #include "app/formabout.h"
+#include "catalogue/custom_charts_page.h"
 #include "core/routines.h"
 #include "update/update_notice.h"
 
@@ -121,7 +122,8 @@ void TFormQuor::BuildNotebook() {
     BuildAccountInfoPage(PageAccountInfo);
     BuildEntriesPage(PageEntries);
     BuildChartsPage(PageCharts);
-    BuildCustomChartsPage(PageCustomCharts);
+    customCharts_ = new CustomChartsPage(state_, *this, NBQuor, PageCustomCharts);
+    BuildChartList();
 
     PnlMessage = new QLabel(central);
     PnlMessage->setObjectName(QStringLiteral("PnlMessage"));
@@ -194,7 +196,7 @@ void TFormQuor::SetMenuEntries() {
 }
 
 bool TFormQuor::SavePendingEdits() {
-    return SavePendingAccountEdit() && SavePendingEntry() && SavePendingCustomChart();
+    return SavePendingAccountEdit() && SavePendingEntry() && customCharts_->savePending();
 }
 
 bool TFormQuor::SaveBeforeEnding() {
@@ -227,12 +229,9 @@ bool TFormQuor::SaveBeforeEnding() {
     if (!saveOrDiscard([this] { return SavePendingAccountEdit(); }, account,
                        [this] { DiscardAccountEdit(); }))
         return false;
-    return saveOrDiscard([this] { return SavePendingCustomChart(); },
-                         QStringLiteral("the chart \"") + EFCuName->text() + QLatin1Char('"'),
-                         [this] {
-                             state_.ChartsC->cancel();
-                             setSaveButtonState(BtnCustomSave, false);
-                         });
+    return saveOrDiscard([this] { return customCharts_->savePending(); },
+                         customCharts_->pendingEditName(),
+                         [this] { customCharts_->discardPending(); });
 }
 
 void TFormQuor::Exit1Click() {

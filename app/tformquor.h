@@ -28,7 +28,7 @@ class QWidget;
 namespace quor {
 class AccountListModel;
 class ChartWidget;
-struct CustomChartsState;
+class CustomChartsPage;
 class FieldBinder;
 class FtpClient;
 class UpdateNoticePage;
@@ -143,7 +143,7 @@ public:
     // ---- Charts (charts/) ------------------------------------------------------------------
     // Builds the chart request prepared by the chart list or the custom chart editor and shows it.
     void ShowChart(QObject* sender);
-    void HideCharts();
+    void HideCharts() override;
     void RedrawChart(QObject* sender);
     void Chart3D(QObject* sender);
     // Turns the pie angle one degree (0 to 360 inclusive, wrapping); a shown pie follows at once.
@@ -157,24 +157,15 @@ public:
     // Shows the current account's line chart over the span of its entries.
     void BtnEntriesChartClick(QObject* sender);
 
-    // ---- Chart list and custom charts (catalogue/) -----------------------------------------
+    // ---- Chart list (catalogue/) -----------------------------------------------------------
     void LBChartsClick(QObject* sender);
-    void DBGChartsCRowChanged(QObject* sender);
-    void BtnCustomAddClick(QObject* sender);
-    void BtnCustomDelClick(QObject* sender);
-    void CustomFieldChange(QObject* sender);
-    void BtnCuCodeAddClick(QObject* sender);
-    void BtnCuCodeDelClick(QObject* sender);
-    void BtnCuCodeAddCatClick(QObject* sender);
-    void BtnCuCodeDelCatClick(QObject* sender);
-    void BtnCustomSaveClick(QObject* sender);
-    void BtnCustomChartClick(QObject* sender);
-    // Saves the custom chart's unsaved changes through the save's rules before another chart
-    // becomes current or the program ends; false when the store refused them (the edit stays).
-    bool SavePendingCustomChart();
+    // Draws a custom chart of the "Custom Charts" page from the chart row with `key`.
+    void ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
+                         const QVariantList& key) override;
 
     // ---- Pages --------------------------------------------------------------------------
     quor::UpdateNoticePage& updateNotice() { return *notice_; }
+    quor::CustomChartsPage& customCharts() { return *customCharts_; }
 
     // ---- Shared variables ------------------------------------------------------------------
     QString AccountsSortField;
@@ -267,19 +258,6 @@ public:
 
     // Custom Charts page
     QWidget* PageCustomCharts = nullptr;
-    QTableView* DBGChartsC = nullptr;
-    quor::TableModel* ChartsCModel = nullptr;
-    quor::ShapeButton *BtnCustomAdd = nullptr, *BtnCustomDel = nullptr;
-    QWidget* PnlCustomChart = nullptr;
-    QLineEdit *EFCuName = nullptr, *EFCuTitle = nullptr;
-    quor::RadioGroup *RGCuType = nullptr, *RGCuLegend = nullptr, *RGCuGainLoss = nullptr;
-    QComboBox* LUAcct = nullptr;
-    quor::ShapeButton *BtnCuCodeAdd = nullptr, *BtnCuCodeDel = nullptr;
-    QWidget* PnlChartByCat = nullptr;
-    quor::ShapeButton *BtnCuCodeAddCat = nullptr, *BtnCuCodeDelCat = nullptr;
-    QListWidget* LBCuCode = nullptr;
-    quor::ShapeButton* BtnCustomSave = nullptr;
-    QPushButton* BtnCustomChart = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -297,7 +275,6 @@ private:
     void BuildAccountInfoPage(QWidget* page);
     void BuildEntriesPage(QWidget* page);
     void BuildChartsPage(QWidget* page);
-    void BuildCustomChartsPage(QWidget* page);
     void RunStartupSequence();
     void EndProgram();
     // Closes the window and ends the program once SaveBeforeEnding agreed to it.
@@ -312,21 +289,16 @@ private:
     // The list has a current row (an account is highlighted).
     bool AccountListed() const;
     void BrowseAccounts(QObject* sender, bool forward);
-    void RewriteChartCodeLists(const std::function<QString(const QString&)>& rewrite);
-    void RefreshCustomChartList();
 
     void BuildChartList();
-    void SyncCustomChartGrid();
-    void FillAccountPicker();
-    void SaveCustomChart();
 
     void SyncDetailGrid();
     void ShowEntryDate();
     // EFValue from the price and shares the panel shows, without marking the entry changed.
     void ShowEntryValue();
 
-    // The custom chart editor's own state (catalogue/custom_charts_p.h).
-    std::shared_ptr<quor::CustomChartsState> custom_;
+    // A navigation key is being handled by the chart list: its row change draws the chart.
+    bool chartListKey_ = false;
     quor::FieldBinder* AcctBinder = nullptr;
     quor::FieldBinder* DetailBinder = nullptr;
     bool syncingDetailGrid_ = false;
@@ -339,4 +311,5 @@ private:
     bool endingChecked_ = false;
     bool endBackupDone_ = false;
     quor::UpdateNoticePage* notice_ = nullptr;
+    quor::CustomChartsPage* customCharts_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "backup/import_dialog.h"
 #include "backup/transfer.h"
 #include "backup/transfer_target.h"
+#include "catalogue/custom_charts_page.h"
 #include "store/datafolder.h"
 
 #include <QAction>
@@ -154,7 +155,7 @@ void TFormQuor::ReloadAfterRestore() {
         if (state_.QyAccts->active() && !state_.QyAccts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode))
             state_.QyAccts->first();
         DBGAcctsRowChanged(this);
-        DBGChartsCRowChanged(this);
+        customCharts_->DBGChartsCRowChanged(this);
         CalcValue();
     });
 }

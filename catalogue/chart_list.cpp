@@ -4,10 +4,10 @@
 // was deleted is made again with its first defaults.
 
 #include "app/tformquor.h"
-#include "ui/widgets.h"
 #include "catalogue/chart_rules.h"
-#include "catalogue/custom_charts_p.h"
+#include "catalogue/custom_charts_page.h"
 #include "store/schema.h"
+#include "ui/widgets.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -20,8 +20,8 @@ namespace {
 // Lets the chart list's own key handling move the row, and marks that move as the user's.
 class ChartListKeys : public QObject {
 public:
-    ChartListKeys(TFormQuor* form, CustomChartsState* state)
-        : QObject(form), form_(form), state_(state) {}
+    ChartListKeys(TFormQuor* form, bool* chartListKey)
+        : QObject(form), form_(form), chartListKey_(chartListKey) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
@@ -31,16 +31,16 @@ protected:
                 form_->RunGuarded([this] { form_->LBChartsClick(form_->LBCharts); });
                 return true;
             }
-            state_->chartListKey = true;
+            *chartListKey_ = true;
         } else if (e->type() == QEvent::KeyRelease || e->type() == QEvent::FocusOut) {
-            state_->chartListKey = false;
+            *chartListKey_ = false;
         }
         return QObject::eventFilter(watched, e);
     }
 
 private:
     TFormQuor* form_;
-    CustomChartsState* state_;
+    bool* chartListKey_;
 };
 
 } // namespace
@@ -49,11 +49,11 @@ void TFormQuor::BuildChartList() {
     for (const CatalogueEntry& e : CatalogueEntries())
         LBCharts->addItem(e.entry);
     LBCharts->setSelectionMode(QAbstractItemView::SingleSelection);
-    LBCharts->installEventFilter(new ChartListKeys(this, custom_.get()));
+    LBCharts->installEventFilter(new ChartListKeys(this, &chartListKey_));
     connect(LBCharts, &QListWidget::itemClicked, this,
             [this] { RunGuarded([this] { LBChartsClick(LBCharts); }); });
     connect(LBCharts, &QListWidget::currentRowChanged, this, [this] {
-        if (custom_->chartListKey)
+        if (chartListKey_)
             RunGuarded([this] { LBChartsClick(LBCharts); });
     });
 }
@@ -96,9 +96,9 @@ void TFormQuor::LBChartsClick(QObject* sender) {
                 state_.ChartsC->close();
                 state_.ChartsC->open();
                 state_.ChartsC->first();
-                DBGChartsCRowChanged(this);
+                customCharts_->DBGChartsCRowChanged(this);
             } else {
-                SyncCustomChartGrid();
+                customCharts_->SyncCustomChartGrid();
             }
             if (!state_.Charts->findKey({QStringLiteral("$"), entry->rowName}))
                 return;
@@ -134,5 +134,18 @@ void TFormQuor::LBChartsClick(QObject* sender) {
         }
         state_.Charts->post();
     }
+    ShowChart(sender);
+}
+
+void TFormQuor::ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
+                                const QVariantList& key) {
+    ChartKind = kind;
+    LBCode->clear();
+    LBCode->addItems(codes);
+    if (!state_.Charts->findKey(key))
+        return;
+    // The chart list's highlight would name another chart than the one shown.
+    LBCharts->clearSelection();
+    LBCharts->setCurrentRow(-1);
     ShowChart(sender);
 }

@@ -2,6 +2,7 @@
 // draws what it left in quortemp; the option handlers, HideCharts and the pie spinner.
 
 #include "app/tformquor.h"
+#include "catalogue/custom_charts_page.h"
 #include "charts/chartbuild.h"
 #include "charts/chartidentity.h"
 #include "charts/chartwidget.h"
@@ -254,7 +255,7 @@ void TFormQuor::RedrawChart(QObject* sender) {
     if (ChartKind.isEmpty())
         return;
     if (ChartKind.startsWith(QLatin1String("Work")))
-        BtnCustomChartClick(sender);
+        customCharts_->BtnCustomChartClick(sender);
     else
         LBChartsClick(sender);
 }

@@ -6,6 +6,8 @@
 #include "core/seams.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 class QObject;
@@ -62,6 +64,12 @@ public:
     virtual bool SaveBeforeEnding() = 0;
     // Closes the window and ends the program once SaveBeforeEnding agreed to it.
     virtual void CloseAfterEndingChecks() = 0;
+
+    // Hides the charts shown and drops their data: what they were built from changed.
+    virtual void HideCharts() = 0;
+    // Draws a custom chart: `kind` over the account `codes`, from the chart row with `key`.
+    virtual void ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
+                                 const QVariantList& key) = 0;
 };
 
 } // namespace quor

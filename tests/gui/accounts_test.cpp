@@ -1,5 +1,6 @@
 #include "accounts/account_list_model.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -690,5 +691,6 @@ TEST_F(AccountsTest, TheWindowFontReachesEveryControlThatSetsNone) {
         ++checked;
     }
     EXPECT_GT(checked, 0);
-    EXPECT_EQ(w.DBGChartsC->font().family(), font.family()) << "a grid inside the notebook";
+    EXPECT_EQ(customCharts(w).DBGChartsC->font().family(), font.family())
+        << "a grid inside the notebook";
 }

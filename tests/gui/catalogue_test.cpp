@@ -1,8 +1,9 @@
 // The chart list on the "Charts" page and the "Custom Charts" page, driven through the window.
 
-#include "ui/tablemodel.h"
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
+#include "ui/tablemodel.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -131,42 +132,46 @@ protected:
     // ---- the custom chart grid and editor --------------------------------------------------
     QStringList gridNames() {
         QStringList out;
-        for (int r = 0; r < form->ChartsCModel->rowCount(); ++r)
-            out << form->ChartsCModel->index(r, 0).data().toString();
+        for (int r = 0; r < customCharts(*form).ChartsCModel->rowCount(); ++r)
+            out << customCharts(*form).ChartsCModel->index(r, 0).data().toString();
         return out;
     }
     QString gridCurrent() {
-        const QModelIndex i = form->DBGChartsC->currentIndex();
-        return i.isValid() ? form->ChartsCModel->index(i.row(), 0).data().toString() : QString();
+        const QModelIndex i = customCharts(*form).DBGChartsC->currentIndex();
+        return i.isValid() ? customCharts(*form).ChartsCModel->index(i.row(), 0).data().toString()
+                           : QString();
     }
     void clickChart(const QString& name) {
         form->ShowPage("Custom Charts");
         const int row = static_cast<int>(gridNames().indexOf(name));
         ASSERT_GE(row, 0) << name.toStdString();
-        const QRect r = form->DBGChartsC->visualRect(form->ChartsCModel->index(row, 0));
-        QTest::mouseClick(form->DBGChartsC->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = customCharts(*form).DBGChartsC->visualRect(
+            customCharts(*form).ChartsCModel->index(row, 0));
+        QTest::mouseClick(customCharts(*form).DBGChartsC->viewport(), Qt::LeftButton, {},
+                          r.center());
     }
     QStringList editorCodes() {
         QStringList out;
-        for (int i = 0; i < form->LBCuCode->count(); ++i)
-            out << form->LBCuCode->item(i)->text();
+        for (int i = 0; i < customCharts(*form).LBCuCode->count(); ++i)
+            out << customCharts(*form).LBCuCode->item(i)->text();
         return out;
     }
     void pick(const QString& code) {
-        const int i =
-            form->LUAcct->findData(code, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int i = customCharts(*form).LUAcct->findData(
+            code, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
         ASSERT_GE(i, 0) << code.toStdString();
-        form->LUAcct->setCurrentIndex(i);
+        customCharts(*form).LUAcct->setCurrentIndex(i);
     }
     void addCode(const QString& code) {
         pick(code);
-        click(form->BtnCuCodeAdd);
+        click(customCharts(*form).BtnCuCodeAdd);
     }
     void highlightCode(const QString& code) {
-        const QList<QListWidgetItem*> items = form->LBCuCode->findItems(code, Qt::MatchExactly);
+        const QList<QListWidgetItem*> items =
+            customCharts(*form).LBCuCode->findItems(code, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << code.toStdString();
-        QTest::mouseClick(form->LBCuCode->viewport(), Qt::LeftButton, {},
-                          form->LBCuCode->visualItemRect(items.first()).center());
+        QTest::mouseClick(customCharts(*form).LBCuCode->viewport(), Qt::LeftButton, {},
+                          customCharts(*form).LBCuCode->visualItemRect(items.first()).center());
     }
     void type(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -306,14 +311,14 @@ TEST_F(CatalogueTest, AMissingBuiltInRowIsMadeAgainWithItsDefaultsAndDrawn) {
     TFormQuor& w = startWithAccounts();
     // One built-in row edited and deleted, another renamed, in the custom chart editor.
     clickChart("Gain/Loss All Accounts");
-    choose(w.RGCuType, 1);
+    choose(customCharts(w).RGCuType, 1);
     addCode("D");
-    click(w.BtnCustomSave);
+    click(customCharts(w).BtnCustomSave);
     seams.dialogs->answers = {Answer::Yes};
-    click(w.BtnCustomDel);
+    click(customCharts(w).BtnCustomDel);
     clickChart("Overall Line");
-    type(w.EFCuName, "Overall Mine");
-    click(w.BtnCustomSave);
+    type(customCharts(w).EFCuName, "Overall Mine");
+    click(customCharts(w).BtnCustomSave);
     ASSERT_EQ(stored("CuName", "$", "Overall Mine"), "Overall Mine");
     ASSERT_EQ(stored("CuName", "$", "Gain/Loss All Accounts"), "<no row>");
 
@@ -347,15 +352,15 @@ TEST_F(CatalogueTest, ABuiltInRowIsMadeAgainWhenEveryChartRowWasDeleted) {
     while (!gridNames().isEmpty()) {
         clickChart(gridNames().first());
         seams.dialogs->answers = {Answer::Yes};
-        click(w.BtnCustomDel);
+        click(customCharts(w).BtnCustomDel);
     }
-    ASSERT_TRUE(w.PnlCustomChart->isHidden());
+    ASSERT_TRUE(customCharts(w).PnlCustomChart->isHidden());
     clickEntry("All Accounts (Pie)");
     expectDrawn(true, "pie");
     EXPECT_EQ(gridNames(), QStringList{"All Accounts Pie"});
     w.ShowPage("Custom Charts");
-    EXPECT_FALSE(w.PnlCustomChart->isHidden());
-    EXPECT_EQ(w.EFCuName->text(), "All Accounts Pie");
+    EXPECT_FALSE(customCharts(w).PnlCustomChart->isHidden());
+    EXPECT_EQ(customCharts(w).EFCuName->text(), "All Accounts Pie");
 }
 
 // ---- Pending edits and the paths that draw ---------------------------------------------------
@@ -424,7 +429,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         {"custom Show Chart",
          [&] {
              w.ShowPage("Custom Charts");
-             click(w.BtnCustomChart);
+             click(customCharts(w).BtnCustomChart);
          }},
         {"entries chart",
          [&] {
@@ -454,7 +459,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         {"chart the store refuses",
          [&] {
              clickChart("Mine");
-             type(w.EFCuTitle, "no");
+             type(customCharts(w).EFCuTitle, "no");
          },
          "The chart cannot be stored."},
     };
@@ -484,7 +489,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         else if (QString(r.name).startsWith("account"))
             type(w.EFACode, "D");
         else
-            type(w.EFCuTitle, "yes");
+            type(customCharts(w).EFCuTitle, "yes");
         clickEntry("Current Account (Line)");
         expectDrawn(false, QString(r.name) + " mended");
     }
@@ -506,7 +511,7 @@ TEST_F(CatalogueTest, TheNormalCursorIsBackBeforeEveryChartMessage) {
         {"custom Show Chart",
          [&] {
              w.ShowPage("Custom Charts");
-             click(w.BtnCustomChart);
+             click(customCharts(w).BtnCustomChart);
          }},
     };
     for (const Case& c : cases) {
@@ -562,7 +567,7 @@ TEST_F(CatalogueTest, TheListIsHighlightedOnlyWhileItsChartIsTheOneShown) {
     EXPECT_EQ(highlighted(), "All Accounts (Stacked)");
 
     clickChart("Mine");
-    click(w.BtnCustomChart);
+    click(customCharts(w).BtnCustomChart);
     expectDrawn(false, "custom");
     EXPECT_EQ(highlighted(), "");
     // An option change redraws the custom chart, still with nothing highlighted.
@@ -656,22 +661,22 @@ TEST_F(CatalogueTest, TheGridListsCustomRowsFirstThenTheBuiltInOnes) {
     EXPECT_EQ(gridNames(), QStringList({"Mine", "Zoë", "All Accounts", "All Accounts Line",
                                         "All Accounts Pie", "Current Account", "Current Category",
                                         "Gain/Loss All Accounts", "Overall Line"}));
-    EXPECT_EQ(w.ChartsCModel->headerData(0, Qt::Horizontal, Qt::DisplayRole), "Name");
-    EXPECT_EQ(w.ChartsCModel->headerData(1, Qt::Horizontal, Qt::DisplayRole), "Type");
-    EXPECT_EQ(w.ChartsCModel->index(1, 1).data().toString(), "P");
+    EXPECT_EQ(customCharts(w).ChartsCModel->headerData(0, Qt::Horizontal, Qt::DisplayRole), "Name");
+    EXPECT_EQ(customCharts(w).ChartsCModel->headerData(1, Qt::Horizontal, Qt::DisplayRole), "Type");
+    EXPECT_EQ(customCharts(w).ChartsCModel->index(1, 1).data().toString(), "P");
     // Start-up shows the first row, its codes in the list's case-blind order, nothing to save.
-    EXPECT_TRUE(w.PnlCustomChart->isVisibleTo(w.PageCustomCharts));
+    EXPECT_TRUE(customCharts(w).PnlCustomChart->isVisibleTo(w.PageCustomCharts));
     EXPECT_EQ(gridCurrent(), "Mine");
-    EXPECT_EQ(w.EFCuName->text(), "Mine");
+    EXPECT_EQ(customCharts(w).EFCuName->text(), "Mine");
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q"}));
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
-    EXPECT_EQ(w.BtnCustomSave->shownColour(), QColor(192, 192, 192));
-    EXPECT_EQ(w.EFCuName->maxLength(), 25);
-    EXPECT_EQ(w.EFCuTitle->maxLength(), 50);
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+    EXPECT_EQ(customCharts(w).BtnCustomSave->shownColour(), QColor(192, 192, 192));
+    EXPECT_EQ(customCharts(w).EFCuName->maxLength(), 25);
+    EXPECT_EQ(customCharts(w).EFCuTitle->maxLength(), 50);
 
     clickChart("Zoë");
-    EXPECT_EQ(w.EFCuName->text(), "Zoë");
-    EXPECT_EQ(w.RGCuType->itemIndex(), 2);
+    EXPECT_EQ(customCharts(w).EFCuName->text(), "Zoë");
+    EXPECT_EQ(customCharts(w).RGCuType->itemIndex(), 2);
     EXPECT_EQ(editorCodes(), QStringList({"C"}));
 }
 
@@ -679,28 +684,28 @@ TEST_F(CatalogueTest, NewChartsTakeTheFirstFreeNameWithTheirDefaults) {
     TFormQuor& w = startWithAccounts();
     w.ShowPage("Custom Charts");
     for (const char* expected : {"New Chart", "New Chart 1", "New Chart 2"}) {
-        click(w.BtnCustomAdd);
+        click(customCharts(w).BtnCustomAdd);
         EXPECT_EQ(gridCurrent(), expected);
-        EXPECT_EQ(w.EFCuName->text(), expected);
+        EXPECT_EQ(customCharts(w).EFCuName->text(), expected);
         EXPECT_EQ(folders.column("select CuType || '|' || CuLegend || '|' || CuGainLoss || '|' || "
                                  "ifnull(CuTitle, '') || '|' || ifnull(CuCode, '') from Charts "
                                  "where CuInternal = '' and CuName = ?",
                                  {expected}),
                   QStringList({"L|0|0||"}));
     }
-    EXPECT_EQ(w.EFCuTitle->text(), "");
-    EXPECT_EQ(w.RGCuType->itemIndex(), 1);
-    EXPECT_EQ(w.RGCuLegend->itemIndex(), 0);
-    EXPECT_EQ(w.RGCuGainLoss->itemIndex(), 0);
-    EXPECT_EQ(w.LBCuCode->count(), 0);
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "");
+    EXPECT_EQ(customCharts(w).RGCuType->itemIndex(), 1);
+    EXPECT_EQ(customCharts(w).RGCuLegend->itemIndex(), 0);
+    EXPECT_EQ(customCharts(w).RGCuGainLoss->itemIndex(), 0);
+    EXPECT_EQ(customCharts(w).LBCuCode->count(), 0);
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
 
     clickChart("New Chart 1");
     seams.dialogs->answers = {Answer::Yes};
-    click(w.BtnCustomDel);
+    click(customCharts(w).BtnCustomDel);
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({"Delete \"New Chart 1\"?"}));
     EXPECT_FALSE(gridNames().contains("New Chart 1"));
-    click(w.BtnCustomAdd);
+    click(customCharts(w).BtnCustomAdd);
     EXPECT_EQ(gridCurrent(), "New Chart 1");
 }
 
@@ -709,7 +714,7 @@ TEST_F(CatalogueTest, OnlyYesDeletesAndDeletingTheLastRowHidesTheEditor) {
     clickChart("Mine");
     for (Answer a : {Answer::No, Answer::Cancel}) {
         seams.dialogs->answers = {a};
-        click(w.BtnCustomDel);
+        click(customCharts(w).BtnCustomDel);
         EXPECT_EQ(stored("CuName", "", "Mine"), "Mine");
         EXPECT_EQ(gridCurrent(), "Mine");
     }
@@ -717,16 +722,16 @@ TEST_F(CatalogueTest, OnlyYesDeletesAndDeletingTheLastRowHidesTheEditor) {
     while (!gridNames().isEmpty()) {
         const QString name = gridCurrent();
         seams.dialogs->answers = {Answer::Yes};
-        click(w.BtnCustomDel);
+        click(customCharts(w).BtnCustomDel);
         ASSERT_FALSE(gridNames().contains(name)) << name.toStdString();
         if (!gridNames().isEmpty()) {
-            EXPECT_EQ(w.EFCuName->text(), gridCurrent()) << "the next row is shown";
+            EXPECT_EQ(customCharts(w).EFCuName->text(), gridCurrent()) << "the next row is shown";
         }
     }
     EXPECT_EQ(folders.column("select count(*) from Charts"), QStringList({"0"}));
-    EXPECT_FALSE(w.PnlCustomChart->isVisibleTo(w.PageCustomCharts));
+    EXPECT_FALSE(customCharts(w).PnlCustomChart->isVisibleTo(w.PageCustomCharts));
     const size_t asked = seams.dialogs->boxes.size();
-    click(w.BtnCustomDel); // nothing left: no question
+    click(customCharts(w).BtnCustomDel); // nothing left: no question
     EXPECT_EQ(seams.dialogs->boxes.size(), asked);
 }
 
@@ -746,20 +751,21 @@ TEST_F(CatalogueTest, SaveMakesARenamedChartsNameFreeAmongItsKind) {
     };
     for (const Case& c : cases) {
         clickChart(c.from);
-        type(w.EFCuName, c.typed);
-        EXPECT_TRUE(w.BtnCustomSave->isEnabled());
-        EXPECT_EQ(w.BtnCustomSave->shownColour(), QColor(255, 0, 255));
-        click(c.byShowChart ? static_cast<QAbstractButton*>(w.BtnCustomChart) : w.BtnCustomSave);
+        type(customCharts(w).EFCuName, c.typed);
+        EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
+        EXPECT_EQ(customCharts(w).BtnCustomSave->shownColour(), QColor(255, 0, 255));
+        click(c.byShowChart ? static_cast<QAbstractButton*>(customCharts(w).BtnCustomChart)
+                            : customCharts(w).BtnCustomSave);
         EXPECT_EQ(stored("CuName", "", c.storedAs), c.storedAs) << c.typed;
         EXPECT_EQ(stored("CuCode", "", c.storedAs), "C\r\n") << c.typed;
-        EXPECT_EQ(w.EFCuName->text(), c.storedAs);
+        EXPECT_EQ(customCharts(w).EFCuName->text(), c.storedAs);
         EXPECT_EQ(gridCurrent(), c.storedAs);
-        EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+        EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
     }
     // A name shared with a built-in row is kept when it is not changed.
     clickChart("Overall Line");
-    type(w.EFCuTitle, "Mine; 100%");
-    click(w.BtnCustomSave);
+    type(customCharts(w).EFCuTitle, "Mine; 100%");
+    click(customCharts(w).BtnCustomSave);
     EXPECT_EQ(stored("CuTitle", "", "Overall Line"), "Mine; 100%");
     EXPECT_EQ(folders.column("select count(*) from Charts where CuName = 'Overall Line'"),
               QStringList({"2"}));
@@ -772,26 +778,26 @@ TEST_F(CatalogueTest, ANameLongerThanTheFieldTakesIsShownWholeAndNeverRenamedByS
                                       custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
     // Named like two others, the free-name rule stores a name longer than the field takes.
     clickChart("Mine");
-    type(w.EFCuName, full);
-    click(w.BtnCustomSave);
+    type(customCharts(w).EFCuName, full);
+    click(customCharts(w).BtnCustomSave);
     const QString made = full + " 2";
     ASSERT_EQ(stored("CuCode", "", made), "C\r\n");
-    EXPECT_EQ(w.EFCuName->text(), made) << "shown whole after the save";
+    EXPECT_EQ(customCharts(w).EFCuName->text(), made) << "shown whole after the save";
 
     // Only the title changes, saved by each way a save happens: the name stays as stored.
     struct Case {
         const char* title;
         std::function<void()> save;
     } cases[] = {
-        {"By the button", [&] { click(w.BtnCustomSave); }},
-        {"By Show Chart", [&] { click(w.BtnCustomChart); }},
+        {"By the button", [&] { click(customCharts(w).BtnCustomSave); }},
+        {"By Show Chart", [&] { click(customCharts(w).BtnCustomChart); }},
         {"By moving away", [&] { clickChart("Other"); }},
-        {"Again by the button", [&] { click(w.BtnCustomSave); }},
+        {"Again by the button", [&] { click(customCharts(w).BtnCustomSave); }},
     };
     for (const Case& c : cases) {
         clickChart(made);
-        EXPECT_EQ(w.EFCuName->text(), made) << c.title;
-        type(w.EFCuTitle, c.title);
+        EXPECT_EQ(customCharts(w).EFCuName->text(), made) << c.title;
+        type(customCharts(w).EFCuTitle, c.title);
         c.save();
         EXPECT_EQ(stored("CuTitle", "", made), c.title);
         EXPECT_EQ(folders.column("select CuName from Charts where CuInternal = '' and CuName "
@@ -801,10 +807,11 @@ TEST_F(CatalogueTest, ANameLongerThanTheFieldTakesIsShownWholeAndNeverRenamedByS
     }
     // A long name stored before shows whole too; a short one leaves the field its limit.
     clickChart(full + " 1");
-    EXPECT_EQ(w.EFCuName->text(), full + " 1");
-    EXPECT_EQ(w.EFCuName->maxLength(), 27);
+    EXPECT_EQ(customCharts(w).EFCuName->text(), full + " 1");
+    EXPECT_EQ(customCharts(w).EFCuName->maxLength(), 27);
     clickChart("Other");
-    EXPECT_EQ(w.EFCuName->maxLength(), 25) << "a name typed anew keeps the field's limit";
+    EXPECT_EQ(customCharts(w).EFCuName->maxLength(), 25)
+        << "a name typed anew keeps the field's limit";
 }
 
 TEST_F(CatalogueTest, TheCodeListIsStoredInTheListsCaseBlindOrder) {
@@ -814,30 +821,30 @@ TEST_F(CatalogueTest, TheCodeListIsStoredInTheListsCaseBlindOrder) {
         addCode(code);
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q", "C"}))
         << "a listed code is not added twice";
-    EXPECT_TRUE(w.BtnCustomSave->isEnabled());
+    EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
     // Enter presses the save button.
-    w.LBCuCode->setFocus();
-    QTest::keyClick(w.LBCuCode, Qt::Key_Return);
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    customCharts(w).LBCuCode->setFocus();
+    QTest::keyClick(customCharts(w).LBCuCode, Qt::Key_Return);
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nb'q\r\nC\r\n");
 
     highlightCode("b'q");
-    click(w.BtnCuCodeDel);
+    click(customCharts(w).BtnCuCodeDel);
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "C"}));
-    click(w.BtnCustomSave);
+    click(customCharts(w).BtnCustomSave);
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\n");
     highlightCode("A;1");
-    click(w.BtnCuCodeDel);
+    click(customCharts(w).BtnCuCodeDel);
     highlightCode("C");
-    click(w.BtnCuCodeDel);
-    click(w.BtnCuCodeDel); // nothing left to remove
-    click(w.BtnCustomSave);
+    click(customCharts(w).BtnCuCodeDel);
+    click(customCharts(w).BtnCuCodeDel); // nothing left to remove
+    click(customCharts(w).BtnCustomSave);
     EXPECT_EQ(stored("ifnull(CuCode, '')", "", "Mine"), "") << "an empty list is an empty memo";
 
     // The picker is typed into by code.
-    w.LUAcct->setFocus();
-    QTest::keyClicks(w.LUAcct, "D");
-    EXPECT_EQ(w.LUAcct->currentData().toString(), "D");
+    customCharts(w).LUAcct->setFocus();
+    QTest::keyClicks(customCharts(w).LUAcct, "D");
+    EXPECT_EQ(customCharts(w).LUAcct->currentData().toString(), "D");
 }
 
 TEST_F(CatalogueTest, ThePickerShowsCodeAndNameButAddsAndStoresTheCode) {
@@ -853,49 +860,50 @@ TEST_F(CatalogueTest, ThePickerShowsCodeAndNameButAddsAndStoresTheCode) {
                  {"C", "C \u2014 Gamma"},
                  {"D", "D \u2014 Delta"}};
     for (const auto& c : cases) {
-        const int i = w.LUAcct->findData(QString(c.code));
+        const int i = customCharts(w).LUAcct->findData(QString(c.code));
         ASSERT_GE(i, 0) << c.code;
-        EXPECT_EQ(w.LUAcct->itemText(i), QString(c.shown)) << c.code;
+        EXPECT_EQ(customCharts(w).LUAcct->itemText(i), QString(c.shown)) << c.code;
     }
     pick("b'q");
-    click(w.BtnCuCodeAdd);
+    click(customCharts(w).BtnCuCodeAdd);
     pick("D");
-    click(w.BtnCuCodeAdd);
+    click(customCharts(w).BtnCuCodeAdd);
     EXPECT_EQ(editorCodes(), QStringList({"b'q", "D"})) << "the list takes the codes";
-    click(w.BtnCustomSave);
+    click(customCharts(w).BtnCustomSave);
     EXPECT_EQ(stored("CuCode", "", "Mine"), "b'q\r\nD\r\n");
     pick("C");
-    click(w.BtnCuCodeAddCat);
+    click(customCharts(w).BtnCuCodeAddCat);
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q", "C", "D"}));
-    EXPECT_EQ(w.LUAcct->currentText(), "C \u2014 Gamma") << "the chosen account stays chosen";
+    EXPECT_EQ(customCharts(w).LUAcct->currentText(), "C \u2014 Gamma")
+        << "the chosen account stays chosen";
 }
 
 TEST_F(CatalogueTest, CategoriesAreAddedWhereMissingAndRemovedExactly) {
     TFormQuor& w = startWithAccounts({custom("Mine", "GONE\r\nb'q\r\nD\r\n")});
     clickChart("Mine");
     pick("b'q");
-    click(w.BtnCuCodeAddCat);
+    click(customCharts(w).BtnCuCodeAddCat);
     EXPECT_EQ(editorCodes(), QStringList({"b'q", "D", "GONE", "Zé"}))
         << "only the closed Zé was missing";
-    EXPECT_EQ(w.LUAcct->currentData().toString(), "b'q");
-    EXPECT_TRUE(w.BtnCustomSave->isEnabled());
+    EXPECT_EQ(customCharts(w).LUAcct->currentData().toString(), "b'q");
+    EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
     pick("C");
-    click(w.BtnCuCodeAddCat);
+    click(customCharts(w).BtnCuCodeAddCat);
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q", "C", "D", "GONE", "Zé"}));
 
     pick("Zé");
-    click(w.BtnCuCodeDelCat);
+    click(customCharts(w).BtnCuCodeDelCat);
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "C", "D", "GONE"}))
         << "the code of an account that no longer exists stays";
-    EXPECT_EQ(w.LUAcct->currentData().toString(), "Zé");
-    click(w.BtnCustomSave);
+    EXPECT_EQ(customCharts(w).LUAcct->currentData().toString(), "Zé");
+    click(customCharts(w).BtnCustomSave);
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\nD\r\nGONE\r\n");
 }
 
 TEST_F(CatalogueTest, ShowChartSavesFirstAndPreparesTheRequest) {
     TFormQuor& w = startWithAccounts({custom("Mine", "b'q\r\nA;1\r\n"), custom("Empty")});
     clickChart("Empty");
-    click(w.BtnCustomChart);
+    click(customCharts(w).BtnCustomChart);
     EXPECT_TRUE(w.ChartKind.isEmpty()) << "an empty list draws nothing";
     EXPECT_EQ(currentPage(), "Custom Charts");
     EXPECT_TRUE(w.ChartCurrent->isHidden());
@@ -906,27 +914,27 @@ TEST_F(CatalogueTest, ShowChartSavesFirstAndPreparesTheRequest) {
     } cases[] = {{2, "WorkPie"}, {0, "Work"}, {1, "Work"}, {3, "Work"}};
     for (const Case& c : cases) {
         clickChart("Mine");
-        choose(w.RGCuType, c.type);
-        EXPECT_TRUE(w.BtnCustomSave->isEnabled());
-        click(w.BtnCustomChart);
+        choose(customCharts(w).RGCuType, c.type);
+        EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
+        click(customCharts(w).BtnCustomChart);
         EXPECT_EQ(w.ChartKind, c.kind) << c.type;
         EXPECT_EQ(stored("CuType", "", "Mine"), QString("BLPS"[c.type]));
-        EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+        EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
         EXPECT_EQ(requestCodes(), QStringList({"A;1", "b'q"}));
         EXPECT_EQ(w.state().Charts->asString("CuName"), "Mine");
         EXPECT_EQ(w.state().Charts->asString("CuInternal"), "");
         expectDrawn(QString(c.kind) == "WorkPie", c.kind);
     }
-    choose(w.RGCuLegend, 1);
-    choose(w.RGCuGainLoss, 1);
-    click(w.BtnCustomSave);
+    choose(customCharts(w).RGCuLegend, 1);
+    choose(customCharts(w).RGCuGainLoss, 1);
+    click(customCharts(w).BtnCustomSave);
     EXPECT_EQ(stored("CuLegend || CuGainLoss", "", "Mine"), "11");
 }
 
 TEST_F(CatalogueTest, AnOptionChangeRedrawsTheCustomChartBeingEdited) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
     clickChart("Mine");
-    click(w.BtnCustomChart);
+    click(customCharts(w).BtnCustomChart);
     expectDrawn(false, "Mine");
     // An unsaved code is saved by the redraw and charted with the rest.
     clickChart("Mine");
@@ -936,16 +944,16 @@ TEST_F(CatalogueTest, AnOptionChangeRedrawsTheCustomChartBeingEdited) {
     EXPECT_EQ(w.ChartKind, "Work");
     EXPECT_EQ(requestCodes(), QStringList({"A;1", "C"}));
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\n");
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
     expectDrawn(false, "redrawn");
 }
 
 TEST_F(CatalogueTest, ABuiltInRowIsEditedDrawnAndDeletedLikeACustomOne) {
     TFormQuor& w = startWithAccounts();
     clickChart("All Accounts Pie");
-    type(w.EFCuTitle, "Everything");
+    type(customCharts(w).EFCuTitle, "Everything");
     addCode("D");
-    click(w.BtnCustomChart);
+    click(customCharts(w).BtnCustomChart);
     EXPECT_EQ(stored("CuTitle", "$", "All Accounts Pie"), "Everything");
     EXPECT_EQ(stored("CuCode", "$", "All Accounts Pie"), "D\r\n");
     EXPECT_EQ(w.ChartKind, "WorkPie");
@@ -954,31 +962,33 @@ TEST_F(CatalogueTest, ABuiltInRowIsEditedDrawnAndDeletedLikeACustomOne) {
     expectDrawn(true, "built-in row drawn from the editor");
 
     seams.dialogs->answers = {Answer::Yes};
-    click(w.BtnCustomDel);
+    click(customCharts(w).BtnCustomDel);
     EXPECT_EQ(stored("CuName", "$", "All Accounts Pie"), "<no row>");
 }
 
 TEST_F(CatalogueTest, OpeningThePageShowsTheTitleTheChartListWroteButKeepsAnEditInProgress) {
     TFormQuor& w = startWithAccounts();
     clickChart("All Accounts");
-    EXPECT_EQ(w.EFCuTitle->text(), "");
+    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "");
     clickEntry("All Accounts (Stacked)");
     w.ShowPage("Custom Charts");
-    EXPECT_EQ(w.EFCuTitle->text(), "All Accounts") << "the stored title, not the one loaded before";
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "All Accounts")
+        << "the stored title, not the one loaded before";
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
 
-    type(w.EFCuTitle, "Mine");
+    type(customCharts(w).EFCuTitle, "Mine");
     clickEntry("All Accounts (Line)");
     w.ShowPage("Custom Charts");
-    EXPECT_EQ(w.EFCuTitle->text(), "Mine") << "the edit is kept: the chart list saved it first";
+    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "Mine")
+        << "the edit is kept: the chart list saved it first";
     EXPECT_EQ(stored("CuTitle", "$", "All Accounts"), "Mine");
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
 }
 
 TEST_F(CatalogueTest, MovingToAnotherRowSavesTheWholeDefinitionThroughTheRules) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
     clickChart("Mine");
-    type(w.EFCuName, "Other");
+    type(customCharts(w).EFCuName, "Other");
     addCode("A;1");
     clickChart("All Accounts");
     EXPECT_TRUE(seams.dialogs->boxes.empty());
@@ -986,13 +996,13 @@ TEST_F(CatalogueTest, MovingToAnotherRowSavesTheWholeDefinitionThroughTheRules) 
     EXPECT_EQ(stored("CuCode", "", "Other"), "D\r\n");
     EXPECT_EQ(stored("CuName", "", "Mine"), "<no row>");
     EXPECT_EQ(gridCurrent(), "All Accounts");
-    EXPECT_EQ(w.EFCuName->text(), "All Accounts");
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_EQ(customCharts(w).EFCuName->text(), "All Accounts");
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
 
     // Only the code list changed: it is not lost either.
     clickChart("Other");
     highlightCode("D");
-    click(w.BtnCuCodeDel);
+    click(customCharts(w).BtnCuCodeDel);
     clickChart("Other 1");
     EXPECT_EQ(stored("ifnull(CuCode, '')", "", "Other"), "");
 }
@@ -1004,20 +1014,20 @@ TEST_F(CatalogueTest, ARefusedRowChangeSaveShowsWhyAndStaysOnTheRow) {
     w.state().AdsConn.exec("create temp trigger refuse before update on charts.Charts when new.CuTitle = "
                    "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     clickChart("Mine");
-    type(w.EFCuTitle, "no");
+    type(customCharts(w).EFCuTitle, "no");
     addCode("D");
     clickChart("Other");
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors().first().contains("The chart cannot be stored."))
         << seams.dialogs->errors().first().toStdString();
     EXPECT_EQ(gridCurrent(), "Mine");
-    EXPECT_EQ(w.EFCuTitle->text(), "no");
+    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "no");
     EXPECT_EQ(editorCodes(), QStringList({"C", "D"}));
-    EXPECT_TRUE(w.BtnCustomSave->isEnabled());
+    EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
     EXPECT_EQ(stored("CuCode", "", "Mine"), "C\r\n");
 
     // Mended, the same move stores it.
-    type(w.EFCuTitle, "yes");
+    type(customCharts(w).EFCuTitle, "yes");
     clickChart("Other");
     EXPECT_EQ(gridCurrent(), "Other");
     EXPECT_EQ(stored("CuTitle || '|' || CuCode", "", "Mine"), "yes|C\r\nD\r\n");
@@ -1057,7 +1067,7 @@ TEST_F(CatalogueTest, AnAccountRenameOrDeleteKeepsAnUnsavedDefinition) {
         EXPECT_EQ(stored("CuCode", "", "Mine"), c.memo) << c.account;
         clickChart("Mine");
         EXPECT_EQ(editorCodes(), c.shown);
-        EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+        EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
     }
 }
 
@@ -1070,8 +1080,9 @@ TEST_F(CatalogueTest, AnAccountRenameReloadsTheEditorsCodeList) {
     ASSERT_TRUE(seams.dialogs->errors().isEmpty());
     clickChart("Mine");
     EXPECT_EQ(editorCodes(), QStringList({"B", "C"}));
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
-    EXPECT_GE(w.LUAcct->findText("B \u2014 Delta"), 0) << "the picker lists the renamed account";
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+    EXPECT_GE(customCharts(w).LUAcct->findText("B \u2014 Delta"), 0)
+        << "the picker lists the renamed account";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -503,12 +504,12 @@ TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
 
     // A custom chart made and shown from its page.
     w.ShowPage("Custom Charts");
-    click(w.BtnCustomAdd);
+    click(customCharts(w).BtnCustomAdd);
     for (const char* code : {"A", "B"}) {
-        w.LUAcct->setCurrentIndex(w.LUAcct->findData(QString(code)));
-        click(w.BtnCuCodeAdd);
+        customCharts(w).LUAcct->setCurrentIndex(customCharts(w).LUAcct->findData(QString(code)));
+        click(customCharts(w).BtnCuCodeAdd);
     }
-    click(w.BtnCustomChart);
+    click(customCharts(w).BtnCustomChart);
     ASSERT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_TRUE(w.ChartCurrent->isVisible());
     EXPECT_FALSE(hint()->isVisible());
