@@ -4,6 +4,7 @@
 #include "accounts/account_rules.h"
 #include "app/tformquor.h"
 #include "catalogue/custom_charts_page.h"
+#include "charts/charts_page.h"
 #include "ui/binding.h"
 
 #include <QLineEdit>
@@ -131,7 +132,7 @@ void TFormQuor::BtnAcctInfoPostClick(QObject* sender) {
             customCharts_->RewriteChartCodeLists(
                 [&](const QString& memo) { return RenameInCodeList(memo, oldCode, newCode); });
             // After a code change the code list sorts what it loads for the rest of the run.
-            LBCode->setSortingEnabled(true);
+            charts_->SortCodeList();
         }
         state_.AcctsTab->post();
         t.commit();
@@ -177,7 +178,7 @@ void TFormQuor::BtnAcctDelClick(QObject*) {
                      {code});
         state_.Qy1->execSQL();
         state_.Qy1->close();
-        const bool sorted = LBCode->isSortingEnabled();
+        const bool sorted = charts_->codeListSorted();
         customCharts_->RewriteChartCodeLists(
             [&](const QString& memo) { return RemoveFromCodeList(memo, code, sorted); });
         AccountEventsEnabled = false;

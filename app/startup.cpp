@@ -3,6 +3,7 @@
 
 #include "app/tformquor.h"
 #include "catalogue/custom_charts_page.h"
+#include "charts/charts_page.h"
 
 #include "store/controltable.h"
 #include "store/datafolder.h"
@@ -156,23 +157,9 @@ void TFormQuor::RunStartupSequence() {
     }
     SetPagesEnabled(accountsExist);
 
-    ChartKind.clear();
-    BGChartSpanMonth->press();
-    BGChartMarksHide->press();
-    BGChartValueValue->press();
-    BGChart3DYes->press();
-    BGChartByCategory->press();
-    EFChartPieRotation->setText(QStringLiteral("0"));
-    BGChartPrintDirLandscape->press();
-
-    ChartTableCreated = false;
-    HideCharts();
+    charts_->Start();
     RGEntriesIncrBy->setItemIndex(2, false);
     ShowPage(QStringLiteral("Accounts"));
-
-    const int year = state_.Today.month() < 3 ? state_.Today.year() - 1 : state_.Today.year();
-    CalChartStart->setSelectedDate(QDate(year, 1, 1));
-    CalChartEnd->setSelectedDate(QDate(year, 12, 31));
 
     RGAcctsFilter->setItemIndex(0, false);
     AccountsSortAscending = true;

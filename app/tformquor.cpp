@@ -2,6 +2,7 @@
 
 #include "app/formabout.h"
 #include "catalogue/custom_charts_page.h"
+#include "charts/charts_page.h"
 #include "core/routines.h"
 #include "update/update_notice.h"
 
@@ -121,9 +122,8 @@ void TFormQuor::BuildNotebook() {
     BuildAccountsPage(PageAccounts);
     BuildAccountInfoPage(PageAccountInfo);
     BuildEntriesPage(PageEntries);
-    BuildChartsPage(PageCharts);
+    charts_ = new ChartsPage(state_, *this, PageCharts);
     customCharts_ = new CustomChartsPage(state_, *this, NBQuor, PageCustomCharts);
-    BuildChartList();
 
     PnlMessage = new QLabel(central);
     PnlMessage->setObjectName(QStringLiteral("PnlMessage"));
@@ -325,6 +325,27 @@ bool TFormQuor::LaunchApp(const QString& target, const QString& /*parameters*/,
         ShowError(QStringLiteral("Program ") + target + QStringLiteral(" in directory ") + folder +
                   QStringLiteral(" was not successfully launched. Please contact support."));
     return ok;
+}
+
+void TFormQuor::HideCharts() {
+    charts_->HideCharts();
+}
+
+void TFormQuor::ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
+                                const QVariantList& key) {
+    charts_->ShowCustomChart(sender, kind, codes, key);
+}
+
+void TFormQuor::RedrawCustomChart(QObject* sender) {
+    customCharts_->BtnCustomChartClick(sender);
+}
+
+void TFormQuor::ListRestoredChart(bool editorWasEmpty) {
+    customCharts_->ListRestoredChart(editorWasEmpty);
+}
+
+void TFormQuor::BtnEntriesChartClick(QObject* sender) {
+    charts_->ShowAccountChart(sender);
 }
 
 void TFormQuor::FitGrids() {

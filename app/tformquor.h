@@ -27,14 +27,12 @@ class QWidget;
 
 namespace quor {
 class AccountListModel;
-class ChartWidget;
+class ChartsPage;
 class CustomChartsPage;
 class FieldBinder;
 class FtpClient;
 class UpdateNoticePage;
 class TableModel;
-// Which button of a spinner was pressed.
-enum class SpinState { Left, Right };
 } // namespace quor
 
 class TFormQuor : public QMainWindow, public quor::PageHost {
@@ -140,31 +138,18 @@ public:
     // false when the save was refused and the edit stays open.
     bool SavePendingEntry();
 
-    // ---- Charts (charts/) ------------------------------------------------------------------
-    // Builds the chart request prepared by the chart list or the custom chart editor and shows it.
-    void ShowChart(QObject* sender);
+    // ---- Charts (charts/, catalogue/): forwarded to their pages ------------------------------
     void HideCharts() override;
-    void RedrawChart(QObject* sender);
-    void Chart3D(QObject* sender);
-    // Turns the pie angle one degree (0 to 360 inclusive, wrapping); a shown pie follows at once.
-    void SpnChartPieRotationClick(QObject* sender, quor::SpinState State);
-    // The text over a stacked chart's top series: entry ValueIndex of LBMarkLabel.
-    void GetMarkText(QObject* sender, int ValueIndex, QString& MarkText);
-    // Prints the chart shown on one page, with the footer notice at its foot.
-    void BtnChartPrintClick(QObject* sender);
-    // Saves the chart shown as a PNG, SVG or PDF file chosen by the user.
-    void BtnChartExportClick(QObject* sender);
-    // Shows the current account's line chart over the span of its entries.
-    void BtnEntriesChartClick(QObject* sender);
-
-    // ---- Chart list (catalogue/) -----------------------------------------------------------
-    void LBChartsClick(QObject* sender);
-    // Draws a custom chart of the "Custom Charts" page from the chart row with `key`.
     void ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
                          const QVariantList& key) override;
+    void RedrawCustomChart(QObject* sender) override;
+    void ListRestoredChart(bool editorWasEmpty) override;
+    // The Entries page's chart button: the current account's line chart.
+    void BtnEntriesChartClick(QObject* sender);
 
     // ---- Pages --------------------------------------------------------------------------
     quor::UpdateNoticePage& updateNotice() { return *notice_; }
+    quor::ChartsPage& chartsPage() { return *charts_; }
     quor::CustomChartsPage& customCharts() { return *customCharts_; }
 
     // ---- Shared variables ------------------------------------------------------------------
@@ -173,8 +158,6 @@ public:
     QString AccountsSortOrder;
     bool AccountEventsEnabled = false;
     QDate EntryLoadedDate;
-    QString ChartKind;
-    bool ChartTableCreated = false;
 
     // ---- Controls --------------------------------------------------------------------------
     QTabWidget* NBQuor = nullptr;
@@ -234,27 +217,6 @@ public:
 
     // Charts page
     QWidget* PageCharts = nullptr;
-    QCalendarWidget* CalChartStart = nullptr;
-    QCalendarWidget* CalChartEnd = nullptr;
-    quor::OptionButton *BGChartSpanMonth = nullptr, *BGChartSpanQuarter = nullptr,
-                       *BGChartSpanYear = nullptr;
-    quor::OptionButton *BGChartMarksShow = nullptr, *BGChartMarksHide = nullptr;
-    quor::OptionButton *BGChartValuePrice = nullptr, *BGChartValueShares = nullptr,
-                       *BGChartValueValue = nullptr;
-    quor::OptionButton *BGChart3DYes = nullptr, *BGChart3DNo = nullptr;
-    quor::OptionButton *BGChartByAcct = nullptr, *BGChartByCategory = nullptr;
-    quor::OptionButton *BGChartPrintDirLandscape = nullptr, *BGChartPrintDirPortrait = nullptr;
-    QLineEdit* EFChartPieRotation = nullptr;
-    QToolButton* SpnChartPieRotationLeft = nullptr;
-    QToolButton* SpnChartPieRotationRight = nullptr;
-    QPushButton* BtnChartPrint = nullptr;
-    QPushButton* BtnChartExport = nullptr;
-    QListWidget* LBCharts = nullptr;
-    // Working lists of the chart builder, kept hidden on the chart page.
-    QListWidget *LBCode = nullptr, *LBCodeUsed = nullptr, *LBCat = nullptr, *LBCodeAmt = nullptr,
-                *LBFieldLabel = nullptr, *LBFieldName = nullptr, *LBMarkLabel = nullptr;
-    quor::ChartWidget* ChartCurrent = nullptr;
-    quor::ChartWidget* ChartPie = nullptr;
 
     // Custom Charts page
     QWidget* PageCustomCharts = nullptr;
@@ -274,7 +236,6 @@ private:
     void BuildAccountsPage(QWidget* page);
     void BuildAccountInfoPage(QWidget* page);
     void BuildEntriesPage(QWidget* page);
-    void BuildChartsPage(QWidget* page);
     void RunStartupSequence();
     void EndProgram();
     // Closes the window and ends the program once SaveBeforeEnding agreed to it.
@@ -290,15 +251,11 @@ private:
     bool AccountListed() const;
     void BrowseAccounts(QObject* sender, bool forward);
 
-    void BuildChartList();
-
     void SyncDetailGrid();
     void ShowEntryDate();
     // EFValue from the price and shares the panel shows, without marking the entry changed.
     void ShowEntryValue();
 
-    // A navigation key is being handled by the chart list: its row change draws the chart.
-    bool chartListKey_ = false;
     quor::FieldBinder* AcctBinder = nullptr;
     quor::FieldBinder* DetailBinder = nullptr;
     bool syncingDetailGrid_ = false;
@@ -311,5 +268,6 @@ private:
     bool endingChecked_ = false;
     bool endBackupDone_ = false;
     quor::UpdateNoticePage* notice_ = nullptr;
+    quor::ChartsPage* charts_ = nullptr;
     quor::CustomChartsPage* customCharts_ = nullptr;
 };

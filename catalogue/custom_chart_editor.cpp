@@ -253,6 +253,17 @@ void CustomChartsPage::RefreshCustomChartList() {
     DBGChartsCRowChanged(this);
 }
 
+void CustomChartsPage::ListRestoredChart(bool editorWasEmpty) {
+    if (editorWasEmpty) {
+        state_.ChartsC->close();
+        state_.ChartsC->open();
+        state_.ChartsC->first();
+        DBGChartsCRowChanged(this);
+    } else {
+        SyncCustomChartGrid();
+    }
+}
+
 void CustomChartsPage::BtnCustomSaveClick(QObject*) {
     SaveCustomChart();
 }

@@ -45,6 +45,9 @@ public:
     void RewriteChartCodeLists(const std::function<QString(const QString&)>& rewrite);
     // Reloads the grid and the editor after the code lists changed, on the same chart.
     void RefreshCustomChartList();
+    // A built-in chart row was made again: the grid lists it; an editor that showed no chart
+    // shows the first one.
+    void ListRestoredChart(bool editorWasEmpty);
 
     // The page's controls and the editor's state, for tests.
     CustomChartsPrivate& d() { return *d_; }

@@ -70,6 +70,11 @@ public:
     // Draws a custom chart: `kind` over the account `codes`, from the chart row with `key`.
     virtual void ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
                                  const QVariantList& key) = 0;
+    // Draws the custom chart of the "Custom Charts" page again (a chart option changed).
+    virtual void RedrawCustomChart(QObject* sender) = 0;
+    // A deleted built-in chart row was made again: the custom chart grid lists it, and an editor
+    // that showed no chart shows the first one.
+    virtual void ListRestoredChart(bool editorWasEmpty) = 0;
 };
 
 } // namespace quor

@@ -290,7 +290,7 @@ TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
     EXPECT_EQ(listed(), QStringList({"B", "Q", "D"})) << "Beta/B before Beta/Q";
     EXPECT_EQ(gridCurrent(), "Q");
     EXPECT_FALSE(w.BtnAcctInfoPost->isEnabled());
-    EXPECT_TRUE(w.LBCode->isSortingEnabled());
+    EXPECT_TRUE(chartsPage(w).LBCode->isSortingEnabled());
 
     // Saving without changing the code writes only the record.
     type(w.EFACity, "Springfield");

@@ -74,16 +74,19 @@ protected:
         folders.writeIniFor(folders.dataDir());
         TFormQuor& w = start();
         QApplication::setActiveWindow(&w);
-        w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-        w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+        chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
         return w;
     }
 
     // The request was drawn: its chart shows on the "Charts" page, with no message.
     void expectDrawn(bool pie, const QString& what) {
         EXPECT_EQ(currentPage(), "Charts") << what.toStdString();
-        EXPECT_FALSE((pie ? form->ChartPie : form->ChartCurrent)->isHidden()) << what.toStdString();
-        EXPECT_TRUE((pie ? form->ChartCurrent : form->ChartPie)->isHidden()) << what.toStdString();
+        EXPECT_FALSE(
+            (pie ? chartsPage(*form).ChartPie : chartsPage(*form).ChartCurrent)->isHidden())
+            << what.toStdString();
+        EXPECT_TRUE((pie ? chartsPage(*form).ChartCurrent : chartsPage(*form).ChartPie)->isHidden())
+            << what.toStdString();
         EXPECT_TRUE(seams.dialogs->errors().isEmpty())
             << what.toStdString() << ": " << seams.dialogs->errors().join("; ").toStdString();
     }
@@ -111,15 +114,16 @@ protected:
     // ---- the chart list --------------------------------------------------------------------
     void clickEntry(const QString& entry) {
         form->ShowPage("Charts");
-        const QList<QListWidgetItem*> items = form->LBCharts->findItems(entry, Qt::MatchExactly);
+        const QList<QListWidgetItem*> items =
+            chartsPage(*form).LBCharts->findItems(entry, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << entry.toStdString();
-        const QRect r = form->LBCharts->visualItemRect(items.first());
-        QTest::mouseClick(form->LBCharts->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = chartsPage(*form).LBCharts->visualItemRect(items.first());
+        QTest::mouseClick(chartsPage(*form).LBCharts->viewport(), Qt::LeftButton, {}, r.center());
     }
     QStringList requestCodes() {
         QStringList out;
-        for (int i = 0; i < form->LBCode->count(); ++i)
-            out << form->LBCode->item(i)->text();
+        for (int i = 0; i < chartsPage(*form).LBCode->count(); ++i)
+            out << chartsPage(*form).LBCode->item(i)->text();
         return out;
     }
     QString stored(const QString& field, const QString& internal, const QString& name) {
@@ -195,16 +199,16 @@ protected:
 TEST_F(CatalogueTest, TheChartListOffersTheSevenEntriesInItsLook) {
     TFormQuor& w = startWithAccounts();
     QStringList entries;
-    for (int i = 0; i < w.LBCharts->count(); ++i)
-        entries << w.LBCharts->item(i)->text();
+    for (int i = 0; i < chartsPage(w).LBCharts->count(); ++i)
+        entries << chartsPage(w).LBCharts->item(i)->text();
     EXPECT_EQ(entries,
               QStringList({"All Accounts (Line)", "All Accounts (Pie)", "All Accounts (Stacked)",
                            "Current Account (Line)", "Current Category (Line)",
                            "Gain/Loss All Accounts", "Overall (Line)"}));
-    EXPECT_EQ(w.LBCharts->toolTip(), "Select the chart to view");
-    EXPECT_EQ(w.LBCharts->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(chartsPage(w).LBCharts->toolTip(), "Select the chart to view");
+    EXPECT_EQ(chartsPage(w).LBCharts->cursor().shape(), Qt::PointingHandCursor);
     w.ShowPage("Charts");
-    const QImage shot = w.LBCharts->viewport()->grab().toImage();
+    const QImage shot = chartsPage(w).LBCharts->viewport()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() - 3), QColor(255, 0, 255));
 }
 
@@ -233,7 +237,7 @@ TEST_F(CatalogueTest, EachEntryPreparesItsRequestAndStoresItsTitle) {
     };
     for (const Case& c : cases) {
         clickEntry(c.entry);
-        EXPECT_EQ(w.ChartKind, c.kind) << c.entry;
+        EXPECT_EQ(chartsPage(w).ChartKind, c.kind) << c.entry;
         QStringList codes = requestCodes();
         if (QString(c.kind) == "CurrCat")
             codes.sort(); // in the order the query returns them
@@ -252,21 +256,21 @@ TEST_F(CatalogueTest, ArrowKeysAndEnterDrawAsAClickDoes) {
     TFormQuor& w = startWithAccounts();
     chooseAccount("D");
     clickEntry("All Accounts (Stacked)");
-    EXPECT_EQ(w.ChartKind, "All");
-    w.LBCharts->setFocus();
-    QTest::keyClick(w.LBCharts, Qt::Key_Down);
-    EXPECT_EQ(w.ChartKind, "Current");
+    EXPECT_EQ(chartsPage(w).ChartKind, "All");
+    chartsPage(w).LBCharts->setFocus();
+    QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Down);
+    EXPECT_EQ(chartsPage(w).ChartKind, "Current");
     EXPECT_EQ(requestCodes(), QStringList({"D"}));
     EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Delta");
-    QTest::keyClick(w.LBCharts, Qt::Key_Up);
-    EXPECT_EQ(w.ChartKind, "All");
-    QTest::keyClick(w.LBCharts, Qt::Key_Down);
+    QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Up);
+    EXPECT_EQ(chartsPage(w).ChartKind, "All");
+    QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Down);
 
     // Enter draws the highlighted entry again, for the account now current.
     chooseAccount("A;1");
     w.ShowPage("Charts");
-    w.LBCharts->setFocus();
-    QTest::keyClick(w.LBCharts, Qt::Key_Return);
+    chartsPage(w).LBCharts->setFocus();
+    QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Return);
     EXPECT_EQ(requestCodes(), QStringList({"A;1"}));
     EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Alpha \"One\"");
     expectDrawn(false, "Enter");
@@ -279,10 +283,10 @@ TEST_F(CatalogueTest, AnOptionChangeRerunsTheEntryForTheAccountNowCurrent) {
     expectDrawn(false, "Beta's");
     chooseAccount("D");
     w.ShowPage("Charts");
-    click(w.BGChartSpanQuarter);
+    click(chartsPage(w).BGChartSpanQuarter);
     EXPECT_EQ(requestCodes(), QStringList({"D"}));
     EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Delta");
-    EXPECT_EQ(w.ChartKind, "Current");
+    EXPECT_EQ(chartsPage(w).ChartKind, "Current");
     expectDrawn(false, "Delta");
 }
 
@@ -290,20 +294,20 @@ TEST_F(CatalogueTest, WithoutAccountsOrWithoutASelectionNothingChanges) {
     TFormQuor& w = startWithAccounts({}, false);
     const QStringList titles =
         folders.column("select ifnull(CuTitle, '') from Charts order by CuName");
-    for (int i = 0; i < w.LBCharts->count(); ++i) {
+    for (int i = 0; i < chartsPage(w).LBCharts->count(); ++i) {
         // Other handlers select an entry and call the list's handler; with no account it
         // does nothing.
-        w.LBCharts->setCurrentRow(i);
-        w.LBChartsClick(w.LBCharts);
-        EXPECT_TRUE(w.ChartKind.isEmpty()) << i;
-        EXPECT_EQ(w.LBCode->count(), 0) << i;
+        chartsPage(w).LBCharts->setCurrentRow(i);
+        w.chartsPage().LBChartsClick(chartsPage(w).LBCharts);
+        EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty()) << i;
+        EXPECT_EQ(chartsPage(w).LBCode->count(), 0) << i;
     }
     EXPECT_EQ(folders.column("select ifnull(CuTitle, '') from Charts order by CuName"), titles);
 
     folders.insertRows("Accts", {{{"ACode", "X"}, {"AName", "Ex"}}});
-    w.LBCharts->clearSelection();
-    w.LBChartsClick(w.LBCharts);
-    EXPECT_TRUE(w.ChartKind.isEmpty()) << "no entry selected";
+    chartsPage(w).LBCharts->clearSelection();
+    w.chartsPage().LBChartsClick(chartsPage(w).LBCharts);
+    EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty()) << "no entry selected";
     EXPECT_EQ(folders.column("select ifnull(CuTitle, '') from Charts order by CuName"), titles);
 }
 
@@ -334,7 +338,7 @@ TEST_F(CatalogueTest, AMissingBuiltInRowIsMadeAgainWithItsDefaultsAndDrawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         clickEntry(c.entry);
-        EXPECT_EQ(w.ChartKind, c.kind);
+        EXPECT_EQ(chartsPage(w).ChartKind, c.kind);
         EXPECT_EQ(
             stored("CuType || '|' || CuLegend || '|' || CuGainLoss || '|' || CuCode", "$", c.row),
             c.defaults);
@@ -408,7 +412,8 @@ TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(w.state().Charts->asString("CuTitle"), c.title);
         expectDrawn(false, c.entry);
-        ASSERT_FALSE(w.LBFieldLabel->count() == 0) << "the saved account has its series";
+        ASSERT_FALSE(chartsPage(w).LBFieldLabel->count() == 0)
+            << "the saved account has its series";
     }
 }
 
@@ -424,7 +429,8 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         {"option button",
          [&] {
              w.ShowPage("Charts");
-             click(w.BGChartSpanQuarter->down() ? w.BGChartSpanMonth : w.BGChartSpanQuarter);
+             click(chartsPage(w).BGChartSpanQuarter->down() ? chartsPage(w).BGChartSpanMonth
+                                                            : chartsPage(w).BGChartSpanQuarter);
          }},
         {"custom Show Chart",
          [&] {
@@ -478,7 +484,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
                 << seams.dialogs->errors().join('|').toStdString();
             EXPECT_TRUE(seams.dialogs->errors().first().contains(r.message))
                 << seams.dialogs->errors().first().toStdString();
-            EXPECT_EQ(w.ChartKind, "All") << "no other chart was requested";
+            EXPECT_EQ(chartsPage(w).ChartKind, "All") << "no other chart was requested";
             EXPECT_EQ(stored("CuTitle", "$", "Current Account"), title);
             EXPECT_NE(currentPage(), "Charts");
         }
@@ -507,7 +513,7 @@ TEST_F(CatalogueTest, TheNormalCursorIsBackBeforeEveryChartMessage) {
         std::function<void()> run;
     } cases[] = {
         {"chart list", [&] { clickEntry("All Accounts (Line)"); }},
-        {"option button", [&] { click(w.BGChartValueShares); }},
+        {"option button", [&] { click(chartsPage(w).BGChartValueShares); }},
         {"custom Show Chart",
          [&] {
              w.ShowPage("Custom Charts");
@@ -517,8 +523,8 @@ TEST_F(CatalogueTest, TheNormalCursorIsBackBeforeEveryChartMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A range without a month's last day: every build ends with its message.
-        w.CalChartStart->setSelectedDate(QDate(2008, 5, 2));
-        w.CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
+        chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 5, 2));
+        chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
         busyAtBox.clear();
         seams.dialogs->boxes.clear();
         c.run();
@@ -531,20 +537,20 @@ TEST_F(CatalogueTest, TheNormalCursorIsBackBeforeEveryChartMessage) {
 TEST_F(CatalogueTest, AClickOrAKeyOnTheChartListDrawsOnce) {
     TFormQuor& w = startWithAccounts();
     // Each build shows one message here, so the messages count the builds.
-    w.CalChartStart->setSelectedDate(QDate(2008, 5, 2));
-    w.CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
+    chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 5, 2));
+    chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"click", [&] { clickEntry("All Accounts (Stacked)"); }},
         {"click on another entry", [&] { clickEntry("Overall (Line)"); }},
         {"arrow key",
          [&] {
-             w.LBCharts->setFocus();
-             QTest::keyClick(w.LBCharts, Qt::Key_Up);
+             chartsPage(w).LBCharts->setFocus();
+             QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Up);
          }},
         {"enter",
          [&] {
-             w.LBCharts->setFocus();
-             QTest::keyClick(w.LBCharts, Qt::Key_Return);
+             chartsPage(w).LBCharts->setFocus();
+             QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Return);
          }},
     };
     for (const auto& [name, step] : steps) {
@@ -553,13 +559,13 @@ TEST_F(CatalogueTest, AClickOrAKeyOnTheChartListDrawsOnce) {
         step();
         EXPECT_EQ(seams.dialogs->errors(), QStringList{"This date range produces no records."});
     }
-    EXPECT_EQ(w.LBCharts->currentItem()->text(), "Gain/Loss All Accounts");
+    EXPECT_EQ(chartsPage(w).LBCharts->currentItem()->text(), "Gain/Loss All Accounts");
 }
 
 TEST_F(CatalogueTest, TheListIsHighlightedOnlyWhileItsChartIsTheOneShown) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\nD\r\n")});
     auto highlighted = [&] {
-        const QList<QListWidgetItem*> items = w.LBCharts->selectedItems();
+        const QList<QListWidgetItem*> items = chartsPage(w).LBCharts->selectedItems();
         return items.isEmpty() ? QString() : items.first()->text();
     };
     clickEntry("All Accounts (Stacked)");
@@ -571,14 +577,14 @@ TEST_F(CatalogueTest, TheListIsHighlightedOnlyWhileItsChartIsTheOneShown) {
     expectDrawn(false, "custom");
     EXPECT_EQ(highlighted(), "");
     // An option change redraws the custom chart, still with nothing highlighted.
-    click(w.BGChartValuePrice);
-    EXPECT_EQ(w.ChartKind, "Work");
+    click(chartsPage(w).BGChartValuePrice);
+    EXPECT_EQ(chartsPage(w).ChartKind, "Work");
     EXPECT_EQ(highlighted(), "");
     expectDrawn(false, "custom redrawn");
 
     clickEntry("All Accounts (Stacked)");
     EXPECT_EQ(highlighted(), "All Accounts (Stacked)");
-    EXPECT_EQ(w.ChartKind, "All");
+    EXPECT_EQ(chartsPage(w).ChartKind, "All");
 }
 
 TEST_F(CatalogueTest, ChartingMoreAccountsThanAChartHoldsSaysWhatToDo) {
@@ -602,30 +608,30 @@ TEST_F(CatalogueTest, ChartingMoreAccountsThanAChartHoldsSaysWhatToDo) {
     folders.writeIniFor(folders.dataDir());
     TFormQuor& w = start();
     QApplication::setActiveWindow(&w);
-    w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-    w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+    chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+    chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
     std::vector<bool> busyAtBox;
     seams.dialogs->onBox = [&](const Box&) {
         busyAtBox.push_back(QApplication::overrideCursor() != nullptr);
     };
 
     w.ShowPage("Charts");
-    click(w.BGChartByAcct);
+    click(chartsPage(w).BGChartByAcct);
     clickEntry("Gain/Loss All Accounts");
     EXPECT_EQ(
         seams.dialogs->errors(),
         QStringList{"This chart would have 997 series, more than the 996 a chart can hold. "
                     "Press \"Chart By Category\", or pick fewer accounts in a custom chart."});
     EXPECT_EQ(busyAtBox, std::vector<bool>{false});
-    EXPECT_TRUE(w.ChartCurrent->isHidden());
-    EXPECT_FALSE(w.ChartTableCreated);
+    EXPECT_TRUE(chartsPage(w).ChartCurrent->isHidden());
+    EXPECT_FALSE(chartsPage(w).ChartTableCreated);
     EXPECT_FALSE(QFile::exists(folders.dataDir() + "/quortemp.ADT")) << "nothing half built";
 
     // Done as the message says, the chart is drawn.
     seams.dialogs->boxes.clear();
-    click(w.BGChartByCategory);
+    click(chartsPage(w).BGChartByCategory);
     expectDrawn(false, "by category");
-    EXPECT_EQ(w.ChartCurrent->chartData().series.size(), 2u);
+    EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().series.size(), 2u);
 }
 
 TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
@@ -634,7 +640,9 @@ TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
     struct Case {
         OptionButton* button;
         const char* legend;
-    } cases[] = {{w.BGChartByAcct, "1"}, {w.BGChartByCategory, "0"}, {w.BGChartByAcct, "1"}};
+    } cases[] = {{chartsPage(w).BGChartByAcct, "1"},
+                 {chartsPage(w).BGChartByCategory, "0"},
+                 {chartsPage(w).BGChartByAcct, "1"}};
     for (const Case& c : cases) {
         w.ShowPage("Charts");
         click(c.button);
@@ -648,7 +656,7 @@ TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
     }
     // Other entries leave the stored legend alone.
     const QString legend = stored("CuLegend", "$", "All Accounts Line");
-    click(w.BGChartByCategory);
+    click(chartsPage(w).BGChartByCategory);
     clickEntry("All Accounts (Line)");
     EXPECT_EQ(stored("CuLegend", "$", "All Accounts Line"), legend);
 }
@@ -904,9 +912,9 @@ TEST_F(CatalogueTest, ShowChartSavesFirstAndPreparesTheRequest) {
     TFormQuor& w = startWithAccounts({custom("Mine", "b'q\r\nA;1\r\n"), custom("Empty")});
     clickChart("Empty");
     click(customCharts(w).BtnCustomChart);
-    EXPECT_TRUE(w.ChartKind.isEmpty()) << "an empty list draws nothing";
+    EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty()) << "an empty list draws nothing";
     EXPECT_EQ(currentPage(), "Custom Charts");
-    EXPECT_TRUE(w.ChartCurrent->isHidden());
+    EXPECT_TRUE(chartsPage(w).ChartCurrent->isHidden());
 
     struct Case {
         int type; // Bar, Line, Pie, Stacked
@@ -917,7 +925,7 @@ TEST_F(CatalogueTest, ShowChartSavesFirstAndPreparesTheRequest) {
         choose(customCharts(w).RGCuType, c.type);
         EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
         click(customCharts(w).BtnCustomChart);
-        EXPECT_EQ(w.ChartKind, c.kind) << c.type;
+        EXPECT_EQ(chartsPage(w).ChartKind, c.kind) << c.type;
         EXPECT_EQ(stored("CuType", "", "Mine"), QString("BLPS"[c.type]));
         EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
         EXPECT_EQ(requestCodes(), QStringList({"A;1", "b'q"}));
@@ -940,8 +948,8 @@ TEST_F(CatalogueTest, AnOptionChangeRedrawsTheCustomChartBeingEdited) {
     clickChart("Mine");
     addCode("A;1");
     w.ShowPage("Charts");
-    click(w.BGChartValuePrice);
-    EXPECT_EQ(w.ChartKind, "Work");
+    click(chartsPage(w).BGChartValuePrice);
+    EXPECT_EQ(chartsPage(w).ChartKind, "Work");
     EXPECT_EQ(requestCodes(), QStringList({"A;1", "C"}));
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\n");
     EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
@@ -956,7 +964,7 @@ TEST_F(CatalogueTest, ABuiltInRowIsEditedDrawnAndDeletedLikeACustomOne) {
     click(customCharts(w).BtnCustomChart);
     EXPECT_EQ(stored("CuTitle", "$", "All Accounts Pie"), "Everything");
     EXPECT_EQ(stored("CuCode", "$", "All Accounts Pie"), "D\r\n");
-    EXPECT_EQ(w.ChartKind, "WorkPie");
+    EXPECT_EQ(chartsPage(w).ChartKind, "WorkPie");
     EXPECT_EQ(w.state().Charts->asString("CuInternal"), "$");
     EXPECT_EQ(w.state().Charts->asString("CuName"), "All Accounts Pie");
     expectDrawn(true, "built-in row drawn from the editor");

@@ -4,6 +4,8 @@
 #include "app/tformquor.h"
 #include "catalogue/custom_charts_p.h"
 #include "catalogue/custom_charts_page.h"
+#include "charts/charts_page.h"
+#include "charts/charts_page_p.h"
 #include "update/update_notice.h"
 #include "update/update_notice_p.h"
 
@@ -11,6 +13,10 @@ namespace quor::test {
 
 inline UpdateNoticePrivate& notice(TFormQuor& w) {
     return w.updateNotice().d();
+}
+
+inline ChartsPrivate& chartsPage(TFormQuor& w) {
+    return w.chartsPage().d();
 }
 
 inline CustomChartsPrivate& customCharts(TFormQuor& w) {
