@@ -5,11 +5,9 @@
 
 #include "accounts/account_editor_page.h"
 #include "accounts/account_list_page.h"
+#include "catalogue/custom_charts_page.h"
+#include "charts/charts_page.h"
 #include "entries/entries_page.h"
-
-#include <QLineEdit>
-#include <QListWidget>
-#include <QWidget>
 
 using namespace quor;
 
@@ -51,7 +49,7 @@ void TFormQuor::BrowseAccountsFromEntries(QObject* sender, bool forward) {
 }
 
 void TFormQuor::ShowAccountChart(QObject* sender) {
-    BtnEntriesChartClick(sender);
+    charts_->ShowAccountChart(sender);
 }
 
 void TFormQuor::AccountAdded() {
@@ -64,24 +62,34 @@ void TFormQuor::AccountDeleting() {
 }
 
 bool TFormQuor::CodeListSorted() {
-    return LBCode->isSortingEnabled();
+    return charts_->codeListSorted();
 }
 
 void TFormQuor::KeepCodeListSorted() {
-    LBCode->setSortingEnabled(true);
+    charts_->SortCodeList();
 }
 
 void TFormQuor::CodeListsChanged() {
-    RefreshCustomChartList();
+    customCharts_->RefreshCustomChartList();
 }
 
-void TFormQuor::RefreshCustomChartList() {
-    if (state_.ChartsC->isEmpty())
-        return;
-    const QString internal = state_.ChartsC->asString(QStringLiteral("CuInternal"));
-    const QString name = state_.ChartsC->asString(QStringLiteral("CuName"));
-    state_.ChartsC->close();
-    state_.ChartsC->open();
-    state_.ChartsC->findKey({internal, name});
-    DBGChartsCRowChanged(this);
+void TFormQuor::HideCharts() {
+    charts_->HideCharts();
+}
+
+void TFormQuor::ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
+                                const QVariantList& key) {
+    charts_->ShowCustomChart(sender, kind, codes, key);
+}
+
+void TFormQuor::RedrawCustomChart(QObject* sender) {
+    customCharts_->BtnCustomChartClick(sender);
+}
+
+void TFormQuor::ListRestoredChart(bool editorWasEmpty) {
+    customCharts_->ListRestoredChart(editorWasEmpty);
+}
+
+bool TFormQuor::SavePendingCustomChart() {
+    return customCharts_->savePending();
 }

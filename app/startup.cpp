@@ -5,6 +5,8 @@
 
 #include "accounts/account_list_page.h"
 #include "backup/data_menu.h"
+#include "catalogue/custom_charts_page.h"
+#include "charts/charts_page.h"
 #include "entries/entries_page.h"
 #include "store/controltable.h"
 #include "store/datafolder.h"
@@ -158,27 +160,13 @@ void TFormQuor::RunStartupSequence() {
     }
     SetPagesEnabled(accountsExist);
 
-    ChartKind.clear();
-    BGChartSpanMonth->press();
-    BGChartMarksHide->press();
-    BGChartValueValue->press();
-    BGChart3DYes->press();
-    BGChartByCategory->press();
-    EFChartPieRotation->setText(QStringLiteral("0"));
-    BGChartPrintDirLandscape->press();
-
-    ChartTableCreated = false;
-    HideCharts();
+    charts_->Start();
     entries_->Start();
     ShowPage(QStringLiteral("Accounts"));
 
-    const int year = state_.Today.month() < 3 ? state_.Today.year() - 1 : state_.Today.year();
-    CalChartStart->setSelectedDate(QDate(year, 1, 1));
-    CalChartEnd->setSelectedDate(QDate(year, 12, 31));
-
     accountList_->Start();
     accountList_->FocusList();
-    DBGChartsCRowChanged(this);
+    customCharts_->DBGChartsCRowChanged(this);
     state_.FirstActivation = false;
     dataMenu_->ReportAutoBackupFailure();
 

@@ -4,6 +4,8 @@
 #include "accounts/account_list_page.h"
 #include "app/formabout.h"
 #include "backup/data_menu.h"
+#include "catalogue/custom_charts_page.h"
+#include "charts/charts_page.h"
 #include "core/routines.h"
 #include "entries/entries_page.h"
 #include "update/update_notice.h"
@@ -124,8 +126,8 @@ void TFormQuor::BuildNotebook() {
     accountList_ = new AccountListPage(state_, *this, PageAccounts);
     accountEditor_ = new AccountEditorPage(state_, *this, PageAccountInfo);
     entries_ = new EntriesPage(state_, *this, PageEntries);
-    BuildChartsPage(PageCharts);
-    BuildCustomChartsPage(PageCustomCharts);
+    charts_ = new ChartsPage(state_, *this, PageCharts);
+    customCharts_ = new CustomChartsPage(state_, *this, NBQuor, PageCustomCharts);
 
     PnlMessage = new QLabel(central);
     PnlMessage->setObjectName(QStringLiteral("PnlMessage"));
@@ -198,7 +200,7 @@ void TFormQuor::SetMenuEntries() {
 }
 
 bool TFormQuor::SavePendingEdits() {
-    return accountEditor_->savePending() && entries_->savePending() && SavePendingCustomChart();
+    return accountEditor_->savePending() && entries_->savePending() && customCharts_->savePending();
 }
 
 bool TFormQuor::SaveBeforeEnding() {
@@ -228,12 +230,9 @@ bool TFormQuor::SaveBeforeEnding() {
     if (!saveOrDiscard([this] { return accountEditor_->savePending(); }, account,
                        [this] { accountEditor_->discardPending(); }))
         return false;
-    return saveOrDiscard([this] { return SavePendingCustomChart(); },
-                         QStringLiteral("the chart \"") + EFCuName->text() + QLatin1Char('"'),
-                         [this] {
-                             state_.ChartsC->cancel();
-                             setSaveButtonState(BtnCustomSave, false);
-                         });
+    return saveOrDiscard([this] { return customCharts_->savePending(); },
+                         customCharts_->pendingEditName(),
+                         [this] { customCharts_->discardPending(); });
 }
 
 void TFormQuor::Exit1Click() {
@@ -370,7 +369,7 @@ void TFormQuor::DataReplaced() {
         !state_.QyAccts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode))
         state_.QyAccts->first();
     ReloadCurrentAccount();
-    DBGChartsCRowChanged(this);
+    customCharts_->DBGChartsCRowChanged(this);
     CalcValue();
 }
 

@@ -27,9 +27,9 @@ class QWidget;
 
 namespace quor {
 class AccountListModel;
-class ChartWidget;
+class ChartsPage;
+class CustomChartsPage;
 class DataMenu;
-struct CustomChartsState;
 class FieldBinder;
 class FtpClient;
 class UpdateNoticePage;
@@ -37,8 +37,6 @@ class AccountListPage;
 class AccountEditorPage;
 class EntriesPage;
 class TableModel;
-// Which button of a spinner was pressed.
-enum class SpinState { Left, Right };
 } // namespace quor
 
 class TFormQuor : public QMainWindow, public quor::PageHost {
@@ -96,37 +94,12 @@ public:
     bool CheckDataVersion();
     void OpenTables();
 
-    // ---- Charts (charts/) ------------------------------------------------------------------
-    // Builds the chart request prepared by the chart list or the custom chart editor and shows it.
-    void ShowChart(QObject* sender);
+    // ---- What the chart pages ask (app/page_links.cpp) ---------------------------------------
     void HideCharts() override;
-    void RedrawChart(QObject* sender);
-    void Chart3D(QObject* sender);
-    // Turns the pie angle one degree (0 to 360 inclusive, wrapping); a shown pie follows at once.
-    void SpnChartPieRotationClick(QObject* sender, quor::SpinState State);
-    // The text over a stacked chart's top series: entry ValueIndex of LBMarkLabel.
-    void GetMarkText(QObject* sender, int ValueIndex, QString& MarkText);
-    // Prints the chart shown on one page, with the footer notice at its foot.
-    void BtnChartPrintClick(QObject* sender);
-    // Saves the chart shown as a PNG, SVG or PDF file chosen by the user.
-    void BtnChartExportClick(QObject* sender);
-    // Shows the current account's line chart over the span of its entries.
-    void BtnEntriesChartClick(QObject* sender);
-
-    // ---- Chart list and custom charts (catalogue/) -----------------------------------------
-    void LBChartsClick(QObject* sender);
-    void DBGChartsCRowChanged(QObject* sender);
-    void BtnCustomAddClick(QObject* sender);
-    void BtnCustomDelClick(QObject* sender);
-    void CustomFieldChange(QObject* sender);
-    void BtnCuCodeAddClick(QObject* sender);
-    void BtnCuCodeDelClick(QObject* sender);
-    void BtnCuCodeAddCatClick(QObject* sender);
-    void BtnCuCodeDelCatClick(QObject* sender);
-    void BtnCustomSaveClick(QObject* sender);
-    void BtnCustomChartClick(QObject* sender);
-    // Saves the custom chart's unsaved changes through the save's rules before another chart
-    // becomes current or the program ends; false when the store refused them (the edit stays).
+    void ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
+                         const QVariantList& key) override;
+    void RedrawCustomChart(QObject* sender) override;
+    void ListRestoredChart(bool editorWasEmpty) override;
     bool SavePendingCustomChart() override;
 
     // ---- Pages --------------------------------------------------------------------------
@@ -135,6 +108,8 @@ public:
     quor::AccountListPage& accountList() { return *accountList_; }
     quor::AccountEditorPage& accountEditor() { return *accountEditor_; }
     quor::EntriesPage& entries() { return *entries_; }
+    quor::ChartsPage& chartsPage() { return *charts_; }
+    quor::CustomChartsPage& customCharts() { return *customCharts_; }
 
     // ---- How the pages meet (app/page_links.cpp) ---------------------------------------------
     void CalcValue() override;
@@ -153,10 +128,6 @@ public:
     void BrowseAccountsFromEntries(QObject* sender, bool forward) override;
     void ShowAccountChart(QObject* sender) override;
 
-    // ---- Shared variables ------------------------------------------------------------------
-    QString ChartKind;
-    bool ChartTableCreated = false;
-
     // ---- Controls --------------------------------------------------------------------------
     QTabWidget* NBQuor = nullptr;
     QLabel* PnlMessage = nullptr;
@@ -172,43 +143,9 @@ public:
 
     // Charts page
     QWidget* PageCharts = nullptr;
-    QCalendarWidget* CalChartStart = nullptr;
-    QCalendarWidget* CalChartEnd = nullptr;
-    quor::OptionButton *BGChartSpanMonth = nullptr, *BGChartSpanQuarter = nullptr,
-                       *BGChartSpanYear = nullptr;
-    quor::OptionButton *BGChartMarksShow = nullptr, *BGChartMarksHide = nullptr;
-    quor::OptionButton *BGChartValuePrice = nullptr, *BGChartValueShares = nullptr,
-                       *BGChartValueValue = nullptr;
-    quor::OptionButton *BGChart3DYes = nullptr, *BGChart3DNo = nullptr;
-    quor::OptionButton *BGChartByAcct = nullptr, *BGChartByCategory = nullptr;
-    quor::OptionButton *BGChartPrintDirLandscape = nullptr, *BGChartPrintDirPortrait = nullptr;
-    QLineEdit* EFChartPieRotation = nullptr;
-    QToolButton* SpnChartPieRotationLeft = nullptr;
-    QToolButton* SpnChartPieRotationRight = nullptr;
-    QPushButton* BtnChartPrint = nullptr;
-    QPushButton* BtnChartExport = nullptr;
-    QListWidget* LBCharts = nullptr;
-    // Working lists of the chart builder, kept hidden on the chart page.
-    QListWidget *LBCode = nullptr, *LBCodeUsed = nullptr, *LBCat = nullptr, *LBCodeAmt = nullptr,
-                *LBFieldLabel = nullptr, *LBFieldName = nullptr, *LBMarkLabel = nullptr;
-    quor::ChartWidget* ChartCurrent = nullptr;
-    quor::ChartWidget* ChartPie = nullptr;
 
     // Custom Charts page
     QWidget* PageCustomCharts = nullptr;
-    QTableView* DBGChartsC = nullptr;
-    quor::TableModel* ChartsCModel = nullptr;
-    quor::ShapeButton *BtnCustomAdd = nullptr, *BtnCustomDel = nullptr;
-    QWidget* PnlCustomChart = nullptr;
-    QLineEdit *EFCuName = nullptr, *EFCuTitle = nullptr;
-    quor::RadioGroup *RGCuType = nullptr, *RGCuLegend = nullptr, *RGCuGainLoss = nullptr;
-    QComboBox* LUAcct = nullptr;
-    quor::ShapeButton *BtnCuCodeAdd = nullptr, *BtnCuCodeDel = nullptr;
-    QWidget* PnlChartByCat = nullptr;
-    quor::ShapeButton *BtnCuCodeAddCat = nullptr, *BtnCuCodeDelCat = nullptr;
-    QListWidget* LBCuCode = nullptr;
-    quor::ShapeButton* BtnCustomSave = nullptr;
-    QPushButton* BtnCustomChart = nullptr;
 
 protected:
     bool event(QEvent* e) override;
@@ -218,8 +155,6 @@ protected:
 private:
     void BuildMenu();
     void BuildNotebook();
-    void BuildChartsPage(QWidget* page);
-    void BuildCustomChartsPage(QWidget* page);
     void RunStartupSequence();
     void EndProgram() override;
     // The data menu's requests around a restore and an import (backup/).
@@ -231,15 +166,6 @@ private:
     void CloseAfterEndingChecks() override;
     void FitGrids();
 
-    void RefreshCustomChartList();
-
-    void BuildChartList();
-    void SyncCustomChartGrid();
-    void FillAccountPicker();
-    void SaveCustomChart();
-
-    // The custom chart editor's own state (catalogue/custom_charts_p.h).
-    std::shared_ptr<quor::CustomChartsState> custom_;
     bool hintsShown_ = true;
     bool busyCursor_ = false;
     bool startupRunning_ = false;
@@ -251,4 +177,6 @@ private:
     quor::AccountListPage* accountList_ = nullptr;
     quor::AccountEditorPage* accountEditor_ = nullptr;
     quor::EntriesPage* entries_ = nullptr;
+    quor::ChartsPage* charts_ = nullptr;
+    quor::CustomChartsPage* customCharts_ = nullptr;
 };

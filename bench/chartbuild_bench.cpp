@@ -10,6 +10,7 @@
 #include "charts/chartwidget.h"
 #include "store/datafolder.h"
 #include "tests/support/fakes.h"
+#include "tests/support/pages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <sqlite3.h>
 
 using namespace quor;
+using quor::test::chartsPage;
 
 namespace {
 
@@ -54,19 +56,19 @@ struct Window {
             form->state().AdsConn.exec(QStringLiteral("SELECT ACode FROM Accts ORDER BY ACode"));
         while (q.next())
             codes << q.value(0).toString();
-        form->CalChartStart->setSelectedDate(kStart);
-        form->CalChartEnd->setSelectedDate(kEnd);
+        chartsPage(*form).CalChartStart->setSelectedDate(kStart);
+        chartsPage(*form).CalChartEnd->setSelectedDate(kEnd);
     }
     // What the chart list does before it calls ShowChart.
     void prepare(const QString& builtin, const QStringList& requested, const QString& kind) {
         form->state().Charts->findKey({QStringLiteral("$"), builtin});
-        form->LBCode->clear();
-        form->LBCode->addItems(requested);
-        form->ChartKind = kind;
+        chartsPage(*form).LBCode->clear();
+        chartsPage(*form).LBCode->addItems(requested);
+        chartsPage(*form).ChartKind = kind;
     }
     void show() {
-        form->ShowChart(form->LBCharts);
-        if (!seams.dialogs->errors().isEmpty() || form->ChartTableCreated == false)
+        form->chartsPage().ShowChart(chartsPage(*form).LBCharts);
+        if (!seams.dialogs->errors().isEmpty() || chartsPage(*form).ChartTableCreated == false)
             qFatal("the chart was not built: %s", qPrintable(seams.dialogs->errors().join('|')));
     }
 };
@@ -113,8 +115,8 @@ void BM_StackedAllByCategory(benchmark::State& state) {
     w.prepare(QStringLiteral("All Accounts"), w.codes, QStringLiteral("All"));
     for (auto _ : state)
         w.show();
-    state.counters["periods"] = double(w.form->LBMarkLabel->count());
-    state.counters["series"] = double(w.form->LBFieldName->count());
+    state.counters["periods"] = double(chartsPage(*w.form).LBMarkLabel->count());
+    state.counters["series"] = double(chartsPage(*w.form).LBFieldName->count());
 }
 
 void BM_FloorOneAccount(benchmark::State& state) {
@@ -130,7 +132,7 @@ void BM_LineOneAccount(benchmark::State& state) {
               QStringLiteral("Current"));
     for (auto _ : state)
         w.show();
-    state.counters["periods"] = double(w.form->LBMarkLabel->count());
+    state.counters["periods"] = double(chartsPage(*w.form).LBMarkLabel->count());
 }
 
 // A click on another span rebuilds the chart shown, alternating monthly and quarterly.
@@ -141,7 +143,8 @@ void BM_SpanChangeRebuild(benchmark::State& state) {
     bool quarterly = false;
     for (auto _ : state) {
         quarterly = !quarterly;
-        (quarterly ? w.form->BGChartSpanQuarter : w.form->BGChartSpanMonth)->press();
+        (quarterly ? chartsPage(*w.form).BGChartSpanQuarter : chartsPage(*w.form).BGChartSpanMonth)
+            ->press();
         w.show();
     }
 }
@@ -154,15 +157,15 @@ using Pick = QAbstractButton* (*)(TFormQuor&, bool);
 void clickPath(benchmark::State& state, Pick button) {
     Window w(SampleFolderFor(int(state.range(0))));
     w.form->show();
-    const auto found =
-        w.form->LBCharts->findItems(QStringLiteral("All Accounts (Stacked)"), Qt::MatchExactly);
+    const auto found = chartsPage(*w.form).LBCharts->findItems(
+        QStringLiteral("All Accounts (Stacked)"), Qt::MatchExactly);
     if (found.isEmpty())
         qFatal("no stacked chart of all accounts in the list");
-    w.form->LBCharts->setCurrentItem(found.first());
-    w.form->LBChartsClick(w.form->LBCharts);
-    if (!w.seams.dialogs->errors().isEmpty() || !w.form->ChartTableCreated)
+    chartsPage(*w.form).LBCharts->setCurrentItem(found.first());
+    w.form->chartsPage().LBChartsClick(chartsPage(*w.form).LBCharts);
+    if (!w.seams.dialogs->errors().isEmpty() || !chartsPage(*w.form).ChartTableCreated)
         qFatal("the chart was not built: %s", qPrintable(w.seams.dialogs->errors().join('|')));
-    ChartWidget* chart = w.form->ChartCurrent;
+    ChartWidget* chart = chartsPage(*w.form).ChartCurrent;
     QImage screen(chart->size(), QImage::Format_ARGB32_Premultiplied);
     chart->render(&screen);
     bool other = false;
@@ -174,31 +177,31 @@ void clickPath(benchmark::State& state, Pick button) {
     }
     if (!w.seams.dialogs->errors().isEmpty() || chart->isHidden())
         qFatal("a click failed: %s", qPrintable(w.seams.dialogs->errors().join('|')));
-    state.counters["series"] = double(w.form->LBFieldName->count());
+    state.counters["series"] = double(chartsPage(*w.form).LBFieldName->count());
     state.counters["accounts"] = double(w.codes.size());
 }
 
 void BM_ClickSpan(benchmark::State& state) {
     clickPath(state, [](TFormQuor& f, bool other) -> QAbstractButton* {
-        return other ? f.BGChartSpanQuarter : f.BGChartSpanMonth;
+        return other ? chartsPage(f).BGChartSpanQuarter : chartsPage(f).BGChartSpanMonth;
     });
 }
 
 void BM_ClickValueKind(benchmark::State& state) {
     clickPath(state, [](TFormQuor& f, bool other) -> QAbstractButton* {
-        return other ? f.BGChartValueShares : f.BGChartValueValue;
+        return other ? chartsPage(f).BGChartValueShares : chartsPage(f).BGChartValueValue;
     });
 }
 
 void BM_ClickGrouping(benchmark::State& state) {
     clickPath(state, [](TFormQuor& f, bool other) -> QAbstractButton* {
-        return other ? f.BGChartByAcct : f.BGChartByCategory;
+        return other ? chartsPage(f).BGChartByAcct : chartsPage(f).BGChartByCategory;
     });
 }
 
 void BM_Click3D(benchmark::State& state) {
     clickPath(state, [](TFormQuor& f, bool other) -> QAbstractButton* {
-        return other ? f.BGChart3DNo : f.BGChart3DYes;
+        return other ? chartsPage(f).BGChart3DNo : chartsPage(f).BGChart3DYes;
     });
 }
 

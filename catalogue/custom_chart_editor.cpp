@@ -1,13 +1,16 @@
 // The custom chart editor's operations: the grid's row change, add and delete, the code list's
 // add and remove (one account or a whole category), save with the free-name rule, and drawing.
 
+#include "catalogue/custom_charts_page.h"
+
 #include "accounts/account_rules.h"
-#include "app/tformquor.h"
 #include "catalogue/chart_rules.h"
 #include "catalogue/custom_charts_p.h"
 #include "charts/chartidentity.h"
+#include "ui/appstate.h"
 #include "ui/binding.h"
 #include "ui/tablemodel.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -44,20 +47,21 @@ void quor::ShowChartName(QLineEdit* edit, const QString& name) {
     edit->setText(name);
 }
 
-void TFormQuor::SyncCustomChartGrid() {
-    custom_->syncingGrid = true;
-    ChartsCModel->reload();
-    const int row = state_.ChartsC->active() ? ChartsCModel->rowOf(state_.ChartsC->rowId()) : -1;
+void CustomChartsPage::SyncCustomChartGrid() {
+    d_->syncingGrid = true;
+    d_->ChartsCModel->reload();
+    const int row =
+        state_.ChartsC->active() ? d_->ChartsCModel->rowOf(state_.ChartsC->rowId()) : -1;
     if (row >= 0) {
-        DBGChartsC->setCurrentIndex(ChartsCModel->index(row, 0));
-        DBGChartsC->selectRow(row);
+        d_->DBGChartsC->setCurrentIndex(d_->ChartsCModel->index(row, 0));
+        d_->DBGChartsC->selectRow(row);
     }
-    custom_->syncingGrid = false;
+    d_->syncingGrid = false;
 }
 
-void TFormQuor::FillAccountPicker() {
-    const QString chosen = chosenCode(LUAcct);
-    LUAcct->clear();
+void CustomChartsPage::FillAccountPicker() {
+    const QString chosen = chosenCode(d_->LUAcct);
+    d_->LUAcct->clear();
     if (state_.Accts2->active()) {
         QStringList codes;
         ChartIdentities ids;
@@ -68,43 +72,43 @@ void TFormQuor::FillAccountPicker() {
         }
         ids.finish();
         for (const QString& code : codes)
-            LUAcct->addItem(ids.codeAndName(code), code);
+            d_->LUAcct->addItem(ids.codeAndName(code), code);
     }
-    choose(LUAcct, chosen);
+    choose(d_->LUAcct, chosen);
 }
 
-void TFormQuor::DBGChartsCRowChanged(QObject*) {
+void CustomChartsPage::DBGChartsCRowChanged(QObject*) {
     SyncCustomChartGrid();
     if (!state_.ChartsC->active() || state_.ChartsC->isEmpty())
         return;
-    PnlCustomChart->show();
-    custom_->loading = true;
+    d_->PnlCustomChart->show();
+    d_->loading = true;
     const QString name = state_.ChartsC->asString(QStringLiteral("CuName"));
     // The limit first: the binder's refresh would cut a longer stored name to it.
-    EFCuName->setMaxLength(std::max(kChartNameTypedLimit, static_cast<int>(name.size())));
-    custom_->binder->refresh();
-    ShowChartName(EFCuName, name);
-    EFCuTitle->setText(state_.ChartsC->asString(QStringLiteral("CuTitle")));
-    LBCuCode->clear();
-    LBCuCode->addItems(
+    d_->EFCuName->setMaxLength(std::max(kChartNameTypedLimit, static_cast<int>(name.size())));
+    d_->binder->refresh();
+    ShowChartName(d_->EFCuName, name);
+    d_->EFCuTitle->setText(state_.ChartsC->asString(QStringLiteral("CuTitle")));
+    d_->LBCuCode->clear();
+    d_->LBCuCode->addItems(
         SortedCodes(CodeListLines(state_.ChartsC->asString(QStringLiteral("CuCode")))));
     FillAccountPicker();
-    custom_->loading = false;
+    d_->loading = false;
     // Last: filling the fields raised their change notifications.
-    setSaveButtonState(BtnCustomSave, false);
+    setSaveButtonState(d_->BtnCustomSave, false);
 }
 
-void TFormQuor::CustomFieldChange(QObject*) {
-    setSaveButtonState(BtnCustomSave, true);
+void CustomChartsPage::CustomFieldChange(QObject*) {
+    setSaveButtonState(d_->BtnCustomSave, true);
 }
 
-void TFormQuor::BtnCustomAddClick(QObject*) {
-    if (!SavePendingCustomChart())
+void CustomChartsPage::BtnCustomAddClick(QObject*) {
+    if (!savePending())
         return;
     const QString name = FirstFreeName(QStringLiteral("New Chart"), [this](const QString& n) {
         return state_.ChartsC2->findKey({QString(), n});
     });
-    HideCharts();
+    host_.HideCharts();
     state_.ChartsC->append();
     state_.ChartsC->setValue(QStringLiteral("CuInternal"), QString());
     state_.ChartsC->setValue(QStringLiteral("CuName"), name);
@@ -112,56 +116,56 @@ void TFormQuor::BtnCustomAddClick(QObject*) {
     state_.ChartsC->setValue(QStringLiteral("CuLegend"), false);
     state_.ChartsC->setValue(QStringLiteral("CuGainLoss"), false);
     state_.ChartsC->post();
-    DBGChartsCRowChanged(BtnCustomAdd);
-    EFCuName->setFocus();
-    EFCuName->selectAll();
+    DBGChartsCRowChanged(d_->BtnCustomAdd);
+    d_->EFCuName->setFocus();
+    d_->EFCuName->selectAll();
 }
 
-void TFormQuor::BtnCustomDelClick(QObject*) {
+void CustomChartsPage::BtnCustomDelClick(QObject*) {
     if (state_.ChartsC->isEmpty())
         return;
     if (!state_.ChartsC2->gotoRowId(state_.ChartsC->rowId()))
         return;
     const QString stored = state_.ChartsC2->asString(QStringLiteral("CuName"));
-    if (Confirm(QStringLiteral("Delete \"") + stored + QStringLiteral("\"?")) != Answer::Yes)
+    if (host_.Confirm(QStringLiteral("Delete \"") + stored + QStringLiteral("\"?")) != Answer::Yes)
         return;
     // The chart being deleted takes its unsaved changes with it.
     state_.ChartsC->cancel();
-    HideCharts();
+    host_.HideCharts();
     state_.ChartsC->remove();
     if (state_.ChartsC->isEmpty()) {
         SyncCustomChartGrid();
-        LBCuCode->clear();
-        setSaveButtonState(BtnCustomSave, false);
-        PnlCustomChart->hide();
+        d_->LBCuCode->clear();
+        setSaveButtonState(d_->BtnCustomSave, false);
+        d_->PnlCustomChart->hide();
         return;
     }
-    DBGChartsCRowChanged(BtnCustomDel);
+    DBGChartsCRowChanged(d_->BtnCustomDel);
 }
 
-void TFormQuor::BtnCuCodeAddClick(QObject* sender) {
-    const QString code = chosenCode(LUAcct);
-    QStringList codes = listEntries(LBCuCode);
+void CustomChartsPage::BtnCuCodeAddClick(QObject* sender) {
+    const QString code = chosenCode(d_->LUAcct);
+    QStringList codes = listEntries(d_->LBCuCode);
     if (!AddCode(codes, code))
         return;
-    LBCuCode->insertItem(static_cast<int>(codes.indexOf(code)), code);
+    d_->LBCuCode->insertItem(static_cast<int>(codes.indexOf(code)), code);
     CustomFieldChange(sender);
 }
 
-void TFormQuor::BtnCuCodeDelClick(QObject* sender) {
-    QListWidgetItem* item = LBCuCode->currentItem();
-    if (LBCuCode->count() == 0 || !item || !item->isSelected())
+void CustomChartsPage::BtnCuCodeDelClick(QObject* sender) {
+    QListWidgetItem* item = d_->LBCuCode->currentItem();
+    if (d_->LBCuCode->count() == 0 || !item || !item->isSelected())
         return;
-    delete LBCuCode->takeItem(LBCuCode->row(item));
+    delete d_->LBCuCode->takeItem(d_->LBCuCode->row(item));
     CustomFieldChange(sender);
 }
 
-void TFormQuor::BtnCuCodeAddCatClick(QObject* sender) {
-    const QString remembered = chosenCode(LUAcct);
+void CustomChartsPage::BtnCuCodeAddCatClick(QObject* sender) {
+    const QString remembered = chosenCode(d_->LUAcct);
     if (remembered.isEmpty() || !state_.Accts2->findKey({remembered}))
         return;
     const QString category = state_.Accts2->asString(QStringLiteral("ACategory"));
-    HideCharts();
+    host_.HideCharts();
     state_.Qy1->close();
     state_.Qy1->setText({QStringLiteral("Select distinct ACode from Accts"),
                          QStringLiteral("Where ifnull(ACategory, '') = ?")},
@@ -172,41 +176,41 @@ void TFormQuor::BtnCuCodeAddCatClick(QObject* sender) {
         found << state_.Qy1->asString(QStringLiteral("ACode"));
     state_.Qy1->close();
     for (const QString& code : found) {
-        choose(LUAcct, code);
+        choose(d_->LUAcct, code);
         BtnCuCodeAddClick(sender);
     }
-    choose(LUAcct, remembered);
+    choose(d_->LUAcct, remembered);
 }
 
-void TFormQuor::BtnCuCodeDelCatClick(QObject* sender) {
-    const QString remembered = chosenCode(LUAcct);
-    if (remembered.isEmpty() || LBCuCode->count() == 0)
+void CustomChartsPage::BtnCuCodeDelCatClick(QObject* sender) {
+    const QString remembered = chosenCode(d_->LUAcct);
+    if (remembered.isEmpty() || d_->LBCuCode->count() == 0)
         return;
     const QString category = state_.Accts2->findKey({remembered})
                                  ? state_.Accts2->asString(QStringLiteral("ACategory"))
                                  : QString();
     const QStringList kept = RemoveCategoryCodes(
-        listEntries(LBCuCode),
+        listEntries(d_->LBCuCode),
         [this](const QString& code) -> std::optional<QString> {
             if (!state_.Accts2->findKey({code}))
                 return std::nullopt;
             return state_.Accts2->asString(QStringLiteral("ACategory"));
         },
         category);
-    LBCuCode->clear();
-    LBCuCode->addItems(kept);
-    choose(LUAcct, remembered);
+    d_->LBCuCode->clear();
+    d_->LBCuCode->addItems(kept);
+    choose(d_->LUAcct, remembered);
     CustomFieldChange(sender);
 }
 
-void TFormQuor::SaveCustomChart() {
+void CustomChartsPage::SaveCustomChart() {
     if (!state_.ChartsC->active() || state_.ChartsC->isEmpty() ||
         !state_.ChartsC2->gotoRowId(state_.ChartsC->rowId()))
         return;
     BusyCursor busy;
     const QString internal = state_.ChartsC2->asString(QStringLiteral("CuInternal"));
     const QString stored = state_.ChartsC2->asString(QStringLiteral("CuName"));
-    const QString typed = EFCuName->text();
+    const QString typed = d_->EFCuName->text();
     QString name = typed;
     if (typed != stored) {
         // A name is free when no other stored row of the same kind (custom or built-in) has it.
@@ -216,49 +220,77 @@ void TFormQuor::SaveCustomChart() {
     }
     state_.ChartsC->edit();
     state_.ChartsC->setValue(QStringLiteral("CuName"), name);
-    state_.ChartsC->setValue(QStringLiteral("CuCode"), CodeListText(listEntries(LBCuCode)));
+    state_.ChartsC->setValue(QStringLiteral("CuCode"), CodeListText(listEntries(d_->LBCuCode)));
     state_.ChartsC->post();
-    HideCharts();
-    custom_->loading = true;
-    ShowChartName(EFCuName, name);
-    custom_->loading = false;
-    setSaveButtonState(BtnCustomSave, false);
+    host_.HideCharts();
+    d_->loading = true;
+    ShowChartName(d_->EFCuName, name);
+    d_->loading = false;
+    setSaveButtonState(d_->BtnCustomSave, false);
 }
 
-void TFormQuor::BtnCustomSaveClick(QObject*) {
+void CustomChartsPage::RefreshCustomChartList() {
+    if (state_.ChartsC->isEmpty())
+        return;
+    const QString internal = state_.ChartsC->asString(QStringLiteral("CuInternal"));
+    const QString name = state_.ChartsC->asString(QStringLiteral("CuName"));
+    state_.ChartsC->close();
+    state_.ChartsC->open();
+    state_.ChartsC->findKey({internal, name});
+    DBGChartsCRowChanged(this);
+}
+
+void CustomChartsPage::ListRestoredChart(bool editorWasEmpty) {
+    if (editorWasEmpty) {
+        state_.ChartsC->close();
+        state_.ChartsC->open();
+        state_.ChartsC->first();
+        DBGChartsCRowChanged(this);
+    } else {
+        SyncCustomChartGrid();
+    }
+}
+
+void CustomChartsPage::BtnCustomSaveClick(QObject*) {
     SaveCustomChart();
 }
 
-bool TFormQuor::SavePendingCustomChart() {
-    if (!BtnCustomSave || !BtnCustomSave->isEnabled())
+bool CustomChartsPage::savePending() {
+    if (!d_->BtnCustomSave->isEnabled())
         return true;
     try {
         SaveCustomChart();
     } catch (const StoreError& e) {
-        ShowPage(QStringLiteral("Custom Charts"));
-        ShowError(e.text());
+        host_.ShowPage(QStringLiteral("Custom Charts"));
+        host_.ShowError(e.text());
         return false;
     }
     return true;
 }
 
-void TFormQuor::BtnCustomChartClick(QObject* sender) {
-    if (state_.AcctsTab->isEmpty() || LBCuCode->count() == 0)
+QString CustomChartsPage::pendingEditName() const {
+    if (!d_->BtnCustomSave->isEnabled())
+        return {};
+    return QStringLiteral("the chart \"") + d_->EFCuName->text() + QLatin1Char('"');
+}
+
+void CustomChartsPage::discardPending() {
+    state_.ChartsC->cancel();
+    setSaveButtonState(d_->BtnCustomSave, false);
+}
+
+void CustomChartsPage::BtnCustomChartClick(QObject* sender) {
+    if (state_.AcctsTab->isEmpty() || d_->LBCuCode->count() == 0)
         return;
-    HideCharts();
+    host_.HideCharts();
     // The account, entry and chart edits are saved first; a refused save draws nothing.
-    if (!SavePendingEdits())
+    if (!host_.SavePendingEdits())
         return;
     if (!state_.ChartsC2->gotoRowId(state_.ChartsC->rowId()))
         return;
-    ChartKind = WorkChartKind(state_.ChartsC2->asString(QStringLiteral("CuType")));
-    LBCode->clear();
-    LBCode->addItems(listEntries(LBCuCode));
-    if (!state_.Charts->findKey({state_.ChartsC2->asString(QStringLiteral("CuInternal")),
-                                 state_.ChartsC2->asString(QStringLiteral("CuName"))}))
-        return;
-    // The chart list's highlight would name another chart than the one shown.
-    LBCharts->clearSelection();
-    LBCharts->setCurrentRow(-1);
-    ShowChart(sender);
+    host_.ShowCustomChart(sender,
+                          WorkChartKind(state_.ChartsC2->asString(QStringLiteral("CuType"))),
+                          listEntries(d_->LBCuCode),
+                          {state_.ChartsC2->asString(QStringLiteral("CuInternal")),
+                           state_.ChartsC2->asString(QStringLiteral("CuName"))});
 }

@@ -1,11 +1,15 @@
 // The chart engine's handlers: ShowChart reads the page into a request, runs the builder and
 // draws what it left in quortemp; the option handlers, HideCharts and the pie spinner.
 
-#include "app/tformquor.h"
+#include "charts/charts_page.h"
+
 #include "charts/chartbuild.h"
 #include "charts/chartidentity.h"
+#include "charts/charts_page_p.h"
 #include "charts/chartwidget.h"
 #include "core/routines.h"
+#include "ui/appstate.h"
+#include "ui/widgets.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
@@ -29,17 +33,15 @@ void setItems(QListWidget* list, const QStringList& texts) {
     list->addItems(texts);
 }
 
-ChartRequest readRequest(TFormQuor& w) {
+ChartRequest readRequest(const AppState& st, const ChartsPrivate& w) {
     ChartRequest r;
-    r.type = w.state().Charts->active() ? w.state().Charts->asString(QStringLiteral("CuType"))
-                                        : QString();
-    r.gainLoss =
-        w.state().Charts->active() && w.state().Charts->asBool(QStringLiteral("CuGainLoss"));
+    r.type = st.Charts->active() ? st.Charts->asString(QStringLiteral("CuType")) : QString();
+    r.gainLoss = st.Charts->active() && st.Charts->asBool(QStringLiteral("CuGainLoss"));
     r.codes = items(w.LBCode);
     r.chartKind = w.ChartKind;
     r.start = w.CalChartStart->selectedDate();
     r.end = w.CalChartEnd->selectedDate();
-    r.today = w.state().Today;
+    r.today = st.Today;
     r.span = w.BGChartSpanQuarter->down() ? ChartSpan::Quarterly
              : w.BGChartSpanYear->down()  ? ChartSpan::Yearly
                                           : ChartSpan::Monthly;
@@ -50,7 +52,7 @@ ChartRequest readRequest(TFormQuor& w) {
     return r;
 }
 
-ChartLists readLists(TFormQuor& w) {
+ChartLists readLists(const ChartsPrivate& w) {
     ChartLists l;
     l.codeUsed = items(w.LBCodeUsed);
     l.cat = items(w.LBCat);
@@ -62,7 +64,7 @@ ChartLists readLists(TFormQuor& w) {
     return l;
 }
 
-void writeLists(TFormQuor& w, const ChartLists& l) {
+void writeLists(ChartsPrivate& w, const ChartLists& l) {
     setItems(w.LBCodeUsed, l.codeUsed);
     setItems(w.LBCat, l.cat);
     w.LBCodeAmt->clear();
@@ -93,9 +95,9 @@ QString valueFormat(ChartValueKind kind) {
 }
 
 // The chart description common to both charts: titles, formats, fonts and view.
-ChartData chartFrame(TFormQuor& w, const ChartRequest& r) {
+ChartData chartFrame(const AppState& st, const ChartsPrivate& w, const ChartRequest& r) {
     ChartData data;
-    const QString title = w.state().Charts->asString(QStringLiteral("CuTitle"));
+    const QString title = st.Charts->asString(QStringLiteral("CuTitle"));
     data.title1 = title.isEmpty() ? valueWord(r.valueKind)
                                   : title + QStringLiteral(": ") + valueWord(r.valueKind);
     data.title2 = FormatUserDate(r.start) + QStringLiteral(" to ") + FormatUserDate(r.end);
@@ -129,27 +131,27 @@ QStringList texts(const ChartTableRows& t, const QString& column) {
 }
 
 // Every account of the data folder: the colours and names of the chart's series.
-ChartIdentities readIdentities(TFormQuor& w) {
+ChartIdentities readIdentities(AppState& st) {
     ChartIdentities ids;
-    w.state().Qy2->close();
-    w.state().Qy2->setText({QStringLiteral("Select ACode, AName, ifnull(ACategory, '') as ACat"),
-                            QStringLiteral("from Accts")});
-    w.state().Qy2->open();
-    for (const auto& row : w.state().Qy2->rows())
+    st.Qy2->close();
+    st.Qy2->setText({QStringLiteral("Select ACode, AName, ifnull(ACategory, '') as ACat"),
+                     QStringLiteral("from Accts")});
+    st.Qy2->open();
+    for (const auto& row : st.Qy2->rows())
         ids.addAccount(row.value(0).toString(), row.value(1).toString(), row.value(2).toString());
-    w.state().Qy2->close();
+    st.Qy2->close();
     ids.finish();
     return ids;
 }
 
-void renderPie(TFormQuor& w, const ChartRequest& r, const ChartTableRows& t) {
-    ChartData data = chartFrame(w, r);
+void renderPie(AppState& st, ChartsPrivate& w, const ChartRequest& r, const ChartTableRows& t) {
+    ChartData data = chartFrame(st, w, r);
     const bool show = w.BGChartMarksShow->down();
     ChartSeries s;
     s.kind = SeriesKind::Pie;
     s.xLabels = texts(t, QStringLiteral("ChCode"));
     s.yValues = numbers(t, QStringLiteral("ChSum"));
-    const ChartIdentities ids = readIdentities(w);
+    const ChartIdentities ids = readIdentities(st);
     const bool byAccount = r.grouping == ChartGrouping::ByAccount;
     for (const QString& label : s.xLabels) {
         s.pointColors.push_back(ids.colorOf(label, byAccount));
@@ -165,15 +167,16 @@ void renderPie(TFormQuor& w, const ChartRequest& r, const ChartTableRows& t) {
     w.ChartPie->show();
 }
 
-void renderCurrent(TFormQuor& w, const ChartRequest& r, const ChartTableRows& t) {
-    ChartData data = chartFrame(w, r);
+void renderCurrent(ChartsPage& page, AppState& st, ChartsPrivate& w, const ChartRequest& r,
+                   const ChartTableRows& t) {
+    ChartData data = chartFrame(st, w, r);
     const bool show = w.BGChartMarksShow->down();
     const bool stacked = r.type.startsWith(QLatin1Char('S'));
     const bool line = r.isLine();
     const QStringList labels = texts(t, QStringLiteral("ChXLabel"));
     const std::vector<double> xValues = numbers(t, QStringLiteral("ChXValue"));
     const int count = w.LBFieldName->count();
-    const ChartIdentities ids = readIdentities(w);
+    const ChartIdentities ids = readIdentities(st);
     const bool byAccount = r.grouping == ChartGrouping::ByAccount;
     for (int i = 0; i < count; ++i) {
         const QString name = w.LBFieldName->item(i)->text();
@@ -188,10 +191,9 @@ void renderCurrent(TFormQuor& w, const ChartRequest& r, const ChartTableRows& t)
         s.markStyle = MarkStyle::Value;
         if (stacked) {
             s.marksVisible = show && i == count - 1;
-            TFormQuor* form = &w;
-            s.markText = [form](int index) {
+            s.markText = [&page, chart = w.ChartCurrent](int index) {
                 QString text;
-                form->GetMarkText(form->ChartCurrent, index, text);
+                page.GetMarkText(chart, index, text);
                 return text;
             };
         } else {
@@ -200,89 +202,89 @@ void renderCurrent(TFormQuor& w, const ChartRequest& r, const ChartTableRows& t)
         data.series.push_back(std::move(s));
     }
     data.legendStyle = LegendStyle::Automatic;
-    data.legendVisible = w.state().Charts->asBool(QStringLiteral("CuLegend"));
+    data.legendVisible = st.Charts->asBool(QStringLiteral("CuLegend"));
     w.ChartCurrent->setChartData(std::move(data));
     w.ChartCurrent->show();
 }
 
 } // namespace
 
-void TFormQuor::ShowChart(QObject*) {
-    RunGuarded([this] {
+void ChartsPage::ShowChart(QObject*) {
+    host_.RunGuarded([this] {
         HideCharts();
         // Whatever happens, the build's queries end closed.
         struct CloseQueries {
-            TFormQuor* w;
+            AppState* st;
             ~CloseQueries() {
-                w->state().Qy1->close();
-                w->state().Qy2->close();
+                st->Qy1->close();
+                st->Qy2->close();
             }
-        } closeQueries{this};
+        } closeQueries{&state_};
 
-        const ChartRequest request = readRequest(*this);
+        const ChartRequest request = readRequest(state_, *d_);
         if (const ChartOutcome c = CheckChartRequest(request); c != ChartOutcome::Built) {
-            ShowError(ChartOutcomeMessage(c));
+            host_.ShowError(ChartOutcomeMessage(c));
             return;
         }
         std::optional<BusyCursor> busy(std::in_place);
-        ChartLists lists = readLists(*this);
+        ChartLists lists = readLists(*d_);
         const ChartOutcome outcome =
-            BuildChart(state_.AdsConn, request, lists, ChartTableCreated, QLocale());
-        writeLists(*this, lists);
+            BuildChart(state_.AdsConn, request, lists, d_->ChartTableCreated, QLocale());
+        writeLists(*d_, lists);
         if (outcome != ChartOutcome::Built) {
             busy.reset();
-            ShowError(ChartOutcomeMessage(outcome, lists));
+            host_.ShowError(ChartOutcomeMessage(outcome, lists));
             return;
         }
         const ChartTableRows rows = ReadChartTable(state_.AdsConn);
         if (request.isPie())
-            renderPie(*this, request, rows);
+            renderPie(state_, *d_, request, rows);
         else
-            renderCurrent(*this, request, rows);
-        ShowPage(QStringLiteral("Charts"));
+            renderCurrent(*this, state_, *d_, request, rows);
+        host_.ShowPage(QStringLiteral("Charts"));
     });
 }
 
-void TFormQuor::HideCharts() {
-    ChartCurrent->hide();
-    ChartPie->hide();
-    if (ChartTableCreated) {
-        ChartTableCreated = false;
+void ChartsPage::HideCharts() {
+    d_->ChartCurrent->hide();
+    d_->ChartPie->hide();
+    if (d_->ChartTableCreated) {
+        d_->ChartTableCreated = false;
         DropChartTable(state_.AdsConn);
     }
 }
 
-void TFormQuor::RedrawChart(QObject* sender) {
-    if (ChartKind.isEmpty())
+void ChartsPage::RedrawChart(QObject* sender) {
+    if (d_->ChartKind.isEmpty())
         return;
-    if (ChartKind.startsWith(QLatin1String("Work")))
-        BtnCustomChartClick(sender);
+    if (d_->ChartKind.startsWith(QLatin1String("Work")))
+        host_.RedrawCustomChart(sender);
     else
         LBChartsClick(sender);
 }
 
-void TFormQuor::Chart3D(QObject*) {
-    if (ChartKind.isEmpty())
+void ChartsPage::Chart3D(QObject*) {
+    if (d_->ChartKind.isEmpty())
         return;
-    for (ChartWidget* chart : {ChartCurrent, ChartPie})
+    for (ChartWidget* chart : {d_->ChartCurrent, d_->ChartPie})
         if (!chart->isHidden())
-            chart->setView3D(BGChart3DYes->down());
+            chart->setView3D(d_->BGChart3DYes->down());
 }
 
-void TFormQuor::SpnChartPieRotationClick(QObject*, SpinState state) {
-    int angle = EFChartPieRotation->text().toInt();
+void ChartsPage::SpnChartPieRotationClick(QObject*, SpinState state) {
+    int angle = d_->EFChartPieRotation->text().toInt();
     if (state == SpinState::Left)
         angle = angle == 0 ? 360 : angle - 1;
     else
         angle = angle == 360 ? 0 : angle + 1;
-    EFChartPieRotation->setText(QString::number(angle));
-    if (!ChartPie->isHidden() && state_.Charts->active() &&
+    d_->EFChartPieRotation->setText(QString::number(angle));
+    if (!d_->ChartPie->isHidden() && state_.Charts->active() &&
         state_.Charts->asString(QStringLiteral("CuType")).startsWith(QLatin1Char('P')))
-        ChartPie->setPieRotation(angle);
+        d_->ChartPie->setPieRotation(angle);
 }
 
-void TFormQuor::GetMarkText(QObject*, int ValueIndex, QString& MarkText) {
-    MarkText = ValueIndex >= 0 && ValueIndex < LBMarkLabel->count()
-                   ? LBMarkLabel->item(ValueIndex)->text()
+void ChartsPage::GetMarkText(QObject*, int ValueIndex, QString& MarkText) {
+    MarkText = ValueIndex >= 0 && ValueIndex < d_->LBMarkLabel->count()
+                   ? d_->LBMarkLabel->item(ValueIndex)->text()
                    : QString();
 }

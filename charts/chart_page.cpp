@@ -1,8 +1,12 @@
 // The "Charts" page: the chart list, the options, the calendars and the two chart areas, with a
 // hint in their place while no chart is shown.
 
-#include "app/tformquor.h"
+#include "charts/charts_page.h"
+
+#include "charts/charts_page_p.h"
 #include "charts/chartwidget.h"
+#include "ui/appstate.h"
+#include "ui/widgets.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
@@ -76,7 +80,41 @@ void followPage(QCalendarWidget* cal, int year, int month) {
 
 } // namespace
 
-void TFormQuor::BuildChartsPage(QWidget* page) {
+ChartsPage::ChartsPage(AppState& state, PageHost& host, QWidget* page)
+    : QObject(page), state_(state), host_(host), d_(std::make_unique<ChartsPrivate>()) {
+    Build(page);
+    BuildChartList();
+}
+
+ChartsPage::~ChartsPage() = default;
+
+void ChartsPage::Start() {
+    d_->ChartKind.clear();
+    d_->BGChartSpanMonth->press();
+    d_->BGChartMarksHide->press();
+    d_->BGChartValueValue->press();
+    d_->BGChart3DYes->press();
+    d_->BGChartByCategory->press();
+    d_->EFChartPieRotation->setText(QStringLiteral("0"));
+    d_->BGChartPrintDirLandscape->press();
+
+    d_->ChartTableCreated = false;
+    HideCharts();
+
+    const int year = state_.Today.month() < 3 ? state_.Today.year() - 1 : state_.Today.year();
+    d_->CalChartStart->setSelectedDate(QDate(year, 1, 1));
+    d_->CalChartEnd->setSelectedDate(QDate(year, 12, 31));
+}
+
+void ChartsPage::SortCodeList() {
+    d_->LBCode->setSortingEnabled(true);
+}
+
+bool ChartsPage::codeListSorted() const {
+    return d_->LBCode->isSortingEnabled();
+}
+
+void ChartsPage::Build(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(8, 8, 10, 10);
     auto* top = new QHBoxLayout;
@@ -84,17 +122,18 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     auto* listBox = new QVBoxLayout;
     listBox->setSpacing(2);
     listBox->addWidget(new QLabel(QStringLiteral("Charts"), page));
-    LBCharts = new QListWidget(page);
-    LBCharts->setObjectName(QStringLiteral("LBCharts"));
-    LBCharts->setCursor(Qt::PointingHandCursor);
-    LBCharts->setStyleSheet(QStringLiteral("QListWidget { background: #ff00ff; color: white; }"));
-    LBCharts->setFont(QFont(QStringLiteral("Courier New")));
-    setHint(LBCharts, QStringLiteral("Select the chart to view"));
-    LBCharts->setSortingEnabled(true);
-    LBCharts->setFixedWidth(230);
+    d_->LBCharts = new QListWidget(page);
+    d_->LBCharts->setObjectName(QStringLiteral("LBCharts"));
+    d_->LBCharts->setCursor(Qt::PointingHandCursor);
+    d_->LBCharts->setStyleSheet(
+        QStringLiteral("QListWidget { background: #ff00ff; color: white; }"));
+    d_->LBCharts->setFont(QFont(QStringLiteral("Courier New")));
+    setHint(d_->LBCharts, QStringLiteral("Select the chart to view"));
+    d_->LBCharts->setSortingEnabled(true);
+    d_->LBCharts->setFixedWidth(230);
     // As tall as the calendars beside it, so the row of controls stays compact.
-    LBCharts->setMaximumHeight(190);
-    listBox->addWidget(LBCharts);
+    d_->LBCharts->setMaximumHeight(190);
+    listBox->addWidget(d_->LBCharts);
     listBox->addStretch(1);
     top->addLayout(listBox);
 
@@ -114,11 +153,12 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
         top->addLayout(column);
         return cal;
     };
-    CalChartStart = calendarColumn(QStringLiteral("Starting Date"), QStringLiteral("CalChartStart"),
-                                   QStringLiteral("Start date for chart"));
-    CalChartEnd = calendarColumn(QStringLiteral("Ending Date"), QStringLiteral("CalChartEnd"),
-                                 QStringLiteral("End date for chart"));
-    for (QCalendarWidget* c : {CalChartStart, CalChartEnd}) {
+    d_->CalChartStart =
+        calendarColumn(QStringLiteral("Starting Date"), QStringLiteral("CalChartStart"),
+                       QStringLiteral("Start date for chart"));
+    d_->CalChartEnd = calendarColumn(QStringLiteral("Ending Date"), QStringLiteral("CalChartEnd"),
+                                     QStringLiteral("End date for chart"));
+    for (QCalendarWidget* c : {d_->CalChartStart, d_->CalChartEnd}) {
         c->setGridVisible(true);
         c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         c->setMaximumSize(260, 190);
@@ -126,119 +166,127 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
                 [c](int year, int month) { followPage(c, year, month); });
     }
 
-    BGChartSpanMonth = new OptionButton(QStringLiteral("Monthly"),
-                                        QStringLiteral("Press this for a monthly chart"), page);
-    BGChartSpanQuarter = new OptionButton(QStringLiteral("Quarterly"),
-                                          QStringLiteral("Press this for a quarterly chart"), page);
-    BGChartSpanYear = new OptionButton(QStringLiteral("Yearly"),
-                                       QStringLiteral("Press this for a yearly chart"), page);
-    BGChartMarksShow = new OptionButton(QStringLiteral("Show Values"),
-                                        QStringLiteral("Show chart point value labels."), page);
-    BGChartMarksHide = new OptionButton(QStringLiteral("Hide Values"),
-                                        QStringLiteral("Hide chart point value labels."), page);
-    BGChartValuePrice =
+    d_->BGChartSpanMonth = new OptionButton(QStringLiteral("Monthly"),
+                                            QStringLiteral("Press this for a monthly chart"), page);
+    d_->BGChartSpanQuarter = new OptionButton(
+        QStringLiteral("Quarterly"), QStringLiteral("Press this for a quarterly chart"), page);
+    d_->BGChartSpanYear = new OptionButton(QStringLiteral("Yearly"),
+                                           QStringLiteral("Press this for a yearly chart"), page);
+    d_->BGChartMarksShow = new OptionButton(QStringLiteral("Show Values"),
+                                            QStringLiteral("Show chart point value labels."), page);
+    d_->BGChartMarksHide = new OptionButton(QStringLiteral("Hide Values"),
+                                            QStringLiteral("Hide chart point value labels."), page);
+    d_->BGChartValuePrice =
         new OptionButton(QStringLiteral("Price"), QStringLiteral("Chart by share price"), page);
-    BGChartValueShares =
+    d_->BGChartValueShares =
         new OptionButton(QStringLiteral("Shares"), QStringLiteral("Chart by total shares"), page);
-    BGChartValueValue =
+    d_->BGChartValueValue =
         new OptionButton(QStringLiteral("Value"), QStringLiteral("Chart by value"), page);
-    BGChart3DYes = new OptionButton(QStringLiteral("3D"),
-                                    QStringLiteral("Show chart in three dimensions"), page);
-    BGChart3DNo = new OptionButton(QStringLiteral("Flat"),
-                                   QStringLiteral("Show chart in two dimensions"), page);
-    BGChartByAcct = new OptionButton(QStringLiteral("Chart By Account"),
-                                     QStringLiteral("Chart by individual account"), page);
-    BGChartByCategory = new OptionButton(QStringLiteral("Chart By Category"),
-                                         QStringLiteral("Chart by category"), page);
-    BGChartPrintDirLandscape =
+    d_->BGChart3DYes = new OptionButton(QStringLiteral("3D"),
+                                        QStringLiteral("Show chart in three dimensions"), page);
+    d_->BGChart3DNo = new OptionButton(QStringLiteral("Flat"),
+                                       QStringLiteral("Show chart in two dimensions"), page);
+    d_->BGChartByAcct = new OptionButton(QStringLiteral("Chart By Account"),
+                                         QStringLiteral("Chart by individual account"), page);
+    d_->BGChartByCategory = new OptionButton(QStringLiteral("Chart By Category"),
+                                             QStringLiteral("Chart by category"), page);
+    d_->BGChartPrintDirLandscape =
         new OptionButton(QStringLiteral("Landscape"),
                          QStringLiteral("Sets the chart up for landscape printing"), page);
-    BGChartPrintDirPortrait =
+    d_->BGChartPrintDirPortrait =
         new OptionButton(QStringLiteral("Portrait"),
                          QStringLiteral("Sets the chart up for portrait printing"), page);
 
-    makeOptionGroup(this, {BGChartSpanMonth, BGChartSpanQuarter, BGChartSpanYear});
-    makeOptionGroup(this, {BGChartMarksShow, BGChartMarksHide});
-    makeOptionGroup(this, {BGChartValuePrice, BGChartValueShares, BGChartValueValue});
-    makeOptionGroup(this, {BGChart3DYes, BGChart3DNo});
-    makeOptionGroup(this, {BGChartByAcct, BGChartByCategory});
-    makeOptionGroup(this, {BGChartPrintDirLandscape, BGChartPrintDirPortrait});
+    makeOptionGroup(this, {d_->BGChartSpanMonth, d_->BGChartSpanQuarter, d_->BGChartSpanYear});
+    makeOptionGroup(this, {d_->BGChartMarksShow, d_->BGChartMarksHide});
+    makeOptionGroup(this, {d_->BGChartValuePrice, d_->BGChartValueShares, d_->BGChartValueValue});
+    makeOptionGroup(this, {d_->BGChart3DYes, d_->BGChart3DNo});
+    makeOptionGroup(this, {d_->BGChartByAcct, d_->BGChartByCategory});
+    makeOptionGroup(this, {d_->BGChartPrintDirLandscape, d_->BGChartPrintDirPortrait});
 
-    for (OptionButton* b : {BGChartSpanMonth, BGChartSpanQuarter, BGChartSpanYear, BGChartMarksShow,
-                            BGChartMarksHide, BGChartValuePrice, BGChartValueShares,
-                            BGChartValueValue, BGChartByAcct, BGChartByCategory})
+    for (OptionButton* b :
+         {d_->BGChartSpanMonth, d_->BGChartSpanQuarter, d_->BGChartSpanYear, d_->BGChartMarksShow,
+          d_->BGChartMarksHide, d_->BGChartValuePrice, d_->BGChartValueShares,
+          d_->BGChartValueValue, d_->BGChartByAcct, d_->BGChartByCategory})
         connect(b, &QToolButton::clicked, this,
-                [this, b] { RunGuarded([this, b] { RedrawChart(b); }); });
-    for (OptionButton* b : {BGChart3DYes, BGChart3DNo})
+                [this, b] { host_.RunGuarded([this, b] { RedrawChart(b); }); });
+    for (OptionButton* b : {d_->BGChart3DYes, d_->BGChart3DNo})
         connect(b, &QToolButton::clicked, this,
-                [this, b] { RunGuarded([this, b] { Chart3D(b); }); });
+                [this, b] { host_.RunGuarded([this, b] { Chart3D(b); }); });
 
     auto* options = new QGridLayout;
-    options->addWidget(optionBox(page, QStringLiteral("Span"),
-                                 {BGChartSpanMonth, BGChartSpanQuarter, BGChartSpanYear}),
-                       0, 0);
-    options->addWidget(optionBox(page, QStringLiteral("Values"),
-                                 {BGChartValuePrice, BGChartValueShares, BGChartValueValue}),
-                       0, 1);
     options->addWidget(
-        optionBox(page, QStringLiteral("Labels"), {BGChartMarksShow, BGChartMarksHide}), 1, 0);
-    options->addWidget(optionBox(page, QStringLiteral("View"), {BGChart3DYes, BGChart3DNo}), 1, 1);
+        optionBox(page, QStringLiteral("Span"),
+                  {d_->BGChartSpanMonth, d_->BGChartSpanQuarter, d_->BGChartSpanYear}),
+        0, 0);
     options->addWidget(
-        optionBox(page, QStringLiteral("Grouping"), {BGChartByAcct, BGChartByCategory}), 0, 2);
+        optionBox(page, QStringLiteral("Values"),
+                  {d_->BGChartValuePrice, d_->BGChartValueShares, d_->BGChartValueValue}),
+        0, 1);
+    options->addWidget(
+        optionBox(page, QStringLiteral("Labels"), {d_->BGChartMarksShow, d_->BGChartMarksHide}), 1,
+        0);
+    options->addWidget(optionBox(page, QStringLiteral("View"), {d_->BGChart3DYes, d_->BGChart3DNo}),
+                       1, 1);
+    options->addWidget(
+        optionBox(page, QStringLiteral("Grouping"), {d_->BGChartByAcct, d_->BGChartByCategory}), 0,
+        2);
 
     auto* pie = new QGroupBox(QStringLiteral("Pie Rotation"), page);
     auto* pieLayout = new QHBoxLayout(pie);
     pieLayout->setContentsMargins(4, 2, 4, 2);
-    SpnChartPieRotationLeft = new QToolButton(pie);
-    SpnChartPieRotationLeft->setArrowType(Qt::LeftArrow);
-    SpnChartPieRotationRight = new QToolButton(pie);
-    SpnChartPieRotationRight->setArrowType(Qt::RightArrow);
-    for (QToolButton* b : {SpnChartPieRotationLeft, SpnChartPieRotationRight}) {
+    d_->SpnChartPieRotationLeft = new QToolButton(pie);
+    d_->SpnChartPieRotationLeft->setArrowType(Qt::LeftArrow);
+    d_->SpnChartPieRotationRight = new QToolButton(pie);
+    d_->SpnChartPieRotationRight->setArrowType(Qt::RightArrow);
+    for (QToolButton* b : {d_->SpnChartPieRotationLeft, d_->SpnChartPieRotationRight}) {
         b->setAutoRepeat(true);
         b->setAutoRepeatDelay(100);
         b->setAutoRepeatInterval(100);
         setHint(b, QStringLiteral("Rotates the pie chart"));
     }
-    connect(SpnChartPieRotationLeft, &QToolButton::clicked, this, [this] {
-        RunGuarded([this] { SpnChartPieRotationClick(SpnChartPieRotationLeft, SpinState::Left); });
+    connect(d_->SpnChartPieRotationLeft, &QToolButton::clicked, this, [this] {
+        host_.RunGuarded(
+            [this] { SpnChartPieRotationClick(d_->SpnChartPieRotationLeft, SpinState::Left); });
     });
-    connect(SpnChartPieRotationRight, &QToolButton::clicked, this, [this] {
-        RunGuarded(
-            [this] { SpnChartPieRotationClick(SpnChartPieRotationRight, SpinState::Right); });
+    connect(d_->SpnChartPieRotationRight, &QToolButton::clicked, this, [this] {
+        host_.RunGuarded(
+            [this] { SpnChartPieRotationClick(d_->SpnChartPieRotationRight, SpinState::Right); });
     });
-    SpnChartPieRotationLeft->setAccessibleName(QStringLiteral("Rotate pie left"));
-    SpnChartPieRotationRight->setAccessibleName(QStringLiteral("Rotate pie right"));
-    EFChartPieRotation = new QLineEdit(QStringLiteral("0"), pie);
-    EFChartPieRotation->setObjectName(QStringLiteral("EFChartPieRotation"));
-    EFChartPieRotation->setReadOnly(true);
-    EFChartPieRotation->setMaxLength(3);
-    EFChartPieRotation->setFixedWidth(44);
-    EFChartPieRotation->setAlignment(Qt::AlignRight);
-    EFChartPieRotation->setAccessibleName(QStringLiteral("Pie Rotation"));
-    pieLayout->addWidget(SpnChartPieRotationLeft);
-    pieLayout->addWidget(EFChartPieRotation);
-    pieLayout->addWidget(SpnChartPieRotationRight);
+    d_->SpnChartPieRotationLeft->setAccessibleName(QStringLiteral("Rotate pie left"));
+    d_->SpnChartPieRotationRight->setAccessibleName(QStringLiteral("Rotate pie right"));
+    d_->EFChartPieRotation = new QLineEdit(QStringLiteral("0"), pie);
+    d_->EFChartPieRotation->setObjectName(QStringLiteral("EFChartPieRotation"));
+    d_->EFChartPieRotation->setReadOnly(true);
+    d_->EFChartPieRotation->setMaxLength(3);
+    d_->EFChartPieRotation->setFixedWidth(44);
+    d_->EFChartPieRotation->setAlignment(Qt::AlignRight);
+    d_->EFChartPieRotation->setAccessibleName(QStringLiteral("Pie Rotation"));
+    pieLayout->addWidget(d_->SpnChartPieRotationLeft);
+    pieLayout->addWidget(d_->EFChartPieRotation);
+    pieLayout->addWidget(d_->SpnChartPieRotationRight);
     options->addWidget(pie, 1, 2);
 
     auto* print = new QGroupBox(QStringLiteral("Print"), page);
     auto* printLayout = new QVBoxLayout(print);
     printLayout->setContentsMargins(4, 2, 4, 2);
-    printLayout->addWidget(BGChartPrintDirLandscape);
-    printLayout->addWidget(BGChartPrintDirPortrait);
-    BtnChartPrint = new QPushButton(QStringLiteral("Print\nChart"), print);
-    BtnChartPrint->setObjectName(QStringLiteral("BtnChartPrint"));
-    setCaptionName(BtnChartPrint, QStringLiteral("Print Chart"));
-    setHint(BtnChartPrint, QStringLiteral("Press this to print the current chart"));
-    printLayout->addWidget(BtnChartPrint);
-    BtnChartExport = new QPushButton(QStringLiteral("Export\nChart\u2026"), print);
-    BtnChartExport->setObjectName(QStringLiteral("BtnChartExport"));
-    setCaptionName(BtnChartExport, QStringLiteral("Export Chart"));
-    setHint(BtnChartExport, QStringLiteral("Saves the current chart as a PNG, SVG or PDF file"));
-    printLayout->addWidget(BtnChartExport);
-    connect(BtnChartPrint, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { BtnChartPrintClick(BtnChartPrint); }); });
-    connect(BtnChartExport, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { BtnChartExportClick(BtnChartExport); }); });
+    printLayout->addWidget(d_->BGChartPrintDirLandscape);
+    printLayout->addWidget(d_->BGChartPrintDirPortrait);
+    d_->BtnChartPrint = new QPushButton(QStringLiteral("Print\nChart"), print);
+    d_->BtnChartPrint->setObjectName(QStringLiteral("BtnChartPrint"));
+    setCaptionName(d_->BtnChartPrint, QStringLiteral("Print Chart"));
+    setHint(d_->BtnChartPrint, QStringLiteral("Press this to print the current chart"));
+    printLayout->addWidget(d_->BtnChartPrint);
+    d_->BtnChartExport = new QPushButton(QStringLiteral("Export\nChart\u2026"), print);
+    d_->BtnChartExport->setObjectName(QStringLiteral("BtnChartExport"));
+    setCaptionName(d_->BtnChartExport, QStringLiteral("Export Chart"));
+    setHint(d_->BtnChartExport,
+            QStringLiteral("Saves the current chart as a PNG, SVG or PDF file"));
+    printLayout->addWidget(d_->BtnChartExport);
+    connect(d_->BtnChartPrint, &QPushButton::clicked, this,
+            [this] { host_.RunGuarded([this] { BtnChartPrintClick(d_->BtnChartPrint); }); });
+    connect(d_->BtnChartExport, &QPushButton::clicked, this,
+            [this] { host_.RunGuarded([this] { BtnChartExportClick(d_->BtnChartExport); }); });
     options->addWidget(print, 0, 3, 2, 1);
     printLayout->addStretch(1);
     // The option boxes keep their own height; the room below them stays empty.
@@ -249,30 +297,31 @@ void TFormQuor::BuildChartsPage(QWidget* page) {
     top->addStretch(1);
     layout->addLayout(top);
 
-    LBCode = workingList(page, "LBCode");
-    LBCodeUsed = workingList(page, "LBCodeUsed");
-    LBCat = workingList(page, "LBCat");
-    LBCodeAmt = workingList(page, "LBCodeAmt");
-    LBFieldLabel = workingList(page, "LBFieldLabel");
-    LBFieldName = workingList(page, "LBFieldName");
-    LBMarkLabel = workingList(page, "LBMarkLabel");
+    d_->LBCode = workingList(page, "LBCode");
+    d_->LBCodeUsed = workingList(page, "LBCodeUsed");
+    d_->LBCat = workingList(page, "LBCat");
+    d_->LBCodeAmt = workingList(page, "LBCodeAmt");
+    d_->LBFieldLabel = workingList(page, "LBFieldLabel");
+    d_->LBFieldName = workingList(page, "LBFieldName");
+    d_->LBMarkLabel = workingList(page, "LBMarkLabel");
 
-    ChartCurrent = new ChartWidget(page);
-    ChartCurrent->setObjectName(QStringLiteral("ChartCurrent"));
-    ChartPie = new ChartWidget(page);
-    ChartPie->setObjectName(QStringLiteral("ChartPie"));
+    d_->ChartCurrent = new ChartWidget(page);
+    d_->ChartCurrent->setObjectName(QStringLiteral("ChartCurrent"));
+    d_->ChartPie = new ChartWidget(page);
+    d_->ChartPie->setObjectName(QStringLiteral("ChartPie"));
     auto* hint = new QLabel(QStringLiteral("Select a chart to view"), page);
     hint->setObjectName(QStringLiteral("LblChartHint"));
     hint->setAlignment(Qt::AlignCenter);
-    QFont hintFont = font();
+    // The hint is drawn in the window's own font, larger.
+    QFont hintFont = page->window()->font();
     hintFont.setPixelSize(16);
     hint->setFont(hintFont);
     hint->setStyleSheet(QStringLiteral("QLabel { color: #808080; }"));
-    layout->addWidget(ChartCurrent, 1);
-    layout->addWidget(ChartPie, 1);
+    layout->addWidget(d_->ChartCurrent, 1);
+    layout->addWidget(d_->ChartPie, 1);
     layout->addWidget(hint, 1);
-    ChartCurrent->hide();
-    ChartPie->hide();
-    new ChartAreaHint(hint, ChartCurrent, ChartPie);
+    d_->ChartCurrent->hide();
+    d_->ChartPie->hide();
+    new ChartAreaHint(hint, d_->ChartCurrent, d_->ChartPie);
     layout->addStretch(0);
 }

@@ -1,7 +1,11 @@
 // Printing the chart shown on one page, and saving it as a picture or document file.
 
-#include "app/tformquor.h"
+#include "charts/charts_page.h"
+
+#include "charts/charts_page_p.h"
 #include "charts/chartwidget.h"
+#include "ui/appstate.h"
+#include "ui/widgets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,23 +24,23 @@ ChartWidget* shownChart(ChartWidget* pie, ChartWidget* current) {
 
 } // namespace
 
-void TFormQuor::BtnChartPrintClick(QObject* sender) {
-    if (ChartKind.isEmpty())
+void ChartsPage::BtnChartPrintClick(QObject* sender) {
+    if (d_->ChartKind.isEmpty())
         return;
     // Like the export, printing acts only on the chart shown.
-    ChartWidget* chart = shownChart(ChartPie, ChartCurrent);
+    ChartWidget* chart = shownChart(d_->ChartPie, d_->ChartCurrent);
     if (!chart)
         return;
     std::unique_ptr<QPrinter> printer = state_.seams.printer->makePrinter();
-    printer->setPageOrientation(BGChartPrintDirLandscape->down() ? QPageLayout::Landscape
-                                                                 : QPageLayout::Portrait);
-    if (!state_.seams.printer->setup(this, *printer))
+    printer->setPageOrientation(d_->BGChartPrintDirLandscape->down() ? QPageLayout::Landscape
+                                                                     : QPageLayout::Portrait);
+    if (!state_.seams.printer->setup(host_.boxParent(), *printer))
         return;
     // The user may have turned the page in the dialog.
     if (printer->pageLayout().orientation() == QPageLayout::Landscape)
-        BGChartPrintDirLandscape->press();
+        d_->BGChartPrintDirLandscape->press();
     else
-        BGChartPrintDirPortrait->press();
+        d_->BGChartPrintDirPortrait->press();
 
     chart->setFontSizes(ChartFontSizes::print());
     chart->setFooter(QString());
@@ -45,7 +49,7 @@ void TFormQuor::BtnChartPrintClick(QObject* sender) {
     QString error;
     if (!chart->print(printer.get(), &error)) {
         // The chart keeps its print sizes and footer until it is next rebuilt.
-        ShowError(error);
+        host_.ShowError(error);
         return;
     }
     chart->setFooter(QString());
@@ -54,14 +58,15 @@ void TFormQuor::BtnChartPrintClick(QObject* sender) {
     RedrawChart(sender);
 }
 
-void TFormQuor::BtnChartExportClick(QObject*) {
-    if (ChartKind.isEmpty())
+void ChartsPage::BtnChartExportClick(QObject*) {
+    if (d_->ChartKind.isEmpty())
         return;
-    ChartWidget* chart = shownChart(ChartPie, ChartCurrent);
+    ChartWidget* chart = shownChart(d_->ChartPie, d_->ChartCurrent);
     if (!chart)
         return;
     QString fileName = state_.seams.dialogs->saveFileName(
-        this, QStringLiteral("Export Chart"), QDir::home().filePath(QStringLiteral("Chart.png")),
+        host_.boxParent(), QStringLiteral("Export Chart"),
+        QDir::home().filePath(QStringLiteral("Chart.png")),
         QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"));
     if (fileName.isEmpty())
         return;
@@ -69,5 +74,5 @@ void TFormQuor::BtnChartExportClick(QObject*) {
         fileName += QStringLiteral(".png");
     QString error;
     if (!chart->exportTo(fileName, &error))
-        ShowError(error);
+        host_.ShowError(error);
 }

@@ -1,6 +1,9 @@
 // The entries page's chart: the current account's line over the span of its entries.
 
-#include "app/tformquor.h"
+#include "charts/charts_page.h"
+
+#include "charts/charts_page_p.h"
+#include "ui/appstate.h"
 
 #include <QCalendarWidget>
 #include <QListWidget>
@@ -16,9 +19,9 @@ const QDate kEmptyDate(1899, 12, 30);
 
 } // namespace
 
-void TFormQuor::BtnEntriesChartClick(QObject* sender) {
+void ChartsPage::ShowAccountChart(QObject* sender) {
     // A pending edit goes through its save and checks first; a refused save stops here.
-    if (!SavePendingEdits())
+    if (!host_.SavePendingEdits())
         return;
 
     QDate first = kEmptyDate, last = kEmptyDate;
@@ -32,10 +35,10 @@ void TFormQuor::BtnEntriesChartClick(QObject* sender) {
         if (!state_.Detail->locate(QStringLiteral("ADDate"), currentDate))
             state_.Detail->gotoRowId(current);
     }
-    CalChartStart->setSelectedDate(first);
-    CalChartEnd->setSelectedDate(last);
+    d_->CalChartStart->setSelectedDate(first);
+    d_->CalChartEnd->setSelectedDate(last);
 
-    if (LBCharts->count() > kCurrentAccountChart)
-        LBCharts->setCurrentRow(kCurrentAccountChart);
+    if (d_->LBCharts->count() > kCurrentAccountChart)
+        d_->LBCharts->setCurrentRow(kCurrentAccountChart);
     LBChartsClick(sender);
 }

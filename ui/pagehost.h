@@ -6,6 +6,8 @@
 #include "core/seams.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 class QObject;
@@ -82,8 +84,6 @@ public:
     // first); false when refused.
     virtual bool SavePendingEntry() = 0;
     virtual bool SavePendingCustomChart() = 0;
-    // Takes the charts off the chart page (their data is about to change).
-    virtual void HideCharts() = 0;
     // Every listed account's value and the overall value, recomputed.
     virtual void CalcValue() = 0;
     // The account list rebuilt with its sort unchanged, and the current account loaded again.
@@ -113,6 +113,18 @@ public:
     virtual void BrowseAccountsFromEntries(QObject* sender, bool forward) = 0;
     // Shows the current account's line chart over the span of its entries.
     virtual void ShowAccountChart(QObject* sender) = 0;
+
+    // ---- What the chart pages ask of each other ----
+    // Hides the charts shown and drops their data: what they were built from changed.
+    virtual void HideCharts() = 0;
+    // Draws a custom chart: `kind` over the account `codes`, from the chart row with `key`.
+    virtual void ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
+                                 const QVariantList& key) = 0;
+    // Draws the custom chart of the "Custom Charts" page again (a chart option changed).
+    virtual void RedrawCustomChart(QObject* sender) = 0;
+    // A deleted built-in chart row was made again: the custom chart grid lists it, and an editor
+    // that showed no chart shows the first one.
+    virtual void ListRestoredChart(bool editorWasEmpty) = 0;
 };
 
 } // namespace quor

@@ -301,7 +301,7 @@ TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
     EXPECT_EQ(listed(), QStringList({"B", "Q", "D"})) << "Beta/B before Beta/Q";
     EXPECT_EQ(gridCurrent(), "Q");
     EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
-    EXPECT_TRUE(w.LBCode->isSortingEnabled());
+    EXPECT_TRUE(chartsPage(w).LBCode->isSortingEnabled());
 
     // Saving without changing the code writes only the record.
     type(accountEditor(w).EFACity, "Springfield");
@@ -706,5 +706,6 @@ TEST_F(AccountsTest, TheWindowFontReachesEveryControlThatSetsNone) {
         ++checked;
     }
     EXPECT_GT(checked, 0);
-    EXPECT_EQ(w.DBGChartsC->font().family(), font.family()) << "a grid inside the notebook";
+    EXPECT_EQ(customCharts(w).DBGChartsC->font().family(), font.family())
+        << "a grid inside the notebook";
 }

@@ -118,14 +118,15 @@ protected:
     // Opens "Mine" in the custom chart editor and changes its title, unsaved.
     void editChartTitle(const QString& title) {
         form->ShowPage("Custom Charts");
-        const QAbstractItemModel* m = form->DBGChartsC->model();
+        const QAbstractItemModel* m = customCharts(*form).DBGChartsC->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == "Mine")
-                QTest::mouseClick(form->DBGChartsC->viewport(), Qt::LeftButton, {},
-                                  form->DBGChartsC->visualRect(m->index(r, 0)).center());
-        ASSERT_EQ(form->EFCuName->text(), "Mine");
-        type(form->EFCuTitle, title);
-        ASSERT_TRUE(form->BtnCustomSave->isEnabled());
+                QTest::mouseClick(
+                    customCharts(*form).DBGChartsC->viewport(), Qt::LeftButton, {},
+                    customCharts(*form).DBGChartsC->visualRect(m->index(r, 0)).center());
+        ASSERT_EQ(customCharts(*form).EFCuName->text(), "Mine");
+        type(customCharts(*form).EFCuTitle, title);
+        ASSERT_TRUE(customCharts(*form).BtnCustomSave->isEnabled());
     }
     void writeFile(const QString& name, const QByteArray& text) {
         QFile f(file(name));
@@ -257,9 +258,9 @@ TEST_F(BackupMenuTest, RestoreShowsTheRestoredDataOnEveryPage) {
     EXPECT_EQ(accountList(w).DBGAccts->currentIndex().siblingAtColumn(0).data().toString(), "A");
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008"}))
         << "A's entries as the backup has them";
-    EXPECT_EQ(w.EFCuName->text(), "Mine");
-    EXPECT_EQ(w.EFCuTitle->text(), "As stored");
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_EQ(customCharts(w).EFCuName->text(), "Mine");
+    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "As stored");
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
     for (int page = 1; page < w.NBQuor->count(); ++page)
         EXPECT_TRUE(w.NBQuor->isTabEnabled(page)) << page;
 }
@@ -274,7 +275,7 @@ TEST_F(BackupMenuTest, EveryDataCommandSavesAnUnsavedChartDefinitionFirst) {
         (dataMenu(w).*c.action)->trigger(); // the file chooser is cancelled
         EXPECT_EQ(seams.dialogs->fileCaptions, QStringList{c.caption}) << "the command went on";
         EXPECT_EQ(storedTitle("Mine"), title);
-        EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+        EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
     }
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
@@ -287,7 +288,7 @@ TEST_F(BackupMenuTest, EveryDataCommandSavesAnUnsavedChartDefinitionFirst) {
     dataMenu(w).RestoreData1->trigger();
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(storedTitle("Mine"), "Before a failed restore");
-    EXPECT_EQ(w.EFCuTitle->text(), "Before a failed restore");
+    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "Before a failed restore");
 }
 
 TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
@@ -304,8 +305,9 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
         const char* error;           // the start of the reason shown
         std::function<void()> mend;  // makes the change one that saves
     } cases[] = {
-        {"a chart title the store refuses", [&] { editChartTitle("no"); }, w.BtnCustomSave,
-         "The chart cannot be stored.", [&] { editChartTitle("yes"); }},
+        {"a chart title the store refuses", [&] { editChartTitle("no"); },
+         customCharts(w).BtnCustomSave, "The chart cannot be stored.",
+         [&] { editChartTitle("yes"); }},
         {"an entry moved onto another entry's date",
          [&] {
              w.ShowPage("Entries");

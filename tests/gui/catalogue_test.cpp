@@ -74,16 +74,19 @@ protected:
         folders.writeIniFor(folders.dataDir());
         TFormQuor& w = start();
         QApplication::setActiveWindow(&w);
-        w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-        w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+        chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
         return w;
     }
 
     // The request was drawn: its chart shows on the "Charts" page, with no message.
     void expectDrawn(bool pie, const QString& what) {
         EXPECT_EQ(currentPage(), "Charts") << what.toStdString();
-        EXPECT_FALSE((pie ? form->ChartPie : form->ChartCurrent)->isHidden()) << what.toStdString();
-        EXPECT_TRUE((pie ? form->ChartCurrent : form->ChartPie)->isHidden()) << what.toStdString();
+        EXPECT_FALSE(
+            (pie ? chartsPage(*form).ChartPie : chartsPage(*form).ChartCurrent)->isHidden())
+            << what.toStdString();
+        EXPECT_TRUE((pie ? chartsPage(*form).ChartCurrent : chartsPage(*form).ChartPie)->isHidden())
+            << what.toStdString();
         EXPECT_TRUE(seams.dialogs->errors().isEmpty())
             << what.toStdString() << ": " << seams.dialogs->errors().join("; ").toStdString();
     }
@@ -112,15 +115,16 @@ protected:
     // ---- the chart list --------------------------------------------------------------------
     void clickEntry(const QString& entry) {
         form->ShowPage("Charts");
-        const QList<QListWidgetItem*> items = form->LBCharts->findItems(entry, Qt::MatchExactly);
+        const QList<QListWidgetItem*> items =
+            chartsPage(*form).LBCharts->findItems(entry, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << entry.toStdString();
-        const QRect r = form->LBCharts->visualItemRect(items.first());
-        QTest::mouseClick(form->LBCharts->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = chartsPage(*form).LBCharts->visualItemRect(items.first());
+        QTest::mouseClick(chartsPage(*form).LBCharts->viewport(), Qt::LeftButton, {}, r.center());
     }
     QStringList requestCodes() {
         QStringList out;
-        for (int i = 0; i < form->LBCode->count(); ++i)
-            out << form->LBCode->item(i)->text();
+        for (int i = 0; i < chartsPage(*form).LBCode->count(); ++i)
+            out << chartsPage(*form).LBCode->item(i)->text();
         return out;
     }
     QString stored(const QString& field, const QString& internal, const QString& name) {
@@ -133,42 +137,46 @@ protected:
     // ---- the custom chart grid and editor --------------------------------------------------
     QStringList gridNames() {
         QStringList out;
-        for (int r = 0; r < form->ChartsCModel->rowCount(); ++r)
-            out << form->ChartsCModel->index(r, 0).data().toString();
+        for (int r = 0; r < customCharts(*form).ChartsCModel->rowCount(); ++r)
+            out << customCharts(*form).ChartsCModel->index(r, 0).data().toString();
         return out;
     }
     QString gridCurrent() {
-        const QModelIndex i = form->DBGChartsC->currentIndex();
-        return i.isValid() ? form->ChartsCModel->index(i.row(), 0).data().toString() : QString();
+        const QModelIndex i = customCharts(*form).DBGChartsC->currentIndex();
+        return i.isValid() ? customCharts(*form).ChartsCModel->index(i.row(), 0).data().toString()
+                           : QString();
     }
     void clickChart(const QString& name) {
         form->ShowPage("Custom Charts");
         const int row = static_cast<int>(gridNames().indexOf(name));
         ASSERT_GE(row, 0) << name.toStdString();
-        const QRect r = form->DBGChartsC->visualRect(form->ChartsCModel->index(row, 0));
-        QTest::mouseClick(form->DBGChartsC->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = customCharts(*form).DBGChartsC->visualRect(
+            customCharts(*form).ChartsCModel->index(row, 0));
+        QTest::mouseClick(customCharts(*form).DBGChartsC->viewport(), Qt::LeftButton, {},
+                          r.center());
     }
     QStringList editorCodes() {
         QStringList out;
-        for (int i = 0; i < form->LBCuCode->count(); ++i)
-            out << form->LBCuCode->item(i)->text();
+        for (int i = 0; i < customCharts(*form).LBCuCode->count(); ++i)
+            out << customCharts(*form).LBCuCode->item(i)->text();
         return out;
     }
     void pick(const QString& code) {
-        const int i =
-            form->LUAcct->findData(code, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int i = customCharts(*form).LUAcct->findData(
+            code, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
         ASSERT_GE(i, 0) << code.toStdString();
-        form->LUAcct->setCurrentIndex(i);
+        customCharts(*form).LUAcct->setCurrentIndex(i);
     }
     void addCode(const QString& code) {
         pick(code);
-        click(form->BtnCuCodeAdd);
+        click(customCharts(*form).BtnCuCodeAdd);
     }
     void highlightCode(const QString& code) {
-        const QList<QListWidgetItem*> items = form->LBCuCode->findItems(code, Qt::MatchExactly);
+        const QList<QListWidgetItem*> items =
+            customCharts(*form).LBCuCode->findItems(code, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << code.toStdString();
-        QTest::mouseClick(form->LBCuCode->viewport(), Qt::LeftButton, {},
-                          form->LBCuCode->visualItemRect(items.first()).center());
+        QTest::mouseClick(customCharts(*form).LBCuCode->viewport(), Qt::LeftButton, {},
+                          customCharts(*form).LBCuCode->visualItemRect(items.first()).center());
     }
     void type(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -192,16 +200,16 @@ protected:
 TEST_F(CatalogueTest, TheChartListOffersTheSevenEntriesInItsLook) {
     TFormQuor& w = startWithAccounts();
     QStringList entries;
-    for (int i = 0; i < w.LBCharts->count(); ++i)
-        entries << w.LBCharts->item(i)->text();
+    for (int i = 0; i < chartsPage(w).LBCharts->count(); ++i)
+        entries << chartsPage(w).LBCharts->item(i)->text();
     EXPECT_EQ(entries,
               QStringList({"All Accounts (Line)", "All Accounts (Pie)", "All Accounts (Stacked)",
                            "Current Account (Line)", "Current Category (Line)",
                            "Gain/Loss All Accounts", "Overall (Line)"}));
-    EXPECT_EQ(w.LBCharts->toolTip(), "Select the chart to view");
-    EXPECT_EQ(w.LBCharts->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(chartsPage(w).LBCharts->toolTip(), "Select the chart to view");
+    EXPECT_EQ(chartsPage(w).LBCharts->cursor().shape(), Qt::PointingHandCursor);
     w.ShowPage("Charts");
-    const QImage shot = w.LBCharts->viewport()->grab().toImage();
+    const QImage shot = chartsPage(w).LBCharts->viewport()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() - 3), QColor(255, 0, 255));
 }
 
@@ -230,7 +238,7 @@ TEST_F(CatalogueTest, EachEntryPreparesItsRequestAndStoresItsTitle) {
     };
     for (const Case& c : cases) {
         clickEntry(c.entry);
-        EXPECT_EQ(w.ChartKind, c.kind) << c.entry;
+        EXPECT_EQ(chartsPage(w).ChartKind, c.kind) << c.entry;
         QStringList codes = requestCodes();
         if (QString(c.kind) == "CurrCat")
             codes.sort(); // in the order the query returns them
@@ -249,21 +257,21 @@ TEST_F(CatalogueTest, ArrowKeysAndEnterDrawAsAClickDoes) {
     TFormQuor& w = startWithAccounts();
     chooseAccount("D");
     clickEntry("All Accounts (Stacked)");
-    EXPECT_EQ(w.ChartKind, "All");
-    w.LBCharts->setFocus();
-    QTest::keyClick(w.LBCharts, Qt::Key_Down);
-    EXPECT_EQ(w.ChartKind, "Current");
+    EXPECT_EQ(chartsPage(w).ChartKind, "All");
+    chartsPage(w).LBCharts->setFocus();
+    QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Down);
+    EXPECT_EQ(chartsPage(w).ChartKind, "Current");
     EXPECT_EQ(requestCodes(), QStringList({"D"}));
     EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Delta");
-    QTest::keyClick(w.LBCharts, Qt::Key_Up);
-    EXPECT_EQ(w.ChartKind, "All");
-    QTest::keyClick(w.LBCharts, Qt::Key_Down);
+    QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Up);
+    EXPECT_EQ(chartsPage(w).ChartKind, "All");
+    QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Down);
 
     // Enter draws the highlighted entry again, for the account now current.
     chooseAccount("A;1");
     w.ShowPage("Charts");
-    w.LBCharts->setFocus();
-    QTest::keyClick(w.LBCharts, Qt::Key_Return);
+    chartsPage(w).LBCharts->setFocus();
+    QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Return);
     EXPECT_EQ(requestCodes(), QStringList({"A;1"}));
     EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Alpha \"One\"");
     expectDrawn(false, "Enter");
@@ -276,10 +284,10 @@ TEST_F(CatalogueTest, AnOptionChangeRerunsTheEntryForTheAccountNowCurrent) {
     expectDrawn(false, "Beta's");
     chooseAccount("D");
     w.ShowPage("Charts");
-    click(w.BGChartSpanQuarter);
+    click(chartsPage(w).BGChartSpanQuarter);
     EXPECT_EQ(requestCodes(), QStringList({"D"}));
     EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Delta");
-    EXPECT_EQ(w.ChartKind, "Current");
+    EXPECT_EQ(chartsPage(w).ChartKind, "Current");
     expectDrawn(false, "Delta");
 }
 
@@ -287,20 +295,20 @@ TEST_F(CatalogueTest, WithoutAccountsOrWithoutASelectionNothingChanges) {
     TFormQuor& w = startWithAccounts({}, false);
     const QStringList titles =
         folders.column("select ifnull(CuTitle, '') from Charts order by CuName");
-    for (int i = 0; i < w.LBCharts->count(); ++i) {
+    for (int i = 0; i < chartsPage(w).LBCharts->count(); ++i) {
         // Other handlers select an entry and call the list's handler; with no account it
         // does nothing.
-        w.LBCharts->setCurrentRow(i);
-        w.LBChartsClick(w.LBCharts);
-        EXPECT_TRUE(w.ChartKind.isEmpty()) << i;
-        EXPECT_EQ(w.LBCode->count(), 0) << i;
+        chartsPage(w).LBCharts->setCurrentRow(i);
+        w.chartsPage().LBChartsClick(chartsPage(w).LBCharts);
+        EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty()) << i;
+        EXPECT_EQ(chartsPage(w).LBCode->count(), 0) << i;
     }
     EXPECT_EQ(folders.column("select ifnull(CuTitle, '') from Charts order by CuName"), titles);
 
     folders.insertRows("Accts", {{{"ACode", "X"}, {"AName", "Ex"}}});
-    w.LBCharts->clearSelection();
-    w.LBChartsClick(w.LBCharts);
-    EXPECT_TRUE(w.ChartKind.isEmpty()) << "no entry selected";
+    chartsPage(w).LBCharts->clearSelection();
+    w.chartsPage().LBChartsClick(chartsPage(w).LBCharts);
+    EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty()) << "no entry selected";
     EXPECT_EQ(folders.column("select ifnull(CuTitle, '') from Charts order by CuName"), titles);
 }
 
@@ -308,14 +316,14 @@ TEST_F(CatalogueTest, AMissingBuiltInRowIsMadeAgainWithItsDefaultsAndDrawn) {
     TFormQuor& w = startWithAccounts();
     // One built-in row edited and deleted, another renamed, in the custom chart editor.
     clickChart("Gain/Loss All Accounts");
-    choose(w.RGCuType, 1);
+    choose(customCharts(w).RGCuType, 1);
     addCode("D");
-    click(w.BtnCustomSave);
+    click(customCharts(w).BtnCustomSave);
     seams.dialogs->answers = {Answer::Yes};
-    click(w.BtnCustomDel);
+    click(customCharts(w).BtnCustomDel);
     clickChart("Overall Line");
-    type(w.EFCuName, "Overall Mine");
-    click(w.BtnCustomSave);
+    type(customCharts(w).EFCuName, "Overall Mine");
+    click(customCharts(w).BtnCustomSave);
     ASSERT_EQ(stored("CuName", "$", "Overall Mine"), "Overall Mine");
     ASSERT_EQ(stored("CuName", "$", "Gain/Loss All Accounts"), "<no row>");
 
@@ -331,7 +339,7 @@ TEST_F(CatalogueTest, AMissingBuiltInRowIsMadeAgainWithItsDefaultsAndDrawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         clickEntry(c.entry);
-        EXPECT_EQ(w.ChartKind, c.kind);
+        EXPECT_EQ(chartsPage(w).ChartKind, c.kind);
         EXPECT_EQ(
             stored("CuType || '|' || CuLegend || '|' || CuGainLoss || '|' || CuCode", "$", c.row),
             c.defaults);
@@ -349,15 +357,15 @@ TEST_F(CatalogueTest, ABuiltInRowIsMadeAgainWhenEveryChartRowWasDeleted) {
     while (!gridNames().isEmpty()) {
         clickChart(gridNames().first());
         seams.dialogs->answers = {Answer::Yes};
-        click(w.BtnCustomDel);
+        click(customCharts(w).BtnCustomDel);
     }
-    ASSERT_TRUE(w.PnlCustomChart->isHidden());
+    ASSERT_TRUE(customCharts(w).PnlCustomChart->isHidden());
     clickEntry("All Accounts (Pie)");
     expectDrawn(true, "pie");
     EXPECT_EQ(gridNames(), QStringList{"All Accounts Pie"});
     w.ShowPage("Custom Charts");
-    EXPECT_FALSE(w.PnlCustomChart->isHidden());
-    EXPECT_EQ(w.EFCuName->text(), "All Accounts Pie");
+    EXPECT_FALSE(customCharts(w).PnlCustomChart->isHidden());
+    EXPECT_EQ(customCharts(w).EFCuName->text(), "All Accounts Pie");
 }
 
 // ---- Pending edits and the paths that draw ---------------------------------------------------
@@ -411,7 +419,8 @@ TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(w.state().Charts->asString("CuTitle"), c.title);
         expectDrawn(false, c.entry);
-        ASSERT_FALSE(w.LBFieldLabel->count() == 0) << "the saved account has its series";
+        ASSERT_FALSE(chartsPage(w).LBFieldLabel->count() == 0)
+            << "the saved account has its series";
     }
 }
 
@@ -428,12 +437,13 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         {"option button",
          [&] {
              w.ShowPage("Charts");
-             click(w.BGChartSpanQuarter->down() ? w.BGChartSpanMonth : w.BGChartSpanQuarter);
+             click(chartsPage(w).BGChartSpanQuarter->down() ? chartsPage(w).BGChartSpanMonth
+                                                            : chartsPage(w).BGChartSpanQuarter);
          }},
         {"custom Show Chart",
          [&] {
              w.ShowPage("Custom Charts");
-             click(w.BtnCustomChart);
+             click(customCharts(w).BtnCustomChart);
          }},
         {"entries chart",
          [&] {
@@ -463,7 +473,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         {"chart the store refuses",
          [&] {
              clickChart("Mine");
-             type(w.EFCuTitle, "no");
+             type(customCharts(w).EFCuTitle, "no");
          },
          "The chart cannot be stored."},
     };
@@ -482,7 +492,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
                 << seams.dialogs->errors().join('|').toStdString();
             EXPECT_TRUE(seams.dialogs->errors().first().contains(r.message))
                 << seams.dialogs->errors().first().toStdString();
-            EXPECT_EQ(w.ChartKind, "All") << "no other chart was requested";
+            EXPECT_EQ(chartsPage(w).ChartKind, "All") << "no other chart was requested";
             EXPECT_EQ(stored("CuTitle", "$", "Current Account"), title);
             EXPECT_NE(currentPage(), "Charts");
         }
@@ -493,7 +503,7 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         else if (QString(r.name).startsWith("account"))
             type(accountEditor(w).EFACode, "D");
         else
-            type(w.EFCuTitle, "yes");
+            type(customCharts(w).EFCuTitle, "yes");
         clickEntry("Current Account (Line)");
         expectDrawn(false, QString(r.name) + " mended");
     }
@@ -511,18 +521,18 @@ TEST_F(CatalogueTest, TheNormalCursorIsBackBeforeEveryChartMessage) {
         std::function<void()> run;
     } cases[] = {
         {"chart list", [&] { clickEntry("All Accounts (Line)"); }},
-        {"option button", [&] { click(w.BGChartValueShares); }},
+        {"option button", [&] { click(chartsPage(w).BGChartValueShares); }},
         {"custom Show Chart",
          [&] {
              w.ShowPage("Custom Charts");
-             click(w.BtnCustomChart);
+             click(customCharts(w).BtnCustomChart);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A range without a month's last day: every build ends with its message.
-        w.CalChartStart->setSelectedDate(QDate(2008, 5, 2));
-        w.CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
+        chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 5, 2));
+        chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
         busyAtBox.clear();
         seams.dialogs->boxes.clear();
         c.run();
@@ -535,20 +545,20 @@ TEST_F(CatalogueTest, TheNormalCursorIsBackBeforeEveryChartMessage) {
 TEST_F(CatalogueTest, AClickOrAKeyOnTheChartListDrawsOnce) {
     TFormQuor& w = startWithAccounts();
     // Each build shows one message here, so the messages count the builds.
-    w.CalChartStart->setSelectedDate(QDate(2008, 5, 2));
-    w.CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
+    chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 5, 2));
+    chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"click", [&] { clickEntry("All Accounts (Stacked)"); }},
         {"click on another entry", [&] { clickEntry("Overall (Line)"); }},
         {"arrow key",
          [&] {
-             w.LBCharts->setFocus();
-             QTest::keyClick(w.LBCharts, Qt::Key_Up);
+             chartsPage(w).LBCharts->setFocus();
+             QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Up);
          }},
         {"enter",
          [&] {
-             w.LBCharts->setFocus();
-             QTest::keyClick(w.LBCharts, Qt::Key_Return);
+             chartsPage(w).LBCharts->setFocus();
+             QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Return);
          }},
     };
     for (const auto& [name, step] : steps) {
@@ -557,13 +567,13 @@ TEST_F(CatalogueTest, AClickOrAKeyOnTheChartListDrawsOnce) {
         step();
         EXPECT_EQ(seams.dialogs->errors(), QStringList{"This date range produces no records."});
     }
-    EXPECT_EQ(w.LBCharts->currentItem()->text(), "Gain/Loss All Accounts");
+    EXPECT_EQ(chartsPage(w).LBCharts->currentItem()->text(), "Gain/Loss All Accounts");
 }
 
 TEST_F(CatalogueTest, TheListIsHighlightedOnlyWhileItsChartIsTheOneShown) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\nD\r\n")});
     auto highlighted = [&] {
-        const QList<QListWidgetItem*> items = w.LBCharts->selectedItems();
+        const QList<QListWidgetItem*> items = chartsPage(w).LBCharts->selectedItems();
         return items.isEmpty() ? QString() : items.first()->text();
     };
     clickEntry("All Accounts (Stacked)");
@@ -571,18 +581,18 @@ TEST_F(CatalogueTest, TheListIsHighlightedOnlyWhileItsChartIsTheOneShown) {
     EXPECT_EQ(highlighted(), "All Accounts (Stacked)");
 
     clickChart("Mine");
-    click(w.BtnCustomChart);
+    click(customCharts(w).BtnCustomChart);
     expectDrawn(false, "custom");
     EXPECT_EQ(highlighted(), "");
     // An option change redraws the custom chart, still with nothing highlighted.
-    click(w.BGChartValuePrice);
-    EXPECT_EQ(w.ChartKind, "Work");
+    click(chartsPage(w).BGChartValuePrice);
+    EXPECT_EQ(chartsPage(w).ChartKind, "Work");
     EXPECT_EQ(highlighted(), "");
     expectDrawn(false, "custom redrawn");
 
     clickEntry("All Accounts (Stacked)");
     EXPECT_EQ(highlighted(), "All Accounts (Stacked)");
-    EXPECT_EQ(w.ChartKind, "All");
+    EXPECT_EQ(chartsPage(w).ChartKind, "All");
 }
 
 TEST_F(CatalogueTest, ChartingMoreAccountsThanAChartHoldsSaysWhatToDo) {
@@ -606,30 +616,30 @@ TEST_F(CatalogueTest, ChartingMoreAccountsThanAChartHoldsSaysWhatToDo) {
     folders.writeIniFor(folders.dataDir());
     TFormQuor& w = start();
     QApplication::setActiveWindow(&w);
-    w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-    w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+    chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+    chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
     std::vector<bool> busyAtBox;
     seams.dialogs->onBox = [&](const Box&) {
         busyAtBox.push_back(QApplication::overrideCursor() != nullptr);
     };
 
     w.ShowPage("Charts");
-    click(w.BGChartByAcct);
+    click(chartsPage(w).BGChartByAcct);
     clickEntry("Gain/Loss All Accounts");
     EXPECT_EQ(
         seams.dialogs->errors(),
         QStringList{"This chart would have 997 series, more than the 996 a chart can hold. "
                     "Press \"Chart By Category\", or pick fewer accounts in a custom chart."});
     EXPECT_EQ(busyAtBox, std::vector<bool>{false});
-    EXPECT_TRUE(w.ChartCurrent->isHidden());
-    EXPECT_FALSE(w.ChartTableCreated);
+    EXPECT_TRUE(chartsPage(w).ChartCurrent->isHidden());
+    EXPECT_FALSE(chartsPage(w).ChartTableCreated);
     EXPECT_FALSE(QFile::exists(folders.dataDir() + "/quortemp.ADT")) << "nothing half built";
 
     // Done as the message says, the chart is drawn.
     seams.dialogs->boxes.clear();
-    click(w.BGChartByCategory);
+    click(chartsPage(w).BGChartByCategory);
     expectDrawn(false, "by category");
-    EXPECT_EQ(w.ChartCurrent->chartData().series.size(), 2u);
+    EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().series.size(), 2u);
 }
 
 TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
@@ -638,7 +648,9 @@ TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
     struct Case {
         OptionButton* button;
         const char* legend;
-    } cases[] = {{w.BGChartByAcct, "1"}, {w.BGChartByCategory, "0"}, {w.BGChartByAcct, "1"}};
+    } cases[] = {{chartsPage(w).BGChartByAcct, "1"},
+                 {chartsPage(w).BGChartByCategory, "0"},
+                 {chartsPage(w).BGChartByAcct, "1"}};
     for (const Case& c : cases) {
         w.ShowPage("Charts");
         click(c.button);
@@ -652,7 +664,7 @@ TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
     }
     // Other entries leave the stored legend alone.
     const QString legend = stored("CuLegend", "$", "All Accounts Line");
-    click(w.BGChartByCategory);
+    click(chartsPage(w).BGChartByCategory);
     clickEntry("All Accounts (Line)");
     EXPECT_EQ(stored("CuLegend", "$", "All Accounts Line"), legend);
 }
@@ -665,22 +677,22 @@ TEST_F(CatalogueTest, TheGridListsCustomRowsFirstThenTheBuiltInOnes) {
     EXPECT_EQ(gridNames(), QStringList({"Mine", "Zoë", "All Accounts", "All Accounts Line",
                                         "All Accounts Pie", "Current Account", "Current Category",
                                         "Gain/Loss All Accounts", "Overall Line"}));
-    EXPECT_EQ(w.ChartsCModel->headerData(0, Qt::Horizontal, Qt::DisplayRole), "Name");
-    EXPECT_EQ(w.ChartsCModel->headerData(1, Qt::Horizontal, Qt::DisplayRole), "Type");
-    EXPECT_EQ(w.ChartsCModel->index(1, 1).data().toString(), "P");
+    EXPECT_EQ(customCharts(w).ChartsCModel->headerData(0, Qt::Horizontal, Qt::DisplayRole), "Name");
+    EXPECT_EQ(customCharts(w).ChartsCModel->headerData(1, Qt::Horizontal, Qt::DisplayRole), "Type");
+    EXPECT_EQ(customCharts(w).ChartsCModel->index(1, 1).data().toString(), "P");
     // Start-up shows the first row, its codes in the list's case-blind order, nothing to save.
-    EXPECT_TRUE(w.PnlCustomChart->isVisibleTo(w.PageCustomCharts));
+    EXPECT_TRUE(customCharts(w).PnlCustomChart->isVisibleTo(w.PageCustomCharts));
     EXPECT_EQ(gridCurrent(), "Mine");
-    EXPECT_EQ(w.EFCuName->text(), "Mine");
+    EXPECT_EQ(customCharts(w).EFCuName->text(), "Mine");
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q"}));
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
-    EXPECT_EQ(w.BtnCustomSave->shownColour(), QColor(192, 192, 192));
-    EXPECT_EQ(w.EFCuName->maxLength(), 25);
-    EXPECT_EQ(w.EFCuTitle->maxLength(), 50);
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+    EXPECT_EQ(customCharts(w).BtnCustomSave->shownColour(), QColor(192, 192, 192));
+    EXPECT_EQ(customCharts(w).EFCuName->maxLength(), 25);
+    EXPECT_EQ(customCharts(w).EFCuTitle->maxLength(), 50);
 
     clickChart("Zoë");
-    EXPECT_EQ(w.EFCuName->text(), "Zoë");
-    EXPECT_EQ(w.RGCuType->itemIndex(), 2);
+    EXPECT_EQ(customCharts(w).EFCuName->text(), "Zoë");
+    EXPECT_EQ(customCharts(w).RGCuType->itemIndex(), 2);
     EXPECT_EQ(editorCodes(), QStringList({"C"}));
 }
 
@@ -688,28 +700,28 @@ TEST_F(CatalogueTest, NewChartsTakeTheFirstFreeNameWithTheirDefaults) {
     TFormQuor& w = startWithAccounts();
     w.ShowPage("Custom Charts");
     for (const char* expected : {"New Chart", "New Chart 1", "New Chart 2"}) {
-        click(w.BtnCustomAdd);
+        click(customCharts(w).BtnCustomAdd);
         EXPECT_EQ(gridCurrent(), expected);
-        EXPECT_EQ(w.EFCuName->text(), expected);
+        EXPECT_EQ(customCharts(w).EFCuName->text(), expected);
         EXPECT_EQ(folders.column("select CuType || '|' || CuLegend || '|' || CuGainLoss || '|' || "
                                  "ifnull(CuTitle, '') || '|' || ifnull(CuCode, '') from Charts "
                                  "where CuInternal = '' and CuName = ?",
                                  {expected}),
                   QStringList({"L|0|0||"}));
     }
-    EXPECT_EQ(w.EFCuTitle->text(), "");
-    EXPECT_EQ(w.RGCuType->itemIndex(), 1);
-    EXPECT_EQ(w.RGCuLegend->itemIndex(), 0);
-    EXPECT_EQ(w.RGCuGainLoss->itemIndex(), 0);
-    EXPECT_EQ(w.LBCuCode->count(), 0);
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "");
+    EXPECT_EQ(customCharts(w).RGCuType->itemIndex(), 1);
+    EXPECT_EQ(customCharts(w).RGCuLegend->itemIndex(), 0);
+    EXPECT_EQ(customCharts(w).RGCuGainLoss->itemIndex(), 0);
+    EXPECT_EQ(customCharts(w).LBCuCode->count(), 0);
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
 
     clickChart("New Chart 1");
     seams.dialogs->answers = {Answer::Yes};
-    click(w.BtnCustomDel);
+    click(customCharts(w).BtnCustomDel);
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({"Delete \"New Chart 1\"?"}));
     EXPECT_FALSE(gridNames().contains("New Chart 1"));
-    click(w.BtnCustomAdd);
+    click(customCharts(w).BtnCustomAdd);
     EXPECT_EQ(gridCurrent(), "New Chart 1");
 }
 
@@ -718,7 +730,7 @@ TEST_F(CatalogueTest, OnlyYesDeletesAndDeletingTheLastRowHidesTheEditor) {
     clickChart("Mine");
     for (Answer a : {Answer::No, Answer::Cancel}) {
         seams.dialogs->answers = {a};
-        click(w.BtnCustomDel);
+        click(customCharts(w).BtnCustomDel);
         EXPECT_EQ(stored("CuName", "", "Mine"), "Mine");
         EXPECT_EQ(gridCurrent(), "Mine");
     }
@@ -726,16 +738,16 @@ TEST_F(CatalogueTest, OnlyYesDeletesAndDeletingTheLastRowHidesTheEditor) {
     while (!gridNames().isEmpty()) {
         const QString name = gridCurrent();
         seams.dialogs->answers = {Answer::Yes};
-        click(w.BtnCustomDel);
+        click(customCharts(w).BtnCustomDel);
         ASSERT_FALSE(gridNames().contains(name)) << name.toStdString();
         if (!gridNames().isEmpty()) {
-            EXPECT_EQ(w.EFCuName->text(), gridCurrent()) << "the next row is shown";
+            EXPECT_EQ(customCharts(w).EFCuName->text(), gridCurrent()) << "the next row is shown";
         }
     }
     EXPECT_EQ(folders.column("select count(*) from Charts"), QStringList({"0"}));
-    EXPECT_FALSE(w.PnlCustomChart->isVisibleTo(w.PageCustomCharts));
+    EXPECT_FALSE(customCharts(w).PnlCustomChart->isVisibleTo(w.PageCustomCharts));
     const size_t asked = seams.dialogs->boxes.size();
-    click(w.BtnCustomDel); // nothing left: no question
+    click(customCharts(w).BtnCustomDel); // nothing left: no question
     EXPECT_EQ(seams.dialogs->boxes.size(), asked);
 }
 
@@ -755,20 +767,21 @@ TEST_F(CatalogueTest, SaveMakesARenamedChartsNameFreeAmongItsKind) {
     };
     for (const Case& c : cases) {
         clickChart(c.from);
-        type(w.EFCuName, c.typed);
-        EXPECT_TRUE(w.BtnCustomSave->isEnabled());
-        EXPECT_EQ(w.BtnCustomSave->shownColour(), QColor(255, 0, 255));
-        click(c.byShowChart ? static_cast<QAbstractButton*>(w.BtnCustomChart) : w.BtnCustomSave);
+        type(customCharts(w).EFCuName, c.typed);
+        EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
+        EXPECT_EQ(customCharts(w).BtnCustomSave->shownColour(), QColor(255, 0, 255));
+        click(c.byShowChart ? static_cast<QAbstractButton*>(customCharts(w).BtnCustomChart)
+                            : customCharts(w).BtnCustomSave);
         EXPECT_EQ(stored("CuName", "", c.storedAs), c.storedAs) << c.typed;
         EXPECT_EQ(stored("CuCode", "", c.storedAs), "C\r\n") << c.typed;
-        EXPECT_EQ(w.EFCuName->text(), c.storedAs);
+        EXPECT_EQ(customCharts(w).EFCuName->text(), c.storedAs);
         EXPECT_EQ(gridCurrent(), c.storedAs);
-        EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+        EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
     }
     // A name shared with a built-in row is kept when it is not changed.
     clickChart("Overall Line");
-    type(w.EFCuTitle, "Mine; 100%");
-    click(w.BtnCustomSave);
+    type(customCharts(w).EFCuTitle, "Mine; 100%");
+    click(customCharts(w).BtnCustomSave);
     EXPECT_EQ(stored("CuTitle", "", "Overall Line"), "Mine; 100%");
     EXPECT_EQ(folders.column("select count(*) from Charts where CuName = 'Overall Line'"),
               QStringList({"2"}));
@@ -781,26 +794,26 @@ TEST_F(CatalogueTest, ANameLongerThanTheFieldTakesIsShownWholeAndNeverRenamedByS
                                       custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
     // Named like two others, the free-name rule stores a name longer than the field takes.
     clickChart("Mine");
-    type(w.EFCuName, full);
-    click(w.BtnCustomSave);
+    type(customCharts(w).EFCuName, full);
+    click(customCharts(w).BtnCustomSave);
     const QString made = full + " 2";
     ASSERT_EQ(stored("CuCode", "", made), "C\r\n");
-    EXPECT_EQ(w.EFCuName->text(), made) << "shown whole after the save";
+    EXPECT_EQ(customCharts(w).EFCuName->text(), made) << "shown whole after the save";
 
     // Only the title changes, saved by each way a save happens: the name stays as stored.
     struct Case {
         const char* title;
         std::function<void()> save;
     } cases[] = {
-        {"By the button", [&] { click(w.BtnCustomSave); }},
-        {"By Show Chart", [&] { click(w.BtnCustomChart); }},
+        {"By the button", [&] { click(customCharts(w).BtnCustomSave); }},
+        {"By Show Chart", [&] { click(customCharts(w).BtnCustomChart); }},
         {"By moving away", [&] { clickChart("Other"); }},
-        {"Again by the button", [&] { click(w.BtnCustomSave); }},
+        {"Again by the button", [&] { click(customCharts(w).BtnCustomSave); }},
     };
     for (const Case& c : cases) {
         clickChart(made);
-        EXPECT_EQ(w.EFCuName->text(), made) << c.title;
-        type(w.EFCuTitle, c.title);
+        EXPECT_EQ(customCharts(w).EFCuName->text(), made) << c.title;
+        type(customCharts(w).EFCuTitle, c.title);
         c.save();
         EXPECT_EQ(stored("CuTitle", "", made), c.title);
         EXPECT_EQ(folders.column("select CuName from Charts where CuInternal = '' and CuName "
@@ -810,10 +823,11 @@ TEST_F(CatalogueTest, ANameLongerThanTheFieldTakesIsShownWholeAndNeverRenamedByS
     }
     // A long name stored before shows whole too; a short one leaves the field its limit.
     clickChart(full + " 1");
-    EXPECT_EQ(w.EFCuName->text(), full + " 1");
-    EXPECT_EQ(w.EFCuName->maxLength(), 27);
+    EXPECT_EQ(customCharts(w).EFCuName->text(), full + " 1");
+    EXPECT_EQ(customCharts(w).EFCuName->maxLength(), 27);
     clickChart("Other");
-    EXPECT_EQ(w.EFCuName->maxLength(), 25) << "a name typed anew keeps the field's limit";
+    EXPECT_EQ(customCharts(w).EFCuName->maxLength(), 25)
+        << "a name typed anew keeps the field's limit";
 }
 
 TEST_F(CatalogueTest, TheCodeListIsStoredInTheListsCaseBlindOrder) {
@@ -823,30 +837,30 @@ TEST_F(CatalogueTest, TheCodeListIsStoredInTheListsCaseBlindOrder) {
         addCode(code);
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q", "C"}))
         << "a listed code is not added twice";
-    EXPECT_TRUE(w.BtnCustomSave->isEnabled());
+    EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
     // Enter presses the save button.
-    w.LBCuCode->setFocus();
-    QTest::keyClick(w.LBCuCode, Qt::Key_Return);
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    customCharts(w).LBCuCode->setFocus();
+    QTest::keyClick(customCharts(w).LBCuCode, Qt::Key_Return);
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nb'q\r\nC\r\n");
 
     highlightCode("b'q");
-    click(w.BtnCuCodeDel);
+    click(customCharts(w).BtnCuCodeDel);
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "C"}));
-    click(w.BtnCustomSave);
+    click(customCharts(w).BtnCustomSave);
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\n");
     highlightCode("A;1");
-    click(w.BtnCuCodeDel);
+    click(customCharts(w).BtnCuCodeDel);
     highlightCode("C");
-    click(w.BtnCuCodeDel);
-    click(w.BtnCuCodeDel); // nothing left to remove
-    click(w.BtnCustomSave);
+    click(customCharts(w).BtnCuCodeDel);
+    click(customCharts(w).BtnCuCodeDel); // nothing left to remove
+    click(customCharts(w).BtnCustomSave);
     EXPECT_EQ(stored("ifnull(CuCode, '')", "", "Mine"), "") << "an empty list is an empty memo";
 
     // The picker is typed into by code.
-    w.LUAcct->setFocus();
-    QTest::keyClicks(w.LUAcct, "D");
-    EXPECT_EQ(w.LUAcct->currentData().toString(), "D");
+    customCharts(w).LUAcct->setFocus();
+    QTest::keyClicks(customCharts(w).LUAcct, "D");
+    EXPECT_EQ(customCharts(w).LUAcct->currentData().toString(), "D");
 }
 
 TEST_F(CatalogueTest, ThePickerShowsCodeAndNameButAddsAndStoresTheCode) {
@@ -862,52 +876,53 @@ TEST_F(CatalogueTest, ThePickerShowsCodeAndNameButAddsAndStoresTheCode) {
                  {"C", "C \u2014 Gamma"},
                  {"D", "D \u2014 Delta"}};
     for (const auto& c : cases) {
-        const int i = w.LUAcct->findData(QString(c.code));
+        const int i = customCharts(w).LUAcct->findData(QString(c.code));
         ASSERT_GE(i, 0) << c.code;
-        EXPECT_EQ(w.LUAcct->itemText(i), QString(c.shown)) << c.code;
+        EXPECT_EQ(customCharts(w).LUAcct->itemText(i), QString(c.shown)) << c.code;
     }
     pick("b'q");
-    click(w.BtnCuCodeAdd);
+    click(customCharts(w).BtnCuCodeAdd);
     pick("D");
-    click(w.BtnCuCodeAdd);
+    click(customCharts(w).BtnCuCodeAdd);
     EXPECT_EQ(editorCodes(), QStringList({"b'q", "D"})) << "the list takes the codes";
-    click(w.BtnCustomSave);
+    click(customCharts(w).BtnCustomSave);
     EXPECT_EQ(stored("CuCode", "", "Mine"), "b'q\r\nD\r\n");
     pick("C");
-    click(w.BtnCuCodeAddCat);
+    click(customCharts(w).BtnCuCodeAddCat);
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q", "C", "D"}));
-    EXPECT_EQ(w.LUAcct->currentText(), "C \u2014 Gamma") << "the chosen account stays chosen";
+    EXPECT_EQ(customCharts(w).LUAcct->currentText(), "C \u2014 Gamma")
+        << "the chosen account stays chosen";
 }
 
 TEST_F(CatalogueTest, CategoriesAreAddedWhereMissingAndRemovedExactly) {
     TFormQuor& w = startWithAccounts({custom("Mine", "GONE\r\nb'q\r\nD\r\n")});
     clickChart("Mine");
     pick("b'q");
-    click(w.BtnCuCodeAddCat);
+    click(customCharts(w).BtnCuCodeAddCat);
     EXPECT_EQ(editorCodes(), QStringList({"b'q", "D", "GONE", "Zé"}))
         << "only the closed Zé was missing";
-    EXPECT_EQ(w.LUAcct->currentData().toString(), "b'q");
-    EXPECT_TRUE(w.BtnCustomSave->isEnabled());
+    EXPECT_EQ(customCharts(w).LUAcct->currentData().toString(), "b'q");
+    EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
     pick("C");
-    click(w.BtnCuCodeAddCat);
+    click(customCharts(w).BtnCuCodeAddCat);
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q", "C", "D", "GONE", "Zé"}));
 
     pick("Zé");
-    click(w.BtnCuCodeDelCat);
+    click(customCharts(w).BtnCuCodeDelCat);
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "C", "D", "GONE"}))
         << "the code of an account that no longer exists stays";
-    EXPECT_EQ(w.LUAcct->currentData().toString(), "Zé");
-    click(w.BtnCustomSave);
+    EXPECT_EQ(customCharts(w).LUAcct->currentData().toString(), "Zé");
+    click(customCharts(w).BtnCustomSave);
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\nD\r\nGONE\r\n");
 }
 
 TEST_F(CatalogueTest, ShowChartSavesFirstAndPreparesTheRequest) {
     TFormQuor& w = startWithAccounts({custom("Mine", "b'q\r\nA;1\r\n"), custom("Empty")});
     clickChart("Empty");
-    click(w.BtnCustomChart);
-    EXPECT_TRUE(w.ChartKind.isEmpty()) << "an empty list draws nothing";
+    click(customCharts(w).BtnCustomChart);
+    EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty()) << "an empty list draws nothing";
     EXPECT_EQ(currentPage(), "Custom Charts");
-    EXPECT_TRUE(w.ChartCurrent->isHidden());
+    EXPECT_TRUE(chartsPage(w).ChartCurrent->isHidden());
 
     struct Case {
         int type; // Bar, Line, Pie, Stacked
@@ -915,79 +930,81 @@ TEST_F(CatalogueTest, ShowChartSavesFirstAndPreparesTheRequest) {
     } cases[] = {{2, "WorkPie"}, {0, "Work"}, {1, "Work"}, {3, "Work"}};
     for (const Case& c : cases) {
         clickChart("Mine");
-        choose(w.RGCuType, c.type);
-        EXPECT_TRUE(w.BtnCustomSave->isEnabled());
-        click(w.BtnCustomChart);
-        EXPECT_EQ(w.ChartKind, c.kind) << c.type;
+        choose(customCharts(w).RGCuType, c.type);
+        EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
+        click(customCharts(w).BtnCustomChart);
+        EXPECT_EQ(chartsPage(w).ChartKind, c.kind) << c.type;
         EXPECT_EQ(stored("CuType", "", "Mine"), QString("BLPS"[c.type]));
-        EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+        EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
         EXPECT_EQ(requestCodes(), QStringList({"A;1", "b'q"}));
         EXPECT_EQ(w.state().Charts->asString("CuName"), "Mine");
         EXPECT_EQ(w.state().Charts->asString("CuInternal"), "");
         expectDrawn(QString(c.kind) == "WorkPie", c.kind);
     }
-    choose(w.RGCuLegend, 1);
-    choose(w.RGCuGainLoss, 1);
-    click(w.BtnCustomSave);
+    choose(customCharts(w).RGCuLegend, 1);
+    choose(customCharts(w).RGCuGainLoss, 1);
+    click(customCharts(w).BtnCustomSave);
     EXPECT_EQ(stored("CuLegend || CuGainLoss", "", "Mine"), "11");
 }
 
 TEST_F(CatalogueTest, AnOptionChangeRedrawsTheCustomChartBeingEdited) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
     clickChart("Mine");
-    click(w.BtnCustomChart);
+    click(customCharts(w).BtnCustomChart);
     expectDrawn(false, "Mine");
     // An unsaved code is saved by the redraw and charted with the rest.
     clickChart("Mine");
     addCode("A;1");
     w.ShowPage("Charts");
-    click(w.BGChartValuePrice);
-    EXPECT_EQ(w.ChartKind, "Work");
+    click(chartsPage(w).BGChartValuePrice);
+    EXPECT_EQ(chartsPage(w).ChartKind, "Work");
     EXPECT_EQ(requestCodes(), QStringList({"A;1", "C"}));
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\n");
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
     expectDrawn(false, "redrawn");
 }
 
 TEST_F(CatalogueTest, ABuiltInRowIsEditedDrawnAndDeletedLikeACustomOne) {
     TFormQuor& w = startWithAccounts();
     clickChart("All Accounts Pie");
-    type(w.EFCuTitle, "Everything");
+    type(customCharts(w).EFCuTitle, "Everything");
     addCode("D");
-    click(w.BtnCustomChart);
+    click(customCharts(w).BtnCustomChart);
     EXPECT_EQ(stored("CuTitle", "$", "All Accounts Pie"), "Everything");
     EXPECT_EQ(stored("CuCode", "$", "All Accounts Pie"), "D\r\n");
-    EXPECT_EQ(w.ChartKind, "WorkPie");
+    EXPECT_EQ(chartsPage(w).ChartKind, "WorkPie");
     EXPECT_EQ(w.state().Charts->asString("CuInternal"), "$");
     EXPECT_EQ(w.state().Charts->asString("CuName"), "All Accounts Pie");
     expectDrawn(true, "built-in row drawn from the editor");
 
     seams.dialogs->answers = {Answer::Yes};
-    click(w.BtnCustomDel);
+    click(customCharts(w).BtnCustomDel);
     EXPECT_EQ(stored("CuName", "$", "All Accounts Pie"), "<no row>");
 }
 
 TEST_F(CatalogueTest, OpeningThePageShowsTheTitleTheChartListWroteButKeepsAnEditInProgress) {
     TFormQuor& w = startWithAccounts();
     clickChart("All Accounts");
-    EXPECT_EQ(w.EFCuTitle->text(), "");
+    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "");
     clickEntry("All Accounts (Stacked)");
     w.ShowPage("Custom Charts");
-    EXPECT_EQ(w.EFCuTitle->text(), "All Accounts") << "the stored title, not the one loaded before";
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "All Accounts")
+        << "the stored title, not the one loaded before";
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
 
-    type(w.EFCuTitle, "Mine");
+    type(customCharts(w).EFCuTitle, "Mine");
     clickEntry("All Accounts (Line)");
     w.ShowPage("Custom Charts");
-    EXPECT_EQ(w.EFCuTitle->text(), "Mine") << "the edit is kept: the chart list saved it first";
+    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "Mine")
+        << "the edit is kept: the chart list saved it first";
     EXPECT_EQ(stored("CuTitle", "$", "All Accounts"), "Mine");
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
 }
 
 TEST_F(CatalogueTest, MovingToAnotherRowSavesTheWholeDefinitionThroughTheRules) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
     clickChart("Mine");
-    type(w.EFCuName, "Other");
+    type(customCharts(w).EFCuName, "Other");
     addCode("A;1");
     clickChart("All Accounts");
     EXPECT_TRUE(seams.dialogs->boxes.empty());
@@ -995,13 +1012,13 @@ TEST_F(CatalogueTest, MovingToAnotherRowSavesTheWholeDefinitionThroughTheRules) 
     EXPECT_EQ(stored("CuCode", "", "Other"), "D\r\n");
     EXPECT_EQ(stored("CuName", "", "Mine"), "<no row>");
     EXPECT_EQ(gridCurrent(), "All Accounts");
-    EXPECT_EQ(w.EFCuName->text(), "All Accounts");
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+    EXPECT_EQ(customCharts(w).EFCuName->text(), "All Accounts");
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
 
     // Only the code list changed: it is not lost either.
     clickChart("Other");
     highlightCode("D");
-    click(w.BtnCuCodeDel);
+    click(customCharts(w).BtnCuCodeDel);
     clickChart("Other 1");
     EXPECT_EQ(stored("ifnull(CuCode, '')", "", "Other"), "");
 }
@@ -1014,20 +1031,20 @@ TEST_F(CatalogueTest, ARefusedRowChangeSaveShowsWhyAndStaysOnTheRow) {
         "create temp trigger refuse before update on charts.Charts when new.CuTitle = "
         "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     clickChart("Mine");
-    type(w.EFCuTitle, "no");
+    type(customCharts(w).EFCuTitle, "no");
     addCode("D");
     clickChart("Other");
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors().first().contains("The chart cannot be stored."))
         << seams.dialogs->errors().first().toStdString();
     EXPECT_EQ(gridCurrent(), "Mine");
-    EXPECT_EQ(w.EFCuTitle->text(), "no");
+    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "no");
     EXPECT_EQ(editorCodes(), QStringList({"C", "D"}));
-    EXPECT_TRUE(w.BtnCustomSave->isEnabled());
+    EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
     EXPECT_EQ(stored("CuCode", "", "Mine"), "C\r\n");
 
     // Mended, the same move stores it.
-    type(w.EFCuTitle, "yes");
+    type(customCharts(w).EFCuTitle, "yes");
     clickChart("Other");
     EXPECT_EQ(gridCurrent(), "Other");
     EXPECT_EQ(stored("CuTitle || '|' || CuCode", "", "Mine"), "yes|C\r\nD\r\n");
@@ -1067,7 +1084,7 @@ TEST_F(CatalogueTest, AnAccountRenameOrDeleteKeepsAnUnsavedDefinition) {
         EXPECT_EQ(stored("CuCode", "", "Mine"), c.memo) << c.account;
         clickChart("Mine");
         EXPECT_EQ(editorCodes(), c.shown);
-        EXPECT_FALSE(w.BtnCustomSave->isEnabled());
+        EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
     }
 }
 
@@ -1080,8 +1097,9 @@ TEST_F(CatalogueTest, AnAccountRenameReloadsTheEditorsCodeList) {
     ASSERT_TRUE(seams.dialogs->errors().isEmpty());
     clickChart("Mine");
     EXPECT_EQ(editorCodes(), QStringList({"B", "C"}));
-    EXPECT_FALSE(w.BtnCustomSave->isEnabled());
-    EXPECT_GE(w.LUAcct->findText("B \u2014 Delta"), 0) << "the picker lists the renamed account";
+    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+    EXPECT_GE(customCharts(w).LUAcct->findText("B \u2014 Delta"), 0)
+        << "the picker lists the renamed account";
 }
 
 } // namespace

@@ -100,8 +100,8 @@ protected:
         folders.writeIniFor(folders.dataDir());
         TFormQuor& w = start(s);
         QApplication::setActiveWindow(&w);
-        w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-        w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+        chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
         return w;
     }
     // Requests a chart as the chart list or the custom chart editor would: the built-in row for
@@ -119,13 +119,14 @@ protected:
             form->state().Charts->setValue("CuLegend", true);
             form->state().Charts->post();
         });
-        form->LBCode->clear();
-        form->LBCode->addItems({"A", "B"});
-        form->ChartKind = kind;
-        form->ShowChart(form->LBCharts);
+        chartsPage(*form).LBCode->clear();
+        chartsPage(*form).LBCode->addItems({"A", "B"});
+        chartsPage(*form).ChartKind = kind;
+        form->chartsPage().ShowChart(chartsPage(*form).LBCharts);
         ASSERT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join('|').toStdString();
-        ASSERT_FALSE((pie ? form->ChartPie : form->ChartCurrent)->isHidden());
+        ASSERT_FALSE(
+            (pie ? chartsPage(*form).ChartPie : chartsPage(*form).ChartCurrent)->isHidden());
     }
     QString pdf() const { return folders.root() + "/out.pdf"; }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
@@ -153,15 +154,16 @@ TEST_F(ChartPageTest, PrintingFollowsTheDirectionPairAndTheDialogAndPrintsTheCha
         SCOPED_TRACE(c.kind);
         QFile::remove(pdf());
         showChart(c.kind);
-        click(c.landscapeDown ? w.BGChartPrintDirLandscape : w.BGChartPrintDirPortrait);
+        click(c.landscapeDown ? chartsPage(w).BGChartPrintDirLandscape
+                              : chartsPage(w).BGChartPrintDirPortrait);
         seams.printer->chooseOrientation = c.chosen;
-        click(w.BtnChartPrint);
+        click(chartsPage(w).BtnChartPrint);
 
         ASSERT_TRUE(QFile::exists(pdf()));
         EXPECT_EQ(pdfInfo(pdf(), "Title"), c.printed) << "the job bears the chart's name";
         EXPECT_EQ(landscapePage(pdf()), c.landscapePrinted);
-        EXPECT_EQ(w.BGChartPrintDirLandscape->down(), c.landscapePrinted);
-        EXPECT_EQ(w.BGChartPrintDirPortrait->down(), !c.landscapePrinted);
+        EXPECT_EQ(chartsPage(w).BGChartPrintDirLandscape->down(), c.landscapePrinted);
+        EXPECT_EQ(chartsPage(w).BGChartPrintDirPortrait->down(), !c.landscapePrinted);
 
         const auto words = pdfWords(pdf());
         const bool pie = QString(c.printed) == "ChartPie";
@@ -186,7 +188,7 @@ TEST_F(ChartPageTest, PrintingFollowsTheDirectionPairAndTheDialogAndPrintsTheCha
         EXPECT_TRUE(seams.dialogs->errors().isEmpty());
 
         // Afterwards the screen chart has no footer and its screen sizes again.
-        for (ChartWidget* chart : {w.ChartCurrent, w.ChartPie}) {
+        for (ChartWidget* chart : {chartsPage(w).ChartCurrent, chartsPage(w).ChartPie}) {
             EXPECT_TRUE(chart->footer().isEmpty());
             EXPECT_EQ(chart->fontSizes(), ChartFontSizes::screen());
         }
@@ -195,20 +197,21 @@ TEST_F(ChartPageTest, PrintingFollowsTheDirectionPairAndTheDialogAndPrintsTheCha
 
 TEST_F(ChartPageTest, CancellingTheSetUpOrPrintingBeforeAnyChartPrintsNothing) {
     TFormQuor& w = startPage();
-    click(w.BtnChartPrint);
+    click(chartsPage(w).BtnChartPrint);
     EXPECT_EQ(seams.printer->setupCalls, 0) << "no chart requested yet";
     EXPECT_FALSE(QFile::exists(pdf()));
 
     showChart("All");
-    click(w.BGChartPrintDirPortrait);
+    click(chartsPage(w).BGChartPrintDirPortrait);
     seams.printer->accept = false;
     seams.printer->chooseOrientation = QPageLayout::Landscape;
-    click(w.BtnChartPrint);
+    click(chartsPage(w).BtnChartPrint);
     EXPECT_EQ(seams.printer->setupCalls, 1);
     EXPECT_FALSE(QFile::exists(pdf()));
-    EXPECT_TRUE(w.BGChartPrintDirPortrait->down()) << "a cancelled dialog changes nothing";
-    EXPECT_TRUE(w.ChartCurrent->footer().isEmpty());
-    EXPECT_EQ(w.ChartCurrent->fontSizes(), ChartFontSizes::screen());
+    EXPECT_TRUE(chartsPage(w).BGChartPrintDirPortrait->down())
+        << "a cancelled dialog changes nothing";
+    EXPECT_TRUE(chartsPage(w).ChartCurrent->footer().isEmpty());
+    EXPECT_EQ(chartsPage(w).ChartCurrent->fontSizes(), ChartFontSizes::screen());
     EXPECT_TRUE(seams.dialogs->boxes.empty());
 }
 
@@ -216,19 +219,19 @@ TEST_F(ChartPageTest, AFailingPrinterShowsItsErrorAndLeavesThePrintLook) {
     TFormQuor& w = startPage();
     showChart("AllPie");
     seams.printer->path = folders.root() + "/no such folder/out.pdf";
-    click(w.BtnChartPrint);
+    click(chartsPage(w).BtnChartPrint);
     EXPECT_EQ(seams.dialogs->errors(), QStringList({"The printer could not be started."}));
     EXPECT_FALSE(QFile::exists(seams.printer->path));
     // The rest of the print does not run: the chart keeps the print look until it is rebuilt.
-    EXPECT_EQ(w.ChartPie->footer(), kNotice);
-    EXPECT_EQ(w.ChartPie->fontSizes(), ChartFontSizes::print());
+    EXPECT_EQ(chartsPage(w).ChartPie->footer(), kNotice);
+    EXPECT_EQ(chartsPage(w).ChartPie->fontSizes(), ChartFontSizes::print());
 }
 
 TEST_F(ChartPageTest, ExportSavesTheChartShownInTheChosenFormat) {
     TFormQuor& w = startPage();
     const QString png = folders.root() + "/chart.png";
     seams.dialogs->fileAnswers = {png};
-    click(w.BtnChartExport);
+    click(chartsPage(w).BtnChartExport);
     EXPECT_TRUE(seams.dialogs->fileCaptions.isEmpty()) << "nothing happens before a chart";
 
     showChart("AllPie");
@@ -236,14 +239,14 @@ TEST_F(ChartPageTest, ExportSavesTheChartShownInTheChosenFormat) {
     const QString bare = folders.root() + "/bare";
     seams.dialogs->fileAnswers = {png, svg, pdfFile, bare, QString()};
     for (int i = 0; i < 5; ++i)
-        click(w.BtnChartExport);
+        click(chartsPage(w).BtnChartExport);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join('\n').toStdString();
 
     const QImage image(png);
-    EXPECT_EQ(image.size() / image.devicePixelRatio(), w.ChartPie->size());
+    EXPECT_EQ(image.size() / image.devicePixelRatio(), chartsPage(w).ChartPie->size());
     EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32),
-              w.ChartPie->toImage(1.0).convertToFormat(QImage::Format_RGB32))
+              chartsPage(w).ChartPie->toImage(1.0).convertToFormat(QImage::Format_RGB32))
         << "the picture is the chart as shown";
     QFile s(svg);
     ASSERT_TRUE(s.open(QIODevice::ReadOnly));
@@ -275,7 +278,7 @@ TEST_F(ChartPageTest, AFailedExportSaysWhyAndLeavesNoFile) {
         SCOPED_TRACE(c.file.toStdString());
         seams.dialogs->boxes.clear();
         seams.dialogs->fileAnswers = {c.file};
-        click(w.BtnChartExport);
+        click(chartsPage(w).BtnChartExport);
         ASSERT_EQ(seams.dialogs->errors().size(), 1);
         EXPECT_TRUE(seams.dialogs->errors()[0].startsWith(c.error))
             << seams.dialogs->errors()[0].toStdString();
@@ -284,7 +287,7 @@ TEST_F(ChartPageTest, AFailedExportSaysWhyAndLeavesNoFile) {
     if (!canWrite) {
         seams.dialogs->boxes.clear();
         seams.dialogs->fileAnswers = {locked + "/chart.pdf"};
-        click(w.BtnChartExport);
+        click(chartsPage(w).BtnChartExport);
         ASSERT_EQ(seams.dialogs->errors().size(), 1);
         EXPECT_TRUE(seams.dialogs->errors()[0].startsWith("Could not write"));
         EXPECT_TRUE(QDir(locked).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
@@ -296,7 +299,7 @@ TEST_F(ChartPageTest, AFailedExportSaysWhyAndLeavesNoFile) {
 TEST_F(ChartPageTest, TheCalendarLabelsSitRightAboveTheirCalendars) {
     TFormQuor& w = startPage();
     w.ShowPage("Charts");
-    for (QCalendarWidget* cal : {w.CalChartStart, w.CalChartEnd}) {
+    for (QCalendarWidget* cal : {chartsPage(w).CalChartStart, chartsPage(w).CalChartEnd}) {
         QLabel* label = nullptr;
         for (QLabel* l : w.PageCharts->findChildren<QLabel*>())
             if (l->buddy() == cal)
@@ -324,12 +327,14 @@ TEST_F(ChartPageTest, TheDownOptionButtonStandsOutFromTheOthers) {
         return QColor(int(r / n), int(g / n), int(bl / n));
     };
     const std::vector<std::vector<OptionButton*>> groups = {
-        {w.BGChartSpanMonth, w.BGChartSpanQuarter, w.BGChartSpanYear},
-        {w.BGChartMarksShow, w.BGChartMarksHide},
-        {w.BGChartValuePrice, w.BGChartValueShares, w.BGChartValueValue},
-        {w.BGChart3DYes, w.BGChart3DNo},
-        {w.BGChartByAcct, w.BGChartByCategory},
-        {w.BGChartPrintDirLandscape, w.BGChartPrintDirPortrait},
+        {chartsPage(w).BGChartSpanMonth, chartsPage(w).BGChartSpanQuarter,
+         chartsPage(w).BGChartSpanYear},
+        {chartsPage(w).BGChartMarksShow, chartsPage(w).BGChartMarksHide},
+        {chartsPage(w).BGChartValuePrice, chartsPage(w).BGChartValueShares,
+         chartsPage(w).BGChartValueValue},
+        {chartsPage(w).BGChart3DYes, chartsPage(w).BGChart3DNo},
+        {chartsPage(w).BGChartByAcct, chartsPage(w).BGChartByCategory},
+        {chartsPage(w).BGChartPrintDirLandscape, chartsPage(w).BGChartPrintDirPortrait},
     };
     for (const auto& group : groups) {
         for (OptionButton* down : group) {
@@ -353,10 +358,11 @@ class ChartPageUseTest : public ChartPageTest {
 protected:
     void clickEntry(const QString& entry) {
         form->ShowPage("Charts");
-        const QList<QListWidgetItem*> items = form->LBCharts->findItems(entry, Qt::MatchExactly);
+        const QList<QListWidgetItem*> items =
+            chartsPage(*form).LBCharts->findItems(entry, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << entry.toStdString();
-        QTest::mouseClick(form->LBCharts->viewport(), Qt::LeftButton, {},
-                          form->LBCharts->visualItemRect(items.first()).center());
+        QTest::mouseClick(chartsPage(*form).LBCharts->viewport(), Qt::LeftButton, {},
+                          chartsPage(*form).LBCharts->visualItemRect(items.first()).center());
     }
     // Changes the price of the current entry on the entries page and saves it.
     void saveEntryPrice(const QString& price) {
@@ -390,26 +396,26 @@ TEST_F(ChartPageUseTest, PrintActsOnlyOnAChartThatIsShown) {
         {"after an entry is saved", [&] { saveEntryPrice("99"); }},
         {"after a redraw failed",
          [&] {
-             w.CalChartStart->setSelectedDate(QDate(2008, 5, 2));
-             w.CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
-             click(w.BGChartSpanQuarter);
+             chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 5, 2));
+             chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
+             click(chartsPage(w).BGChartSpanQuarter);
              ASSERT_EQ(seams.dialogs->errors(),
                        QStringList{"This date range produces no records."});
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-        w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+        chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
         clickEntry("All Accounts (Stacked)");
-        ASSERT_FALSE(w.ChartCurrent->isHidden());
+        ASSERT_FALSE(chartsPage(w).ChartCurrent->isHidden());
         c.hide();
-        ASSERT_TRUE(w.ChartCurrent->isHidden());
-        ASSERT_TRUE(w.ChartPie->isHidden());
+        ASSERT_TRUE(chartsPage(w).ChartCurrent->isHidden());
+        ASSERT_TRUE(chartsPage(w).ChartPie->isHidden());
         seams.dialogs->boxes.clear();
         const int setups = seams.printer->setupCalls;
         w.ShowPage("Charts");
-        click(w.BtnChartPrint);
+        click(chartsPage(w).BtnChartPrint);
         EXPECT_EQ(seams.printer->setupCalls, setups) << "no print begins";
         EXPECT_FALSE(QFile::exists(pdf()));
         EXPECT_TRUE(seams.dialogs->boxes.empty());
@@ -419,12 +425,12 @@ TEST_F(ChartPageUseTest, PrintActsOnlyOnAChartThatIsShown) {
 TEST_F(ChartPageUseTest, PrintingRebuildsTheChartItPrinted) {
     TFormQuor& w = startPage();
     clickEntry("All Accounts (Stacked)");
-    ASSERT_FALSE(w.ChartCurrent->isHidden());
+    ASSERT_FALSE(chartsPage(w).ChartCurrent->isHidden());
     // A rebuild makes the table afresh; this mark shows whether it happened.
     w.state().AdsConn.exec("UPDATE quortemp.quortemp SET ChSum = -1");
-    click(w.BtnChartPrint);
+    click(chartsPage(w).BtnChartPrint);
     ASSERT_TRUE(QFile::exists(pdf()));
-    ASSERT_FALSE(w.ChartCurrent->isHidden());
+    ASSERT_FALSE(chartsPage(w).ChartCurrent->isHidden());
     QSqlQuery q = w.state().AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0) << "the chart was rebuilt after printing";
@@ -433,7 +439,7 @@ TEST_F(ChartPageUseTest, PrintingRebuildsTheChartItPrinted) {
 TEST_F(ChartPageUseTest, PagingACalendarTakesTheSelectedDayAlong) {
     TFormQuor& w = startPage();
     w.ShowPage("Charts");
-    QCalendarWidget* cal = w.CalChartStart;
+    QCalendarWidget* cal = chartsPage(w).CalChartStart;
     auto child = [&](const char* name) { return cal->findChild<QWidget*>(name); };
     struct {
         const char* name;
@@ -474,9 +480,9 @@ TEST_F(ChartPageUseTest, PagingACalendarTakesTheSelectedDayAlong) {
         EXPECT_EQ(cal->monthShown(), c.to.month());
     }
     // The chart is drawn for the range the calendars show.
-    w.CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+    chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
     clickEntry("All Accounts (Stacked)");
-    EXPECT_EQ(w.ChartCurrent->chartData().title2, "06/30/2008 to 12/31/2008");
+    EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().title2, "06/30/2008 to 12/31/2008");
 }
 
 TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
@@ -489,7 +495,7 @@ TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
 
     clickEntry("All Accounts (Stacked)");
     EXPECT_FALSE(hint()->isVisible());
-    EXPECT_TRUE(w.ChartCurrent->isVisible());
+    EXPECT_TRUE(chartsPage(w).ChartCurrent->isVisible());
 
     saveEntryPrice("99");
     w.ShowPage("Charts");
@@ -499,21 +505,21 @@ TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
 
     clickEntry("All Accounts (Pie)");
     EXPECT_FALSE(hint()->isVisible());
-    EXPECT_TRUE(w.ChartPie->isVisible());
+    EXPECT_TRUE(chartsPage(w).ChartPie->isVisible());
     w.HideCharts();
     EXPECT_TRUE(hint()->isVisible());
 
     // A custom chart made and shown from its page.
     w.ShowPage("Custom Charts");
-    click(w.BtnCustomAdd);
+    click(customCharts(w).BtnCustomAdd);
     for (const char* code : {"A", "B"}) {
-        w.LUAcct->setCurrentIndex(w.LUAcct->findData(QString(code)));
-        click(w.BtnCuCodeAdd);
+        customCharts(w).LUAcct->setCurrentIndex(customCharts(w).LUAcct->findData(QString(code)));
+        click(customCharts(w).BtnCuCodeAdd);
     }
-    click(w.BtnCustomChart);
+    click(customCharts(w).BtnCustomChart);
     ASSERT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_TRUE(w.ChartCurrent->isVisible());
+    EXPECT_TRUE(chartsPage(w).ChartCurrent->isVisible());
     EXPECT_FALSE(hint()->isVisible());
-    EXPECT_TRUE(w.LBCharts->selectedItems().isEmpty());
+    EXPECT_TRUE(chartsPage(w).LBCharts->selectedItems().isEmpty());
     keepPicture("chart-page-custom-chart");
 }

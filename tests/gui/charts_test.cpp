@@ -3,6 +3,7 @@
 
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
+#include "tests/support/pages.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -44,8 +45,8 @@ protected:
                                       entry("S2", QDate(2008, 1, 20), 5, 10)});
         folders.writeIniFor(folders.dataDir());
         start();
-        form->CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-        form->CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        chartsPage(*form).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+        chartsPage(*form).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
         return *form;
     }
 
@@ -56,10 +57,10 @@ protected:
             << builtin.toStdString();
         form->state().Charts->setValue(QStringLiteral("CuTitle"), title);
         form->state().Charts->post();
-        form->LBCode->clear();
-        form->LBCode->addItems(codes);
-        form->ChartKind = kind;
-        form->ShowChart(form->LBCharts);
+        chartsPage(*form).LBCode->clear();
+        chartsPage(*form).LBCode->addItems(codes);
+        chartsPage(*form).ChartKind = kind;
+        form->chartsPage().ShowChart(chartsPage(*form).LBCharts);
     }
     QString tableFile() const { return folders.dataDir() + QStringLiteral("/quortemp.ADT"); }
     QString currentPage() const { return form->NBQuor->tabText(form->NBQuor->currentIndex()); }
@@ -74,17 +75,17 @@ protected:
 
 TEST_F(ChartsTest, StackedChartMarksOnlyItsTopSeriesWithThePeriodTotals) {
     startWithAccounts();
-    form->BGChartMarksShow->press();
+    chartsPage(*form).BGChartMarksShow->press();
     request("All Accounts", {"B1", "S1", "S2"}, "All", "All Accounts");
 
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
     EXPECT_EQ(currentPage(), "Charts");
-    EXPECT_FALSE(form->ChartCurrent->isHidden());
-    EXPECT_TRUE(form->ChartPie->isHidden());
+    EXPECT_FALSE(chartsPage(*form).ChartCurrent->isHidden());
+    EXPECT_TRUE(chartsPage(*form).ChartPie->isHidden());
     EXPECT_TRUE(QFile::exists(tableFile()));
 
-    const ChartData& data = form->ChartCurrent->chartData();
+    const ChartData& data = chartsPage(*form).ChartCurrent->chartData();
     EXPECT_EQ(data.title1, "All Accounts: Values");
     EXPECT_EQ(data.title2, "01/01/2008 to 12/31/2008");
     ASSERT_EQ(data.series.size(), 2u);
@@ -101,16 +102,16 @@ TEST_F(ChartsTest, StackedChartMarksOnlyItsTopSeriesWithThePeriodTotals) {
     ASSERT_TRUE(data.series[1].markText);
     EXPECT_EQ(data.series[1].markText(0), "1,050.00");
     EXPECT_EQ(data.series[1].markText(2), "2,250.00");
-    EXPECT_EQ(list(form->LBMarkLabel).at(2), "2,250.00");
+    EXPECT_EQ(list(chartsPage(*form).LBMarkLabel).at(2), "2,250.00");
     EXPECT_EQ(data.valueFormat, "#,##0.00");
     EXPECT_TRUE(data.legendVisible);
     EXPECT_TRUE(data.view3D);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Hide Values: no marks at all.
-    form->BGChartMarksHide->press();
+    chartsPage(*form).BGChartMarksHide->press();
     request("All Accounts", {"B1", "S1", "S2"}, "All");
-    for (const ChartSeries& s : form->ChartCurrent->chartData().series)
+    for (const ChartSeries& s : chartsPage(*form).ChartCurrent->chartData().series)
         EXPECT_FALSE(s.marksVisible);
 }
 
@@ -118,21 +119,21 @@ TEST_F(ChartsTest, TitlesAndFormatsFollowThePrefixAndTheValueKind) {
     startWithAccounts();
     struct Case {
         const char* title;
-        OptionButton* TFormQuor::*button;
+        OptionButton* ChartsPrivate::*button;
         const char* line1;
         const char* format;
     } cases[] = {
-        {"", &TFormQuor::BGChartValueValue, "Values", "#,##0.00"},
-        {"Current Account", &TFormQuor::BGChartValuePrice, "Current Account: Share Prices",
+        {"", &ChartsPrivate::BGChartValueValue, "Values", "#,##0.00"},
+        {"Current Account", &ChartsPrivate::BGChartValuePrice, "Current Account: Share Prices",
          "#,##0.00000"},
-        {"Current Account", &TFormQuor::BGChartValueShares, "Current Account: Shares",
+        {"Current Account", &ChartsPrivate::BGChartValueShares, "Current Account: Shares",
          "#,##0.00000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line1);
-        (form.get()->*c.button)->press();
+        (chartsPage(*form).*c.button)->press();
         request("Current Account", {"B1"}, "Current", c.title);
-        const ChartData& data = form->ChartCurrent->chartData();
+        const ChartData& data = chartsPage(*form).ChartCurrent->chartData();
         EXPECT_EQ(data.title1, c.line1);
         EXPECT_EQ(data.valueFormat, c.format);
         ASSERT_EQ(data.series.size(), 1u);
@@ -146,20 +147,20 @@ TEST_F(ChartsTest, PieShowsPercentAndLegendOrLabelsByTheMarksOption) {
     startWithAccounts();
     struct Case {
         const char* name;
-        OptionButton* TFormQuor::*marks;
+        OptionButton* ChartsPrivate::*marks;
         MarkStyle style;
         bool legend;
     } cases[] = {
-        {"show values", &TFormQuor::BGChartMarksShow, MarkStyle::Percent, true},
-        {"hide values", &TFormQuor::BGChartMarksHide, MarkStyle::LabelPercent, false},
+        {"show values", &ChartsPrivate::BGChartMarksShow, MarkStyle::Percent, true},
+        {"hide values", &ChartsPrivate::BGChartMarksHide, MarkStyle::LabelPercent, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (form.get()->*c.marks)->press();
+        (chartsPage(*form).*c.marks)->press();
         request("All Accounts Pie", {"B1", "S1", "S2"}, "AllPie");
-        EXPECT_TRUE(form->ChartCurrent->isHidden());
-        ASSERT_FALSE(form->ChartPie->isHidden());
-        const ChartData& data = form->ChartPie->chartData();
+        EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+        ASSERT_FALSE(chartsPage(*form).ChartPie->isHidden());
+        const ChartData& data = chartsPage(*form).ChartPie->chartData();
         ASSERT_EQ(data.series.size(), 1u);
         const ChartSeries& s = data.series[0];
         EXPECT_EQ(s.kind, SeriesKind::Pie);
@@ -176,9 +177,9 @@ TEST_F(ChartsTest, PieShowsPercentAndLegendOrLabelsByTheMarksOption) {
 
 TEST_F(ChartsTest, GainLossChartReadsTheChangesFromTheSecondPeriod) {
     startWithAccounts();
-    form->BGChartByAcct->press();
+    chartsPage(*form).BGChartByAcct->press();
     request("Gain/Loss All Accounts", {"B1", "S1", "S2"}, "GLAll");
-    const ChartData& data = form->ChartCurrent->chartData();
+    const ChartData& data = chartsPage(*form).ChartCurrent->chartData();
     ASSERT_EQ(data.series.size(), 3u);
     EXPECT_EQ(data.series[0].kind, SeriesKind::Bar);
     EXPECT_EQ(data.series[0].xLabels.first(), "2008-02");
@@ -186,7 +187,7 @@ TEST_F(ChartsTest, GainLossChartReadsTheChangesFromTheSecondPeriod) {
     // B1 gains 200 in March; S1 gains 1,000 in February, its first month.
     EXPECT_EQ(data.series[0].yValues.at(1), 200);
     EXPECT_EQ(data.series[1].yValues.at(0), 1000);
-    EXPECT_EQ(list(form->LBMarkLabel).first(), "1,000.00");
+    EXPECT_EQ(list(chartsPage(*form).LBMarkLabel).first(), "1,000.00");
 }
 
 TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
@@ -228,12 +229,12 @@ TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
         SCOPED_TRACE(c.name);
         form->ShowPage("Accounts");
         seams.dialogs->boxes.clear();
-        form->CalChartStart->setSelectedDate(c.start);
-        form->CalChartEnd->setSelectedDate(c.end);
+        chartsPage(*form).CalChartStart->setSelectedDate(c.start);
+        chartsPage(*form).CalChartEnd->setSelectedDate(c.end);
         request(c.builtin, c.codes, "All");
         EXPECT_EQ(seams.dialogs->errors(), QStringList{c.message});
-        EXPECT_TRUE(form->ChartCurrent->isHidden());
-        EXPECT_TRUE(form->ChartPie->isHidden());
+        EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+        EXPECT_TRUE(chartsPage(*form).ChartPie->isHidden());
         EXPECT_EQ(currentPage(), "Accounts");
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
@@ -249,19 +250,20 @@ TEST_F(ChartsTest, AStoreErrorDuringABuildShowsItsTextAndLeavesNothingBehind) {
     EXPECT_FALSE(form->state().Qy1->active());
     EXPECT_FALSE(form->state().Qy2->active());
     EXPECT_FALSE(QFile::exists(tableFile()));
-    EXPECT_FALSE(form->ChartTableCreated);
-    EXPECT_TRUE(form->ChartCurrent->isHidden());
+    EXPECT_FALSE(chartsPage(*form).ChartTableCreated);
+    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
 }
 
 TEST_F(ChartsTest, OptionButtonsDoNothingBeforeTheFirstRequest) {
     startWithAccounts();
     form->ShowPage("Accounts");
-    for (OptionButton* b : {form->BGChartSpanQuarter, form->BGChartMarksShow,
-                            form->BGChartValuePrice, form->BGChartByAcct, form->BGChart3DNo})
+    for (OptionButton* b : {chartsPage(*form).BGChartSpanQuarter,
+                            chartsPage(*form).BGChartMarksShow, chartsPage(*form).BGChartValuePrice,
+                            chartsPage(*form).BGChartByAcct, chartsPage(*form).BGChart3DNo})
         click(b);
     EXPECT_TRUE(seams.dialogs->boxes.empty());
-    EXPECT_TRUE(form->ChartCurrent->isHidden());
-    EXPECT_TRUE(form->ChartPie->isHidden());
+    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+    EXPECT_TRUE(chartsPage(*form).ChartPie->isHidden());
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_EQ(currentPage(), "Accounts");
 }
@@ -269,50 +271,50 @@ TEST_F(ChartsTest, OptionButtonsDoNothingBeforeTheFirstRequest) {
 TEST_F(ChartsTest, ThreeDTogglesTheShownChartWithoutARebuild) {
     startWithAccounts();
     request("All Accounts", {"B1", "S1", "S2"}, "All");
-    ASSERT_TRUE(form->ChartCurrent->view3D());
+    ASSERT_TRUE(chartsPage(*form).ChartCurrent->view3D());
     // A rebuild would make the table afresh; this mark shows it was left alone.
     form->state().AdsConn.exec("UPDATE quortemp.quortemp SET ChSum = -1");
-    click(form->BGChart3DNo);
-    EXPECT_FALSE(form->ChartCurrent->view3D());
-    click(form->BGChart3DYes);
-    EXPECT_TRUE(form->ChartCurrent->view3D());
+    click(chartsPage(*form).BGChart3DNo);
+    EXPECT_FALSE(chartsPage(*form).ChartCurrent->view3D());
+    click(chartsPage(*form).BGChart3DYes);
+    EXPECT_TRUE(chartsPage(*form).ChartCurrent->view3D());
     QSqlQuery q =
         form->state().AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
     ASSERT_TRUE(q.next());
     EXPECT_GT(q.value(0).toInt(), 0);
     // The flat view is used by the next chart too.
     q = QSqlQuery();
-    click(form->BGChart3DNo);
+    click(chartsPage(*form).BGChart3DNo);
     request("All Accounts Pie", {"B1"}, "AllPie");
-    EXPECT_FALSE(form->ChartPie->view3D());
+    EXPECT_FALSE(chartsPage(*form).ChartPie->view3D());
 }
 
 TEST_F(ChartsTest, PieSpinnerWrapsAtBothEndsAndTurnsAShownPie) {
     startWithAccounts();
-    EXPECT_EQ(form->EFChartPieRotation->text(), "0");
-    click(form->SpnChartPieRotationLeft);
-    EXPECT_EQ(form->EFChartPieRotation->text(), "360");
-    click(form->SpnChartPieRotationRight);
-    EXPECT_EQ(form->EFChartPieRotation->text(), "0");
-    click(form->SpnChartPieRotationLeft);
-    click(form->SpnChartPieRotationLeft);
-    EXPECT_EQ(form->EFChartPieRotation->text(), "359");
+    EXPECT_EQ(chartsPage(*form).EFChartPieRotation->text(), "0");
+    click(chartsPage(*form).SpnChartPieRotationLeft);
+    EXPECT_EQ(chartsPage(*form).EFChartPieRotation->text(), "360");
+    click(chartsPage(*form).SpnChartPieRotationRight);
+    EXPECT_EQ(chartsPage(*form).EFChartPieRotation->text(), "0");
+    click(chartsPage(*form).SpnChartPieRotationLeft);
+    click(chartsPage(*form).SpnChartPieRotationLeft);
+    EXPECT_EQ(chartsPage(*form).EFChartPieRotation->text(), "359");
 
     request("All Accounts Pie", {"B1", "S1"}, "AllPie");
-    EXPECT_EQ(form->ChartPie->pieRotation(), 359);
-    click(form->SpnChartPieRotationRight);
-    EXPECT_EQ(form->ChartPie->pieRotation(), 360);
-    click(form->SpnChartPieRotationRight);
-    EXPECT_EQ(form->EFChartPieRotation->text(), "0");
-    EXPECT_EQ(form->ChartPie->pieRotation(), 0);
+    EXPECT_EQ(chartsPage(*form).ChartPie->pieRotation(), 359);
+    click(chartsPage(*form).SpnChartPieRotationRight);
+    EXPECT_EQ(chartsPage(*form).ChartPie->pieRotation(), 360);
+    click(chartsPage(*form).SpnChartPieRotationRight);
+    EXPECT_EQ(chartsPage(*form).EFChartPieRotation->text(), "0");
+    EXPECT_EQ(chartsPage(*form).ChartPie->pieRotation(), 0);
 
     // With a bar chart shown, the angle waits for the next pie.
     request("All Accounts", {"B1", "S1"}, "All");
-    click(form->SpnChartPieRotationRight);
-    EXPECT_EQ(form->EFChartPieRotation->text(), "1");
-    EXPECT_EQ(form->ChartPie->pieRotation(), 0);
+    click(chartsPage(*form).SpnChartPieRotationRight);
+    EXPECT_EQ(chartsPage(*form).EFChartPieRotation->text(), "1");
+    EXPECT_EQ(chartsPage(*form).ChartPie->pieRotation(), 0);
     request("All Accounts Pie", {"B1", "S1"}, "AllPie");
-    EXPECT_EQ(form->ChartPie->pieRotation(), 1);
+    EXPECT_EQ(chartsPage(*form).ChartPie->pieRotation(), 1);
 }
 
 TEST_F(ChartsTest, HideChartsRemovesTheTableFile) {
@@ -322,8 +324,8 @@ TEST_F(ChartsTest, HideChartsRemovesTheTableFile) {
     // A recomputation of values hides the charts, as every change of their data does.
     form->CalcValue();
     EXPECT_FALSE(QFile::exists(tableFile()));
-    EXPECT_FALSE(form->ChartTableCreated);
-    EXPECT_TRUE(form->ChartCurrent->isHidden());
+    EXPECT_FALSE(chartsPage(*form).ChartTableCreated);
+    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
     // The next request makes it again.
     request("All Accounts", {"B1"}, "All");
     EXPECT_TRUE(QFile::exists(tableFile()));

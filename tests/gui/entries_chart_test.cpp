@@ -42,12 +42,12 @@ protected:
         TFormQuor& w = start();
         QApplication::setActiveWindow(&w);
         // The chart list as the catalogue fills it.
-        if (w.LBCharts->count() == 0)
-            w.LBCharts->addItems({"All Accounts (Line)", "All Accounts (Pie)",
-                                  "All Accounts (Stacked)", "Current Account (Line)",
-                                  "Current Category (Line)", "Gain/Loss All Accounts",
-                                  "Overall (Line)"});
-        w.LBCharts->setCurrentRow(1);
+        if (chartsPage(w).LBCharts->count() == 0)
+            chartsPage(w).LBCharts->addItems({"All Accounts (Line)", "All Accounts (Pie)",
+                                              "All Accounts (Stacked)", "Current Account (Line)",
+                                              "Current Category (Line)", "Gain/Loss All Accounts",
+                                              "Overall (Line)"});
+        chartsPage(w).LBCharts->setCurrentRow(1);
         return w;
     }
     void select(const QString& code) {
@@ -116,15 +116,15 @@ TEST_F(EntriesChartTest, TheRangeRunsFromTheFirstToTheLastEntryAndTheEntryStays)
         w.ShowPage("Entries");
         if (*c.current)
             clickEntry(c.current);
-        w.LBCharts->setCurrentRow(1);
+        chartsPage(w).LBCharts->setCurrentRow(1);
         clickChart();
-        EXPECT_EQ(w.CalChartStart->selectedDate(), c.start);
-        EXPECT_EQ(w.CalChartEnd->selectedDate(), c.end);
+        EXPECT_EQ(chartsPage(w).CalChartStart->selectedDate(), c.start);
+        EXPECT_EQ(chartsPage(w).CalChartEnd->selectedDate(), c.end);
         EXPECT_EQ(gridEntry(), c.current) << "the current entry is kept";
         if (*c.current) {
             EXPECT_EQ(w.state().Detail->asDate("ADDate").toString("MM/dd/yyyy"), c.current);
         }
-        EXPECT_EQ(w.LBCharts->currentItem()->text(), "Current Account (Line)");
+        EXPECT_EQ(chartsPage(w).LBCharts->currentItem()->text(), "Current Account (Line)");
     }
 }
 
@@ -141,13 +141,15 @@ TEST_F(EntriesChartTest, APendingEntryIsSavedFirst) {
     EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
     EXPECT_EQ(entryDates(), QStringList({"01/15/2008", "02/29/2008", "06/30/2008"}));
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 13.5);
-    EXPECT_EQ(w.CalChartEnd->selectedDate(), QDate(2008, 6, 30)) << "the saved date counts";
+    EXPECT_EQ(chartsPage(w).CalChartEnd->selectedDate(), QDate(2008, 6, 30))
+        << "the saved date counts";
     EXPECT_EQ(gridEntry(), "06/30/2008");
 }
 
 TEST_F(EntriesChartTest, ARefusedSaveStopsTheChart) {
     TFormQuor& w = startWithAccounts();
-    const QDate start = w.CalChartStart->selectedDate(), end = w.CalChartEnd->selectedDate();
+    const QDate start = chartsPage(w).CalChartStart->selectedDate(),
+                end = chartsPage(w).CalChartEnd->selectedDate();
     select("A");
     w.ShowPage("Entries");
     clickEntry("06/10/2008");
@@ -156,9 +158,9 @@ TEST_F(EntriesChartTest, ARefusedSaveStopsTheChart) {
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Date \"01/15/2008\" already exists. Please choose a different date."}));
     EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled()) << "the edit stays pending";
-    EXPECT_EQ(w.CalChartStart->selectedDate(), start);
-    EXPECT_EQ(w.CalChartEnd->selectedDate(), end);
-    EXPECT_EQ(w.LBCharts->currentRow(), 1) << "the chart list keeps its choice";
+    EXPECT_EQ(chartsPage(w).CalChartStart->selectedDate(), start);
+    EXPECT_EQ(chartsPage(w).CalChartEnd->selectedDate(), end);
+    EXPECT_EQ(chartsPage(w).LBCharts->currentRow(), 1) << "the chart list keeps its choice";
     EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries");
 }
 
@@ -168,10 +170,10 @@ TEST_F(EntriesChartTest, TheChartIsDrawnOnceForTheAccount) {
     clickChart();
     EXPECT_TRUE(seams.dialogs->boxes.empty());
     EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Charts");
-    EXPECT_EQ(w.ChartKind, "Current");
-    ASSERT_FALSE(w.ChartCurrent->isHidden());
-    EXPECT_EQ(w.ChartCurrent->chartData().title1, "Alpha: Values");
-    EXPECT_EQ(w.ChartCurrent->chartData().series.at(0).xLabels,
+    EXPECT_EQ(chartsPage(w).ChartKind, "Current");
+    ASSERT_FALSE(chartsPage(w).ChartCurrent->isHidden());
+    EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().title1, "Alpha: Values");
+    EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().series.at(0).xLabels,
               QStringList({"2008-01", "2008-02", "2008-03", "2008-04", "2008-05"}));
 }
 
@@ -216,28 +218,28 @@ TEST_F(EntriesChartTest, FarDatesEndInTheBuildersMessagesWithTheNormalCursor) {
         clickChart();
         if (c.message.isEmpty()) {
             EXPECT_TRUE(seams.dialogs->boxes.empty());
-            EXPECT_FALSE(w.ChartCurrent->isHidden());
-            EXPECT_EQ(w.ChartCurrent->chartData().series.at(0).xLabels,
+            EXPECT_FALSE(chartsPage(w).ChartCurrent->isHidden());
+            EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().series.at(0).xLabels,
                       QStringList({"2199-11", "2199-12", "2200-01"}));
         } else {
             EXPECT_EQ(seams.dialogs->errors(), QStringList{c.message});
             EXPECT_EQ(busyAtBox, std::vector<bool>{false});
-            EXPECT_TRUE(w.ChartCurrent->isHidden());
+            EXPECT_TRUE(chartsPage(w).ChartCurrent->isHidden());
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
     // The chart list over a range past 2199: the account's values carry on to the end.
     select("L");
-    w.CalChartStart->setSelectedDate(QDate(2199, 1, 1));
-    w.CalChartEnd->setSelectedDate(QDate(2200, 12, 31));
+    chartsPage(w).CalChartStart->setSelectedDate(QDate(2199, 1, 1));
+    chartsPage(w).CalChartEnd->setSelectedDate(QDate(2200, 12, 31));
     seams.dialogs->boxes.clear();
     w.ShowPage("Charts");
-    w.LBCharts->setCurrentRow(3);
-    w.LBChartsClick(w.LBCharts);
+    chartsPage(w).LBCharts->setCurrentRow(3);
+    w.chartsPage().LBChartsClick(chartsPage(w).LBCharts);
     EXPECT_TRUE(seams.dialogs->boxes.empty());
-    ASSERT_FALSE(w.ChartCurrent->isHidden());
+    ASSERT_FALSE(chartsPage(w).ChartCurrent->isHidden());
     EXPECT_EQ(
-        w.ChartCurrent->chartData().series.at(0).xLabels,
+        chartsPage(w).ChartCurrent->chartData().series.at(0).xLabels,
         QStringList({"2199-11", "2199-12", "2200-01", "2200-02", "2200-03", "2200-04", "2200-05"}));
 }

@@ -714,32 +714,32 @@ TEST_F(EntriesTest, TheHeldAmountRoundsHalvesAwayByTheirDecimalText) {
     TFormQuor& w = start();
     QApplication::setActiveWindow(&w);
     ASSERT_EQ(w.state().CurrentAccountCode, "H");
-    w.CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-    w.CalChartEnd->setSelectedDate(QDate(2008, 3, 31));
+    chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+    chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 3, 31));
     // In binary 273.965 lies just below its half and 70.565 just above: both go up by the text.
     struct Case {
-        OptionButton* TFormQuor::*value;
+        OptionButton* ChartsPrivate::*value;
         double held;
         const char* listed;
     } cases[] = {
-        {&TFormQuor::BGChartValueShares, 273.97, "273.97"},
-        {&TFormQuor::BGChartValuePrice, 70.57, "70.57"},
+        {&ChartsPrivate::BGChartValueShares, 273.97, "273.97"},
+        {&ChartsPrivate::BGChartValuePrice, 70.57, "70.57"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listed);
-        (w.*c.value)->press();
+        (chartsPage(w).*c.value)->press();
         w.ShowPage("Charts");
         const QList<QListWidgetItem*> items =
-            w.LBCharts->findItems("Current Account (Line)", Qt::MatchExactly);
+            chartsPage(w).LBCharts->findItems("Current Account (Line)", Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
-        w.LBCharts->setCurrentItem(nullptr);
-        QTest::mouseClick(w.LBCharts->viewport(), Qt::LeftButton, {},
-                          w.LBCharts->visualItemRect(items.first()).center());
+        chartsPage(w).LBCharts->setCurrentItem(nullptr);
+        QTest::mouseClick(chartsPage(w).LBCharts->viewport(), Qt::LeftButton, {},
+                          chartsPage(w).LBCharts->visualItemRect(items.first()).center());
         ASSERT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join("|").toStdString();
-        ASSERT_EQ(w.LBCodeAmt->count(), 1);
-        EXPECT_EQ(w.LBCodeAmt->item(0)->text(), c.listed);
-        const ChartData& data = w.ChartCurrent->chartData();
+        ASSERT_EQ(chartsPage(w).LBCodeAmt->count(), 1);
+        EXPECT_EQ(chartsPage(w).LBCodeAmt->item(0)->text(), c.listed);
+        const ChartData& data = chartsPage(w).ChartCurrent->chartData();
         ASSERT_EQ(data.series.size(), 1u);
         EXPECT_EQ(data.series[0].yValues, std::vector<double>(3, c.held));
     }

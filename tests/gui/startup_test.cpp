@@ -105,21 +105,21 @@ TEST_F(StartupTest, WithAccountsAllPagesOpenOnActiveOnlySortedByName) {
 
 TEST_F(StartupTest, TheChartOptionsStartInTheirDefaultState) {
     TFormQuor& w = startWithData(2);
-    EXPECT_TRUE(w.BGChartSpanMonth->down());
-    EXPECT_TRUE(w.BGChartMarksHide->down());
-    EXPECT_TRUE(w.BGChartValueValue->down());
-    EXPECT_TRUE(w.BGChart3DYes->down());
-    EXPECT_TRUE(w.BGChartByCategory->down());
-    EXPECT_TRUE(w.BGChartPrintDirLandscape->down());
-    EXPECT_FALSE(w.BGChartPrintDirPortrait->down());
-    EXPECT_EQ(w.EFChartPieRotation->text(), "0");
+    EXPECT_TRUE(chartsPage(w).BGChartSpanMonth->down());
+    EXPECT_TRUE(chartsPage(w).BGChartMarksHide->down());
+    EXPECT_TRUE(chartsPage(w).BGChartValueValue->down());
+    EXPECT_TRUE(chartsPage(w).BGChart3DYes->down());
+    EXPECT_TRUE(chartsPage(w).BGChartByCategory->down());
+    EXPECT_TRUE(chartsPage(w).BGChartPrintDirLandscape->down());
+    EXPECT_FALSE(chartsPage(w).BGChartPrintDirPortrait->down());
+    EXPECT_EQ(chartsPage(w).EFChartPieRotation->text(), "0");
     EXPECT_EQ(entries(w).RGEntriesIncrBy->itemIndex(), 2);
-    EXPECT_TRUE(w.ChartKind.isEmpty());
-    EXPECT_FALSE(w.ChartTableCreated);
-    EXPECT_FALSE(w.ChartCurrent->isVisible());
-    EXPECT_FALSE(w.ChartPie->isVisible());
-    EXPECT_EQ(w.LBCode->count(), 0);
-    EXPECT_FALSE(w.LBCode->isVisible());
+    EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty());
+    EXPECT_FALSE(chartsPage(w).ChartTableCreated);
+    EXPECT_FALSE(chartsPage(w).ChartCurrent->isVisible());
+    EXPECT_FALSE(chartsPage(w).ChartPie->isVisible());
+    EXPECT_EQ(chartsPage(w).LBCode->count(), 0);
+    EXPECT_FALSE(chartsPage(w).LBCode->isVisible());
 }
 
 TEST_F(StartupTest, TheChartRangeIsLastYearInJanuaryAndFebruary) {
@@ -135,8 +135,9 @@ TEST_F(StartupTest, TheChartRangeIsLastYearInJanuaryAndFebruary) {
         seams.clock->date = c.today;
         TFormQuor& w = start();
         EXPECT_EQ(w.state().Today, c.today);
-        EXPECT_EQ(w.CalChartStart->selectedDate(), c.start) << c.today.toString().toStdString();
-        EXPECT_EQ(w.CalChartEnd->selectedDate(), c.end);
+        EXPECT_EQ(chartsPage(w).CalChartStart->selectedDate(), c.start)
+            << c.today.toString().toStdString();
+        EXPECT_EQ(chartsPage(w).CalChartEnd->selectedDate(), c.end);
         form.reset();
     }
 }
@@ -499,20 +500,20 @@ TEST_F(StartupTest, EveryControlCarriesAHintOrAName) {
     TFormQuor& w = startWithData(1);
     const std::vector<QWidget*> controls{accountList(w).DBGAccts,
                                          accountList(w).RGAcctsFilter,
-                                         w.CalChartStart,
-                                         w.CalChartEnd,
-                                         w.BGChartSpanYear,
-                                         w.BGChart3DNo,
-                                         w.SpnChartPieRotationLeft,
-                                         w.BtnChartPrint,
-                                         w.LBCharts,
+                                         chartsPage(w).CalChartStart,
+                                         chartsPage(w).CalChartEnd,
+                                         chartsPage(w).BGChartSpanYear,
+                                         chartsPage(w).BGChart3DNo,
+                                         chartsPage(w).SpnChartPieRotationLeft,
+                                         chartsPage(w).BtnChartPrint,
+                                         chartsPage(w).LBCharts,
                                          entries(w).RGEntriesIncrBy};
     for (QWidget* c : controls) {
         EXPECT_FALSE(c->accessibleName().isEmpty()) << c->objectName().toStdString();
         EXPECT_FALSE(c->statusTip().isEmpty()) << c->accessibleName().toStdString();
     }
-    EXPECT_EQ(w.BGChartSpanYear->statusTip(), "Press this for a yearly chart");
-    EXPECT_EQ(w.SpnChartPieRotationRight->toolTip(), "Rotates the pie chart");
+    EXPECT_EQ(chartsPage(w).BGChartSpanYear->statusTip(), "Press this for a yearly chart");
+    EXPECT_EQ(chartsPage(w).SpnChartPieRotationRight->toolTip(), "Rotates the pie chart");
 }
 
 TEST_F(StartupTest, HelpCommandsOpenContextTwenty) {

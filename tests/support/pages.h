@@ -8,6 +8,10 @@
 #include "app/tformquor.h"
 #include "backup/data_menu.h"
 #include "backup/data_menu_p.h"
+#include "catalogue/custom_charts_p.h"
+#include "catalogue/custom_charts_page.h"
+#include "charts/charts_page.h"
+#include "charts/charts_page_p.h"
 #include "entries/entries_page.h"
 #include "entries/entries_page_p.h"
 #include "update/update_notice.h"
@@ -31,6 +35,14 @@ inline DataMenuPrivate& dataMenu(TFormQuor& w) {
 
 inline EntriesPagePrivate& entries(TFormQuor& w) {
     return w.entries().d();
+}
+
+inline ChartsPrivate& chartsPage(TFormQuor& w) {
+    return w.chartsPage().d();
+}
+
+inline CustomChartsPrivate& customCharts(TFormQuor& w) {
+    return w.customCharts().d();
 }
 
 } // namespace quor::test

@@ -3,10 +3,12 @@
 // the chart kind) and draws it. A click, the arrow keys and Enter all draw. A built-in row that
 // was deleted is made again with its first defaults.
 
-#include "app/tformquor.h"
+#include "charts/charts_page.h"
+
 #include "catalogue/chart_rules.h"
-#include "catalogue/custom_charts_p.h"
+#include "charts/charts_page_p.h"
 #include "store/schema.h"
+#include "ui/appstate.h"
 #include "ui/widgets.h"
 
 #include <QEvent>
@@ -20,48 +22,49 @@ namespace {
 // Lets the chart list's own key handling move the row, and marks that move as the user's.
 class ChartListKeys : public QObject {
 public:
-    ChartListKeys(TFormQuor* form, CustomChartsState* state)
-        : QObject(form), form_(form), state_(state) {}
+    ChartListKeys(ChartsPage* page, PageHost& host, bool* chartListKey)
+        : QObject(page), page_(page), host_(host), chartListKey_(chartListKey) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                form_->RunGuarded([this] { form_->LBChartsClick(form_->LBCharts); });
+                host_.RunGuarded([this] { page_->LBChartsClick(page_->d().LBCharts); });
                 return true;
             }
-            state_->chartListKey = true;
+            *chartListKey_ = true;
         } else if (e->type() == QEvent::KeyRelease || e->type() == QEvent::FocusOut) {
-            state_->chartListKey = false;
+            *chartListKey_ = false;
         }
         return QObject::eventFilter(watched, e);
     }
 
 private:
-    TFormQuor* form_;
-    CustomChartsState* state_;
+    ChartsPage* page_;
+    PageHost& host_;
+    bool* chartListKey_;
 };
 
 } // namespace
 
-void TFormQuor::BuildChartList() {
+void ChartsPage::BuildChartList() {
     for (const CatalogueEntry& e : CatalogueEntries())
-        LBCharts->addItem(e.entry);
-    LBCharts->setSelectionMode(QAbstractItemView::SingleSelection);
-    LBCharts->installEventFilter(new ChartListKeys(this, custom_.get()));
-    connect(LBCharts, &QListWidget::itemClicked, this,
-            [this] { RunGuarded([this] { LBChartsClick(LBCharts); }); });
-    connect(LBCharts, &QListWidget::currentRowChanged, this, [this] {
-        if (custom_->chartListKey)
-            RunGuarded([this] { LBChartsClick(LBCharts); });
+        d_->LBCharts->addItem(e.entry);
+    d_->LBCharts->setSelectionMode(QAbstractItemView::SingleSelection);
+    d_->LBCharts->installEventFilter(new ChartListKeys(this, host_, &d_->chartListKey));
+    connect(d_->LBCharts, &QListWidget::itemClicked, this,
+            [this] { host_.RunGuarded([this] { LBChartsClick(d_->LBCharts); }); });
+    connect(d_->LBCharts, &QListWidget::currentRowChanged, this, [this] {
+        if (d_->chartListKey)
+            host_.RunGuarded([this] { LBChartsClick(d_->LBCharts); });
     });
 }
 
-void TFormQuor::LBChartsClick(QObject* sender) {
+void ChartsPage::LBChartsClick(QObject* sender) {
     if (state_.AcctsTab->isEmpty())
         return;
-    const QList<QListWidgetItem*> selected = LBCharts->selectedItems();
+    const QList<QListWidgetItem*> selected = d_->LBCharts->selectedItems();
     if (selected.isEmpty())
         return;
     const CatalogueEntry* entry = FindCatalogueEntry(selected.first()->text());
@@ -69,7 +72,7 @@ void TFormQuor::LBChartsClick(QObject* sender) {
         return;
     // The chart is drawn from stored data: pending edits go through their saves first, and a
     // refused save stops the chart.
-    if (!SavePendingEdits())
+    if (!host_.SavePendingEdits())
         return;
 
     {
@@ -92,21 +95,14 @@ void TFormQuor::LBChartsClick(QObject* sender) {
             state_.Charts->setValue(QStringLiteral("CuGainLoss"), row->gainLoss);
             state_.Charts->post();
             // The custom chart grid lists it again.
-            if (editorEmpty) {
-                state_.ChartsC->close();
-                state_.ChartsC->open();
-                state_.ChartsC->first();
-                DBGChartsCRowChanged(this);
-            } else {
-                SyncCustomChartGrid();
-            }
+            host_.ListRestoredChart(editorEmpty);
             if (!state_.Charts->findKey({QStringLiteral("$"), entry->rowName}))
                 return;
         }
 
         state_.Charts->edit();
-        LBCode->clear();
-        ChartKind = entry->kind;
+        d_->LBCode->clear();
+        d_->ChartKind = entry->kind;
         const QString code = state_.AcctsTab->asString(QStringLiteral("ACode"));
         const QString category = state_.AcctsTab->asString(QStringLiteral("ACategory"));
         state_.Charts->setValue(
@@ -115,10 +111,10 @@ void TFormQuor::LBChartsClick(QObject* sender) {
         switch (entry->codes) {
         case CatalogueCodes::EveryAccount:
             for (state_.Accts2->first(); !state_.Accts2->eof(); state_.Accts2->next())
-                LBCode->addItem(state_.Accts2->asString(QStringLiteral("ACode")));
+                d_->LBCode->addItem(state_.Accts2->asString(QStringLiteral("ACode")));
             break;
         case CatalogueCodes::CurrentAccount:
-            LBCode->addItem(code);
+            d_->LBCode->addItem(code);
             break;
         case CatalogueCodes::CurrentCategory:
             state_.Qy1->close();
@@ -127,12 +123,25 @@ void TFormQuor::LBChartsClick(QObject* sender) {
                                 {category});
             state_.Qy1->open();
             for (state_.Qy1->first(); !state_.Qy1->eof(); state_.Qy1->next())
-                LBCode->addItem(state_.Qy1->asString(QStringLiteral("ACode")));
+                d_->LBCode->addItem(state_.Qy1->asString(QStringLiteral("ACode")));
             state_.Qy1->close();
-            state_.Charts->setValue(QStringLiteral("CuLegend"), BGChartByAcct->down());
+            state_.Charts->setValue(QStringLiteral("CuLegend"), d_->BGChartByAcct->down());
             break;
         }
         state_.Charts->post();
     }
+    ShowChart(sender);
+}
+
+void ChartsPage::ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
+                                 const QVariantList& key) {
+    d_->ChartKind = kind;
+    d_->LBCode->clear();
+    d_->LBCode->addItems(codes);
+    if (!state_.Charts->findKey(key))
+        return;
+    // The chart list's highlight would name another chart than the one shown.
+    d_->LBCharts->clearSelection();
+    d_->LBCharts->setCurrentRow(-1);
     ShowChart(sender);
 }

@@ -1,0 +1,69 @@
+#pragma once
+// The "Charts" page: the chart list, the options and calendars a chart is built over, the pie
+// spinner, printing and export, and the two chart areas. It builds and draws every chart, those
+// the "Custom Charts" page and the Entries page ask for included.
+
+#include "ui/pagehost.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+
+class QWidget;
+
+namespace quor {
+
+struct AppState;
+struct ChartsPrivate;
+
+// Which button of a spinner was pressed.
+enum class SpinState { Left, Right };
+
+class ChartsPage : public QObject, public Page {
+public:
+    // Builds the page's controls on `page`, the notebook's "Charts" tab.
+    ChartsPage(AppState& state, PageHost& host, QWidget* page);
+    ~ChartsPage() override;
+
+    // At start-up: the options take their first settings, no chart is shown, and the calendars
+    // span this year (last year until March).
+    void Start();
+
+    void LBChartsClick(QObject* sender);
+    // Builds the chart request prepared by the chart list or the custom chart editor and shows it.
+    void ShowChart(QObject* sender);
+    void HideCharts();
+    void RedrawChart(QObject* sender);
+    void Chart3D(QObject* sender);
+    // Turns the pie angle one degree (0 to 360 inclusive, wrapping); a shown pie follows at once.
+    void SpnChartPieRotationClick(QObject* sender, SpinState State);
+    // The text over a stacked chart's top series: entry ValueIndex of LBMarkLabel.
+    void GetMarkText(QObject* sender, int ValueIndex, QString& MarkText);
+    // Prints the chart shown on one page, with the footer notice at its foot.
+    void BtnChartPrintClick(QObject* sender);
+    // Saves the chart shown as a PNG, SVG or PDF file chosen by the user.
+    void BtnChartExportClick(QObject* sender);
+    // Shows the current account's line chart over the span of its entries.
+    void ShowAccountChart(QObject* sender);
+    // Draws a custom chart: `kind` over the account `codes`, from the chart row with `key`.
+    void ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
+                         const QVariantList& key);
+
+    // After an account's code changed, the code list sorts what it loads for the rest of the run.
+    void SortCodeList();
+    bool codeListSorted() const;
+
+    // The page's controls, working lists and chart state, for tests.
+    ChartsPrivate& d() { return *d_; }
+
+private:
+    void Build(QWidget* page);
+    void BuildChartList();
+
+    AppState& state_;
+    PageHost& host_;
+    std::unique_ptr<ChartsPrivate> d_;
+};
+
+} // namespace quor
