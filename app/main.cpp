@@ -1,3 +1,6 @@
+// Quorbook: the program's entry, which shows the main window with the shipped settings and the real
+// desktop, file and network seams.
+
 #include "app/tformquor.h"
 
 #include <QApplication>

@@ -1,3 +1,7 @@
+// The main window as a frame: its menu, notebook, status line and message boxes, the pending-edit
+// loop before leaving, and the pages it creates (the start-up sequence is in startup.cpp, what one
+// page asks of another in page_links.cpp).
+
 #include "app/tformquor.h"
 
 #include "accounts/account_editor_page.h"
@@ -51,9 +55,9 @@ TFormQuor::TFormQuor(Settings settings, Seams seams, QWidget* parent)
     font.setPixelSize(12);
     setFont(font);
 
-    BuildMenu();
+    QAction* lookForUpdates = BuildMenu();
     BuildNotebook();
-    notice_ = new UpdateNoticePage(state_, *this, centralWidget(), LookForUpdates1);
+    notice_ = new UpdateNoticePage(state_, *this, centralWidget(), lookForUpdates);
     FormCreate();
 }
 
@@ -62,36 +66,45 @@ TFormQuor::~TFormQuor() {
         QApplication::restoreOverrideCursor();
 }
 
-void TFormQuor::BuildMenu() {
+QAction* TFormQuor::BuildMenu() {
+    // The menu's commands are named as the program names them ("Exit1", "About1"); tests and the
+    // pages find them by that name.
+    auto command = [this](QMenu* menu, const char* name, const QString& text, const QString& tip,
+                          void (TFormQuor::*handler)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setStatusTip(tip);
+        if (handler)
+            connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return action;
+    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    Exit1 = file->addAction(QStringLiteral("E&xit"));
-    Exit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
-    Exit1->setShortcutContext(Qt::ApplicationShortcut);
-    Exit1->setStatusTip(QStringLiteral("End the program"));
-    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+    QAction* exit = command(file, "Exit1", QStringLiteral("E&xit"),
+                            QStringLiteral("End the program"), &TFormQuor::Exit1Click);
+    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
+    exit->setShortcutContext(Qt::ApplicationShortcut);
     file->addSeparator();
-    dataMenu_ = new DataMenu(state_, *this, file, Exit1);
+    dataMenu_ = new DataMenu(state_, *this, file, exit);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    About1 = help->addAction(QStringLiteral("About"));
-    About1->setStatusTip(QStringLiteral("About Quorbook"));
-    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
-    Help2 = help->addAction(QStringLiteral("Help"));
-    Help2->setShortcut(QKeySequence(Qt::Key_F1));
-    Help2->setShortcutContext(Qt::ApplicationShortcut);
-    Help2->setStatusTip(QStringLiteral("Open the help"));
-    connect(Help2, &QAction::triggered, this, [this] { Help2Click(); });
+    command(help, "About1", QStringLiteral("About"), QStringLiteral("About Quorbook"),
+            &TFormQuor::About1Click);
+    QAction* help2 = command(help, "Help2", QStringLiteral("Help"), QStringLiteral("Open the help"),
+                             &TFormQuor::Help2Click);
+    help2->setShortcut(QKeySequence(Qt::Key_F1));
+    help2->setShortcutContext(Qt::ApplicationShortcut);
     help->addSeparator();
-    LookForUpdates1 = help->addAction(QStringLiteral("Look For Updates"));
-    LookForUpdates1->setStatusTip(QStringLiteral("Look for a newer version of Quorbook"));
-    LookForUpdates1->setVisible(false);
+    QAction* lookForUpdates =
+        command(help, "LookForUpdates1", QStringLiteral("Look For Updates"),
+                QStringLiteral("Look for a newer version of Quorbook"), nullptr);
+    lookForUpdates->setVisible(false);
     help->addSeparator();
-    BackupFiles1 = help->addAction(QStringLiteral("Backup Files"));
-    BackupFiles1->setStatusTip(QStringLiteral("How to back up your data"));
-    connect(BackupFiles1, &QAction::triggered, this, [this] { BackupFiles1Click(); });
-    RecoverData1 = help->addAction(QStringLiteral("Recover Data"));
-    RecoverData1->setStatusTip(QStringLiteral("How to recover your data from a backup"));
-    connect(RecoverData1, &QAction::triggered, this, [this] { BackupFiles1Click(); });
+    command(help, "BackupFiles1", QStringLiteral("Backup Files"),
+            QStringLiteral("How to back up your data"), &TFormQuor::BackupFiles1Click);
+    command(help, "RecoverData1", QStringLiteral("Recover Data"),
+            QStringLiteral("How to recover your data from a backup"),
+            &TFormQuor::BackupFiles1Click);
+    return lookForUpdates;
 }
 
 void TFormQuor::BuildNotebook() {
@@ -114,20 +127,18 @@ void TFormQuor::BuildNotebook() {
     bodyLayout->addWidget(NBQuor);
     layout->addWidget(body, 1);
 
-    QWidget** pages[] = {&PageAccounts, &PageAccountInfo, &PageEntries, &PageCharts,
-                         &PageCustomCharts};
+    QWidget* pages[5];
     for (int i = 0; i < 5; ++i) {
-        auto* page = new QWidget(NBQuor);
-        page->setProperty("helpContext", kPages[i].helpContext);
-        *pages[i] = page;
-        NBQuor->addTab(page, QString::fromLatin1(kPages[i].caption));
+        pages[i] = new QWidget(NBQuor);
+        pages[i]->setProperty("helpContext", kPages[i].helpContext);
+        NBQuor->addTab(pages[i], QString::fromLatin1(kPages[i].caption));
         NBQuor->tabBar()->setTabTextColor(i, kPages[i].tabColour);
     }
-    accountList_ = new AccountListPage(state_, *this, PageAccounts);
-    accountEditor_ = new AccountEditorPage(state_, *this, PageAccountInfo);
-    entries_ = new EntriesPage(state_, *this, PageEntries);
-    charts_ = new ChartsPage(state_, *this, PageCharts);
-    customCharts_ = new CustomChartsPage(state_, *this, NBQuor, PageCustomCharts);
+    accountList_ = new AccountListPage(state_, *this, pages[0]);
+    accountEditor_ = new AccountEditorPage(state_, *this, pages[1]);
+    entries_ = new EntriesPage(state_, *this, pages[2]);
+    charts_ = new ChartsPage(state_, *this, pages[3]);
+    customCharts_ = new CustomChartsPage(state_, *this, NBQuor, pages[4]);
 
     PnlMessage = new QLabel(central);
     PnlMessage->setObjectName(QStringLiteral("PnlMessage"));
@@ -195,12 +206,17 @@ void TFormQuor::DisplayMessage(QObject* /*sender*/, const QString& text, bool bu
 
 void TFormQuor::SetMenuEntries() {
     setWindowTitle(QStringLiteral("Quorbook"));
-    LookForUpdates1->setVisible(true);
+    findChild<QAction*>(QStringLiteral("LookForUpdates1"))->setVisible(true);
     NBQuor->setVisible(true);
 }
 
 bool TFormQuor::SavePendingEdits() {
-    return accountEditor_->savePending() && entries_->savePending() && customCharts_->savePending();
+    // The account's save takes a pending entry through its own save after the account's checks.
+    Page* const pages[] = {accountEditor_, entries_, customCharts_};
+    for (Page* page : pages)
+        if (!page->savePending())
+            return false;
+    return true;
 }
 
 bool TFormQuor::SaveBeforeEnding() {
@@ -209,30 +225,23 @@ bool TFormQuor::SaveBeforeEnding() {
     // discarding it and ending, or staying on it.
     if (state_.FirstActivation || state_.Terminated || !state_.AdsConn.tablesAttached())
         return true;
-    const auto saveOrDiscard = [this](const std::function<bool()>& save, const QString& what,
-                                      const std::function<void()>& discard) {
+    // The entry first: the account's save would reload the entries.
+    Page* const pages[] = {entries_, accountEditor_, customCharts_};
+    QStringList names;
+    for (Page* page : pages)
+        names << page->pendingEditName();
+    for (int i = 0; i < 3; ++i) {
         bool saved = false;
-        RunGuarded([&] { saved = save(); });
+        RunGuarded([&] { saved = pages[i]->savePending(); });
         if (saved)
-            return true;
-        if (Confirm(QStringLiteral("Your change to ") + what +
+            continue;
+        if (Confirm(QStringLiteral("Your change to ") + names[i] +
                     QStringLiteral(" cannot be saved. Discard it and end Quorbook?")) !=
             Answer::Yes)
             return false;
-        RunGuarded(discard);
-        return true;
-    };
-    const QString account = accountEditor_->pendingEditName();
-    // The entry first: the account's save would reload the entries.
-    if (!saveOrDiscard([this] { return entries_->savePending(); }, entries_->pendingEditName(),
-                       [this] { entries_->discardPending(); }))
-        return false;
-    if (!saveOrDiscard([this] { return accountEditor_->savePending(); }, account,
-                       [this] { accountEditor_->discardPending(); }))
-        return false;
-    return saveOrDiscard([this] { return customCharts_->savePending(); },
-                         customCharts_->pendingEditName(),
-                         [this] { customCharts_->discardPending(); });
+        RunGuarded([&] { pages[i]->discardPending(); });
+    }
+    return true;
 }
 
 void TFormQuor::Exit1Click() {
@@ -329,13 +338,13 @@ bool TFormQuor::LaunchApp(const QString& target, const QString& /*parameters*/,
 }
 
 void TFormQuor::FitGrids() {
-    // The grids fill their pages through the layouts; a refit makes the layouts take the
-    // notebook's current size at once.
+    // The grids fill their pages through the layouts; a refit makes the layouts of the pages with
+    // grids take the notebook's current size at once.
     if (centralWidget() && centralWidget()->layout())
         centralWidget()->layout()->activate();
-    for (QWidget* page : {PageAccounts, PageEntries, PageCustomCharts})
-        if (page && page->layout())
-            page->layout()->activate();
+    for (const char* grid : {"Accounts", "Entries", "Custom Charts"})
+        if (QLayout* layout = NBQuor->widget(PageIndex(QString::fromLatin1(grid)))->layout())
+            layout->activate();
 }
 
 void TFormQuor::EndProgram() {

@@ -11,6 +11,7 @@
 #include "store/datafolder.h"
 #include "tests/support/fakes.h"
 #include "tests/support/pages.h"
+#include "ui/widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>

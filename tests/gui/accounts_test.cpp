@@ -121,7 +121,7 @@ protected:
         }
     }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-    QString currentPage() { return form->NBQuor->tabText(form->NBQuor->currentIndex()); }
+    QString currentPage() { return notebook(*form)->tabText(notebook(*form)->currentIndex()); }
     QString listedValue(const QString& code) {
         const int row = static_cast<int>(listed().indexOf(code));
         return row < 0 ? QStringLiteral("not listed")
@@ -231,11 +231,11 @@ TEST_F(AccountsTest, AnEmptyViewLeavesNoCurrentAccountButKeepsTheEditor) {
                                    {"ADShares", 1.0}}});
     folders.writeIniFor(folders.dataDir());
     TFormQuor& w = start();
-    EXPECT_TRUE(entries(w).PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_TRUE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
     view(2);
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
-    EXPECT_FALSE(entries(w).PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_FALSE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
     EXPECT_EQ(w.state().Detail->recordCount(), 0);
     EXPECT_EQ(accountEditor(w).EFACode->text(), "ONLY") << "the editor keeps showing its record";
     w.accountList().DBGAcctsDblClick(accountList(w).DBGAccts);
@@ -284,7 +284,7 @@ TEST_F(AccountsTest, ACopyTakesTheEntriesAndNothingElse) {
     EXPECT_EQ(column({"Select AName || '|' || ACoName || '|' || ifnull(ATicker,'') from Accts "
                       "where ACode = 'New'"}),
               QStringList({"New Account||"}));
-    EXPECT_TRUE(entries(w).PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_TRUE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
 }
 
 TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
@@ -374,16 +374,16 @@ TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
         click(accountList(w).BtnAcctDel);
     }
     EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
-    EXPECT_TRUE(w.NBQuor->isTabEnabled(0));
+    EXPECT_TRUE(notebook(w)->isTabEnabled(0));
     for (int i = 1; i < 5; ++i) {
-        EXPECT_FALSE(w.NBQuor->isTabEnabled(i));
-        EXPECT_EQ(w.NBQuor->tabBar()->tabTextColor(i), QColor(160, 160, 160))
+        EXPECT_FALSE(notebook(w)->isTabEnabled(i));
+        EXPECT_EQ(notebook(w)->tabBar()->tabTextColor(i), QColor(160, 160, 160))
             << "closed pages look closed";
     }
     EXPECT_EQ(column({"Select count(*) from Detail"}), QStringList({"0"}));
     click(accountList(w).BtnAcctAdd);
-    EXPECT_TRUE(w.NBQuor->isTabEnabled(2));
-    EXPECT_EQ(w.NBQuor->tabBar()->tabTextColor(2), QColor(0, 0, 255));
+    EXPECT_TRUE(notebook(w)->isTabEnabled(2));
+    EXPECT_EQ(notebook(w)->tabBar()->tabTextColor(2), QColor(0, 0, 255));
     EXPECT_EQ(chartMemo(), "AB\r\na\r\n");
 }
 
@@ -521,14 +521,14 @@ TEST_F(AccountsTest, EndingTheProgramSavesPendingEditsThroughTheirChecks) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
     type(accountEditor(w).EFAName, "Kept on exit");
-    w.Exit1->trigger();
+    menuCommand(w, "Exit1")->trigger();
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
     EXPECT_EQ(column({"Select AName from Accts where ACode = 'A'"}), QStringList({"Kept on exit"}));
 
     // A code that would clash is not written: the program stays open on the edit.
     seams.terminateCodes.clear();
     type(accountEditor(w).EFACode, "B");
-    w.Exit1->trigger();
+    menuCommand(w, "Exit1")->trigger();
     EXPECT_TRUE(seams.terminateCodes.empty());
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Account \"B\" already exists. Please choose a different code."}));

@@ -164,7 +164,7 @@ TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
     dataMenu(w).BackUpData1->trigger();
     EXPECT_EQ(seams.dialogs->fileCaptions, QStringList{"Back Up Data"});
     ASSERT_TRUE(QFileInfo::exists(file("mine.zip")));
-    EXPECT_EQ(w.PnlMessage->text(), QString("Backed up to \"%1\"").arg(file("mine.zip")));
+    EXPECT_EQ(statusLine(w)->text(), QString("Backed up to \"%1\"").arg(file("mine.zip")));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
 
     // An account added after the backup, seen after a rebuild of the list.
@@ -261,8 +261,8 @@ TEST_F(BackupMenuTest, RestoreShowsTheRestoredDataOnEveryPage) {
     EXPECT_EQ(customCharts(w).EFCuName->text(), "Mine");
     EXPECT_EQ(customCharts(w).EFCuTitle->text(), "As stored");
     EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
-    for (int page = 1; page < w.NBQuor->count(); ++page)
-        EXPECT_TRUE(w.NBQuor->isTabEnabled(page)) << page;
+    for (int page = 1; page < notebook(w)->count(); ++page)
+        EXPECT_TRUE(notebook(w)->isTabEnabled(page)) << page;
 }
 
 TEST_F(BackupMenuTest, EveryDataCommandSavesAnUnsavedChartDefinitionFirst) {
@@ -522,7 +522,7 @@ TEST_F(BackupMenuTest, ImportPreviewOfAMillionLinesStaysBoundedAndRefusesWhatNoE
 
 TEST_F(BackupMenuTest, EndingTheProgramBacksUpOnceADay) {
     TFormQuor& w = startWithAccounts();
-    w.Exit1->trigger();
+    menuCommand(w, "Exit1")->trigger();
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
     QStringList made =
         QDir(BackupsFolderFor(folders.dataDir())).entryList({"Quorbook-auto-*.zip"}, QDir::Files);
@@ -543,7 +543,7 @@ TEST_F(BackupMenuTest, AFailedAutomaticBackupEndsTheProgramAndIsReportedAtTheNex
     QFile blocker(file("backups")); // a file where the folder would go
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    w.Exit1->trigger();
+    menuCommand(w, "Exit1")->trigger();
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
 

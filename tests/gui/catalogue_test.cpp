@@ -192,7 +192,7 @@ protected:
     }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     void choose(RadioGroup* g, int index) { click(g->button(index)); }
-    QString currentPage() { return form->NBQuor->tabText(form->NBQuor->currentIndex()); }
+    QString currentPage() { return notebook(*form)->tabText(notebook(*form)->currentIndex()); }
 };
 
 // ---- The chart list ------------------------------------------------------------------------
@@ -681,7 +681,7 @@ TEST_F(CatalogueTest, TheGridListsCustomRowsFirstThenTheBuiltInOnes) {
     EXPECT_EQ(customCharts(w).ChartsCModel->headerData(1, Qt::Horizontal, Qt::DisplayRole), "Type");
     EXPECT_EQ(customCharts(w).ChartsCModel->index(1, 1).data().toString(), "P");
     // Start-up shows the first row, its codes in the list's case-blind order, nothing to save.
-    EXPECT_TRUE(customCharts(w).PnlCustomChart->isVisibleTo(w.PageCustomCharts));
+    EXPECT_TRUE(customCharts(w).PnlCustomChart->isVisibleTo(notebookPage(w, "Custom Charts")));
     EXPECT_EQ(gridCurrent(), "Mine");
     EXPECT_EQ(customCharts(w).EFCuName->text(), "Mine");
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q"}));
@@ -745,7 +745,7 @@ TEST_F(CatalogueTest, OnlyYesDeletesAndDeletingTheLastRowHidesTheEditor) {
         }
     }
     EXPECT_EQ(folders.column("select count(*) from Charts"), QStringList({"0"}));
-    EXPECT_FALSE(customCharts(w).PnlCustomChart->isVisibleTo(w.PageCustomCharts));
+    EXPECT_FALSE(customCharts(w).PnlCustomChart->isVisibleTo(notebookPage(w, "Custom Charts")));
     const size_t asked = seams.dialogs->boxes.size();
     click(customCharts(w).BtnCustomDel); // nothing left: no question
     EXPECT_EQ(seams.dialogs->boxes.size(), asked);

@@ -301,7 +301,7 @@ TEST_F(ChartPageTest, TheCalendarLabelsSitRightAboveTheirCalendars) {
     w.ShowPage("Charts");
     for (QCalendarWidget* cal : {chartsPage(w).CalChartStart, chartsPage(w).CalChartEnd}) {
         QLabel* label = nullptr;
-        for (QLabel* l : w.PageCharts->findChildren<QLabel*>())
+        for (QLabel* l : notebookPage(w, "Charts")->findChildren<QLabel*>())
             if (l->buddy() == cal)
                 label = l;
         ASSERT_NE(label, nullptr);
@@ -374,7 +374,7 @@ protected:
         click(entries(*form).BtnDetailPost);
         ASSERT_FALSE(entries(*form).BtnDetailPost->isEnabled());
     }
-    QLabel* hint() { return form->PageCharts->findChild<QLabel*>("LblChartHint"); }
+    QLabel* hint() { return notebookPage(*form, "Charts")->findChild<QLabel*>("LblChartHint"); }
     // With QUOR_SCREENSHOT_DIR set, keeps a picture of the chart page for a person to look at.
     void keepPicture(const QString& name) {
         const QString dir = qEnvironmentVariable("QUOR_SCREENSHOT_DIR");
@@ -500,7 +500,7 @@ TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
     saveEntryPrice("99");
     w.ShowPage("Charts");
     EXPECT_TRUE(hint()->isVisible()) << "a chart hidden by a save leaves the hint in its place";
-    EXPECT_GT(hint()->height(), w.PageCharts->height() / 3);
+    EXPECT_GT(hint()->height(), notebookPage(w, "Charts")->height() / 3);
     keepPicture("chart-page-after-entry-save");
 
     clickEntry("All Accounts (Pie)");

@@ -63,7 +63,9 @@ protected:
         form->chartsPage().ShowChart(chartsPage(*form).LBCharts);
     }
     QString tableFile() const { return folders.dataDir() + QStringLiteral("/quortemp.ADT"); }
-    QString currentPage() const { return form->NBQuor->tabText(form->NBQuor->currentIndex()); }
+    QString currentPage() const {
+        return notebook(*form)->tabText(notebook(*form)->currentIndex());
+    }
     QStringList list(QListWidget* l) const {
         QStringList out;
         for (int i = 0; i < l->count(); ++i)

@@ -161,7 +161,7 @@ TEST_F(EntriesChartTest, ARefusedSaveStopsTheChart) {
     EXPECT_EQ(chartsPage(w).CalChartStart->selectedDate(), start);
     EXPECT_EQ(chartsPage(w).CalChartEnd->selectedDate(), end);
     EXPECT_EQ(chartsPage(w).LBCharts->currentRow(), 1) << "the chart list keeps its choice";
-    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries");
+    EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Entries");
 }
 
 TEST_F(EntriesChartTest, TheChartIsDrawnOnceForTheAccount) {
@@ -169,7 +169,7 @@ TEST_F(EntriesChartTest, TheChartIsDrawnOnceForTheAccount) {
     select("A");
     clickChart();
     EXPECT_TRUE(seams.dialogs->boxes.empty());
-    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Charts");
+    EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Charts");
     EXPECT_EQ(chartsPage(w).ChartKind, "Current");
     ASSERT_FALSE(chartsPage(w).ChartCurrent->isHidden());
     EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().title1, "Alpha: Values");

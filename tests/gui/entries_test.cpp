@@ -191,11 +191,11 @@ TEST_F(EntriesTest, TheEntryPanelShowsTheLatestEntryAndItsValue) {
 TEST_F(EntriesTest, AFirstEntryIsDatedTodayWithZeros) {
     TFormQuor& w = startWithEntries();
     select("E");
-    EXPECT_FALSE(entries(w).PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_FALSE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
     click(entries(w).BtnDetailAdd);
-    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries");
+    EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Entries");
     EXPECT_EQ(entryDates(), QStringList({"03/10/2009"}));
-    EXPECT_TRUE(entries(w).PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_TRUE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
     EXPECT_EQ(w.state().Detail->asFloat("ADPrice"), 0.0);
     EXPECT_EQ(w.state().Detail->asFloat("ADShares"), 0.0);
     EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 0);
@@ -294,7 +294,7 @@ TEST_F(EntriesTest, SaveAndDeleteRefreshTheValuesOnTheSameAccount) {
     seams.dialogs->answers = {Answer::Yes};
     click(entries(w).BtnDetailDel);
     EXPECT_TRUE(entryDates().isEmpty());
-    EXPECT_FALSE(entries(w).PnlDetail->isVisibleTo(w.PageEntries));
+    EXPECT_FALSE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
     EXPECT_EQ(entries(w).EFValue->text(), "0.00");
     EXPECT_EQ(value("A"), "0.00");
 }
@@ -317,7 +317,7 @@ TEST_F(EntriesTest, AClashingEntryEditIsNeverPostedByMovingAway) {
                           .center());
     EXPECT_EQ(seams.dialogs->errors().size(), 2);
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
-    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries");
+    EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Entries");
 
     // A change without a clash is saved on the way, with the values recomputed.
     entries(w).CalADDate->setSelectedDate(QDate(2008, 2, 29));
@@ -496,7 +496,7 @@ TEST_F(EntriesTest, PriceAndSharesTakeNineWholeDigitsAndEveryRefusedKeyIsNoted) 
         QLineEdit* edit = entries(w).*c.field;
         w.DisplayMessage(&w, QString(), false);
         type(edit, c.typed);
-        EXPECT_EQ(w.PnlMessage->text(), c.note);
+        EXPECT_EQ(statusLine(w)->text(), c.note);
         click(entries(w).BtnDetailPost); // leaves the field and saves
         EXPECT_EQ(edit->text(), c.shown);
         EXPECT_TRUE(seams.dialogs->errors().isEmpty())
@@ -527,7 +527,7 @@ TEST_F(EntriesTest, SavingTheAccountKeepsAnEntryEditWhoseDateClashes) {
 
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Date \"01/31/2008\" already exists. Please choose a different date."}));
-    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Entries") << "the refused entry";
+    EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Entries") << "the refused entry";
     EXPECT_EQ(entries(w).CalADDate->selectedDate(), QDate(2008, 1, 31));
     EXPECT_TRUE(entries(w).EFADShares->text().startsWith("6"))
         << entries(w).EFADShares->text().toStdString();
@@ -616,7 +616,7 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
         {"Exit",
          [&] {
              seams.terminateCodes.clear();
-             w.Exit1->trigger();
+             menuCommand(w, "Exit1")->trigger();
              return seams.terminateCodes == std::vector<int>({0});
          }},
         {"closing the window", [&] { return w.close(); }},

@@ -63,23 +63,23 @@ TEST_F(StartupTest, AnEmptyDataFolderWelcomesTheUserOnTheAccountsPageOnly) {
     QString statusWhenWelcomed = "not shown";
     seams.dialogs->onBox = [&](const Box& b) {
         if (b.kind == Box::Information)
-            statusWhenWelcomed = form->PnlMessage->text();
+            statusWhenWelcomed = statusLine(*form)->text();
     };
     TFormQuor& w = startWithData();
     EXPECT_EQ(seams.dialogs->infos(), QStringList({kWelcome}));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(statusWhenWelcomed, QString()) << "the status line is cleared first";
-    EXPECT_TRUE(w.NBQuor->isTabEnabled(0));
+    EXPECT_TRUE(notebook(w)->isTabEnabled(0));
     for (int i = 1; i < 5; ++i)
-        EXPECT_FALSE(w.NBQuor->isTabEnabled(i)) << i;
-    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Accounts");
+        EXPECT_FALSE(notebook(w)->isTabEnabled(i)) << i;
+    EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Accounts");
     EXPECT_EQ(accountList(w).RGAcctsFilter->itemIndex(), 0) << "the view stays on All Accounts";
     EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
     EXPECT_FALSE(w.state().FirstActivation);
     EXPECT_FALSE(w.state().Terminated);
     EXPECT_EQ(w.windowTitle(), "Quorbook");
-    EXPECT_TRUE(w.LookForUpdates1->isVisible());
-    EXPECT_TRUE(w.NBQuor->isVisible());
+    EXPECT_TRUE(menuCommand(w, "LookForUpdates1")->isVisible());
+    EXPECT_TRUE(notebook(w)->isVisible());
     EXPECT_EQ(w.state().DataDir, folders.dataDir());
 
     // A later activation only refits: no second welcome.
@@ -91,8 +91,8 @@ TEST_F(StartupTest, WithAccountsAllPagesOpenOnActiveOnlySortedByName) {
     TFormQuor& w = startWithData(8);
     EXPECT_TRUE(seams.dialogs->boxes.empty());
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(w.NBQuor->isTabEnabled(i)) << i;
-    EXPECT_EQ(w.NBQuor->tabText(w.NBQuor->currentIndex()), "Accounts");
+        EXPECT_TRUE(notebook(w)->isTabEnabled(i)) << i;
+    EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Accounts");
     EXPECT_EQ(accountList(w).RGAcctsFilter->itemIndex(), 1);
     EXPECT_EQ(accountList(w).AccountsSortField, "AName");
     EXPECT_TRUE(w.state().AccountEventsEnabled);
@@ -100,7 +100,7 @@ TEST_F(StartupTest, WithAccountsAllPagesOpenOnActiveOnlySortedByName) {
     EXPECT_TRUE(w.state().Accts->active());
     EXPECT_TRUE(w.state().Detail2->active());
     EXPECT_EQ(notice(w).UpdateSitePassword.size(), 8);
-    EXPECT_EQ(w.PnlMessage->text(), QString());
+    EXPECT_EQ(statusLine(w)->text(), QString());
 }
 
 TEST_F(StartupTest, TheChartOptionsStartInTheirDefaultState) {
@@ -478,22 +478,22 @@ TEST_F(StartupTest, StatusLineShowsHintsUnlessBusy) {
     TFormQuor& w = startWithData(1);
     QStatusTipEvent tip("View options");
     QApplication::sendEvent(&w, &tip);
-    EXPECT_EQ(w.PnlMessage->text(), "View options");
+    EXPECT_EQ(statusLine(w)->text(), "View options");
 
     w.DisplayMessage(&w, "Working ...", true);
-    EXPECT_EQ(w.PnlMessage->text(), "Working ...");
-    EXPECT_EQ(w.PnlMessage->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(statusLine(w)->text(), "Working ...");
+    EXPECT_EQ(statusLine(w)->palette().color(QPalette::WindowText), QColor(Qt::red));
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QStatusTipEvent other("Chart by value");
     QApplication::sendEvent(&w, &other);
-    EXPECT_EQ(w.PnlMessage->text(), "Working ...") << "hints do not overwrite a busy message";
+    EXPECT_EQ(statusLine(w)->text(), "Working ...") << "hints do not overwrite a busy message";
 
     w.DisplayMessage(&w, QString(), false);
-    EXPECT_EQ(w.PnlMessage->text(), QString());
+    EXPECT_EQ(statusLine(w)->text(), QString());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QApplication::sendEvent(&w, &other);
-    EXPECT_EQ(w.PnlMessage->text(), "Chart by value");
+    EXPECT_EQ(statusLine(w)->text(), "Chart by value");
 }
 
 TEST_F(StartupTest, EveryControlCarriesAHintOrAName) {
@@ -521,15 +521,15 @@ TEST_F(StartupTest, HelpCommandsOpenContextTwenty) {
     QApplication::setActiveWindow(&w);
     accountList(w).DBGAccts->setFocus();
     QTest::keyClick(accountList(w).DBGAccts, Qt::Key_F1);
-    w.BackupFiles1->trigger();
-    w.RecoverData1->trigger();
+    menuCommand(w, "BackupFiles1")->trigger();
+    menuCommand(w, "RecoverData1")->trigger();
     EXPECT_EQ(seams.help->contexts, std::vector<int>({20, 20, 20}));
     EXPECT_EQ(seams.help->files.value(0), "Quorbook.hlp");
 }
 
 TEST_F(StartupTest, ExitAsksTheApplicationToEnd) {
     TFormQuor& w = startWithData(1);
-    w.Exit1->trigger();
+    menuCommand(w, "Exit1")->trigger();
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
     EXPECT_TRUE(seams.dialogs->boxes.empty()) << "no confirmation";
 }
@@ -559,7 +559,7 @@ TEST_F(StartupTest, TheAboutBoxShowsItsTextsAndClosesOnAClick) {
         QTest::mouseClick(about->LblVersion, Qt::LeftButton);
         inspected = true;
     });
-    w.About1->trigger();
+    menuCommand(w, "About1")->trigger();
     EXPECT_TRUE(inspected);
     EXPECT_EQ(seams.shell->targets, QStringList({"www.maker.example"}));
     EXPECT_EQ(seams.shell->folders, QStringList({folders.programDir()}));

@@ -14,10 +14,38 @@
 #include "charts/charts_page_p.h"
 #include "entries/entries_page.h"
 #include "entries/entries_page_p.h"
+#include "ui/widgets.h"
 #include "update/update_notice.h"
 #include "update/update_notice_p.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QTabWidget>
+#include <stdexcept>
+#include <string>
+
 namespace quor::test {
+
+// The window's own controls, found as a user finds them: by their names and captions.
+inline QTabWidget* notebook(TFormQuor& w) {
+    return w.findChild<QTabWidget*>(QStringLiteral("NBQuor"));
+}
+inline QLabel* statusLine(TFormQuor& w) {
+    return w.findChild<QLabel*>(QStringLiteral("PnlMessage"));
+}
+inline QAction* menuCommand(TFormQuor& w, const char* name) {
+    QAction* action = w.findChild<QAction*>(QString::fromLatin1(name));
+    if (!action)
+        throw std::logic_error(std::string("no menu command ") + name);
+    return action;
+}
+inline QWidget* notebookPage(TFormQuor& w, const QString& caption) {
+    QTabWidget* nb = notebook(w);
+    for (int i = 0; i < nb->count(); ++i)
+        if (nb->tabText(i).compare(caption, Qt::CaseInsensitive) == 0)
+            return nb->widget(i);
+    throw std::logic_error("no page " + caption.toStdString());
+}
 
 inline UpdateNoticePrivate& notice(TFormQuor& w) {
     return w.updateNotice().d();

@@ -55,7 +55,7 @@ struct PanelLook {
         l.longText = notice(w).LblPeekLong->text();
         l.linkShown = notice(w).LblPeekURL->isVisible();
         l.closeShown = notice(w).LblPeekPnlClose->isVisible();
-        l.menuEnabled = w.LookForUpdates1->isEnabled();
+        l.menuEnabled = menuCommand(w, "LookForUpdates1")->isEnabled();
         l.waitCursor = QApplication::overrideCursor() &&
                        QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         return l;
@@ -95,10 +95,10 @@ protected:
         QTimer::singleShot(0, form.get(), [&] {
             during = PanelLook::of(*form);
             // A second request meanwhile does nothing.
-            form->LookForUpdates1->trigger();
+            menuCommand(*form, "LookForUpdates1")->trigger();
             form->updateNotice().LookForUpdates1Click();
         });
-        form->LookForUpdates1->trigger();
+        menuCommand(*form, "LookForUpdates1")->trigger();
         return during;
     }
 
@@ -119,7 +119,7 @@ protected:
     void expectCheckEnded() {
         EXPECT_FALSE(notice(*form).UpdateSiteConnected);
         EXPECT_FALSE(QFile::exists(localCopy()));
-        EXPECT_TRUE(form->LookForUpdates1->isEnabled());
+        EXPECT_TRUE(menuCommand(*form, "LookForUpdates1")->isEnabled());
         EXPECT_FALSE(notice(*form).UpdateCheckRunning);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
@@ -285,7 +285,7 @@ TEST_P(UpdateErrorTest, EndsTheCheckWithTheErrorTextAndTidiesUp) {
     TFormQuor& w = startOn(s);
     bool connectedAtTheBox = true;
     seams.dialogs->onBox = [&](const Box&) { connectedAtTheBox = notice(w).UpdateSiteConnected; };
-    w.LookForUpdates1->trigger();
+    menuCommand(w, "LookForUpdates1")->trigger();
 
     const QStringList errors = seams.dialogs->errors();
     ASSERT_EQ(errors.size(), 1);
@@ -329,10 +329,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UpdatePanelTest, ALeftoverLocalCopyIsReplacedByTheFetchAndDeleted) {
     TFormQuor& w = startChecking();
-    const int offset = w.settings().updateTextOffset;
+    const int offset = w.state().settings.updateTextOffset;
     writeLocalCopy("[2]\r\n1=" + ScrambleText(QStringLiteral("9.9"), offset).toUtf8() + "\r\n");
     serve(QStringLiteral("2.1"), std::nullopt);
-    w.LookForUpdates1->trigger();
+    menuCommand(w, "LookForUpdates1")->trigger();
     expectAnnounced(QStringLiteral("Version 2.1"));
     expectCheckEnded();
 }
@@ -340,9 +340,9 @@ TEST_F(UpdatePanelTest, ALeftoverLocalCopyIsReplacedByTheFetchAndDeleted) {
 TEST_F(UpdatePanelTest, ALeftoverLocalCopyIsNeverTakenForAFailedFetch) {
     TFormQuor& w = startChecking();
     writeLocalCopy(
-        "[2]\r\n1=" + ScrambleText(QStringLiteral("9.9"), w.settings().updateTextOffset).toUtf8() +
-        "\r\n");
-    w.LookForUpdates1->trigger(); // nothing on the server
+        "[2]\r\n1=" +
+        ScrambleText(QStringLiteral("9.9"), w.state().settings.updateTextOffset).toUtf8() + "\r\n");
+    menuCommand(w, "LookForUpdates1")->trigger(); // nothing on the server
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
     EXPECT_NE(notice(w).LblPeekShort->text(), QStringLiteral("Version 9.9"));
@@ -352,7 +352,7 @@ TEST_F(UpdatePanelTest, ALeftoverLocalCopyIsNeverTakenForAFailedFetch) {
 TEST_F(UpdatePanelTest, ASecondCheckAfterAnAnnouncementStartsFromTheCheckingLook) {
     TFormQuor& w = startChecking();
     serve(QStringLiteral("2.1"), QStringLiteral("May 1, 2009"));
-    w.LookForUpdates1->trigger();
+    menuCommand(w, "LookForUpdates1")->trigger();
     expectAnnounced(QStringLiteral("Version 2.1 released May 1, 2009"));
 
     serve(QStringLiteral("3.0"), std::nullopt);
@@ -373,7 +373,7 @@ TEST_P(UpgradeLinkTest, OpensTheUpgradePageAndEndsTheProgramWhateverTheShellSays
     const bool shellTakesIt = GetParam();
     TFormQuor& w = startChecking();
     serve(QStringLiteral("2.1"), std::nullopt);
-    w.LookForUpdates1->trigger();
+    menuCommand(w, "LookForUpdates1")->trigger();
     ASSERT_TRUE(notice(w).LblPeekURL->isVisible());
     seams.shell->result = shellTakesIt;
 
@@ -403,7 +403,7 @@ TEST_F(UpdatePanelTest, TheUpgradeLinkSettlesAPendingEditOnceBeforeEnding) {
     folders.writeIniFor(folders.dataDir());
     TFormQuor& w = start(settingsFor(server.port()));
     serve(QStringLiteral("2.1"), std::nullopt);
-    w.LookForUpdates1->trigger();
+    menuCommand(w, "LookForUpdates1")->trigger();
     ASSERT_TRUE(notice(w).LblPeekURL->isVisible());
     ASSERT_EQ(w.state().CurrentAccountCode, "A");
     // A code that another account has cannot be saved.
@@ -442,7 +442,7 @@ TEST_F(UpdatePanelTest, TheUpgradeLinkSettlesAPendingEditOnceBeforeEnding) {
 TEST_F(UpdatePanelTest, CloseWindowHidesTheAnnouncementAndTheProgramGoesOn) {
     TFormQuor& w = startChecking();
     serve(QStringLiteral("2.1"), std::nullopt);
-    w.LookForUpdates1->trigger();
+    menuCommand(w, "LookForUpdates1")->trigger();
     ASSERT_TRUE(notice(w).PnlSneakPeek->isVisible());
     QTest::mouseClick(notice(w).LblPeekPnlClose, Qt::LeftButton);
     EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
@@ -459,7 +459,7 @@ TEST_F(UpdatePanelTest, ClosingTheWindowDuringACheckAbandonsItWithoutAMessage) {
     s.updateTransferTimeoutSeconds = 120;
     TFormQuor& w = startOn(s);
     QTimer::singleShot(0, &w, [&] { w.close(); });
-    w.LookForUpdates1->trigger();
+    menuCommand(w, "LookForUpdates1")->trigger();
     EXPECT_TRUE(seams.dialogs->boxes.empty());
     EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
     expectCheckEnded();
