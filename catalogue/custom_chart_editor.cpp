@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <algorithm>
 
@@ -92,7 +93,11 @@ void CustomChartsPage::DBGChartsCRowChanged(QObject*) {
     d_->LBCuCode->clear();
     d_->LBCuCode->addItems(
         SortedCodes(CodeListLines(state_.ChartsC->asString(QStringLiteral("CuCode")))));
-    FillAccountPicker();
+    // The picker reads every account: it is filled here only while the page is shown, and
+    // otherwise when the page is opened (a chart drawn from the chart list rewrites its row,
+    // which brings the editor here on every click).
+    if (!d_->notebook || d_->notebook->currentWidget() == d_->page)
+        FillAccountPicker();
     d_->loading = false;
     // Last: filling the fields raised their change notifications.
     setSaveButtonState(d_->BtnCustomSave, false);
