@@ -66,10 +66,11 @@ void CustomChartsPage::FillAccountPicker() {
     if (state_.Accts2->active()) {
         QStringList codes;
         ChartIdentities ids;
-        for (state_.Accts2->first(); !state_.Accts2->eof(); state_.Accts2->next()) {
-            codes << state_.Accts2->asString(QStringLiteral("ACode"));
-            ids.addAccount(codes.back(), state_.Accts2->asString(QStringLiteral("AName")),
-                           QString());
+        const int codeField = state_.Accts2->fieldIndex(QStringLiteral("ACode"));
+        const int nameField = state_.Accts2->fieldIndex(QStringLiteral("AName"));
+        for (const Table::Row& row : state_.Accts2->rows()) {
+            codes << row.values.at(codeField).toString();
+            ids.addAccount(codes.back(), row.values.at(nameField).toString(), QString());
         }
         ids.finish();
         for (const QString& code : codes)
