@@ -94,9 +94,108 @@ struct NextColumn {
     double left = 0, top = 0, bottom = 0; // its front face, on the front plane
 };
 
+// Boxes come column by column, lowest first: the box painted after box i may stand on it and
+// hide its top.
+bool topCovered(const ChartLayout& L, size_t i) {
+    if (i + 1 >= L.boxes.size())
+        return false;
+    const ChartBox &b = L.boxes[i], &n = L.boxes[i + 1];
+    return n.z0 == b.z0 && n.z1 == b.z1 && n.front.left() == b.front.left() &&
+           n.front.width() == b.front.width() && std::fabs(n.front.bottom() - b.front.top()) < 0.01;
+}
+
+// The shades of a box's faces, worked out once per colour (thousands of boxes share a dozen).
+class Shades {
+public:
+    struct Set {
+        QColor side, top, edge;
+    };
+    const Set& of(const QColor& c) {
+        auto it = cache_.find(c.rgba());
+        if (it == cache_.end())
+            it = cache_.insert(c.rgba(), {c.darker(140), c.lighter(125), c.darker(165)});
+        return *it;
+    }
+
+private:
+    QHash<QRgb, Set> cache_;
+};
+
+// One face of a box: a parallelogram in one colour; `front` for the face on the front plane.
+struct BoxFace {
+    QPointF q[4];
+    QColor color;
+    bool front = false;
+};
+
+// The right side of a box seen past the next column, when that one stands close enough to hide
+// part of it: the band above the next column's top as it recedes and the strip seen between
+// the two, each reaching `under` below and into the next column so that the next column's
+// edges fall on it. On whole pixels (`aligned`) the strip ends right at the next column's
+// left edge, which lies on a whole pixel as well: the column covers all of it beyond.
+// Returns false when the whole side is to be drawn.
+bool sideSeenPastNext(const ChartLayout& L, const Snap& snap, const ChartBox& b, const QRectF& f,
+                      bool aligned, const NextColumn& next, std::vector<BoxFace>& out,
+                      const QColor& color) {
+    const QPointF back = L.depth * (b.z1 - b.z0);
+    const double u = L.unit;
+    const double gap = next.left - b.front.right();
+    const double under = 2 * std::max(u, 1.0 / snap.dpr);
+    if (!next.present || gap < -0.01 || next.bottom < b.front.bottom() - 0.01 || back.x() <= 0 ||
+        gap + under >= back.x())
+        return false;
+    auto add = [&](QPointF a, QPointF c, QPointF d, QPointF e) {
+        out.push_back({{a, c, d, e}, color, false});
+    };
+    const double cut =
+        std::min(b.front.bottom(), next.top + std::max(gap, 0.0) * -back.y() / back.x() + under) -
+        b.front.top();
+    if (cut > 0) {
+        const QPointF low = f.topRight() + QPointF(0, cut);
+        add(f.topRight(), low, low + back, f.topRight() + back);
+    }
+    const double reach = aligned ? snap.edge(next.left) - f.right() : std::max(gap, 0.0) + under;
+    if (gap > 0.01 && reach > 0) {
+        const QPointF strip = back * (reach / back.x());
+        add(f.topRight(), f.bottomRight(), f.bottomRight() + strip, f.topRight() + strip);
+    }
+    return true;
+}
+
+// The faces of a box drawn without edges, in painting order: its right side, its top unless a
+// box painted next stands on it and hides it, then its front over both. Such a box is narrow:
+// its front face is filled on whole device pixels where the painter maps logical pixels
+// straight onto them, and the faces behind it start from the same edges, so that nothing
+// shows between them.
+void plainBoxFaces(const ChartLayout& L, const Snap& snap, const ChartBox& b, bool topCovered,
+                   const NextColumn& next, Shades& shades, std::vector<BoxFace>& out) {
+    QRectF f = b.front.translated(L.depth * b.z0);
+    if (snap.on)
+        f = snap.rect(f);
+    const QPointF back = L.depth * (b.z1 - b.z0);
+    const Shades::Set& shade = shades.of(b.color);
+    if (!sideSeenPastNext(L, snap, b, f, snap.on, next, out, shade.side))
+        out.push_back({{f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back},
+                       shade.side,
+                       false});
+    if (!topCovered)
+        out.push_back({{f.topLeft(), f.topRight(), f.topRight() + back, f.topLeft() + back},
+                       shade.top,
+                       false});
+    if (f.height() > 0)
+        out.push_back(
+            {{f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft()}, b.color, true});
+}
+
+// A box is drawn with edges when it is wide enough for them to show.
+bool boxHasEdges(const ChartLayout& L, const ChartBox& b) {
+    return b.front.width() >= 6 * L.unit;
+}
+
 // `topCovered`: a box painted next stands on this one and hides its top.
 void paintBox(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartBox& b,
-              bool topCovered, const NextColumn& next) {
+              bool topCovered, const NextColumn& next, Shades& shades,
+              std::vector<BoxFace>& faces) {
     const double u = L.unit;
     const double hair = std::max(0.5 * u, 1.0 / snap.dpr);
     if (!L.view3D || b.z1 <= b.z0) {
@@ -113,60 +212,49 @@ void paintBox(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartBo
         }
         return;
     }
-    QRectF f = b.front.translated(L.depth * b.z0);
+    if (!boxHasEdges(L, b)) {
+        faces.clear();
+        plainBoxFaces(L, snap, b, topCovered, next, shades, faces);
+        p->setPen(Qt::NoPen);
+        for (const BoxFace& face : faces) {
+            if (face.front && snap.on) {
+                p->fillRect(QRectF(face.q[0], face.q[2]), face.color);
+            } else {
+                p->setBrush(face.color);
+                p->drawConvexPolygon(face.q, 4);
+            }
+        }
+        return;
+    }
+    const QRectF f = b.front.translated(L.depth * b.z0);
     const QPointF back = L.depth * (b.z1 - b.z0);
-    const bool edges = f.width() >= 6 * u;
-    // Without edges the front face is filled on whole device pixels, and the faces behind it
-    // start from the same edges, so that nothing shows between them.
-    const bool aligned = !edges && snap.on;
-    if (aligned)
-        f = snap.rect(f);
-    p->setPen(edges ? pen(b.color.darker(165), hair) : QPen(Qt::NoPen));
+    const Shades::Set& shade = shades.of(b.color);
+    p->setPen(pen(shade.edge, hair));
     // Right side, top, then the front face over both.
-    p->setBrush(b.color.darker(140));
-    const double gap = next.left - b.front.right();
-    const double under = 2 * std::max(u, 1.0 / snap.dpr);
-    if (!next.present || gap < -0.01 || next.bottom < b.front.bottom() - 0.01 || back.x() <= 0 ||
-        gap + under >= back.x()) {
+    p->setBrush(shade.side);
+    faces.clear();
+    if (!sideSeenPastNext(L, snap, b, f, false, next, faces, shade.side)) {
         drawQuad(p, f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back);
     } else {
-        // Seen past the next column: the band above the next column's top as it recedes, and
-        // the strip as wide as the gap between the two; each reaching two pixels under the next
-        // column, so that its antialiased edges blend over this side as before. Filled without
-        // edges (the strip covers the band's lower edge in the gap), then the side's own edges.
+        // Filled without edges (the strip covers the band's lower edge in the gap), then the
+        // side's own edges.
         const QPen edgePen = p->pen();
         p->setPen(Qt::NoPen);
-        const double cut = std::min(b.front.bottom(),
-                                    next.top + std::max(gap, 0.0) * -back.y() / back.x() + under) -
-                           b.front.top();
-        if (cut > 0) {
-            const QPointF low = f.topRight() + QPointF(0, cut);
-            drawQuad(p, f.topRight(), low, low + back, f.topRight() + back);
-        }
-        const double strip = (std::max(gap, 0.0) + under) / back.x();
-        if (gap > 0.01)
-            drawQuad(p, f.topRight(), f.bottomRight(), f.bottomRight() + back * strip,
-                     f.topRight() + back * strip);
-        if (edges) {
-            p->setPen(edgePen);
-            p->setBrush(Qt::NoBrush);
-            const QPointF outline[4] = {f.topRight(), f.topRight() + back, f.bottomRight() + back,
-                                        f.bottomRight()};
-            p->drawPolyline(outline, 4);
-        }
+        for (const BoxFace& face : faces)
+            p->drawConvexPolygon(face.q, 4);
         p->setPen(edgePen);
+        p->setBrush(Qt::NoBrush);
+        const QPointF outline[4] = {f.topRight(), f.topRight() + back, f.bottomRight() + back,
+                                    f.bottomRight()};
+        p->drawPolyline(outline, 4);
     }
     if (!topCovered) {
-        p->setBrush(b.color.lighter(125));
+        p->setBrush(shade.top);
         drawQuad(p, f.topLeft(), f.topRight(), f.topRight() + back, f.topLeft() + back);
     }
     if (f.height() > 0) {
-        if (aligned) {
-            p->fillRect(f, b.color);
-        } else {
-            p->setBrush(b.color);
-            drawQuad(p, f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft());
-        }
+        p->setBrush(b.color);
+        drawQuad(p, f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft());
     }
 }
 
@@ -276,6 +364,187 @@ void blendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rec
         }
         first = last;
     }
+}
+
+// Fills convex polygons (device pixels) straight into an image one after the other, as
+// antialiased fills do: each pixel takes the polygon's colour by the share of it the polygon
+// covers, worked out exactly. Thousands of faces a few pixels across cost a fraction of as many
+// polygon fills. A polygon is cut into slabs between its corners' x, in each of which its
+// upper and lower edges are straight; a pixel column sums the shares of the slabs over it, so
+// that a pixel two slabs share is blended once.
+class FaceBlender {
+public:
+    explicit FaceBlender(QImage* image)
+        : bits_(image->bits()), stride_(image->bytesPerLine()), w_(image->width()),
+          h_(image->height()) {}
+
+    void fill(const QPointF* pts, int n, QRgb color) {
+        const quint32 premul = qPremultiply(color);
+        double xs[8];
+        int m = 0;
+        for (int i = 0; i < n && m < 8; ++i)
+            xs[m++] = std::clamp(pts[i].x(), 0.0, double(w_));
+        std::sort(xs, xs + m);
+        Slab slabs[8];
+        int count = 0;
+        for (int i = 0; i + 1 < m; ++i) {
+            Slab& s = slabs[count];
+            s.x0 = xs[i];
+            s.x1 = xs[i + 1];
+            if (s.x1 - s.x0 < 1e-9 || !across(pts, n, s.x0, s.t0, s.b0) ||
+                !across(pts, n, s.x1, s.t1, s.b1))
+                continue;
+            s.kt = (s.t1 - s.t0) / (s.x1 - s.x0);
+            s.kb = (s.b1 - s.b0) / (s.x1 - s.x0);
+            ++count;
+        }
+        if (count == 0)
+            return;
+        const int end = std::min(int(std::ceil(slabs[count - 1].x1)), w_);
+        Piece pieces[8];
+        for (int cx = int(std::floor(slabs[0].x0)); cx < end; ++cx) {
+            // The slabs over this pixel column, each between its edges' ends in it.
+            int k = 0;
+            double width = 0;
+            int first = h_, last = 0, fullFrom = 0, fullTo = h_;
+            for (int i = 0; i < count; ++i) {
+                const Slab& s = slabs[i];
+                const double xa = std::max(s.x0, double(cx)), xb = std::min(s.x1, cx + 1.0);
+                if (xb <= xa)
+                    continue;
+                Piece& pc = pieces[k++];
+                pc.dx = xb - xa;
+                pc.ta = s.t0 + s.kt * (xa - s.x0);
+                pc.tb = s.t0 + s.kt * (xb - s.x0);
+                pc.ba = s.b0 + s.kb * (xa - s.x0);
+                pc.bb = s.b0 + s.kb * (xb - s.x0);
+                width += pc.dx;
+                first = std::min(first, int(std::floor(std::min(pc.ta, pc.tb))));
+                last = std::max(last, int(std::ceil(std::max(pc.ba, pc.bb))));
+                fullFrom = std::max(fullFrom, int(std::ceil(std::max(pc.ta, pc.tb))));
+                fullTo = std::min(fullTo, int(std::floor(std::min(pc.ba, pc.bb))));
+            }
+            first = std::max(first, 0);
+            last = std::min(last, h_);
+            if (k == 0 || first >= last)
+                continue;
+            // Rows wholly between the edges of every slab, then the rest above and below.
+            fullFrom = std::clamp(fullFrom, first, last);
+            fullTo = std::clamp(fullTo, fullFrom, last);
+            uchar* column = bits_ + qsizetype(cx) * 4;
+            auto at = [&](int row) {
+                return reinterpret_cast<quint32*>(column + qsizetype(row) * stride_);
+            };
+            auto partial = [&](int row) {
+                double cover = 0;
+                for (int i = 0; i < k; ++i) {
+                    const Piece& pc = pieces[i];
+                    cover += below(pc.ba, pc.bb, pc.dx, row) - below(pc.ta, pc.tb, pc.dx, row);
+                }
+                blend(at(row), premul, quint32(std::lround(std::clamp(cover, 0.0, 1.0) * 255)));
+            };
+            for (int row = first; row < fullFrom; ++row)
+                partial(row);
+            const quint32 a = quint32(std::lround(std::min(width, 1.0) * 255));
+            if (a >= 255 && qAlpha(premul) == 255) {
+                for (int row = fullFrom; row < fullTo; ++row)
+                    *at(row) = premul;
+            } else {
+                for (int row = fullFrom; row < fullTo; ++row)
+                    blend(at(row), premul, a);
+            }
+            for (int row = fullTo; row < last; ++row)
+                partial(row);
+        }
+    }
+
+private:
+    // A stretch of the polygon between two corners' x: its upper edge runs from t0 to t1, its
+    // lower edge from b0 to b1.
+    struct Slab {
+        double x0, x1, t0, t1, b0, b1, kt, kb;
+    };
+    // A slab within one pixel column, dx wide.
+    struct Piece {
+        double dx, ta, tb, ba, bb;
+    };
+
+    // The polygon's extent down the vertical line at x; false when the line misses it.
+    static bool across(const QPointF* pts, int n, double x, double& top, double& bottom) {
+        top = INFINITY;
+        bottom = -INFINITY;
+        for (int i = 0; i < n; ++i) {
+            const QPointF a = pts[i], b = pts[(i + 1) % n];
+            const double lo = std::min(a.x(), b.x()), hi = std::max(a.x(), b.x());
+            if (x < lo - 1e-9 || x > hi + 1e-9)
+                continue;
+            if (hi - lo < 1e-9) {
+                top = std::min({top, a.y(), b.y()});
+                bottom = std::max({bottom, a.y(), b.y()});
+                continue;
+            }
+            const double y =
+                a.y() + (b.y() - a.y()) * (std::clamp(x, lo, hi) - a.x()) / (b.x() - a.x());
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        return bottom >= top;
+    }
+
+    // ∫ clamp(y - row, 0, 1) dy from row to y.
+    static double ramp(double s) { return s <= 0 ? 0 : s < 1 ? s * s / 2 : s - 0.5; }
+
+    // The share of the pixel row `row`, over a stretch dx wide, lying above the straight line
+    // running from ya to yb across it.
+    static double below(double ya, double yb, double dx, int row) {
+        const double d = yb - ya;
+        if (std::fabs(d) < 1e-9)
+            return dx * std::clamp(ya - row, 0.0, 1.0);
+        return dx * (ramp(yb - row) - ramp(ya - row)) / d;
+    }
+
+    static void blend(quint32* d, quint32 premul, quint32 a) {
+        if (a == 0)
+            return;
+        const quint32 c = a >= 255 ? premul : byteMul(premul, a);
+        *d = qAlpha(c) == 255 ? c : c + byteMul(*d, qAlpha(~c));
+    }
+
+    uchar* bits_;
+    qsizetype stride_;
+    int w_, h_;
+};
+
+// Paints the boxes at depth `z` straight into the image the painter draws into, when every one
+// of them is drawn without edges and on whole pixels. Returns false, having drawn nothing,
+// where that is not so.
+bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double z,
+                     const std::vector<NextColumn>& nextColumn, Shades& shades) {
+    if (!snap.on)
+        return false;
+    for (const ChartBox& b : L.boxes)
+        if (b.z0 == z && (b.z1 <= b.z0 || boxHasEdges(L, b)))
+            return false;
+    QImage* image = plainImageTarget(p);
+    if (!image)
+        return false;
+    const QTransform t = p->deviceTransform();
+    FaceBlender blender(image);
+    std::vector<BoxFace> faces;
+    for (size_t i = 0; i < L.boxes.size(); ++i) {
+        const ChartBox& b = L.boxes[i];
+        if (b.z0 != z)
+            continue;
+        faces.clear();
+        plainBoxFaces(L, snap, b, topCovered(L, i), nextColumn[i], shades, faces);
+        for (const BoxFace& face : faces) {
+            QPointF q[4];
+            for (int k = 0; k < 4; ++k)
+                q[k] = t.map(face.q[k]);
+            blender.fill(q, 4, face.color.rgba());
+        }
+    }
+    return true;
 }
 
 // Boxes whose front face is narrower than a device pixel show no depth faces worth drawing:
@@ -514,23 +783,14 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
     p->save();
     if (!L.view3D)
         p->setClipRect(L.plotRect.adjusted(-8 * u, -8 * u, 8 * u, 8 * u));
+    Shades shades;
+    std::vector<BoxFace> faces;
     for (double z : depths) {
-        const bool batched = L.view3D && fillNarrowFronts(p, L, snap, z);
-        for (size_t i = 0; !batched && i < L.boxes.size(); ++i) {
-            const ChartBox& b = L.boxes[i];
-            if (b.z0 != z)
-                continue;
-            // Boxes come column by column, lowest first: the next one may stand on this one.
-            bool topCovered = false;
-            if (i + 1 < L.boxes.size()) {
-                const ChartBox& n = L.boxes[i + 1];
-                topCovered = n.z0 == b.z0 && n.z1 == b.z1 && n.front.left() == b.front.left() &&
-                             n.front.width() == b.front.width() &&
-                             std::fabs(n.front.bottom() - b.front.top()) < 0.01;
-            }
-            const NextColumn& next = nextColumn[i];
-            paintBox(p, L, snap, b, topCovered, next);
-        }
+        const bool batched = L.view3D && (fillNarrowFronts(p, L, snap, z) ||
+                                          blendPlainBoxes(p, L, snap, z, nextColumn, shades));
+        for (size_t i = 0; !batched && i < L.boxes.size(); ++i)
+            if (L.boxes[i].z0 == z)
+                paintBox(p, L, snap, L.boxes[i], topCovered(L, i), nextColumn[i], shades, faces);
         for (const ChartLineSeries& l : L.lines)
             if (l.z0 == z)
                 paintLine(p, L, snap, l);
