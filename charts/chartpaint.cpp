@@ -378,8 +378,7 @@ public:
         : bits_(image->bits()), stride_(image->bytesPerLine()), w_(image->width()),
           h_(image->height()) {}
 
-    void fill(const QPointF* pts, int n, QRgb color) {
-        const quint32 premul = qPremultiply(color);
+    void fill(const QPointF* pts, int n, quint32 premul) {
         double xs[8];
         int m = 0;
         for (int i = 0; i < n && m < 8; ++i)
@@ -400,9 +399,9 @@ public:
         }
         if (count == 0)
             return;
-        const int end = std::min(int(std::ceil(slabs[count - 1].x1)), w_);
+        const int end = std::min(ceilInt(slabs[count - 1].x1), w_);
         Piece pieces[8];
-        for (int cx = int(std::floor(slabs[0].x0)); cx < end; ++cx) {
+        for (int cx = floorInt(slabs[0].x0); cx < end; ++cx) {
             // The slabs over this pixel column, each between its edges' ends in it.
             int k = 0;
             double width = 0;
@@ -414,15 +413,13 @@ public:
                     continue;
                 Piece& pc = pieces[k++];
                 pc.dx = xb - xa;
-                pc.ta = s.t0 + s.kt * (xa - s.x0);
-                pc.tb = s.t0 + s.kt * (xb - s.x0);
-                pc.ba = s.b0 + s.kb * (xa - s.x0);
-                pc.bb = s.b0 + s.kb * (xb - s.x0);
+                pc.top = Edge(s.t0 + s.kt * (xa - s.x0), s.t0 + s.kt * (xb - s.x0), pc.dx);
+                pc.bottom = Edge(s.b0 + s.kb * (xa - s.x0), s.b0 + s.kb * (xb - s.x0), pc.dx);
                 width += pc.dx;
-                first = std::min(first, int(std::floor(std::min(pc.ta, pc.tb))));
-                last = std::max(last, int(std::ceil(std::max(pc.ba, pc.bb))));
-                fullFrom = std::max(fullFrom, int(std::ceil(std::max(pc.ta, pc.tb))));
-                fullTo = std::min(fullTo, int(std::floor(std::min(pc.ba, pc.bb))));
+                first = std::min(first, floorInt(pc.top.lo));
+                last = std::max(last, ceilInt(pc.bottom.hi));
+                fullFrom = std::max(fullFrom, ceilInt(pc.top.hi));
+                fullTo = std::min(fullTo, floorInt(pc.bottom.lo));
             }
             first = std::max(first, 0);
             last = std::min(last, h_);
@@ -439,13 +436,13 @@ public:
                 double cover = 0;
                 for (int i = 0; i < k; ++i) {
                     const Piece& pc = pieces[i];
-                    cover += below(pc.ba, pc.bb, pc.dx, row) - below(pc.ta, pc.tb, pc.dx, row);
+                    cover += pc.bottom.above(row, pc.dx) - pc.top.above(row, pc.dx);
                 }
-                blend(at(row), premul, quint32(std::lround(std::clamp(cover, 0.0, 1.0) * 255)));
+                blend(at(row), premul, quint32(std::clamp(cover, 0.0, 1.0) * 255 + 0.5));
             };
             for (int row = first; row < fullFrom; ++row)
                 partial(row);
-            const quint32 a = quint32(std::lround(std::min(width, 1.0) * 255));
+            const quint32 a = quint32(std::min(width, 1.0) * 255 + 0.5);
             if (a >= 255 && qAlpha(premul) == 255) {
                 for (int row = fullFrom; row < fullTo; ++row)
                     *at(row) = premul;
@@ -464,10 +461,40 @@ private:
     struct Slab {
         double x0, x1, t0, t1, b0, b1, kt, kb;
     };
+    // A straight edge across a stretch of a pixel column, from ya to yb.
+    struct Edge {
+        double ya = 0, yb = 0, lo = 0, hi = 0;
+        double scale = 0; // the stretch's width over yb - ya; 0 when level
+        Edge() = default;
+        Edge(double a, double b, double dx)
+            : ya(a), yb(b), lo(std::min(a, b)), hi(std::max(a, b)),
+              scale(hi - lo < 1e-9 ? 0 : dx / (b - a)) {}
+        // The share of pixel row `row`, over the stretch dx wide, lying above the edge:
+        // ∫ clamp(y(x) - row, 0, 1) dx.
+        double above(int row, double dx) const {
+            if (hi <= row)
+                return 0;
+            if (lo >= row + 1)
+                return dx;
+            if (scale == 0)
+                return dx * (ya - row);
+            return (ramp(yb - row) - ramp(ya - row)) * scale;
+        }
+    };
     // A slab within one pixel column, dx wide.
     struct Piece {
-        double dx, ta, tb, ba, bb;
+        double dx;
+        Edge top, bottom;
     };
+
+    static int floorInt(double v) {
+        const int i = int(v);
+        return i - (v < i);
+    }
+    static int ceilInt(double v) {
+        const int i = int(v);
+        return i + (v > i);
+    }
 
     // The polygon's extent down the vertical line at x; false when the line misses it.
     static bool across(const QPointF* pts, int n, double x, double& top, double& bottom) {
@@ -493,15 +520,6 @@ private:
 
     // ∫ clamp(y - row, 0, 1) dy from row to y.
     static double ramp(double s) { return s <= 0 ? 0 : s < 1 ? s * s / 2 : s - 0.5; }
-
-    // The share of the pixel row `row`, over a stretch dx wide, lying above the straight line
-    // running from ya to yb across it.
-    static double below(double ya, double yb, double dx, int row) {
-        const double d = yb - ya;
-        if (std::fabs(d) < 1e-9)
-            return dx * std::clamp(ya - row, 0.0, 1.0);
-        return dx * (ramp(yb - row) - ramp(ya - row)) / d;
-    }
 
     static void blend(quint32* d, quint32 premul, quint32 a) {
         if (a == 0)
@@ -541,7 +559,7 @@ bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double
             QPointF q[4];
             for (int k = 0; k < 4; ++k)
                 q[k] = t.map(face.q[k]);
-            blender.fill(q, 4, face.color.rgba());
+            blender.fill(q, 4, qPremultiply(face.color.rgba()));
         }
     }
     return true;
