@@ -386,3 +386,177 @@ TEST(ChartPicture, ValueMarksOnAnImageReadAsTheGenericTextPainting) {
         EXPECT_NEAR(boxA.bottom(), boxB.bottom(), 1);
     }
 }
+
+namespace {
+
+// Dense 3D charts whose boxes are a few pixels wide and drawn without edges: stacks with
+// negative parts, and bars side by side.
+struct DenseCase {
+    const char* name;
+    SeriesKind kind;
+    int seriesCount, periods;
+    double scale; // device pixels per logical pixel
+};
+
+const DenseCase kDense[] = {
+    {"stacked", SeriesKind::StackedBar, 12, 120, 1},
+    {"stacked_hidpi", SeriesKind::StackedBar, 12, 120, 2},
+    {"stacked_few_wide", SeriesKind::StackedBar, 4, 100, 1},
+    {"bars", SeriesKind::Bar, 3, 40, 1},
+};
+
+ChartData denseChart(const DenseCase& c) {
+    std::vector<ChartSeries> all;
+    for (int s = 0; s < c.seriesCount; ++s) {
+        std::vector<double> y;
+        for (int i = 0; i < c.periods; ++i)
+            y.push_back(300 + 40 * s + 150 * std::sin(i * 0.2 + s) + (s % 5 == 0 ? -700 : 0));
+        all.push_back(series(c.kind, y, QStringLiteral("S%1").arg(s)));
+    }
+    ChartData d = chart(all, true);
+    d.legendVisible = false;
+    return d;
+}
+
+QImage paintDense(const ChartData& d, double scale, bool generic) {
+    QImage img(kSize * scale, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scale);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    if (generic)
+        p.setClipRect(QRect(QPoint(0, 0), kSize)); // covers the image, forces the general path
+    paintChart(&p, d, QRectF(QPointF(0, 0), QSizeF(kSize)));
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+int worstChannel(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Every box of the layout painted whole, one after the other as the chart orders them: its
+// right side, its top where no box stands on it, its front on whole device pixels. What the
+// chart leaves out of a side because the next column hides it must not change the picture.
+// As `Paint::Seams`, only the edges that cross pixels are drawn, two pixels wide: there the
+// antialiased edges of neighbouring faces let what lies behind show through a little, and
+// that depends on what was drawn behind.
+enum class Paint { Faces, Cover, Seams };
+
+void paintWholeBoxes(QPainter* p, const ChartLayout& L, double scale, Paint what) {
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(Qt::NoPen);
+    auto whole = [scale](double v) { return std::round(v * scale) / scale; };
+    auto onPixels = [scale](double v) {
+        return std::fabs(v * scale - std::round(v * scale)) < 1e-6;
+    };
+    for (size_t i = 0; i < L.boxes.size(); ++i) {
+        const ChartBox& b = L.boxes[i];
+        const QRectF raw = b.front.translated(L.depth * b.z0);
+        const QRectF f(QPointF(whole(raw.left()), whole(raw.top())),
+                       QPointF(whole(raw.right()), whole(raw.bottom())));
+        const QPointF back = L.depth * (b.z1 - b.z0);
+        auto quad = [&](QPointF a, QPointF c, QPointF e, QPointF g, const QColor& color) {
+            const QPointF q[4] = {a, c, e, g};
+            if (what == Paint::Seams) {
+                p->setPen(QPen(Qt::black, 2 / scale));
+                for (int k = 0; k < 4; ++k) {
+                    const QPointF u = q[k], v = q[(k + 1) % 4];
+                    const bool straight =
+                        (u.x() == v.x() && onPixels(u.x())) || (u.y() == v.y() && onPixels(u.y()));
+                    if (!straight)
+                        p->drawLine(u, v);
+                }
+                return;
+            }
+            p->setBrush(what == Paint::Cover ? QColor(Qt::black) : color);
+            p->drawConvexPolygon(q, 4);
+        };
+        quad(f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back,
+             b.color.darker(140));
+        const bool standsOn = i + 1 < L.boxes.size() &&
+                              L.boxes[i + 1].front.left() == b.front.left() &&
+                              std::fabs(L.boxes[i + 1].front.bottom() - b.front.top()) < 0.01;
+        if (!standsOn)
+            quad(f.topLeft(), f.topRight(), f.topRight() + back, f.topLeft() + back,
+                 b.color.lighter(125));
+        if (f.height() > 0)
+            quad(f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft(), b.color);
+    }
+}
+
+} // namespace
+
+TEST(ChartPicture, NarrowThreeDBoxesOnAnImageMatchTheGenericPaintingAndWholeBoxes) {
+    // Boxes a few pixels wide are blended straight into an image face by face. The picture must
+    // be the one the general painting path draws (a clip covering the image takes that path),
+    // and, where the boxes cover the plot, the one painting every box whole in order gives.
+    for (const DenseCase& c : kDense) {
+        SCOPED_TRACE(c.name);
+        const ChartData d = denseChart(c);
+        const ChartLayout L = layout(d);
+        ASSERT_FALSE(L.boxes.empty());
+        for (const ChartBox& b : L.boxes) {
+            ASSERT_GE(b.front.width() * c.scale, 1.0); // not the narrow fronts' own path
+            ASSERT_LT(b.front.width(), 6.0);           // drawn without edges
+        }
+        const QImage direct = paintDense(d, c.scale, false);
+        const QImage generic = paintDense(d, c.scale, true);
+        int worst = 0;
+        QPoint at;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const int diff = worstChannel(direct.pixel(x, y), generic.pixel(x, y));
+                if (diff > worst) {
+                    worst = diff;
+                    at = QPoint(x, y);
+                }
+            }
+        EXPECT_LE(worst, 4) << "at " << at.x() << "," << at.y(); // roundings only
+
+        // The boxes painted whole over the chart, and where they cover the plot alone.
+        QImage reference = direct.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        reference.setDevicePixelRatio(c.scale);
+        auto clear = [&] {
+            QImage img(direct.size(), QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(c.scale);
+            img.fill(Qt::transparent);
+            return img;
+        };
+        QImage cover = clear(), seams = clear();
+        {
+            QPainter p(&reference);
+            paintWholeBoxes(&p, L, c.scale, Paint::Faces);
+            QPainter q(&cover);
+            paintWholeBoxes(&q, L, c.scale, Paint::Cover);
+            QPainter r(&seams);
+            paintWholeBoxes(&r, L, c.scale, Paint::Seams);
+        }
+        reference = reference.convertToFormat(QImage::Format_ARGB32);
+        // Compared where the boxes cover the plot, away from their seams and from the lines
+        // drawn over them (the axes and the zero line).
+        auto nearLine = [&](int x, int y) {
+            const double lx = x / c.scale, ly = y / c.scale;
+            return std::fabs(lx - L.plotRect.left()) < 3 ||
+                   std::fabs(ly - L.plotRect.bottom()) < 3 || std::fabs(ly - L.yToPixel(0)) < 3;
+        };
+        worst = 0;
+        qint64 covered = 0, compared = 0;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                if (qAlpha(cover.pixel(x, y)) < 255)
+                    continue;
+                ++covered;
+                if (qAlpha(seams.pixel(x, y)) > 0 || nearLine(x, y))
+                    continue;
+                ++compared;
+                const int diff = worstChannel(direct.pixel(x, y), reference.pixel(x, y));
+                if (diff > worst) {
+                    worst = diff;
+                    at = QPoint(x, y);
+                }
+            }
+        EXPECT_GT(compared, covered / 5); // a good part of the faces
+        EXPECT_LE(worst, 4) << "at " << at.x() << "," << at.y();
+    }
+}
