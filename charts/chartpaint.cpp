@@ -964,16 +964,22 @@ private:
     QList<QPointF> positions_;
 };
 
-void paintMarks(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {
+void paintMarks(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartFonts& fonts) {
     if (L.marks.empty())
         return;
     const double u = L.unit;
     const double hair = std::max(0.75 * u, 0.5);
     p->setFont(fonts.marks);
     PlainGlyphs glyphs(p, fonts.marks);
-    const QPen connector = pen(QColor(0x80, 0x80, 0x80), hair);
-    const QPen frame = pen(QColor(0xa8, 0xa8, 0xa8), hair);
-    p->setBrush(QColor(0xff, 0xff, 0xf4));
+    const QColor connectorColor(0x80, 0x80, 0x80), frameColor(0xa8, 0xa8, 0xa8);
+    const QColor paper(0xff, 0xff, 0xf4);
+    const QPen connector = pen(connectorColor, hair);
+    const QPen frame = pen(frameColor, hair);
+    // Where the painter maps logical pixels straight onto device pixels, frames and upright
+    // connectors are filled on whole pixels: hundreds of thin antialiased outlines cost many
+    // times more, and whole pixels read sharper.
+    const double line = 1.0 / snap.dpr * std::max(1.0, std::round(hair * snap.dpr));
+    p->setBrush(paper);
     for (const ChartMark& m : L.marks) {
         const QRectF& r = m.label.rect;
         // The connector: to the bend, then to the nearer side of the label.
@@ -985,11 +991,25 @@ void paintMarks(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {
         } else {
             const QPointF a = m.anchor;
             const QPointF e(a.x(), std::clamp(a.y(), r.top(), r.bottom()));
-            if (std::fabs(e.y() - a.y()) > u)
+            if (std::fabs(e.y() - a.y()) <= u) {
+                // too short to show
+            } else if (snap.on) {
+                const double x = snap.line(a.x(), hair) - line / 2;
+                const double y0 = snap.edge(std::min(a.y(), e.y()));
+                const double y1 = snap.edge(std::max(a.y(), e.y()));
+                p->fillRect(QRectF(x, y0, line, y1 - y0), connectorColor);
+            } else {
                 p->drawLine(a, e);
+            }
         }
-        p->setPen(frame);
-        p->drawRect(r);
+        const QRectF outer = snap.rect(r);
+        if (snap.on && outer.width() > 2 * line && outer.height() > 2 * line) {
+            p->fillRect(outer, frameColor);
+            p->fillRect(outer.adjusted(line, line, -line, -line), paper);
+        } else {
+            p->setPen(frame);
+            p->drawRect(r);
+        }
         // Labels never overlap, so plain texts can wait and go out together.
         if (m.label.text.isEmpty() || glyphs.add(m.label.text, r))
             continue;
@@ -1047,7 +1067,7 @@ void paintChart(QPainter* p, const ChartData& data, const ChartLayout& L) {
         paintPie(p, data, L);
     else
         paintCartesian(p, data, L, snap, fonts);
-    paintMarks(p, L, fonts);
+    paintMarks(p, L, snap, fonts);
     paintLegend(p, L, fonts);
 
     p->setPen(QColor(0x1f, 0x2a, 0x44));

@@ -560,3 +560,55 @@ TEST(ChartPicture, NarrowThreeDBoxesOnAnImageMatchTheGenericPaintingAndWholeBoxe
         EXPECT_LE(worst, 4) << "at " << at.x() << "," << at.y();
     }
 }
+
+TEST(ChartPicture, ValueMarkFramesAndConnectorsStandOnWholePixels) {
+    // On an image every label's frame is a crisp line of whole pixels around pale paper, and
+    // each upright connector a crisp line from its point to the label.
+    std::vector<double> y;
+    for (int i = 0; i < 8; ++i)
+        y.push_back(i % 2 == 0 ? 100 + 10 * i : 40 + 5 * i);
+    ChartSeries one = series(SeriesKind::Bar, y, QStringLiteral("S"));
+    one.marksVisible = true;
+    ChartData d = chart({one});
+    d.legendVisible = false;
+    const ChartLayout L = layout(d);
+    ASSERT_GT(L.marks.size(), 4u);
+    QImage img(kSize, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        paintChart(&p, d, L);
+    }
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    const QRgb frame = qRgb(0xa8, 0xa8, 0xa8), paper = qRgb(0xff, 0xff, 0xf4),
+               connector = qRgb(0x80, 0x80, 0x80);
+    for (const ChartMark& m : L.marks) {
+        SCOPED_TRACE(m.point);
+        const QRect r(
+            QPoint(int(std::round(m.label.rect.left())), int(std::round(m.label.rect.top()))),
+            QPoint(int(std::round(m.label.rect.right())) - 1,
+                   int(std::round(m.label.rect.bottom())) - 1));
+        // Left of the text, on the frame's four sides and just inside them.
+        const int x = r.left() + 2, yMid = r.center().y();
+        EXPECT_EQ(img.pixel(x, r.top()), frame);
+        EXPECT_EQ(img.pixel(x, r.bottom()), frame);
+        EXPECT_EQ(img.pixel(r.left(), yMid), frame);
+        EXPECT_EQ(img.pixel(r.right(), yMid), frame);
+        EXPECT_EQ(img.pixel(x, r.top() + 1), paper);
+        EXPECT_EQ(img.pixel(x, r.bottom() - 1), paper);
+        EXPECT_EQ(img.pixel(r.left() + 1, yMid), paper);
+        EXPECT_EQ(img.pixel(r.right() - 1, yMid), paper);
+        // Halfway between the bar's top and the label, where the connector is long enough.
+        const double gap = m.anchor.y() - m.label.rect.bottom();
+        if (gap > 4) {
+            const int cy = int(m.label.rect.bottom() + gap / 2);
+            int column = -1;
+            for (int cx = int(m.anchor.x()) - 2; cx <= int(m.anchor.x()) + 2; ++cx)
+                if (img.pixel(cx, cy) == connector)
+                    column = cx;
+            EXPECT_NE(column, -1);
+            EXPECT_EQ(img.pixel(column - 1, cy), qRgb(255, 255, 255));
+            EXPECT_EQ(img.pixel(column + 1, cy), qRgb(255, 255, 255));
+        }
+    }
+}
