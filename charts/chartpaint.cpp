@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace quor {
@@ -384,75 +385,82 @@ public:
         for (int i = 0; i < n && m < 8; ++i)
             xs[m++] = std::clamp(pts[i].x(), 0.0, double(w_));
         std::sort(xs, xs + m);
-        Slab slabs[8];
-        int count = 0;
+        slabs_.clear();
         for (int i = 0; i + 1 < m; ++i) {
-            Slab& s = slabs[count];
+            Slab s;
             s.x0 = xs[i];
             s.x1 = xs[i + 1];
             if (s.x1 - s.x0 < 1e-9 || !across(pts, n, s.x0, s.t0, s.b0) ||
                 !across(pts, n, s.x1, s.t1, s.b1))
                 continue;
-            s.kt = (s.t1 - s.t0) / (s.x1 - s.x0);
-            s.kb = (s.b1 - s.b0) / (s.x1 - s.x0);
-            ++count;
+            addSlab(s);
         }
-        if (count == 0)
-            return;
-        const int end = std::min(ceilInt(slabs[count - 1].x1), w_);
-        Piece pieces[8];
-        for (int cx = floorInt(slabs[0].x0); cx < end; ++cx) {
-            // The slabs over this pixel column, each between its edges' ends in it.
-            int k = 0;
-            double width = 0;
-            int first = h_, last = 0, fullFrom = 0, fullTo = h_;
-            for (int i = 0; i < count; ++i) {
-                const Slab& s = slabs[i];
-                const double xa = std::max(s.x0, double(cx)), xb = std::min(s.x1, cx + 1.0);
-                if (xb <= xa)
-                    continue;
-                Piece& pc = pieces[k++];
-                pc.dx = xb - xa;
-                pc.top = Edge(s.t0 + s.kt * (xa - s.x0), s.t0 + s.kt * (xb - s.x0), pc.dx);
-                pc.bottom = Edge(s.b0 + s.kb * (xa - s.x0), s.b0 + s.kb * (xb - s.x0), pc.dx);
-                width += pc.dx;
-                first = std::min(first, floorInt(pc.top.lo));
-                last = std::max(last, ceilInt(pc.bottom.hi));
-                fullFrom = std::max(fullFrom, ceilInt(pc.top.hi));
-                fullTo = std::min(fullTo, floorInt(pc.bottom.lo));
-            }
-            first = std::max(first, 0);
-            last = std::min(last, h_);
-            if (k == 0 || first >= last)
+        blendSlabs(premul);
+    }
+
+    // One run of a 3D line's ribbon: the points `front` (in X order, device pixels) and the
+    // same points moved by `back`, whose x is positive. Along a run the line keeps to one side
+    // of the depth, so each vertical line meets the run in one stretch, ending on the front
+    // line, the back line or the depth edge at either end of the run. False, having drawn
+    // nothing, where the run does not have that shape (points on one x). The front and back
+    // lines are widened by `grow` on either side, as an outline along them would.
+    bool fillRun(const std::vector<QPointF>& front, QPointF back, double grow, quint32 premul) {
+        const size_t n = front.size();
+        if (n < 2 || !(back.x() > 1e-6))
+            return false;
+        for (size_t k = 0; k + 1 < n; ++k)
+            if (!(front[k + 1].x() - front[k].x() > 1e-6))
+                return false;
+        // Corner x: the front points and the back points, merged in order.
+        xs_.clear();
+        for (size_t i = 0, j = 0; i < n || j < n;) {
+            if (j == n || (i < n && front[i].x() <= front[j].x() + back.x()))
+                xs_.push_back(front[i++].x());
+            else
+                xs_.push_back(front[j++].x() + back.x());
+        }
+        const QPointF head = front.front(), tail = front.back();
+        slabs_.clear();
+        size_t f = 0, b = 0; // the front segments under the slab and under it moved back
+        for (size_t i = 0; i + 1 < xs_.size(); ++i) {
+            Slab s;
+            s.x0 = std::max(xs_[i], 0.0);
+            s.x1 = std::min(xs_[i + 1], double(w_));
+            if (s.x1 - s.x0 < 1e-9)
                 continue;
-            // Rows wholly between the edges of every slab, then the rest above and below.
-            fullFrom = std::clamp(fullFrom, first, last);
-            fullTo = std::clamp(fullTo, fullFrom, last);
-            uchar* column = bits_ + qsizetype(cx) * 4;
-            auto at = [&](int row) {
-                return reinterpret_cast<quint32*>(column + qsizetype(row) * stride_);
+            const double mid = (s.x0 + s.x1) / 2;
+            s.t0 = s.t1 = INFINITY;
+            s.b0 = s.b1 = -INFINITY;
+            // Each side of the stretch that stands over this slab, as a line y(x).
+            auto side = [&](QPointF a, QPointF c, double widen) {
+                const double k = (c.y() - a.y()) / (c.x() - a.x());
+                const double g = widen * std::sqrt(1 + k * k); // across the line, not down
+                const double y0 = a.y() + k * (s.x0 - a.x()), y1 = a.y() + k * (s.x1 - a.x());
+                s.t0 = std::min(s.t0, y0 - g);
+                s.t1 = std::min(s.t1, y1 - g);
+                s.b0 = std::max(s.b0, y0 + g);
+                s.b1 = std::max(s.b1, y1 + g);
             };
-            auto partial = [&](int row) {
-                double cover = 0;
-                for (int i = 0; i < k; ++i) {
-                    const Piece& pc = pieces[i];
-                    cover += pc.bottom.above(row, pc.dx) - pc.top.above(row, pc.dx);
-                }
-                blend(at(row), premul, quint32(std::clamp(cover, 0.0, 1.0) * 255 + 0.5));
-            };
-            for (int row = first; row < fullFrom; ++row)
-                partial(row);
-            const quint32 a = quint32(std::min(width, 1.0) * 255 + 0.5);
-            if (a >= 255 && qAlpha(premul) == 255) {
-                for (int row = fullFrom; row < fullTo; ++row)
-                    *at(row) = premul;
-            } else {
-                for (int row = fullFrom; row < fullTo; ++row)
-                    blend(at(row), premul, a);
+            if (mid > head.x() && mid < tail.x()) {
+                while (front[f + 1].x() < mid)
+                    ++f;
+                side(front[f], front[f + 1], grow);
             }
-            for (int row = fullTo; row < last; ++row)
-                partial(row);
+            if (mid > head.x() + back.x() && mid < tail.x() + back.x()) {
+                while (front[b + 1].x() + back.x() < mid)
+                    ++b;
+                side(front[b] + back, front[b + 1] + back, grow);
+            }
+            if (mid < head.x() + back.x() && mid > head.x())
+                side(head, head + back, 0);
+            if (mid < tail.x() + back.x() && mid > tail.x())
+                side(tail, tail + back, 0);
+            if (!(s.b0 >= s.t0) || !(s.b1 >= s.t1))
+                continue;
+            addSlab(s);
         }
+        blendSlabs(premul);
+        return true;
     }
 
 private:
@@ -486,6 +494,74 @@ private:
         double dx;
         Edge top, bottom;
     };
+
+    void addSlab(Slab s) {
+        s.kt = (s.t1 - s.t0) / (s.x1 - s.x0);
+        s.kb = (s.b1 - s.b0) / (s.x1 - s.x0);
+        slabs_.push_back(s);
+    }
+
+    // Blends the slabs, left to right and not overlapping, as one polygon.
+    void blendSlabs(quint32 premul) {
+        const int count = int(slabs_.size());
+        if (count == 0)
+            return;
+        const int end = std::min(ceilInt(slabs_[count - 1].x1), w_);
+        int from = 0; // the first slab that may reach the pixel column
+        for (int cx = floorInt(slabs_[0].x0); cx < end; ++cx) {
+            // The slabs over this pixel column, each between its edges' ends in it.
+            pieces_.clear();
+            double width = 0;
+            int first = h_, last = 0, fullFrom = 0, fullTo = h_;
+            while (from < count && slabs_[from].x1 <= cx)
+                ++from;
+            for (int i = from; i < count && slabs_[i].x0 < cx + 1.0; ++i) {
+                const Slab& s = slabs_[i];
+                const double xa = std::max(s.x0, double(cx)), xb = std::min(s.x1, cx + 1.0);
+                if (xb <= xa)
+                    continue;
+                Piece pc;
+                pc.dx = xb - xa;
+                pc.top = Edge(s.t0 + s.kt * (xa - s.x0), s.t0 + s.kt * (xb - s.x0), pc.dx);
+                pc.bottom = Edge(s.b0 + s.kb * (xa - s.x0), s.b0 + s.kb * (xb - s.x0), pc.dx);
+                width += pc.dx;
+                first = std::min(first, floorInt(pc.top.lo));
+                last = std::max(last, ceilInt(pc.bottom.hi));
+                fullFrom = std::max(fullFrom, ceilInt(pc.top.hi));
+                fullTo = std::min(fullTo, floorInt(pc.bottom.lo));
+                pieces_.push_back(pc);
+            }
+            first = std::max(first, 0);
+            last = std::min(last, h_);
+            if (pieces_.empty() || first >= last)
+                continue;
+            // Rows wholly between the edges of every slab, then the rest above and below.
+            fullFrom = std::clamp(fullFrom, first, last);
+            fullTo = std::clamp(fullTo, fullFrom, last);
+            uchar* column = bits_ + qsizetype(cx) * 4;
+            auto at = [&](int row) {
+                return reinterpret_cast<quint32*>(column + qsizetype(row) * stride_);
+            };
+            auto partial = [&](int row) {
+                double cover = 0;
+                for (const Piece& pc : pieces_)
+                    cover += pc.bottom.above(row, pc.dx) - pc.top.above(row, pc.dx);
+                blend(at(row), premul, quint32(std::clamp(cover, 0.0, 1.0) * 255 + 0.5));
+            };
+            for (int row = first; row < fullFrom; ++row)
+                partial(row);
+            const quint32 a = quint32(std::min(width, 1.0) * 255 + 0.5);
+            if (a >= 255 && qAlpha(premul) == 255) {
+                for (int row = fullFrom; row < fullTo; ++row)
+                    *at(row) = premul;
+            } else {
+                for (int row = fullFrom; row < fullTo; ++row)
+                    blend(at(row), premul, a);
+            }
+            for (int row = fullTo; row < last; ++row)
+                partial(row);
+        }
+    }
 
     static int floorInt(double v) {
         const int i = int(v);
@@ -531,6 +607,9 @@ private:
     uchar* bits_;
     qsizetype stride_;
     int w_, h_;
+    std::vector<double> xs_;
+    std::vector<Slab> slabs_;
+    std::vector<Piece> pieces_;
 };
 
 // Paints the boxes at depth `z` straight into the image the painter draws into, when every one
@@ -602,42 +681,55 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
     const double u = L.unit;
     const auto& pts = line.points;
     if (L.view3D && line.z1 > line.z0) {
-        // A ribbon: one band per segment, lighter where its upper side shows; each band's edge
-        // in its own colour so that no seams show, then the ribbon's two edges.
+        // A ribbon: one band per segment, lighter where its upper side shows. Neighbouring
+        // bands of one shade go out as one polygon: the line's run and the same run moved
+        // back. Along a run the line keeps to one side of the depth, so the polygon never
+        // crosses itself, and no seams show between its bands.
         const QPointF back = L.depth * (line.z1 - line.z0);
         const QColor up = line.color.lighter(118), down = line.color.darker(130);
-        // Neighbouring bands of one shade go out as one polygon: the line's run and the same
-        // run moved back. Along a run of one shade the line keeps to one side of the depth, so
-        // the polygon never crosses itself, and no seams show between its bands.
-        std::vector<QPointF> run;
-        const QColor* runColor = nullptr;
-        size_t runEnd = 0; // index of the last point in the run
-        auto flush = [&] {
-            if (run.size() < 2)
-                return;
+        const double outline = std::max(0.5 * u, 0.5);
+        // Where two runs meet, their antialiased edges would let the background show through
+        // as a light line across the ribbon: each run is outlined in its own colour. Straight
+        // into an image, each run is blended in by its pixels' exact shares and only its two
+        // depth edges are outlined: along the line the ribbon's edges drawn next cover the
+        // outline, and filling and stroking the runs through the painter costs most of a 3D
+        // line chart's time. Elsewhere (print, vector files) each run is one outlined polygon.
+        QImage* image = plainImageTarget(p);
+        std::optional<FaceBlender> blender;
+        QTransform t;
+        if (image) {
+            blender.emplace(image);
+            t = p->deviceTransform();
+        }
+        const QPointF backOnDevice = t.map(back) - t.map(QPointF(0, 0));
+        // The outline along the front and back lines reaches half its width past them.
+        const double grow = outline * t.m22() / 2;
+        std::vector<QPointF> run, onDevice;
+        for (const ChartRibbonRun& r : L.ribbonRuns(line)) {
+            run.clear();
+            for (size_t k = r.first; k <= r.last; ++k)
+                run.push_back(L.project(pts[k], line.z0));
             const size_t n = run.size();
+            const QColor& c = r.upper ? up : down;
+            const QPen rp(c, outline);
+            if (blender) {
+                onDevice.clear();
+                for (const QPointF& q : run)
+                    onDevice.push_back(t.map(q));
+                if (blender->fillRun(onDevice, backOnDevice, grow, qPremultiply(c.rgba()))) {
+                    const QLineF seams[2] = {QLineF(run[0], run[0] + back),
+                                             QLineF(run[n - 1], run[n - 1] + back)};
+                    p->setPen(rp);
+                    p->drawLines(seams, 2);
+                    continue;
+                }
+            }
             for (size_t k = n; k-- > 0;)
                 run.push_back(run[k] + back);
-            p->setPen(QPen(*runColor, std::max(0.5 * u, 0.5)));
-            p->setBrush(*runColor);
+            p->setPen(rp);
+            p->setBrush(c);
             p->drawPolygon(run.data(), int(run.size()), Qt::WindingFill);
-            run.clear();
-        };
-        for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            if (std::isnan(pts[i].y()) || std::isnan(pts[i + 1].y()))
-                continue;
-            const QPointF a = L.project(pts[i], line.z0), b = L.project(pts[i + 1], line.z0);
-            const double cross = (b - a).x() * back.y() - (b - a).y() * back.x();
-            const QColor* c = cross <= 0 ? &up : &down;
-            if (c != runColor || run.empty() || runEnd != i) {
-                flush();
-                runColor = c;
-                run.push_back(a);
-            }
-            run.push_back(b);
-            runEnd = i + 1;
         }
-        flush();
         // The ribbon's two edges, segment by segment (thin lines stroke far faster than a
         // path with joins, and at this width the joins do not show).
         std::vector<QLineF> edges;
