@@ -402,8 +402,8 @@ public:
     // same points moved by `back`, whose x is positive. Along a run the line keeps to one side
     // of the depth, so each vertical line meets the run in one stretch, ending on the front
     // line, the back line or the depth edge at either end of the run. False, having drawn
-    // nothing, where the run does not have that shape (points on one x). The front and back
-    // lines are widened by `grow` on either side, as an outline along them would.
+    // nothing, where the run does not have that shape (points on one x). Every side is widened
+    // by `grow` outwards, as an outline along it would.
     bool fillRun(const std::vector<QPointF>& front, QPointF back, double grow, quint32 premul) {
         const size_t n = front.size();
         if (n < 2 || !(back.x() > 1e-6))
@@ -452,9 +452,9 @@ public:
                 side(front[b] + back, front[b + 1] + back, grow);
             }
             if (mid < head.x() + back.x() && mid > head.x())
-                side(head, head + back, 0);
+                side(head, head + back, grow);
             if (mid < tail.x() + back.x() && mid > tail.x())
-                side(tail, tail + back, 0);
+                side(tail, tail + back, grow);
             if (!(s.b0 >= s.t0) || !(s.b1 >= s.t1))
                 continue;
             addSlab(s);
@@ -688,12 +688,12 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
         const QPointF back = L.depth * (line.z1 - line.z0);
         const QColor up = line.color.lighter(118), down = line.color.darker(130);
         const double outline = std::max(0.5 * u, 0.5);
-        // Where two runs meet, their antialiased edges would let the background show through
-        // as a light line across the ribbon: each run is outlined in its own colour. Straight
-        // into an image, each run is blended in by its pixels' exact shares and only its two
-        // depth edges are outlined: along the line the ribbon's edges drawn next cover the
-        // outline, and filling and stroking the runs through the painter costs most of a 3D
-        // line chart's time. Elsewhere (print, vector files) each run is one outlined polygon.
+        // Each run is outlined in its own colour, so that where two runs meet no background
+        // shows between their antialiased edges. Straight into an image, each run is blended
+        // in by its pixels' exact shares, widened all round by half the outline's width, which
+        // is what the outline adds: filling and stroking the runs through the painter costs
+        // most of a 3D line chart's time. Elsewhere (print, vector files, clipped painting)
+        // each run is one outlined polygon.
         QImage* image = plainImageTarget(p);
         std::optional<FaceBlender> blender;
         QTransform t;
@@ -702,7 +702,7 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
             t = p->deviceTransform();
         }
         const QPointF backOnDevice = t.map(back) - t.map(QPointF(0, 0));
-        // The outline along the front and back lines reaches half its width past them.
+        // The outline reaches half its width past the run's sides.
         const double grow = outline * t.m22() / 2;
         std::vector<QPointF> run, onDevice;
         for (const ChartRibbonRun& r : L.ribbonRuns(line)) {
@@ -716,13 +716,8 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
                 onDevice.clear();
                 for (const QPointF& q : run)
                     onDevice.push_back(t.map(q));
-                if (blender->fillRun(onDevice, backOnDevice, grow, qPremultiply(c.rgba()))) {
-                    const QLineF seams[2] = {QLineF(run[0], run[0] + back),
-                                             QLineF(run[n - 1], run[n - 1] + back)};
-                    p->setPen(rp);
-                    p->drawLines(seams, 2);
+                if (blender->fillRun(onDevice, backOnDevice, grow, qPremultiply(c.rgba())))
                     continue;
-                }
             }
             for (size_t k = n; k-- > 0;)
                 run.push_back(run[k] + back);

@@ -612,3 +612,114 @@ TEST(ChartPicture, ValueMarkFramesAndConnectorsStandOnWholePixels) {
         }
     }
 }
+
+namespace {
+
+// A 3D line chart whose ribbons turn often, so that they fall into many runs of one shade, and
+// stand deep enough for their seams to cross several pixels.
+ChartData zigzagRibbons() {
+    std::vector<ChartSeries> all;
+    for (int s = 0; s < 2; ++s) {
+        std::vector<double> y;
+        for (int i = 0; i < 24; ++i)
+            y.push_back(400 + 600 * s + (i % 4 < 2 ? 90.0 : -60.0) * (1 + 0.1 * (i % 3)));
+        all.push_back(series(SeriesKind::Line, y, QStringLiteral("S%1").arg(s)));
+    }
+    ChartData d = chart(all, true);
+    d.legendVisible = false;
+    d.depthPercent = 40;
+    d.obliqueAngle = 30;
+    return d;
+}
+
+double distanceToSegment(QPointF p, QPointF a, QPointF b) {
+    const QPointF d = b - a;
+    const double len2 = d.x() * d.x() + d.y() * d.y();
+    const double t =
+        len2 > 0 ? std::clamp(((p - a).x() * d.x() + (p - a).y() * d.y()) / len2, 0.0, 1.0) : 0;
+    const QPointF q = a + d * t - p;
+    return std::hypot(q.x(), q.y());
+}
+
+// The pixels within a pixel of the seam of a ribbon at its point `k` whose centres lie a
+// pixel and a half or more away from the ribbon's edges and clear of the point's marker, which are
+// drawn over it.
+std::vector<QPoint> seamPixels(const ChartLayout& L, const ChartLineSeries& line, size_t k) {
+    const QPointF back = L.depth * (line.z1 - line.z0);
+    const QPointF a = L.project(line.points[k], line.z0);
+    std::vector<QLineF> edges;
+    for (size_t j : {k - 1, k + 1})
+        if (j < line.points.size()) {
+            const QLineF seg(a, L.project(line.points[j], line.z0));
+            edges.push_back(seg);
+            edges.push_back(seg.translated(back));
+        }
+    std::vector<QPoint> out;
+    const QPointF far = a + back;
+    const QRect around = QRectF(a, far).normalized().adjusted(-2, -2, 2, 2).toAlignedRect();
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x) {
+            const QPointF centre(x + 0.5, y + 0.5);
+            bool clear = distanceToSegment(centre, a, far) <= 1.2 &&
+                         std::hypot((centre - a).x(), (centre - a).y()) > line.markerRadius + 2.5;
+            for (const QLineF& e : edges)
+                clear = clear && distanceToSegment(centre, e.p1(), e.p2()) >= 1.5;
+            if (clear)
+                out.emplace_back(x, y);
+        }
+    return out;
+}
+
+} // namespace
+
+TEST(ChartPicture, ThreeDRibbonSeamsOnAnImageMatchTheOutlinedRuns) {
+    // Straight into an image each run of a ribbon is blended in, widened as its outline would
+    // widen it; through the general path each run is an outlined polygon. Where the line turns
+    // across the depth the ribbon folds over: two runs meet at a seam, an outer edge of the
+    // ribbon drawn in the later run's colour. Around every seam, and at both ends of the
+    // ribbon, both pictures must agree.
+    const ChartData d = zigzagRibbons();
+    const ChartLayout L = layout(d);
+    auto paint = [&](bool generic) {
+        QImage img(kSize, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        if (generic)
+            p.setClipRect(img.rect()); // covers the image, forces the general path
+        paintChart(&p, d, QRectF(QPointF(0, 0), QSizeF(kSize)));
+        p.end();
+        return img.convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage direct = paint(false), generic = paint(true);
+    ASSERT_EQ(L.lines.size(), 2u);
+    int sampled = 0; // seam pixels looked at
+    double total = 0;
+    int worst = 0;
+    for (const ChartLineSeries& line : L.lines) {
+        SCOPED_TRACE(line.series);
+        const QPointF back = L.depth * (line.z1 - line.z0);
+        ASSERT_GT(std::hypot(back.x(), back.y()), 8.0);
+        const std::vector<ChartRibbonRun> runs = L.ribbonRuns(line);
+        ASSERT_GT(runs.size(), 4u);
+        std::vector<size_t> seams = {runs.front().first};
+        for (const ChartRibbonRun& r : runs)
+            seams.push_back(r.last);
+        for (size_t point : seams)
+            for (const QPoint& px : seamPixels(L, line, point)) {
+                SCOPED_TRACE(QStringLiteral("point %1 pixel %2,%3")
+                                 .arg(point)
+                                 .arg(px.x())
+                                 .arg(px.y())
+                                 .toStdString());
+                const int diff = worstChannel(direct.pixel(px), generic.pixel(px));
+                total += diff;
+                worst = std::max(worst, diff);
+                ++sampled;
+            }
+    }
+    ASSERT_GT(sampled, 40);
+    // Exact shares and the painter's rasterizer part by a few levels along the antialiased
+    // border; an outline left off, or drawn twice over the widened fill, shows far more.
+    EXPECT_LE(total / sampled, 15);
+    EXPECT_LE(worst, 70);
+}
