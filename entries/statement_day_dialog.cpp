@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -62,6 +64,7 @@ public:
           refused_(std::move(refused)) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex&) const override {
+        refused_(QString()); // a note of an earlier cell is old news
         auto* edit = new QLineEdit(parent);
         edit->setValidator(new PictureValidator(limit_.digits, limit_.decimals, edit));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -238,7 +241,11 @@ StatementDayDialog::StatementDayDialog(Database& db, const QStringList& accountC
     fill();
     GridRows->setCurrentCell(0, NewPrice);
     GridRows->setFocus();
-    resize(1040, 640);
+    // Wide enough for every column, as far as the screen allows.
+    int width = preferredWidth();
+    if (const QScreen* sc = screen())
+        width = std::min(width, sc->availableGeometry().width() - 40);
+    resize(std::max(width, 760), 640);
 }
 
 QDate StatementDayDialog::date() const {
@@ -272,8 +279,26 @@ void StatementDayDialog::fill() {
     showReplaceChoices();
     GridRows->resizeColumnsToContents();
     GridRows->setColumnWidth(Name, std::min(GridRows->columnWidth(Name), 240));
-    for (int c : {NewPrice, NewShares, Fee})
-        GridRows->setColumnWidth(c, std::max(GridRows->columnWidth(c), 110));
+    // Room for the longest picture a new value can take ("999,999,999.99999").
+    const int numberWidth = GridRows->fontMetrics().horizontalAdvance(
+                                PictureNumberText(999999999.99999, 5, QLocale::system())) +
+                            12;
+    for (int c : {NewPrice, NewShares})
+        GridRows->setColumnWidth(c, std::max(GridRows->columnWidth(c), numberWidth));
+    GridRows->setColumnWidth(Fee, std::max(GridRows->columnWidth(Fee), 80));
+    GridRows->setColumnWidth(Replace, std::max(GridRows->columnWidth(Replace), 84));
+}
+
+int StatementDayDialog::preferredWidth() const {
+    const QMargins m = layout()->contentsMargins();
+    return gridWidth() + m.left() + m.right();
+}
+
+int StatementDayDialog::gridWidth() const {
+    int width = 2 * GridRows->frameWidth() + GridRows->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < Note; ++c)
+        width += GridRows->columnWidth(c);
+    return width + 240; // the note
 }
 
 void StatementDayDialog::showReplaceChoices() {
@@ -356,7 +381,6 @@ void StatementDayDialog::cellEdited(QTableWidgetItem* item) {
         return;
     }
     notes_[i].clear();
-    LblNote->clear();
     showRowState(i);
 }
 
@@ -378,9 +402,12 @@ void StatementDayDialog::BtnSaveClick() {
             notes_[f.row] = f.reason;
             showRowState(f.row);
         }
+        // The first refused row is shown; where its date is taken, on its Replace choice.
         const int first = res.refused.front().row;
-        GridRows->setCurrentCell(first, NewPrice);
-        GridRows->scrollToItem(GridRows->item(first, NewPrice));
+        const bool taken = GridRows->item(first, Replace)->flags() & Qt::ItemIsUserCheckable;
+        GridRows->setCurrentCell(first, taken ? Replace : NewPrice);
+        GridRows->scrollToItem(GridRows->item(first, taken ? Replace : NewPrice));
+        GridRows->setFocus();
         LblNote->setText(res.refused.front().code + QStringLiteral(": ") +
                          res.refused.front().reason);
         dialogs_.error(this, QStringLiteral("%1 row(s) cannot be saved, so nothing was saved. "

@@ -48,6 +48,9 @@ public:
     // The rows as the grid holds them now.
     const std::vector<StatementRow>& rows() const { return rows_; }
     QDate date() const;
+    // The width at which every column shows whole (the dialog opens at it when the screen is
+    // wide enough).
+    int preferredWidth() const;
 
     QDateEdit* EFDate = nullptr;
     QTableWidget* GridRows = nullptr;
@@ -67,6 +70,8 @@ private:
     void cellEdited(QTableWidgetItem* item);
     void showRowState(int row);
     void reload();
+    // The grid's width with every column shown whole.
+    int gridWidth() const;
 
     Database& db_;
     QStringList codes_;

@@ -28,6 +28,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+// Texts in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
 using namespace quor;
 using namespace quor::test;
 using Col = StatementDayDialog::Column;
@@ -215,10 +220,12 @@ TEST_F(StatementDialogTest, ATakenDateIsRefusedPerRowUntilThatRowIsMarkedReplace
                                   "date, or replace the entry.");
     EXPECT_EQ(grid().item(3, Col::Note)->foreground().color(), QColor(176, 0, 0));
     EXPECT_EQ(grid().currentRow(), 3) << "the refused row is shown";
+    EXPECT_EQ(grid().currentColumn(), int(Col::Replace)) << "at its Replace choice";
     EXPECT_EQ(everything(), before) << "A was not saved either";
+    if (const QString shots = qEnvironmentVariable("QUOR_SHOT_DIR"); !shots.isEmpty())
+        d.grab().save(QDir(shots).filePath("statement_day_refused.png"));
 
     // Replace, chosen with the keyboard on D's row only.
-    goTo(3, Col::Replace);
     press(Qt::Key_Space);
     EXPECT_EQ(grid().item(3, Col::Replace)->checkState(), Qt::Checked);
     EXPECT_EQ(cell(3, Col::Note), "replaces the entry on this date");
@@ -329,6 +336,8 @@ TEST_F(StatementDialogTest, FortyAccountsFitTheDialogWithNoTextCutShort) {
     InsertRows(data, "Accts", accounts);
     InsertRows(data, "Detail", rows);
     StatementDayDialog& d = open(codes);
+    // The test screen is narrower than a desktop's: give the dialog the width it asks for.
+    d.resize(d.preferredWidth(), 700);
     QCoreApplication::processEvents();
     EXPECT_FALSE(grid().horizontalScrollBar()->isVisible()) << "every column fits";
     for (int c : {Col::Code, Col::LatestDate, Col::LatestPrice, Col::LatestShares, Col::NewPrice,
