@@ -298,6 +298,8 @@ TEST_F(StatementDialogTest, ImportPricesPreviewsEachLineThenWritesAndKeepsTypedR
                             p->GridPreview->item(r, ImportPricesDialog::Outcome)->text();
         EXPECT_EQ(p->LblSummary->text(), "2 to add, 1 with a date the account has (skipped), 1 "
                                          "that cannot be read.");
+        if (const QString shots = qEnvironmentVariable("QUOR_SHOT_DIR"); !shots.isEmpty())
+            p->grab().save(QDir(shots).filePath("import_prices.png"));
         QTest::mouseClick(p->BtnImport, Qt::LeftButton);
     });
     timer->start();
