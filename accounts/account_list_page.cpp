@@ -81,6 +81,8 @@ void AccountListPage::BuildAccountsPage(QWidget* page) {
     setHint(d_->BtnStatementDay,
             QStringLiteral("Record a new entry for every open account on one statement date"));
     setCaptionName(d_->BtnStatementDay, d_->BtnStatementDay->text());
+    // Room around the caption, which the style would otherwise fit to the last pixel.
+    d_->BtnStatementDay->setMinimumWidth(d_->BtnStatementDay->sizeHint().width() + 16);
     connect(d_->BtnStatementDay, &QPushButton::clicked, this,
             [this] { host_.RunGuarded([this] { BtnStatementDayClick(d_->BtnStatementDay); }); });
     top->addSpacing(12);

@@ -10,8 +10,11 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -91,7 +94,7 @@ protected:
         timer->start();
         open();
         if (clickLater)
-            QTest::qWaitFor([&] { return opened; }, 5000);
+            (void)QTest::qWaitFor([&] { return opened; }, 5000);
         delete timer;
         return opened;
     }
@@ -433,6 +436,39 @@ TEST_F(StatementDayWindowTest, TheChartShownIsHiddenBeforeTheDialogCanWrite) {
         [&] { menuCommand(w, "StatementDay1")->trigger(); },
         [&](StatementDayDialog&) { hiddenInDialog = chartsPage(w).ChartCurrent->isHidden(); }));
     EXPECT_TRUE(hiddenInDialog) << "its entries may change under it";
+}
+
+TEST_F(StatementDayWindowTest, FortySampleAccountsComeInTheListsOrderWithTheirLatestEntries) {
+    seams.clock->date = QDate(2009, 2, 10);
+    TFormQuor& w = startWithData(40, 3);
+    QApplication::setActiveWindow(&w);
+    const QStringList listed = listedCodes();
+    ASSERT_FALSE(listed.isEmpty());
+    const QString first = listed.first();
+    const QString latest =
+        folders
+            .column("Select ADPrice from Detail where ADCode = ? order by ADDate desc limit 1",
+                    {first})
+            .value(0);
+    QStringList codes;
+    QString firstLatestPrice;
+    ASSERT_TRUE(openStatementDay(
+        [&] { clickStatementDay(); },
+        [&](StatementDayDialog& d) {
+            codes = column(d, Col::Code);
+            firstLatestPrice = d.GridRows->item(0, Col::LatestPrice)->text();
+            // QUOR_SHOT_DIR: a picture of the dialog over the window it was opened from.
+            if (const QString shots = qEnvironmentVariable("QUOR_SHOT_DIR"); !shots.isEmpty()) {
+                QPixmap shot = w.grab();
+                const QPixmap dialog = d.grab();
+                QPainter(&shot).drawPixmap((shot.width() - dialog.width()) / 2,
+                                           (shot.height() - dialog.height()) / 2, dialog);
+                shot.save(QDir(shots).filePath("statement_day_40.png"));
+            }
+        }));
+    EXPECT_EQ(codes, listed) << "every listed account is open in the Active Only view";
+    EXPECT_DOUBLE_EQ(QLocale::system().toDouble(firstLatestPrice), latest.toDouble())
+        << firstLatestPrice.toStdString() << " / " << latest.toStdString();
 }
 
 } // namespace
