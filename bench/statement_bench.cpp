@@ -1,14 +1,20 @@
 // Statement day on a generated folder of 5,000 accounts with 20 years of month-end entries:
 // loading the rows and saving a new entry for every account, each beside its floor, the same
-// reads or the same checks and inserts as plain SQL in one transaction.
+// reads or the same checks and inserts as plain SQL in one transaction. The user's path is timed
+// too: opening the dialog (rows read and the grid filled) and a click on its Save button.
 
 #include "bench/sample_folders.h"
 #include "entries/statement_day.h"
+#include "entries/statement_day_dialog.h"
 #include "store/database.h"
 #include "store/statement.h"
+#include "tests/support/fakes.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QSqlDriver>
+#include <QTableWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sqlite3.h>
@@ -153,6 +159,49 @@ void BM_SaveFloor(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(rows.size());
 }
 
+// Opening the dialog as the Accounts page does: every listed account's row read and shown.
+void BM_OpenStatementDialog(benchmark::State& state) {
+    Folder& f = folder();
+    test::ScriptedDialogs dialogs;
+    int rows = 0;
+    for (auto _ : state) {
+        StatementDayDialog dialog(f.db, f.codes, QDate(2026, 12, 16), dialogs);
+        rows = dialog.GridRows->rowCount();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
+}
+
+// A click on Save with a new price typed for every account: the entries checked and written in
+// one transaction, the values recomputed, the summary given.
+void BM_SaveClick(benchmark::State& state) {
+    Folder& f = folder();
+    test::ScriptedDialogs dialogs;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dialog =
+            std::make_unique<StatementDayDialog>(f.db, f.codes, QDate(2026, 12, 16), dialogs);
+        dialog->EFDate->setDate(nextDay());
+        rows = dialog->GridRows->rowCount();
+        for (int i = 0; i < rows; ++i) {
+            QTableWidgetItem* price = dialog->GridRows->item(i, StatementDayDialog::NewPrice);
+            price->setText(
+                QString::number(price->text().remove(QLatin1Char(',')).toDouble() + 0.5, 'f', 5));
+        }
+        state.ResumeTiming();
+        dialog->BtnSave->click();
+        state.PauseTiming();
+        if (!dialog->wroteEntries())
+            qFatal("the save was refused: %s", qPrintable(dialogs.errors().join('|')));
+        dialog.reset();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = rows;
+}
+
+BENCHMARK(BM_OpenStatementDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveClick)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadStatementRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveStatementDay)->Unit(benchmark::kMillisecond);
@@ -161,7 +210,8 @@ BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
