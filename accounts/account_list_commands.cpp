@@ -1,10 +1,11 @@
-// The account list's commands: add, copy (with every entry) and delete (with its entries and
-// its place in the charts' code lists).
+// The account list's commands: add, copy (with every entry), delete (with its entries and its
+// place in the charts' code lists) and statement day (a new entry for many accounts at once).
 
 #include "accounts/account_data.h"
 #include "accounts/account_list_page.h"
 #include "accounts/account_list_page_p.h"
 #include "accounts/account_rules.h"
+#include "entries/statement_day_dialog.h"
 #include "ui/appstate.h"
 #include "ui/widgets.h"
 
@@ -108,4 +109,34 @@ void AccountListPage::BtnAcctDelClick(QObject*) {
     state_.Accts->open();
     state_.Accts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
     DBGAcctsTitleButtonClick(this, d_->AccountsSortField);
+}
+
+void AccountListPage::BtnStatementDayClick(QObject*) {
+    if (!state_.AdsConn.tablesAttached() || !AccountListed())
+        return;
+    // The dialog reads the stored entries and accounts: what waits in an editor goes first.
+    if (!host_.SavePendingEdits())
+        return;
+    // The accounts as the list shows them now (the save may have rebuilt it).
+    QStringList codes;
+    const int codeCol = state_.QyAccts->columnIndex(QStringLiteral("ACode"));
+    for (const QVector<QVariant>& row : state_.QyAccts->rows())
+        codes << row.value(codeCol).toString();
+    if (codes.isEmpty())
+        return;
+    // The charts' data is about to change under them.
+    host_.HideCharts();
+    StatementDayDialog dialog(state_.AdsConn, codes, state_.Today, *state_.seams.dialogs,
+                              host_.boxParent());
+    if (HelpViewer* help = state_.seams.help.get())
+        dialog.setHelp([help, &dialog] {
+            help->showContext(&dialog, QStringLiteral("Quorbook.hlp"),
+                              StatementDayDialog::kHelpContext);
+        });
+    dialog.exec();
+    if (!dialog.wroteEntries())
+        return;
+    host_.CalcValue();
+    // The Entries and Account Info. pages show the current account's new entry and value.
+    host_.ReloadCurrentAccount();
 }

@@ -1,5 +1,5 @@
-// The "Accounts" page: the account list, the view option, the overall value and the add, copy
-// and delete buttons; how the controls reach the handlers.
+// The "Accounts" page: the account list, the view option, the overall value, the add, copy and
+// delete buttons and "Statement Day…"; how the controls reach the handlers.
 
 #include "accounts/account_list_page.h"
 
@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -74,6 +75,18 @@ void AccountListPage::BuildAccountsPage(QWidget* page) {
     top->addWidget(d_->BtnAcctAdd);
     top->addWidget(d_->BtnAcctDel);
     top->addWidget(d_->BtnAcctCopy);
+
+    d_->BtnStatementDay = new QPushButton(QStringLiteral("Statement &Day…"), page);
+    d_->BtnStatementDay->setObjectName(QStringLiteral("BtnStatementDay"));
+    setHint(d_->BtnStatementDay,
+            QStringLiteral("Record a new entry for every open account on one statement date"));
+    setCaptionName(d_->BtnStatementDay, d_->BtnStatementDay->text());
+    // Room around the caption, which the style would otherwise fit to the last pixel.
+    d_->BtnStatementDay->setMinimumWidth(d_->BtnStatementDay->sizeHint().width() + 16);
+    connect(d_->BtnStatementDay, &QPushButton::clicked, this,
+            [this] { host_.RunGuarded([this] { BtnStatementDayClick(d_->BtnStatementDay); }); });
+    top->addSpacing(12);
+    top->addWidget(d_->BtnStatementDay);
 
     d_->RGAcctsFilter =
         new RadioGroup(QStringLiteral("View Options"),

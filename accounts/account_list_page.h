@@ -1,6 +1,7 @@
 #pragma once
-// The "Accounts" page: the account list with its sort and view option, the overall value, and
-// the buttons that add, copy and delete an account.
+// The "Accounts" page: the account list with its sort and view option, the overall value, the
+// buttons that add, copy and delete an account, and "Statement Day…" (a new entry for every open
+// account on one date).
 
 #include "ui/pagehost.h"
 
@@ -33,6 +34,11 @@ public:
     void DBGAcctsDblClick(QObject* sender);
     void BtnAcctAddClick(QObject* sender);
     void BtnAcctDelClick(QObject* sender);
+    // Opens the statement day dialog on the listed accounts in the list's order, once pending
+    // edits are saved (a refused save keeps it closed); nothing happens while no account is
+    // listed. After it wrote entries the values are recomputed and the current account reloaded.
+    // The File menu's "Statement Day…" runs it too.
+    void BtnStatementDayClick(QObject* sender);
     // Every listed account's value and the overall value.
     void CalcValue();
     // The list's title colour and title image.

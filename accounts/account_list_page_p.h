@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QTableView;
 
 namespace quor {
@@ -21,6 +22,7 @@ struct AccountListPrivate {
     ShapeButton* BtnAcctAdd = nullptr;
     ShapeButton* BtnAcctDel = nullptr;
     ShapeButton* BtnAcctCopy = nullptr;
+    QPushButton* BtnStatementDay = nullptr;
 
     QString AccountsSortField;
     bool AccountsSortAscending = true;

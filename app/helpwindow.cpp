@@ -1,5 +1,7 @@
 #include "app/helpwindow.h"
 
+#include "entries/statement_day_dialog.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -20,6 +22,8 @@ QString helpTopicFile(int context) {
         return QStringLiteral("charts.html");
     case 90:
         return QStringLiteral("custom-charts.html");
+    case StatementDayDialog::kHelpContext:
+        return QStringLiteral("statement-day.html");
     default:
         return QStringLiteral("index.html");
     }

@@ -79,6 +79,13 @@ QAction* TFormQuor::BuildMenu() {
         return action;
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    // The Accounts page owns statement day; the page is made after the menu.
+    QAction* statementDay = command(
+        file, "StatementDay1", QStringLiteral("&Statement Day…"),
+        QStringLiteral("Record a new entry for every open account on one statement date"), nullptr);
+    connect(statementDay, &QAction::triggered, this,
+            [this] { RunGuarded([this] { accountList_->BtnStatementDayClick(this); }); });
+    file->addSeparator();
     QAction* exit = command(file, "Exit1", QStringLiteral("E&xit"),
                             QStringLiteral("End the program"), &TFormQuor::Exit1Click);
     exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));

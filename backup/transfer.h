@@ -105,6 +105,13 @@ QStringList FirstCsvRecord(const QString& path, QString* error = nullptr);
 ImportPlan PlanImportFile(const QString& path, const ImportMapping& mapping,
                           const QSet<QDate>& existingDates);
 
+// One field as the imports read it: a date as yyyy-mm-dd or mm/dd/yyyy (null when neither); a
+// number with a dot decimal point and no grouping (false when it is none); a fee in
+// ten-thousandths (empty, or why the text is no fee an entry can hold).
+QDate ParseCsvDate(const QString& text);
+bool ParseCsvNumber(const QString& text, double& out);
+QString ParseCsvFee(const QString& text, qint64& out);
+
 // The dates the account's entries already have.
 QSet<QDate> EntryDates(Database& db, const QString& code);
 

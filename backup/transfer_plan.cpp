@@ -172,6 +172,18 @@ QString parseFee(const QString& text, qint64& out) {
 
 } // namespace
 
+QDate ParseCsvDate(const QString& text) {
+    return parseDate(text);
+}
+
+bool ParseCsvNumber(const QString& text, double& out) {
+    return parseNumber(text, out);
+}
+
+QString ParseCsvFee(const QString& text, qint64& out) {
+    return parseFee(text, out);
+}
+
 ImportPlanner::ImportPlanner(const ImportMapping& mapping, const QSet<QDate>& existingDates)
     : mapping_(mapping), existing_(existingDates) {}
 

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <algorithm>
 
@@ -65,10 +66,11 @@ void CustomChartsPage::FillAccountPicker() {
     if (state_.Accts2->active()) {
         QStringList codes;
         ChartIdentities ids;
-        for (state_.Accts2->first(); !state_.Accts2->eof(); state_.Accts2->next()) {
-            codes << state_.Accts2->asString(QStringLiteral("ACode"));
-            ids.addAccount(codes.back(), state_.Accts2->asString(QStringLiteral("AName")),
-                           QString());
+        const int codeField = state_.Accts2->fieldIndex(QStringLiteral("ACode"));
+        const int nameField = state_.Accts2->fieldIndex(QStringLiteral("AName"));
+        for (const Table::Row& row : state_.Accts2->rows()) {
+            codes << row.values.at(codeField).toString();
+            ids.addAccount(codes.back(), row.values.at(nameField).toString(), QString());
         }
         ids.finish();
         for (const QString& code : codes)
@@ -92,7 +94,11 @@ void CustomChartsPage::DBGChartsCRowChanged(QObject*) {
     d_->LBCuCode->clear();
     d_->LBCuCode->addItems(
         SortedCodes(CodeListLines(state_.ChartsC->asString(QStringLiteral("CuCode")))));
-    FillAccountPicker();
+    // The picker reads every account: it is filled here only while the page is shown, and
+    // otherwise when the page is opened (a chart drawn from the chart list rewrites its row,
+    // which brings the editor here on every click).
+    if (!d_->notebook || d_->notebook->currentWidget() == d_->page)
+        FillAccountPicker();
     d_->loading = false;
     // Last: filling the fields raised their change notifications.
     setSaveButtonState(d_->BtnCustomSave, false);

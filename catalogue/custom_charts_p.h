@@ -8,6 +8,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTabWidget;
 class QTableView;
 class QWidget;
 
@@ -47,6 +48,9 @@ struct CustomChartsPrivate {
     bool syncingGrid = false;
     // The editor is being filled from the row: field changes are not the user's.
     bool loading = false;
+    // The notebook and this page in it: the account picker is filled while the page is shown.
+    QTabWidget* notebook = nullptr;
+    QWidget* page = nullptr;
 };
 
 } // namespace quor

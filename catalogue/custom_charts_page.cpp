@@ -50,6 +50,8 @@ CustomChartsPage::CustomChartsPage(AppState& state, PageHost& host, QTabWidget* 
 CustomChartsPage::~CustomChartsPage() = default;
 
 void CustomChartsPage::Build(QTabWidget* notebook, QWidget* page) {
+    d_->notebook = notebook;
+    d_->page = page;
     // Sizes follow the window's own font.
     const QFont font = page->window()->font();
     auto* layout = new QVBoxLayout(page);

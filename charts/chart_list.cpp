@@ -109,10 +109,15 @@ void ChartsPage::LBChartsClick(QObject* sender) {
             QStringLiteral("CuTitle"),
             CatalogueTitle(*entry, state_.AcctsTab->asString(QStringLiteral("AName")), category));
         switch (entry->codes) {
-        case CatalogueCodes::EveryAccount:
-            for (state_.Accts2->first(); !state_.Accts2->eof(); state_.Accts2->next())
-                d_->LBCode->addItem(state_.Accts2->asString(QStringLiteral("ACode")));
+        case CatalogueCodes::EveryAccount: {
+            // Every account in the accounts table's order, read in one go.
+            const int codeField = state_.Accts2->fieldIndex(QStringLiteral("ACode"));
+            QStringList codes;
+            for (const Table::Row& row : state_.Accts2->rows())
+                codes << row.values.at(codeField).toString();
+            d_->LBCode->addItems(codes);
             break;
+        }
         case CatalogueCodes::CurrentAccount:
             d_->LBCode->addItem(code);
             break;

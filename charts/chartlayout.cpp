@@ -866,6 +866,25 @@ double ChartLayout::xToPixel(double x) const {
     return plotRect.left() + (x - xMin) / span * plotRect.width();
 }
 
+std::vector<ChartRibbonRun> ChartLayout::ribbonRuns(const ChartLineSeries& line) const {
+    std::vector<ChartRibbonRun> runs;
+    if (!view3D || !(line.z1 > line.z0))
+        return runs;
+    const QPointF back = depth * (line.z1 - line.z0);
+    const auto& pts = line.points;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        if (std::isnan(pts[i].y()) || std::isnan(pts[i + 1].y()))
+            continue;
+        const QPointF d = pts[i + 1] - pts[i];
+        const bool upper = d.x() * back.y() - d.y() * back.x() <= 0;
+        if (!runs.empty() && runs.back().last == i && runs.back().upper == upper)
+            runs.back().last = i + 1;
+        else
+            runs.push_back({i, i + 1, upper});
+    }
+    return runs;
+}
+
 QPointF ChartLayout::pieRimPoint(double angle) const {
     const double a = angle * M_PI / 180.0;
     return {pieCenter.x() + pieRadiusX * std::cos(a), pieCenter.y() - pieRadiusY * std::sin(a)};

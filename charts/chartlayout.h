@@ -49,6 +49,16 @@ struct ChartLineSeries {
     std::vector<int> pointIndex; // index into the series' values of each entry of `points`
 };
 
+// A stretch of a 3D line's ribbon whose bands all show the same side: the upper side where
+// the line climbs less steeply than the depth recedes (drawn lighter), else the under side.
+// It spans points `first` to `last` of the line (all defined, last > first); the ribbon's
+// face over it is those points on the front of the ribbon and the same points moved back.
+// Two runs meet at a seam, the depth edge through their common point.
+struct ChartRibbonRun {
+    size_t first = 0, last = 0;
+    bool upper = true;
+};
+
 struct ChartMark {
     int series = 0;
     int point = 0;
@@ -117,6 +127,8 @@ struct ChartLayout {
     double xToPixel(double x) const;
     // A point of the front plane moved back to depth z (fraction of the full depth).
     QPointF project(QPointF front, double z) const { return front + depth * z; }
+    // The ribbon of a 3D line cut into runs of one side, in X order; empty on a flat chart.
+    std::vector<ChartRibbonRun> ribbonRuns(const ChartLineSeries& line) const;
     // Point of the pie's top rim at an angle (degrees counter-clockwise from three o'clock).
     QPointF pieRimPoint(double angle) const;
     // The slice at a pixel of the pie's top face, or -1.

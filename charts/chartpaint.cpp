@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace quor {
@@ -94,9 +95,108 @@ struct NextColumn {
     double left = 0, top = 0, bottom = 0; // its front face, on the front plane
 };
 
+// Boxes come column by column, lowest first: the box painted after box i may stand on it and
+// hide its top.
+bool topCovered(const ChartLayout& L, size_t i) {
+    if (i + 1 >= L.boxes.size())
+        return false;
+    const ChartBox &b = L.boxes[i], &n = L.boxes[i + 1];
+    return n.z0 == b.z0 && n.z1 == b.z1 && n.front.left() == b.front.left() &&
+           n.front.width() == b.front.width() && std::fabs(n.front.bottom() - b.front.top()) < 0.01;
+}
+
+// The shades of a box's faces, worked out once per colour (thousands of boxes share a dozen).
+class Shades {
+public:
+    struct Set {
+        QColor side, top, edge;
+    };
+    const Set& of(const QColor& c) {
+        auto it = cache_.find(c.rgba());
+        if (it == cache_.end())
+            it = cache_.insert(c.rgba(), {c.darker(140), c.lighter(125), c.darker(165)});
+        return *it;
+    }
+
+private:
+    QHash<QRgb, Set> cache_;
+};
+
+// One face of a box: a parallelogram in one colour; `front` for the face on the front plane.
+struct BoxFace {
+    QPointF q[4];
+    QColor color;
+    bool front = false;
+};
+
+// The right side of a box seen past the next column, when that one stands close enough to hide
+// part of it: the band above the next column's top as it recedes and the strip seen between
+// the two, each reaching `under` below and into the next column so that the next column's
+// edges fall on it. On whole pixels (`aligned`) the strip ends right at the next column's
+// left edge, which lies on a whole pixel as well: the column covers all of it beyond.
+// Returns false when the whole side is to be drawn.
+bool sideSeenPastNext(const ChartLayout& L, const Snap& snap, const ChartBox& b, const QRectF& f,
+                      bool aligned, const NextColumn& next, std::vector<BoxFace>& out,
+                      const QColor& color) {
+    const QPointF back = L.depth * (b.z1 - b.z0);
+    const double u = L.unit;
+    const double gap = next.left - b.front.right();
+    const double under = 2 * std::max(u, 1.0 / snap.dpr);
+    if (!next.present || gap < -0.01 || next.bottom < b.front.bottom() - 0.01 || back.x() <= 0 ||
+        gap + under >= back.x())
+        return false;
+    auto add = [&](QPointF a, QPointF c, QPointF d, QPointF e) {
+        out.push_back({{a, c, d, e}, color, false});
+    };
+    const double cut =
+        std::min(b.front.bottom(), next.top + std::max(gap, 0.0) * -back.y() / back.x() + under) -
+        b.front.top();
+    if (cut > 0) {
+        const QPointF low = f.topRight() + QPointF(0, cut);
+        add(f.topRight(), low, low + back, f.topRight() + back);
+    }
+    const double reach = aligned ? snap.edge(next.left) - f.right() : std::max(gap, 0.0) + under;
+    if (gap > 0.01 && reach > 0) {
+        const QPointF strip = back * (reach / back.x());
+        add(f.topRight(), f.bottomRight(), f.bottomRight() + strip, f.topRight() + strip);
+    }
+    return true;
+}
+
+// The faces of a box drawn without edges, in painting order: its right side, its top unless a
+// box painted next stands on it and hides it, then its front over both. Such a box is narrow:
+// its front face is filled on whole device pixels where the painter maps logical pixels
+// straight onto them, and the faces behind it start from the same edges, so that nothing
+// shows between them.
+void plainBoxFaces(const ChartLayout& L, const Snap& snap, const ChartBox& b, bool topCovered,
+                   const NextColumn& next, Shades& shades, std::vector<BoxFace>& out) {
+    QRectF f = b.front.translated(L.depth * b.z0);
+    if (snap.on)
+        f = snap.rect(f);
+    const QPointF back = L.depth * (b.z1 - b.z0);
+    const Shades::Set& shade = shades.of(b.color);
+    if (!sideSeenPastNext(L, snap, b, f, snap.on, next, out, shade.side))
+        out.push_back({{f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back},
+                       shade.side,
+                       false});
+    if (!topCovered)
+        out.push_back({{f.topLeft(), f.topRight(), f.topRight() + back, f.topLeft() + back},
+                       shade.top,
+                       false});
+    if (f.height() > 0)
+        out.push_back(
+            {{f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft()}, b.color, true});
+}
+
+// A box is drawn with edges when it is wide enough for them to show.
+bool boxHasEdges(const ChartLayout& L, const ChartBox& b) {
+    return b.front.width() >= 6 * L.unit;
+}
+
 // `topCovered`: a box painted next stands on this one and hides its top.
 void paintBox(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartBox& b,
-              bool topCovered, const NextColumn& next) {
+              bool topCovered, const NextColumn& next, Shades& shades,
+              std::vector<BoxFace>& faces) {
     const double u = L.unit;
     const double hair = std::max(0.5 * u, 1.0 / snap.dpr);
     if (!L.view3D || b.z1 <= b.z0) {
@@ -113,60 +213,49 @@ void paintBox(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartBo
         }
         return;
     }
-    QRectF f = b.front.translated(L.depth * b.z0);
+    if (!boxHasEdges(L, b)) {
+        faces.clear();
+        plainBoxFaces(L, snap, b, topCovered, next, shades, faces);
+        p->setPen(Qt::NoPen);
+        for (const BoxFace& face : faces) {
+            if (face.front && snap.on) {
+                p->fillRect(QRectF(face.q[0], face.q[2]), face.color);
+            } else {
+                p->setBrush(face.color);
+                p->drawConvexPolygon(face.q, 4);
+            }
+        }
+        return;
+    }
+    const QRectF f = b.front.translated(L.depth * b.z0);
     const QPointF back = L.depth * (b.z1 - b.z0);
-    const bool edges = f.width() >= 6 * u;
-    // Without edges the front face is filled on whole device pixels, and the faces behind it
-    // start from the same edges, so that nothing shows between them.
-    const bool aligned = !edges && snap.on;
-    if (aligned)
-        f = snap.rect(f);
-    p->setPen(edges ? pen(b.color.darker(165), hair) : QPen(Qt::NoPen));
+    const Shades::Set& shade = shades.of(b.color);
+    p->setPen(pen(shade.edge, hair));
     // Right side, top, then the front face over both.
-    p->setBrush(b.color.darker(140));
-    const double gap = next.left - b.front.right();
-    const double under = 2 * std::max(u, 1.0 / snap.dpr);
-    if (!next.present || gap < -0.01 || next.bottom < b.front.bottom() - 0.01 || back.x() <= 0 ||
-        gap + under >= back.x()) {
+    p->setBrush(shade.side);
+    faces.clear();
+    if (!sideSeenPastNext(L, snap, b, f, false, next, faces, shade.side)) {
         drawQuad(p, f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back);
     } else {
-        // Seen past the next column: the band above the next column's top as it recedes, and
-        // the strip as wide as the gap between the two; each reaching two pixels under the next
-        // column, so that its antialiased edges blend over this side as before. Filled without
-        // edges (the strip covers the band's lower edge in the gap), then the side's own edges.
+        // Filled without edges (the strip covers the band's lower edge in the gap), then the
+        // side's own edges.
         const QPen edgePen = p->pen();
         p->setPen(Qt::NoPen);
-        const double cut = std::min(b.front.bottom(),
-                                    next.top + std::max(gap, 0.0) * -back.y() / back.x() + under) -
-                           b.front.top();
-        if (cut > 0) {
-            const QPointF low = f.topRight() + QPointF(0, cut);
-            drawQuad(p, f.topRight(), low, low + back, f.topRight() + back);
-        }
-        const double strip = (std::max(gap, 0.0) + under) / back.x();
-        if (gap > 0.01)
-            drawQuad(p, f.topRight(), f.bottomRight(), f.bottomRight() + back * strip,
-                     f.topRight() + back * strip);
-        if (edges) {
-            p->setPen(edgePen);
-            p->setBrush(Qt::NoBrush);
-            const QPointF outline[4] = {f.topRight(), f.topRight() + back, f.bottomRight() + back,
-                                        f.bottomRight()};
-            p->drawPolyline(outline, 4);
-        }
+        for (const BoxFace& face : faces)
+            p->drawConvexPolygon(face.q, 4);
         p->setPen(edgePen);
+        p->setBrush(Qt::NoBrush);
+        const QPointF outline[4] = {f.topRight(), f.topRight() + back, f.bottomRight() + back,
+                                    f.bottomRight()};
+        p->drawPolyline(outline, 4);
     }
     if (!topCovered) {
-        p->setBrush(b.color.lighter(125));
+        p->setBrush(shade.top);
         drawQuad(p, f.topLeft(), f.topRight(), f.topRight() + back, f.topLeft() + back);
     }
     if (f.height() > 0) {
-        if (aligned) {
-            p->fillRect(f, b.color);
-        } else {
-            p->setBrush(b.color);
-            drawQuad(p, f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft());
-        }
+        p->setBrush(b.color);
+        drawQuad(p, f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft());
     }
 }
 
@@ -278,6 +367,283 @@ void blendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rec
     }
 }
 
+// Fills convex polygons (device pixels) straight into an image one after the other, as
+// antialiased fills do: each pixel takes the polygon's colour by the share of it the polygon
+// covers, worked out exactly. Thousands of faces a few pixels across cost a fraction of as many
+// polygon fills. A polygon is cut into slabs between its corners' x, in each of which its
+// upper and lower edges are straight; a pixel column sums the shares of the slabs over it, so
+// that a pixel two slabs share is blended once.
+class FaceBlender {
+public:
+    explicit FaceBlender(QImage* image)
+        : bits_(image->bits()), stride_(image->bytesPerLine()), w_(image->width()),
+          h_(image->height()) {}
+
+    void fill(const QPointF* pts, int n, quint32 premul) {
+        double xs[8];
+        int m = 0;
+        for (int i = 0; i < n && m < 8; ++i)
+            xs[m++] = std::clamp(pts[i].x(), 0.0, double(w_));
+        std::sort(xs, xs + m);
+        slabs_.clear();
+        for (int i = 0; i + 1 < m; ++i) {
+            Slab s;
+            s.x0 = xs[i];
+            s.x1 = xs[i + 1];
+            if (s.x1 - s.x0 < 1e-9 || !across(pts, n, s.x0, s.t0, s.b0) ||
+                !across(pts, n, s.x1, s.t1, s.b1))
+                continue;
+            addSlab(s);
+        }
+        blendSlabs(premul);
+    }
+
+    // One run of a 3D line's ribbon: the points `front` (in X order, device pixels) and the
+    // same points moved by `back`, whose x is positive. Along a run the line keeps to one side
+    // of the depth, so each vertical line meets the run in one stretch, ending on the front
+    // line, the back line or the depth edge at either end of the run. False, having drawn
+    // nothing, where the run does not have that shape (points on one x). Every side is widened
+    // by `grow` outwards, as an outline along it would.
+    bool fillRun(const std::vector<QPointF>& front, QPointF back, double grow, quint32 premul) {
+        const size_t n = front.size();
+        if (n < 2 || !(back.x() > 1e-6))
+            return false;
+        for (size_t k = 0; k + 1 < n; ++k)
+            if (!(front[k + 1].x() - front[k].x() > 1e-6))
+                return false;
+        // Corner x: the front points and the back points, merged in order.
+        xs_.clear();
+        for (size_t i = 0, j = 0; i < n || j < n;) {
+            if (j == n || (i < n && front[i].x() <= front[j].x() + back.x()))
+                xs_.push_back(front[i++].x());
+            else
+                xs_.push_back(front[j++].x() + back.x());
+        }
+        const QPointF head = front.front(), tail = front.back();
+        slabs_.clear();
+        size_t f = 0, b = 0; // the front segments under the slab and under it moved back
+        for (size_t i = 0; i + 1 < xs_.size(); ++i) {
+            Slab s;
+            s.x0 = std::max(xs_[i], 0.0);
+            s.x1 = std::min(xs_[i + 1], double(w_));
+            if (s.x1 - s.x0 < 1e-9)
+                continue;
+            const double mid = (s.x0 + s.x1) / 2;
+            s.t0 = s.t1 = INFINITY;
+            s.b0 = s.b1 = -INFINITY;
+            // Each side of the stretch that stands over this slab, as a line y(x).
+            auto side = [&](QPointF a, QPointF c, double widen) {
+                const double k = (c.y() - a.y()) / (c.x() - a.x());
+                const double g = widen * std::sqrt(1 + k * k); // across the line, not down
+                const double y0 = a.y() + k * (s.x0 - a.x()), y1 = a.y() + k * (s.x1 - a.x());
+                s.t0 = std::min(s.t0, y0 - g);
+                s.t1 = std::min(s.t1, y1 - g);
+                s.b0 = std::max(s.b0, y0 + g);
+                s.b1 = std::max(s.b1, y1 + g);
+            };
+            if (mid > head.x() && mid < tail.x()) {
+                while (front[f + 1].x() < mid)
+                    ++f;
+                side(front[f], front[f + 1], grow);
+            }
+            if (mid > head.x() + back.x() && mid < tail.x() + back.x()) {
+                while (front[b + 1].x() + back.x() < mid)
+                    ++b;
+                side(front[b] + back, front[b + 1] + back, grow);
+            }
+            if (mid < head.x() + back.x() && mid > head.x())
+                side(head, head + back, grow);
+            if (mid < tail.x() + back.x() && mid > tail.x())
+                side(tail, tail + back, grow);
+            if (!(s.b0 >= s.t0) || !(s.b1 >= s.t1))
+                continue;
+            addSlab(s);
+        }
+        blendSlabs(premul);
+        return true;
+    }
+
+private:
+    // A stretch of the polygon between two corners' x: its upper edge runs from t0 to t1, its
+    // lower edge from b0 to b1.
+    struct Slab {
+        double x0, x1, t0, t1, b0, b1, kt, kb;
+    };
+    // A straight edge across a stretch of a pixel column, from ya to yb.
+    struct Edge {
+        double ya = 0, yb = 0, lo = 0, hi = 0;
+        double scale = 0; // the stretch's width over yb - ya; 0 when level
+        Edge() = default;
+        Edge(double a, double b, double dx)
+            : ya(a), yb(b), lo(std::min(a, b)), hi(std::max(a, b)),
+              scale(hi - lo < 1e-9 ? 0 : dx / (b - a)) {}
+        // The share of pixel row `row`, over the stretch dx wide, lying above the edge:
+        // ∫ clamp(y(x) - row, 0, 1) dx.
+        double above(int row, double dx) const {
+            if (hi <= row)
+                return 0;
+            if (lo >= row + 1)
+                return dx;
+            if (scale == 0)
+                return dx * (ya - row);
+            return (ramp(yb - row) - ramp(ya - row)) * scale;
+        }
+    };
+    // A slab within one pixel column, dx wide.
+    struct Piece {
+        double dx;
+        Edge top, bottom;
+    };
+
+    void addSlab(Slab s) {
+        s.kt = (s.t1 - s.t0) / (s.x1 - s.x0);
+        s.kb = (s.b1 - s.b0) / (s.x1 - s.x0);
+        slabs_.push_back(s);
+    }
+
+    // Blends the slabs, left to right and not overlapping, as one polygon.
+    void blendSlabs(quint32 premul) {
+        const int count = int(slabs_.size());
+        if (count == 0)
+            return;
+        const int end = std::min(ceilInt(slabs_[count - 1].x1), w_);
+        int from = 0; // the first slab that may reach the pixel column
+        for (int cx = floorInt(slabs_[0].x0); cx < end; ++cx) {
+            // The slabs over this pixel column, each between its edges' ends in it.
+            pieces_.clear();
+            double width = 0;
+            int first = h_, last = 0, fullFrom = 0, fullTo = h_;
+            while (from < count && slabs_[from].x1 <= cx)
+                ++from;
+            for (int i = from; i < count && slabs_[i].x0 < cx + 1.0; ++i) {
+                const Slab& s = slabs_[i];
+                const double xa = std::max(s.x0, double(cx)), xb = std::min(s.x1, cx + 1.0);
+                if (xb <= xa)
+                    continue;
+                Piece pc;
+                pc.dx = xb - xa;
+                pc.top = Edge(s.t0 + s.kt * (xa - s.x0), s.t0 + s.kt * (xb - s.x0), pc.dx);
+                pc.bottom = Edge(s.b0 + s.kb * (xa - s.x0), s.b0 + s.kb * (xb - s.x0), pc.dx);
+                width += pc.dx;
+                first = std::min(first, floorInt(pc.top.lo));
+                last = std::max(last, ceilInt(pc.bottom.hi));
+                fullFrom = std::max(fullFrom, ceilInt(pc.top.hi));
+                fullTo = std::min(fullTo, floorInt(pc.bottom.lo));
+                pieces_.push_back(pc);
+            }
+            first = std::max(first, 0);
+            last = std::min(last, h_);
+            if (pieces_.empty() || first >= last)
+                continue;
+            // Rows wholly between the edges of every slab, then the rest above and below.
+            fullFrom = std::clamp(fullFrom, first, last);
+            fullTo = std::clamp(fullTo, fullFrom, last);
+            uchar* column = bits_ + qsizetype(cx) * 4;
+            auto at = [&](int row) {
+                return reinterpret_cast<quint32*>(column + qsizetype(row) * stride_);
+            };
+            auto partial = [&](int row) {
+                double cover = 0;
+                for (const Piece& pc : pieces_)
+                    cover += pc.bottom.above(row, pc.dx) - pc.top.above(row, pc.dx);
+                blend(at(row), premul, quint32(std::clamp(cover, 0.0, 1.0) * 255 + 0.5));
+            };
+            for (int row = first; row < fullFrom; ++row)
+                partial(row);
+            const quint32 a = quint32(std::min(width, 1.0) * 255 + 0.5);
+            if (a >= 255 && qAlpha(premul) == 255) {
+                for (int row = fullFrom; row < fullTo; ++row)
+                    *at(row) = premul;
+            } else {
+                for (int row = fullFrom; row < fullTo; ++row)
+                    blend(at(row), premul, a);
+            }
+            for (int row = fullTo; row < last; ++row)
+                partial(row);
+        }
+    }
+
+    static int floorInt(double v) {
+        const int i = int(v);
+        return i - (v < i);
+    }
+    static int ceilInt(double v) {
+        const int i = int(v);
+        return i + (v > i);
+    }
+
+    // The polygon's extent down the vertical line at x; false when the line misses it.
+    static bool across(const QPointF* pts, int n, double x, double& top, double& bottom) {
+        top = INFINITY;
+        bottom = -INFINITY;
+        for (int i = 0; i < n; ++i) {
+            const QPointF a = pts[i], b = pts[(i + 1) % n];
+            const double lo = std::min(a.x(), b.x()), hi = std::max(a.x(), b.x());
+            if (x < lo - 1e-9 || x > hi + 1e-9)
+                continue;
+            if (hi - lo < 1e-9) {
+                top = std::min({top, a.y(), b.y()});
+                bottom = std::max({bottom, a.y(), b.y()});
+                continue;
+            }
+            const double y =
+                a.y() + (b.y() - a.y()) * (std::clamp(x, lo, hi) - a.x()) / (b.x() - a.x());
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        return bottom >= top;
+    }
+
+    // ∫ clamp(y - row, 0, 1) dy from row to y.
+    static double ramp(double s) { return s <= 0 ? 0 : s < 1 ? s * s / 2 : s - 0.5; }
+
+    static void blend(quint32* d, quint32 premul, quint32 a) {
+        if (a == 0)
+            return;
+        const quint32 c = a >= 255 ? premul : byteMul(premul, a);
+        *d = qAlpha(c) == 255 ? c : c + byteMul(*d, qAlpha(~c));
+    }
+
+    uchar* bits_;
+    qsizetype stride_;
+    int w_, h_;
+    std::vector<double> xs_;
+    std::vector<Slab> slabs_;
+    std::vector<Piece> pieces_;
+};
+
+// Paints the boxes at depth `z` straight into the image the painter draws into, when every one
+// of them is drawn without edges and on whole pixels. Returns false, having drawn nothing,
+// where that is not so.
+bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double z,
+                     const std::vector<NextColumn>& nextColumn, Shades& shades) {
+    if (!snap.on)
+        return false;
+    for (const ChartBox& b : L.boxes)
+        if (b.z0 == z && (b.z1 <= b.z0 || boxHasEdges(L, b)))
+            return false;
+    QImage* image = plainImageTarget(p);
+    if (!image)
+        return false;
+    const QTransform t = p->deviceTransform();
+    FaceBlender blender(image);
+    std::vector<BoxFace> faces;
+    for (size_t i = 0; i < L.boxes.size(); ++i) {
+        const ChartBox& b = L.boxes[i];
+        if (b.z0 != z)
+            continue;
+        faces.clear();
+        plainBoxFaces(L, snap, b, topCovered(L, i), nextColumn[i], shades, faces);
+        for (const BoxFace& face : faces) {
+            QPointF q[4];
+            for (int k = 0; k < 4; ++k)
+                q[k] = t.map(face.q[k]);
+            blender.fill(q, 4, qPremultiply(face.color.rgba()));
+        }
+    }
+    return true;
+}
+
 // Boxes whose front face is narrower than a device pixel show no depth faces worth drawing:
 // only their front faces are filled. Returns false when a box at depth `z` is wider.
 bool fillNarrowFronts(QPainter* p, const ChartLayout& L, const Snap& snap, double z) {
@@ -315,42 +681,50 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
     const double u = L.unit;
     const auto& pts = line.points;
     if (L.view3D && line.z1 > line.z0) {
-        // A ribbon: one band per segment, lighter where its upper side shows; each band's edge
-        // in its own colour so that no seams show, then the ribbon's two edges.
+        // A ribbon: one band per segment, lighter where its upper side shows. Neighbouring
+        // bands of one shade go out as one polygon: the line's run and the same run moved
+        // back. Along a run the line keeps to one side of the depth, so the polygon never
+        // crosses itself, and no seams show between its bands.
         const QPointF back = L.depth * (line.z1 - line.z0);
         const QColor up = line.color.lighter(118), down = line.color.darker(130);
-        // Neighbouring bands of one shade go out as one polygon: the line's run and the same
-        // run moved back. Along a run of one shade the line keeps to one side of the depth, so
-        // the polygon never crosses itself, and no seams show between its bands.
-        std::vector<QPointF> run;
-        const QColor* runColor = nullptr;
-        size_t runEnd = 0; // index of the last point in the run
-        auto flush = [&] {
-            if (run.size() < 2)
-                return;
+        const double outline = std::max(0.5 * u, 0.5);
+        // Each run is outlined in its own colour, so that where two runs meet no background
+        // shows between their antialiased edges. Straight into an image, each run is blended
+        // in by its pixels' exact shares, widened all round by half the outline's width, which
+        // is what the outline adds: filling and stroking the runs through the painter costs
+        // most of a 3D line chart's time. Elsewhere (print, vector files, clipped painting)
+        // each run is one outlined polygon.
+        QImage* image = plainImageTarget(p);
+        std::optional<FaceBlender> blender;
+        QTransform t;
+        if (image) {
+            blender.emplace(image);
+            t = p->deviceTransform();
+        }
+        const QPointF backOnDevice = t.map(back) - t.map(QPointF(0, 0));
+        // The outline reaches half its width past the run's sides.
+        const double grow = outline * t.m22() / 2;
+        std::vector<QPointF> run, onDevice;
+        for (const ChartRibbonRun& r : L.ribbonRuns(line)) {
+            run.clear();
+            for (size_t k = r.first; k <= r.last; ++k)
+                run.push_back(L.project(pts[k], line.z0));
             const size_t n = run.size();
+            const QColor& c = r.upper ? up : down;
+            const QPen rp(c, outline);
+            if (blender) {
+                onDevice.clear();
+                for (const QPointF& q : run)
+                    onDevice.push_back(t.map(q));
+                if (blender->fillRun(onDevice, backOnDevice, grow, qPremultiply(c.rgba())))
+                    continue;
+            }
             for (size_t k = n; k-- > 0;)
                 run.push_back(run[k] + back);
-            p->setPen(QPen(*runColor, std::max(0.5 * u, 0.5)));
-            p->setBrush(*runColor);
+            p->setPen(rp);
+            p->setBrush(c);
             p->drawPolygon(run.data(), int(run.size()), Qt::WindingFill);
-            run.clear();
-        };
-        for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            if (std::isnan(pts[i].y()) || std::isnan(pts[i + 1].y()))
-                continue;
-            const QPointF a = L.project(pts[i], line.z0), b = L.project(pts[i + 1], line.z0);
-            const double cross = (b - a).x() * back.y() - (b - a).y() * back.x();
-            const QColor* c = cross <= 0 ? &up : &down;
-            if (c != runColor || run.empty() || runEnd != i) {
-                flush();
-                runColor = c;
-                run.push_back(a);
-            }
-            run.push_back(b);
-            runEnd = i + 1;
         }
-        flush();
         // The ribbon's two edges, segment by segment (thin lines stroke far faster than a
         // path with joins, and at this width the joins do not show).
         std::vector<QLineF> edges;
@@ -514,23 +888,14 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
     p->save();
     if (!L.view3D)
         p->setClipRect(L.plotRect.adjusted(-8 * u, -8 * u, 8 * u, 8 * u));
+    Shades shades;
+    std::vector<BoxFace> faces;
     for (double z : depths) {
-        const bool batched = L.view3D && fillNarrowFronts(p, L, snap, z);
-        for (size_t i = 0; !batched && i < L.boxes.size(); ++i) {
-            const ChartBox& b = L.boxes[i];
-            if (b.z0 != z)
-                continue;
-            // Boxes come column by column, lowest first: the next one may stand on this one.
-            bool topCovered = false;
-            if (i + 1 < L.boxes.size()) {
-                const ChartBox& n = L.boxes[i + 1];
-                topCovered = n.z0 == b.z0 && n.z1 == b.z1 && n.front.left() == b.front.left() &&
-                             n.front.width() == b.front.width() &&
-                             std::fabs(n.front.bottom() - b.front.top()) < 0.01;
-            }
-            const NextColumn& next = nextColumn[i];
-            paintBox(p, L, snap, b, topCovered, next);
-        }
+        const bool batched = L.view3D && (fillNarrowFronts(p, L, snap, z) ||
+                                          blendPlainBoxes(p, L, snap, z, nextColumn, shades));
+        for (size_t i = 0; !batched && i < L.boxes.size(); ++i)
+            if (L.boxes[i].z0 == z)
+                paintBox(p, L, snap, L.boxes[i], topCovered(L, i), nextColumn[i], shades, faces);
         for (const ChartLineSeries& l : L.lines)
             if (l.z0 == z)
                 paintLine(p, L, snap, l);
@@ -686,16 +1051,22 @@ private:
     QList<QPointF> positions_;
 };
 
-void paintMarks(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {
+void paintMarks(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartFonts& fonts) {
     if (L.marks.empty())
         return;
     const double u = L.unit;
     const double hair = std::max(0.75 * u, 0.5);
     p->setFont(fonts.marks);
     PlainGlyphs glyphs(p, fonts.marks);
-    const QPen connector = pen(QColor(0x80, 0x80, 0x80), hair);
-    const QPen frame = pen(QColor(0xa8, 0xa8, 0xa8), hair);
-    p->setBrush(QColor(0xff, 0xff, 0xf4));
+    const QColor connectorColor(0x80, 0x80, 0x80), frameColor(0xa8, 0xa8, 0xa8);
+    const QColor paper(0xff, 0xff, 0xf4);
+    const QPen connector = pen(connectorColor, hair);
+    const QPen frame = pen(frameColor, hair);
+    // Where the painter maps logical pixels straight onto device pixels, frames and upright
+    // connectors are filled on whole pixels: hundreds of thin antialiased outlines cost many
+    // times more, and whole pixels read sharper.
+    const double line = 1.0 / snap.dpr * std::max(1.0, std::round(hair * snap.dpr));
+    p->setBrush(paper);
     for (const ChartMark& m : L.marks) {
         const QRectF& r = m.label.rect;
         // The connector: to the bend, then to the nearer side of the label.
@@ -707,11 +1078,25 @@ void paintMarks(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {
         } else {
             const QPointF a = m.anchor;
             const QPointF e(a.x(), std::clamp(a.y(), r.top(), r.bottom()));
-            if (std::fabs(e.y() - a.y()) > u)
+            if (std::fabs(e.y() - a.y()) <= u) {
+                // too short to show
+            } else if (snap.on) {
+                const double x = snap.line(a.x(), hair) - line / 2;
+                const double y0 = snap.edge(std::min(a.y(), e.y()));
+                const double y1 = snap.edge(std::max(a.y(), e.y()));
+                p->fillRect(QRectF(x, y0, line, y1 - y0), connectorColor);
+            } else {
                 p->drawLine(a, e);
+            }
         }
-        p->setPen(frame);
-        p->drawRect(r);
+        const QRectF outer = snap.rect(r);
+        if (snap.on && outer.width() > 2 * line && outer.height() > 2 * line) {
+            p->fillRect(outer, frameColor);
+            p->fillRect(outer.adjusted(line, line, -line, -line), paper);
+        } else {
+            p->setPen(frame);
+            p->drawRect(r);
+        }
         // Labels never overlap, so plain texts can wait and go out together.
         if (m.label.text.isEmpty() || glyphs.add(m.label.text, r))
             continue;
@@ -769,7 +1154,7 @@ void paintChart(QPainter* p, const ChartData& data, const ChartLayout& L) {
         paintPie(p, data, L);
     else
         paintCartesian(p, data, L, snap, fonts);
-    paintMarks(p, L, fonts);
+    paintMarks(p, L, snap, fonts);
     paintLegend(p, L, fonts);
 
     p->setPen(QColor(0x1f, 0x2a, 0x44));

@@ -1,6 +1,7 @@
 #include "tools/quordata_backup.h"
 
 #include "backup/archive.h"
+#include "backup/price_import.h"
 #include "backup/transfer.h"
 #include "backup/transfer_target.h"
 #include "core/settings.h"
@@ -75,13 +76,81 @@ std::unique_ptr<FolderLock> lockFolder(const QString& dir) {
     return lock;
 }
 
+// quordata import-prices DATADIR FILE [--replace] [--skip-unreadable]: the columns are found by
+// the header's names (account, date, price, and optionally shares and fee).
+int importPrices(const QStringList& args, const QString& password) {
+    bool replace = false;
+    bool skipUnreadable = false;
+    QStringList operands;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--replace"))
+            replace = true;
+        else if (args[i] == QLatin1String("--skip-unreadable"))
+            skipUnreadable = true;
+        else if (args[i].startsWith(QLatin1String("--")))
+            return bad(QStringLiteral("unknown option \"%1\"").arg(args[i]));
+        else
+            operands << args[i];
+    }
+    if (operands.size() != 2)
+        return bad(QStringLiteral("import-prices takes a data folder and a file"));
+    const QString csvFile = absolute(operands[1]);
+    QString unreadable;
+    const QStringList first = FirstCsvRecord(csvFile, &unreadable);
+    if (!unreadable.isEmpty())
+        return fail(QStringLiteral("\"%1\" cannot be read: %2")
+                        .arg(QDir::toNativeSeparators(csvFile), unreadable));
+    const PriceMapping mapping = GuessPriceMapping(first);
+    if (!mapping.header || mapping.account < 0 || mapping.date < 0 || mapping.price < 0)
+        return fail(QStringLiteral("\"%1\" needs a first line naming its columns: account, date, "
+                                   "price, and optionally shares and fee.")
+                        .arg(QDir::toNativeSeparators(csvFile)));
+    const auto lock = lockFolder(absolute(operands[0]));
+    if (!lock)
+        return 1;
+    Database db;
+    QString error;
+    if (!openFolder(db, absolute(operands[0]), password, error))
+        return fail(error);
+    const ExistingDates existing = replace ? ExistingDates::Replace : ExistingDates::Skip;
+    PriceImportPlan plan;
+    try {
+        plan = PlanPriceImportFile(db, csvFile, mapping, existing);
+    } catch (const StoreError& e) {
+        return fail(e.text());
+    }
+    QTextStream err(stderr);
+    int listed = 0;
+    for (const PlannedPrice& r : plan.rows)
+        if (r.fate != RowFate::Add) {
+            err << "line " << r.line << ": " << r.reason
+                << (r.fate == RowFate::Existing ? (replace ? " (replaced)" : " (skipped)") : "")
+                << "\n";
+            listed += r.fate == RowFate::Unreadable ? 1 : 0;
+        }
+    if (listed < plan.count(RowFate::Unreadable))
+        err << "... and " << plan.count(RowFate::Unreadable) - listed
+            << " more line(s) that cannot be read\n";
+    if (plan.count(RowFate::Unreadable) > 0 && !skipUnreadable)
+        return fail(QStringLiteral("%1 line(s) cannot be read; nothing was imported (add "
+                                   "--skip-unreadable to import the others).")
+                        .arg(plan.count(RowFate::Unreadable)));
+    const ImportOutcome o = ApplyPriceImport(db, plan, existing);
+    if (!o.error.isEmpty())
+        return fail(QStringLiteral("Nothing was imported: %1").arg(o.error));
+    QTextStream(stdout) << "Imported prices: " << o.added << " added, " << o.replaced
+                        << " replaced, " << o.skipped << " skipped\n";
+    return 0;
+}
+
 } // namespace
 
 const char* BackupCommandsUsage() {
     return "       quordata backup DATADIR FILE\n"
            "       quordata restore FILE DATADIR\n"
            "       quordata export DATADIR accounts|entries FILE [--account CODE]\n"
-           "       quordata import DATADIR ACCOUNTCODE FILE [--replace] [--skip-unreadable]\n";
+           "       quordata import DATADIR ACCOUNTCODE FILE [--replace] [--skip-unreadable]\n"
+           "       quordata import-prices DATADIR FILE [--replace] [--skip-unreadable]\n";
 }
 
 int RunBackupCommand(const QStringList& args, const QString& password) {
@@ -221,6 +290,8 @@ int RunBackupCommand(const QStringList& args, const QString& password) {
             << " replaced, " << o.skipped << " skipped\n";
         return 0;
     }
+    if (command == QLatin1String("import-prices"))
+        return importPrices(args, password);
     return -1;
 }
 

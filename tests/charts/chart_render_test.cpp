@@ -386,3 +386,340 @@ TEST(ChartPicture, ValueMarksOnAnImageReadAsTheGenericTextPainting) {
         EXPECT_NEAR(boxA.bottom(), boxB.bottom(), 1);
     }
 }
+
+namespace {
+
+// Dense 3D charts whose boxes are a few pixels wide and drawn without edges: stacks with
+// negative parts, and bars side by side.
+struct DenseCase {
+    const char* name;
+    SeriesKind kind;
+    int seriesCount, periods;
+    double scale; // device pixels per logical pixel
+};
+
+const DenseCase kDense[] = {
+    {"stacked", SeriesKind::StackedBar, 12, 120, 1},
+    {"stacked_hidpi", SeriesKind::StackedBar, 12, 120, 2},
+    {"stacked_few_wide", SeriesKind::StackedBar, 4, 100, 1},
+    {"bars", SeriesKind::Bar, 3, 40, 1},
+};
+
+ChartData denseChart(const DenseCase& c) {
+    std::vector<ChartSeries> all;
+    for (int s = 0; s < c.seriesCount; ++s) {
+        std::vector<double> y;
+        for (int i = 0; i < c.periods; ++i)
+            y.push_back(300 + 40 * s + 150 * std::sin(i * 0.2 + s) + (s % 5 == 0 ? -700 : 0));
+        all.push_back(series(c.kind, y, QStringLiteral("S%1").arg(s)));
+    }
+    ChartData d = chart(all, true);
+    d.legendVisible = false;
+    return d;
+}
+
+QImage paintDense(const ChartData& d, double scale, bool generic) {
+    QImage img(kSize * scale, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scale);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    if (generic)
+        p.setClipRect(QRect(QPoint(0, 0), kSize)); // covers the image, forces the general path
+    paintChart(&p, d, QRectF(QPointF(0, 0), QSizeF(kSize)));
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+int worstChannel(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Every box of the layout painted whole, one after the other as the chart orders them: its
+// right side, its top where no box stands on it, its front on whole device pixels. What the
+// chart leaves out of a side because the next column hides it must not change the picture.
+// As `Paint::Seams`, only the edges that cross pixels are drawn, two pixels wide: there the
+// antialiased edges of neighbouring faces let what lies behind show through a little, and
+// that depends on what was drawn behind.
+enum class Paint { Faces, Cover, Seams };
+
+void paintWholeBoxes(QPainter* p, const ChartLayout& L, double scale, Paint what) {
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(Qt::NoPen);
+    auto whole = [scale](double v) { return std::round(v * scale) / scale; };
+    auto onPixels = [scale](double v) {
+        return std::fabs(v * scale - std::round(v * scale)) < 1e-6;
+    };
+    for (size_t i = 0; i < L.boxes.size(); ++i) {
+        const ChartBox& b = L.boxes[i];
+        const QRectF raw = b.front.translated(L.depth * b.z0);
+        const QRectF f(QPointF(whole(raw.left()), whole(raw.top())),
+                       QPointF(whole(raw.right()), whole(raw.bottom())));
+        const QPointF back = L.depth * (b.z1 - b.z0);
+        auto quad = [&](QPointF a, QPointF c, QPointF e, QPointF g, const QColor& color) {
+            const QPointF q[4] = {a, c, e, g};
+            if (what == Paint::Seams) {
+                p->setPen(QPen(Qt::black, 2 / scale));
+                for (int k = 0; k < 4; ++k) {
+                    const QPointF u = q[k], v = q[(k + 1) % 4];
+                    const bool straight =
+                        (u.x() == v.x() && onPixels(u.x())) || (u.y() == v.y() && onPixels(u.y()));
+                    if (!straight)
+                        p->drawLine(u, v);
+                }
+                return;
+            }
+            p->setBrush(what == Paint::Cover ? QColor(Qt::black) : color);
+            p->drawConvexPolygon(q, 4);
+        };
+        quad(f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back,
+             b.color.darker(140));
+        const bool standsOn = i + 1 < L.boxes.size() &&
+                              L.boxes[i + 1].front.left() == b.front.left() &&
+                              std::fabs(L.boxes[i + 1].front.bottom() - b.front.top()) < 0.01;
+        if (!standsOn)
+            quad(f.topLeft(), f.topRight(), f.topRight() + back, f.topLeft() + back,
+                 b.color.lighter(125));
+        if (f.height() > 0)
+            quad(f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft(), b.color);
+    }
+}
+
+} // namespace
+
+TEST(ChartPicture, NarrowThreeDBoxesOnAnImageMatchTheGenericPaintingAndWholeBoxes) {
+    // Boxes a few pixels wide are blended straight into an image face by face. The picture must
+    // be the one the general painting path draws (a clip covering the image takes that path),
+    // and, where the boxes cover the plot, the one painting every box whole in order gives.
+    for (const DenseCase& c : kDense) {
+        SCOPED_TRACE(c.name);
+        const ChartData d = denseChart(c);
+        const ChartLayout L = layout(d);
+        ASSERT_FALSE(L.boxes.empty());
+        for (const ChartBox& b : L.boxes) {
+            ASSERT_GE(b.front.width() * c.scale, 1.0); // not the narrow fronts' own path
+            ASSERT_LT(b.front.width(), 6.0);           // drawn without edges
+        }
+        const QImage direct = paintDense(d, c.scale, false);
+        const QImage generic = paintDense(d, c.scale, true);
+        int worst = 0;
+        QPoint at;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const int diff = worstChannel(direct.pixel(x, y), generic.pixel(x, y));
+                if (diff > worst) {
+                    worst = diff;
+                    at = QPoint(x, y);
+                }
+            }
+        EXPECT_LE(worst, 4) << "at " << at.x() << "," << at.y(); // roundings only
+
+        // The boxes painted whole over the chart, and where they cover the plot alone.
+        QImage reference = direct.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        reference.setDevicePixelRatio(c.scale);
+        auto clear = [&] {
+            QImage img(direct.size(), QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(c.scale);
+            img.fill(Qt::transparent);
+            return img;
+        };
+        QImage cover = clear(), seams = clear();
+        {
+            QPainter p(&reference);
+            paintWholeBoxes(&p, L, c.scale, Paint::Faces);
+            QPainter q(&cover);
+            paintWholeBoxes(&q, L, c.scale, Paint::Cover);
+            QPainter r(&seams);
+            paintWholeBoxes(&r, L, c.scale, Paint::Seams);
+        }
+        reference = reference.convertToFormat(QImage::Format_ARGB32);
+        // Compared where the boxes cover the plot, away from their seams and from the lines
+        // drawn over them (the axes and the zero line).
+        auto nearLine = [&](int x, int y) {
+            const double lx = x / c.scale, ly = y / c.scale;
+            return std::fabs(lx - L.plotRect.left()) < 3 ||
+                   std::fabs(ly - L.plotRect.bottom()) < 3 || std::fabs(ly - L.yToPixel(0)) < 3;
+        };
+        worst = 0;
+        qint64 covered = 0, compared = 0;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                if (qAlpha(cover.pixel(x, y)) < 255)
+                    continue;
+                ++covered;
+                if (qAlpha(seams.pixel(x, y)) > 0 || nearLine(x, y))
+                    continue;
+                ++compared;
+                const int diff = worstChannel(direct.pixel(x, y), reference.pixel(x, y));
+                if (diff > worst) {
+                    worst = diff;
+                    at = QPoint(x, y);
+                }
+            }
+        EXPECT_GT(compared, covered / 5); // a good part of the faces
+        EXPECT_LE(worst, 4) << "at " << at.x() << "," << at.y();
+    }
+}
+
+TEST(ChartPicture, ValueMarkFramesAndConnectorsStandOnWholePixels) {
+    // On an image every label's frame is a crisp line of whole pixels around pale paper, and
+    // each upright connector a crisp line from its point to the label.
+    std::vector<double> y;
+    for (int i = 0; i < 8; ++i)
+        y.push_back(i % 2 == 0 ? 100 + 10 * i : 40 + 5 * i);
+    ChartSeries one = series(SeriesKind::Bar, y, QStringLiteral("S"));
+    one.marksVisible = true;
+    ChartData d = chart({one});
+    d.legendVisible = false;
+    const ChartLayout L = layout(d);
+    ASSERT_GT(L.marks.size(), 4u);
+    QImage img(kSize, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        paintChart(&p, d, L);
+    }
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    const QRgb frame = qRgb(0xa8, 0xa8, 0xa8), paper = qRgb(0xff, 0xff, 0xf4),
+               connector = qRgb(0x80, 0x80, 0x80);
+    for (const ChartMark& m : L.marks) {
+        SCOPED_TRACE(m.point);
+        const QRect r(
+            QPoint(int(std::round(m.label.rect.left())), int(std::round(m.label.rect.top()))),
+            QPoint(int(std::round(m.label.rect.right())) - 1,
+                   int(std::round(m.label.rect.bottom())) - 1));
+        // Left of the text, on the frame's four sides and just inside them.
+        const int x = r.left() + 2, yMid = r.center().y();
+        EXPECT_EQ(img.pixel(x, r.top()), frame);
+        EXPECT_EQ(img.pixel(x, r.bottom()), frame);
+        EXPECT_EQ(img.pixel(r.left(), yMid), frame);
+        EXPECT_EQ(img.pixel(r.right(), yMid), frame);
+        EXPECT_EQ(img.pixel(x, r.top() + 1), paper);
+        EXPECT_EQ(img.pixel(x, r.bottom() - 1), paper);
+        EXPECT_EQ(img.pixel(r.left() + 1, yMid), paper);
+        EXPECT_EQ(img.pixel(r.right() - 1, yMid), paper);
+        // Halfway between the bar's top and the label, where the connector is long enough.
+        const double gap = m.anchor.y() - m.label.rect.bottom();
+        if (gap > 4) {
+            const int cy = int(m.label.rect.bottom() + gap / 2);
+            int column = -1;
+            for (int cx = int(m.anchor.x()) - 2; cx <= int(m.anchor.x()) + 2; ++cx)
+                if (img.pixel(cx, cy) == connector)
+                    column = cx;
+            EXPECT_NE(column, -1);
+            EXPECT_EQ(img.pixel(column - 1, cy), qRgb(255, 255, 255));
+            EXPECT_EQ(img.pixel(column + 1, cy), qRgb(255, 255, 255));
+        }
+    }
+}
+
+namespace {
+
+// A 3D line chart whose ribbons turn often, so that they fall into many runs of one shade, and
+// stand deep enough for their seams to cross several pixels.
+ChartData zigzagRibbons() {
+    std::vector<ChartSeries> all;
+    for (int s = 0; s < 2; ++s) {
+        std::vector<double> y;
+        for (int i = 0; i < 24; ++i)
+            y.push_back(400 + 600 * s + (i % 4 < 2 ? 90.0 : -60.0) * (1 + 0.1 * (i % 3)));
+        all.push_back(series(SeriesKind::Line, y, QStringLiteral("S%1").arg(s)));
+    }
+    ChartData d = chart(all, true);
+    d.legendVisible = false;
+    d.depthPercent = 40;
+    d.obliqueAngle = 30;
+    return d;
+}
+
+double distanceToSegment(QPointF p, QPointF a, QPointF b) {
+    const QPointF d = b - a;
+    const double len2 = d.x() * d.x() + d.y() * d.y();
+    const double t =
+        len2 > 0 ? std::clamp(((p - a).x() * d.x() + (p - a).y() * d.y()) / len2, 0.0, 1.0) : 0;
+    const QPointF q = a + d * t - p;
+    return std::hypot(q.x(), q.y());
+}
+
+// The pixels within a pixel of the seam of a ribbon at its point `k` whose centres lie a
+// pixel and a half or more away from the ribbon's edges and clear of the point's marker, which are
+// drawn over it.
+std::vector<QPoint> seamPixels(const ChartLayout& L, const ChartLineSeries& line, size_t k) {
+    const QPointF back = L.depth * (line.z1 - line.z0);
+    const QPointF a = L.project(line.points[k], line.z0);
+    std::vector<QLineF> edges;
+    for (size_t j : {k - 1, k + 1})
+        if (j < line.points.size()) {
+            const QLineF seg(a, L.project(line.points[j], line.z0));
+            edges.push_back(seg);
+            edges.push_back(seg.translated(back));
+        }
+    std::vector<QPoint> out;
+    const QPointF far = a + back;
+    const QRect around = QRectF(a, far).normalized().adjusted(-2, -2, 2, 2).toAlignedRect();
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x) {
+            const QPointF centre(x + 0.5, y + 0.5);
+            bool clear = distanceToSegment(centre, a, far) <= 1.2 &&
+                         std::hypot((centre - a).x(), (centre - a).y()) > line.markerRadius + 2.5;
+            for (const QLineF& e : edges)
+                clear = clear && distanceToSegment(centre, e.p1(), e.p2()) >= 1.5;
+            if (clear)
+                out.emplace_back(x, y);
+        }
+    return out;
+}
+
+} // namespace
+
+TEST(ChartPicture, ThreeDRibbonSeamsOnAnImageMatchTheOutlinedRuns) {
+    // Straight into an image each run of a ribbon is blended in, widened as its outline would
+    // widen it; through the general path each run is an outlined polygon. Where the line turns
+    // across the depth the ribbon folds over: two runs meet at a seam, an outer edge of the
+    // ribbon drawn in the later run's colour. Around every seam, and at both ends of the
+    // ribbon, both pictures must agree.
+    const ChartData d = zigzagRibbons();
+    const ChartLayout L = layout(d);
+    auto paint = [&](bool generic) {
+        QImage img(kSize, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        if (generic)
+            p.setClipRect(img.rect()); // covers the image, forces the general path
+        paintChart(&p, d, QRectF(QPointF(0, 0), QSizeF(kSize)));
+        p.end();
+        return img.convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage direct = paint(false), generic = paint(true);
+    ASSERT_EQ(L.lines.size(), 2u);
+    int sampled = 0; // seam pixels looked at
+    double total = 0;
+    int worst = 0;
+    for (const ChartLineSeries& line : L.lines) {
+        SCOPED_TRACE(line.series);
+        const QPointF back = L.depth * (line.z1 - line.z0);
+        ASSERT_GT(std::hypot(back.x(), back.y()), 8.0);
+        const std::vector<ChartRibbonRun> runs = L.ribbonRuns(line);
+        ASSERT_GT(runs.size(), 4u);
+        std::vector<size_t> seams = {runs.front().first};
+        for (const ChartRibbonRun& r : runs)
+            seams.push_back(r.last);
+        for (size_t point : seams)
+            for (const QPoint& px : seamPixels(L, line, point)) {
+                SCOPED_TRACE(QStringLiteral("point %1 pixel %2,%3")
+                                 .arg(point)
+                                 .arg(px.x())
+                                 .arg(px.y())
+                                 .toStdString());
+                const int diff = worstChannel(direct.pixel(px), generic.pixel(px));
+                total += diff;
+                worst = std::max(worst, diff);
+                ++sampled;
+            }
+    }
+    ASSERT_GT(sampled, 40);
+    // Exact shares and the painter's rasterizer part by a few levels along the antialiased
+    // border; an outline left off, or drawn twice over the widened fill, shows far more.
+    EXPECT_LE(total / sampled, 15);
+    EXPECT_LE(worst, 70);
+}

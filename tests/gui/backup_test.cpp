@@ -203,9 +203,9 @@ TEST_F(BackupMenuTest, TheFileMenuListsTheDataCommandsAheadOfExit) {
     QStringList items;
     for (const QAction* a : fileMenu->actions())
         items << (a->isSeparator() ? QString("-") : a->text());
-    EXPECT_EQ(items, (QStringList{"&Back Up Data…", "&Restore Data…", "-", "Export &Accounts…",
-                                  "Export &Entries of This Account…", "Export A&ll Entries…",
-                                  "&Import Entries…", "-", "E&xit", "-"}));
+    EXPECT_EQ(items, (QStringList{"&Statement Day…", "-", "&Back Up Data…", "&Restore Data…", "-",
+                                  "Export &Accounts…", "Export &Entries of This Account…",
+                                  "Export A&ll Entries…", "&Import Entries…", "-", "E&xit", "-"}));
     const struct {
         QAction* action;
         const char* name;

@@ -1102,4 +1102,22 @@ TEST_F(CatalogueTest, AnAccountRenameReloadsTheEditorsCodeList) {
         << "the picker lists the renamed account";
 }
 
+TEST_F(CatalogueTest, ThePickerListsAnAccountAddedWhileThePageWasHidden) {
+    // Every draw from the chart list rewrites its row and so reloads the editor; the picker, which
+    // reads every account, is read again when the page is opened.
+    TFormQuor& w = startWithAccounts();
+    clickChart("All Accounts");
+    clickEntry("All Accounts (Stacked)");
+    w.ShowPage("Accounts");
+    click(accountList(w).BtnAcctAdd);
+    const QString added = w.state().CurrentAccountCode;
+    ASSERT_FALSE(added.isEmpty());
+    clickEntry("All Accounts (Line)");
+    notebook(w)->setCurrentIndex(4);
+    ASSERT_EQ(notebook(w)->tabText(4), "Custom Charts");
+    const int i = customCharts(w).LUAcct->findData(added);
+    ASSERT_GE(i, 0) << "the picker lists " << added.toStdString();
+    EXPECT_EQ(customCharts(w).LUAcct->itemText(i), added + " \u2014 New Account");
+}
+
 } // namespace

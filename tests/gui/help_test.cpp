@@ -1,4 +1,5 @@
 #include "app/helpwindow.h"
+#include "entries/statement_day_dialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,7 @@ const QString kHelp = QStringLiteral(QUOR_HELP_DIR);
 }
 
 TEST(HelpTopics, EveryContextHasATopicAndEveryLinkResolves) {
-    for (int context : {20, 40, 50, 60, 80, 90})
+    for (int context : {20, 40, 45, 50, 60, 80, 90})
         EXPECT_TRUE(QFile::exists(kHelp + "/" + helpTopicFile(context))) << context;
     const QRegularExpression href(QStringLiteral("href=\"([^\"#:]+)(#[^\"]*)?\""));
     for (const QString& name : QDir(kHelp).entryList({"*.html"})) {
@@ -46,4 +47,10 @@ TEST(HelpTopics, TheSharedStyleSheetIsApplied) {
         }
     }
     EXPECT_TRUE(foundHeading);
+}
+
+TEST(HelpTopics, TheStatementDayDialogsContextOpensItsOwnTopic) {
+    QFile f(kHelp + "/" + helpTopicFile(StatementDayDialog::kHelpContext));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("<h1>Statement Day</h1>"));
 }

@@ -1,0 +1,214 @@
+#include "backup/price_import_dialog.h"
+
+#include "entries/valuation_rules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quor {
+
+namespace {
+
+QComboBox* columnChooser(const QStringList& names, bool optional, const QString& field,
+                         QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("CB") + field);
+    if (optional)
+        box->addItem(QStringLiteral("(none: carried over)"), -1);
+    for (int i = 0; i < names.size(); ++i)
+        box->addItem(names[i], i);
+    box->setAccessibleName(QStringLiteral("Column for the %1").arg(field.toLower()));
+    box->setToolTip(QStringLiteral("The file's column that holds the %1").arg(field.toLower()));
+    return box;
+}
+
+void choose(QComboBox* box, int column) {
+    const int i = box->findData(column);
+    box->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+} // namespace
+
+ImportPricesDialog::ImportPricesDialog(Database& db, const QString& fileName, QWidget* parent)
+    : QDialog(parent), db_(db), fileName_(fileName) {
+    setObjectName(QStringLiteral("ImportPricesDialog"));
+    setWindowTitle(QStringLiteral("Import Prices"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Prices from \"%1\". Each line names an account by its code, or by its "
+                       "market symbol.")
+            .arg(QFileInfo(fileName).fileName()),
+        this));
+
+    const QStringList first = FirstCsvRecord(fileName_);
+    const PriceMapping guess = GuessPriceMapping(first);
+    plan_ = PlanPriceImportFile(db_, fileName_, guess, ExistingDates::Skip);
+    QStringList names;
+    for (int i = 0; i < plan_.columns; ++i)
+        names << QStringLiteral("%1: %2").arg(i + 1).arg(CsvExcerpt(first.value(i), 20));
+    auto* mapBox = new QGroupBox(QStringLiteral("Columns"), this);
+    auto* form = new QFormLayout(mapBox);
+    CBAccount = columnChooser(names, false, QStringLiteral("Account"), mapBox);
+    CBDate = columnChooser(names, false, QStringLiteral("Date"), mapBox);
+    CBPrice = columnChooser(names, false, QStringLiteral("Price"), mapBox);
+    CBShares = columnChooser(names, true, QStringLiteral("Shares"), mapBox);
+    CBFee = columnChooser(names, true, QStringLiteral("Fee"), mapBox);
+    form->addRow(QStringLiteral("&Account or symbol"), CBAccount);
+    form->addRow(QStringLiteral("&Date"), CBDate);
+    form->addRow(QStringLiteral("&Price"), CBPrice);
+    form->addRow(QStringLiteral("&Shares"), CBShares);
+    form->addRow(QStringLiteral("&Fee"), CBFee);
+    CKHeader = new QCheckBox(QStringLiteral("First line holds the column &names"), mapBox);
+    CKHeader->setObjectName(QStringLiteral("CKHeader"));
+    form->addRow(CKHeader);
+    layout->addWidget(mapBox);
+
+    auto* existingBox = new QGroupBox(QStringLiteral("Dates the accounts already have"), this);
+    auto* existingLayout = new QHBoxLayout(existingBox);
+    RBSkipExisting =
+        new QRadioButton(QStringLiteral("S&kip them, keep the stored entries"), existingBox);
+    RBReplaceExisting =
+        new QRadioButton(QStringLiteral("&Replace the stored entries"), existingBox);
+    RBSkipExisting->setChecked(true);
+    existingLayout->addWidget(RBSkipExisting);
+    existingLayout->addWidget(RBReplaceExisting);
+    layout->addWidget(existingBox);
+
+    GridPreview = new QTableWidget(0, ColumnCount, this);
+    GridPreview->setObjectName(QStringLiteral("GridPreview"));
+    GridPreview->setAccessibleName(QStringLiteral("Preview of the import"));
+    GridPreview->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Account"),
+                                            QStringLiteral("Date"), QStringLiteral("Price"),
+                                            QStringLiteral("Shares"), QStringLiteral("Fee"),
+                                            QStringLiteral("Outcome")});
+    GridPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridPreview->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridPreview->verticalHeader()->hide();
+    GridPreview->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(GridPreview, 1);
+    LblSummary = new QLabel(this);
+    LblSummary->setObjectName(QStringLiteral("LblSummary"));
+    LblSummary->setWordWrap(true);
+    layout->addWidget(LblSummary);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    BtnImport = buttons->addButton(QStringLiteral("&Import"), QDialogButtonBox::AcceptRole);
+    BtnImport->setObjectName(QStringLiteral("BtnImport"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    loading_ = true;
+    choose(CBAccount, guess.account);
+    choose(CBDate, guess.date);
+    choose(CBPrice, guess.price);
+    choose(CBShares, guess.shares);
+    choose(CBFee, guess.fee);
+    CKHeader->setChecked(guess.header);
+    loading_ = false;
+    for (QComboBox* box : {CBAccount, CBDate, CBPrice, CBShares, CBFee})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { Replan(); });
+    connect(CKHeader, &QCheckBox::toggled, this, [this] { Replan(); });
+    // What is carried over depends on whether stored entries are replaced: plan again.
+    connect(RBReplaceExisting, &QRadioButton::toggled, this, [this] { Replan(); });
+    showPlan();
+    resize(780, 560);
+}
+
+ExistingDates ImportPricesDialog::existingDates() const {
+    return RBReplaceExisting->isChecked() ? ExistingDates::Replace : ExistingDates::Skip;
+}
+
+PriceMapping ImportPricesDialog::mappingFromControls() const {
+    PriceMapping m;
+    m.account = CBAccount->currentData().toInt();
+    m.date = CBDate->currentData().toInt();
+    m.price = CBPrice->currentData().toInt();
+    m.shares = CBShares->currentData().toInt();
+    m.fee = CBFee->currentData().toInt();
+    m.header = CKHeader->isChecked();
+    return m;
+}
+
+void ImportPricesDialog::Replan() {
+    if (loading_)
+        return;
+    plan_ = PlanPriceImportFile(db_, fileName_, mappingFromControls(), existingDates());
+    showPlan();
+}
+
+void ImportPricesDialog::showPlan() {
+    const bool replace = existingDates() == ExistingDates::Replace;
+    const int shown = static_cast<int>(std::min<size_t>(plan_.rows.size(), kPreviewRows));
+    GridPreview->setRowCount(shown);
+    for (int row = 0; row < shown; ++row) {
+        const PlannedPrice& e = plan_.rows[static_cast<size_t>(row)];
+        const bool readable = e.fate != RowFate::Unreadable;
+        QString outcome;
+        QColor colour;
+        switch (e.fate) {
+        case RowFate::Add:
+            outcome = QStringLiteral("added");
+            break;
+        case RowFate::Existing:
+            outcome = (replace ? QStringLiteral("replaces the stored entry: ")
+                               : QStringLiteral("skipped: ")) +
+                      e.reason;
+            colour = QColor(0, 0, 160);
+            break;
+        case RowFate::Unreadable:
+            outcome = QStringLiteral("cannot be read: ") + e.reason;
+            colour = QColor(176, 0, 0);
+            break;
+        }
+        auto carried = [](const QString& text, bool isCarried) {
+            return isCarried ? text + QStringLiteral(" (carried)") : text;
+        };
+        const QString account =
+            e.code.isEmpty() || e.code == e.account
+                ? CsvExcerpt(e.account, 20)
+                : QStringLiteral("%1 (%2)").arg(e.code, CsvExcerpt(e.account, 20));
+        const QString cells[ColumnCount] = {
+            QString::number(e.line),
+            account,
+            readable ? e.date.toString(QStringLiteral("MM/dd/yyyy")) : QString(),
+            readable ? FormatAmount(e.price, 5) : QString(),
+            readable ? carried(FormatAmount(e.shares, 5), e.sharesCarried) : QString(),
+            readable ? carried(FormatAmount(e.fee / 10000.0, 2), e.feeCarried) : QString(),
+            outcome};
+        for (int c = 0; c < ColumnCount; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (colour.isValid())
+                item->setForeground(colour);
+            if (c == Line || c == Price || c == Shares || c == Fee)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            GridPreview->setItem(row, c, item);
+        }
+    }
+    GridPreview->resizeColumnsToContents();
+    const int added = plan_.count(RowFate::Add);
+    const int existing = plan_.count(RowFate::Existing);
+    const int unreadable = plan_.count(RowFate::Unreadable);
+    LblSummary->setText(QStringLiteral("%1 to add, %2 with a date the account has (%3), %4 that "
+                                       "cannot be read.")
+                            .arg(added)
+                            .arg(existing)
+                            .arg(replace ? QStringLiteral("replacing") : QStringLiteral("skipped"))
+                            .arg(unreadable) +
+                        (added + existing + unreadable > shown
+                             ? QStringLiteral(" The preview shows the first %1 lines.").arg(shown)
+                             : QString()));
+    BtnImport->setEnabled(added > 0 || (replace && existing > 0));
+}
+
+} // namespace quor

@@ -1,0 +1,220 @@
+#include "entries/statement_day.h"
+
+#include "core/routines.h"
+#include "entries/valuation_rules.h"
+#include "store/database.h"
+#include "store/statement.h"
+
+#include <QHash>
+
+namespace quor {
+
+namespace {
+
+const QString kAccount = QStringLiteral("SELECT AName, ACategory, ACloseDate FROM Accts "
+                                        "WHERE ACode = ?");
+const QString kLatest = QStringLiteral("SELECT ADDate, ADPrice, ADShares FROM Detail WHERE ADCode "
+                                       "= ? ORDER BY ADDate DESC LIMIT 1");
+
+bool closedAt(const Statement& account, int column) {
+    return !account.isNull(column) && !account.text(column).isEmpty();
+}
+
+QString number(double value, int decimals) {
+    return QLatin1Char('"') + FormatAmount(value, decimals) + QLatin1Char('"');
+}
+
+} // namespace
+
+QDate StatementDayDefaultDate(const QDate& today) {
+    if (!today.isValid())
+        return {};
+    if (today.day() == today.daysInMonth())
+        return today;
+    return QDate(today.year(), today.month(), 1).addDays(-1);
+}
+
+std::vector<StatementRow> LoadStatementRows(Database& db, const QStringList& codes) {
+    std::vector<StatementRow> rows;
+    rows.reserve(static_cast<size_t>(codes.size()));
+    Statement account(db, kAccount);
+    Statement latest(db, kLatest);
+    // One transaction for all the reads: the files' locks are taken once.
+    Transaction reading(db);
+    QSet<QString> seen;
+    seen.reserve(codes.size());
+    for (const QString& code : codes) {
+        if (seen.contains(code))
+            continue;
+        seen.insert(code);
+        const bool found = account.exec({code});
+        if (!found || closedAt(account, 2)) {
+            account.reset();
+            continue;
+        }
+        StatementRow row;
+        row.code = code;
+        row.name = account.text(0);
+        row.category = account.text(1);
+        account.reset();
+        if (latest.exec({code})) {
+            row.latestDate = QDate::fromString(latest.text(0), Qt::ISODate);
+            row.latestPrice = latest.real(1);
+            row.latestShares = latest.real(2);
+            // Add carries price and shares of the latest entry over; its fee starts at 0.
+            row.price = row.latestPrice;
+            row.shares = row.latestShares;
+        }
+        latest.reset();
+        rows.push_back(std::move(row));
+    }
+    reading.commit(); // nothing was written; a caller's transaction goes on
+    return rows;
+}
+
+QSet<QString> AccountsWithEntryOn(Database& db, const QDate& date, const QStringList& codes) {
+    QSet<QString> out;
+    if (!date.isValid())
+        return out;
+    Statement q(db, QStringLiteral("SELECT 1 FROM Detail WHERE ADCode = ? AND ADDate = ?"));
+    const QString day = date.toString(Qt::ISODate);
+    Transaction reading(db);
+    for (const QString& code : codes) {
+        if (q.exec({code, day}))
+            out.insert(code);
+        q.reset();
+    }
+    reading.commit();
+    return out;
+}
+
+void RecomputeAccountValues(Database& db, const QStringList& codes) {
+    Statement account(db, QStringLiteral("SELECT ACloseDate FROM Accts WHERE ACode = ?"));
+    Statement latest(db, QStringLiteral("SELECT ADShares, ADPrice FROM Detail WHERE ADCode = ? "
+                                        "ORDER BY ADDate DESC LIMIT 1"));
+    Statement write(db, QStringLiteral("UPDATE Accts SET AValue = ? WHERE ACode = ?"));
+    Transaction t(db);
+    for (const QString& code : codes) {
+        if (!account.exec({code})) {
+            account.reset();
+            continue;
+        }
+        const bool closed = closedAt(account, 0);
+        account.reset();
+        double value = 0;
+        if (!closed && latest.exec({code}))
+            value = EntryValue(latest.real(0), latest.real(1));
+        latest.reset();
+        write.exec({value, code});
+    }
+    t.commit();
+}
+
+StatementSaveResult SaveStatementDay(Database& db, const QDate& date,
+                                     const std::vector<StatementRow>& rows) {
+    StatementSaveResult result;
+    auto refuse = [&](int row, const QString& code, const QString& reason) {
+        result.refused.push_back({row, code, reason});
+    };
+    if (const QString p = EntryDateProblem(date); !p.isEmpty()) {
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+            if (rows[static_cast<size_t>(i)].changed)
+                refuse(i, rows[static_cast<size_t>(i)].code,
+                       QStringLiteral("The date %1 is %2.").arg(FormatUserDate(date), p));
+        return result;
+    }
+    const QString day = date.toString(Qt::ISODate);
+    try {
+        Transaction t(db);
+        Statement account(db, QStringLiteral("SELECT ACloseDate FROM Accts WHERE ACode = ?"));
+        // The entries on or after the date, newest first: whether the date is taken, and
+        // which entry is the latest once the new one is in.
+        Statement later(db, QStringLiteral("SELECT ADDate, ADShares, ADPrice FROM Detail WHERE "
+                                           "ADCode = ? AND ADDate >= ? ORDER BY ADDate DESC"));
+        Statement insert(db, QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, "
+                                            "ADShares) VALUES (?,?,?,?,?)"));
+        Statement update(db, QStringLiteral("UPDATE Detail SET ADFee = ?, ADPrice = ?, ADShares = "
+                                            "? WHERE ADCode = ? AND ADDate = ?"));
+        Statement value(db, QStringLiteral("UPDATE Accts SET AValue = ? WHERE ACode = ?"));
+        QHash<QString, int> rowOf;
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+            const StatementRow& r = rows[static_cast<size_t>(i)];
+            if (!r.changed) {
+                ++result.skipped;
+                continue;
+            }
+            if (const auto twice = rowOf.constFind(r.code); twice != rowOf.cend()) {
+                refuse(i, r.code,
+                       QStringLiteral("The account \"%1\" is listed twice.").arg(r.code));
+                continue;
+            }
+            rowOf.insert(r.code, i);
+            if (const QString p = EntryNumberProblem(r.price, kEntryPriceLimit); !p.isEmpty()) {
+                refuse(i, r.code, QStringLiteral("The price %1 is %2.").arg(number(r.price, 5), p));
+                continue;
+            }
+            if (const QString p = EntryNumberProblem(r.shares, kEntrySharesLimit); !p.isEmpty()) {
+                refuse(i, r.code,
+                       QStringLiteral("The shares %1 are %2.").arg(number(r.shares, 5), p));
+                continue;
+            }
+            if (const QString p = EntryFeeProblem(r.fee); !p.isEmpty()) {
+                refuse(i, r.code,
+                       QStringLiteral("The fee %1 is %2.").arg(number(r.fee / 10000.0, 2), p));
+                continue;
+            }
+            const bool exists = account.exec({r.code});
+            const bool closed = exists && closedAt(account, 0);
+            account.reset();
+            if (!exists || closed) {
+                refuse(i, r.code,
+                       exists ? QStringLiteral("The account \"%1\" is closed.").arg(r.code)
+                              : QStringLiteral("There is no account \"%1\".").arg(r.code));
+                continue;
+            }
+            bool taken = false;
+            // The new entry sets the value unless a later one stays the latest.
+            double latestValue = EntryValue(r.shares, r.price);
+            bool newest = true;
+            for (bool more = later.exec({r.code, day}); more; more = later.step()) {
+                const QString on = later.text(0);
+                if (on == day)
+                    taken = true;
+                else if (newest)
+                    latestValue = EntryValue(later.real(1), later.real(2));
+                newest = false;
+            }
+            later.reset();
+            if (taken && !r.replace) {
+                refuse(i, r.code,
+                       QStringLiteral("Date \"%1\" already exists. Please choose a different "
+                                      "date, or replace the entry.")
+                           .arg(FormatUserDate(date)));
+                continue;
+            }
+            if (!result.refused.empty())
+                continue; // nothing will be written; the rest are only checked
+            if (taken) {
+                update.exec({r.fee, r.price, r.shares, r.code, day});
+                ++result.replaced;
+            } else {
+                insert.exec({r.code, day, r.fee, r.price, r.shares});
+                ++result.added;
+            }
+            value.exec({latestValue, r.code});
+        }
+        if (!result.refused.empty()) {
+            // The transaction rolls back what was written before the first refusal.
+            result.added = result.replaced = 0;
+            return result;
+        }
+        t.commit();
+    } catch (const StoreError& e) {
+        result = StatementSaveResult{};
+        result.error = e.text();
+    }
+    db.noteWrite();
+    return result;
+}
+
+} // namespace quor

@@ -1,0 +1,94 @@
+#pragma once
+// The "Statement Day" dialog: one date and a grid of open accounts in the list's order, each with
+// its latest entry and an editable new price, shares and fee, prefilled as Add prefills them.
+// Save posts the rows the user changed through entries/statement_day.h; "Import Prices…" reads
+// prices for many accounts from a CSV file (backup/price_import.h).
+
+#include "entries/statement_day.h"
+
+#include <QDialog>
+#include <functional>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace quor {
+
+class Database;
+class Dialogs;
+
+class StatementDayDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `accountCodes`: the accounts in the order the list shows them (closed ones are left out
+    // here); `today` gives the default date, the last month end on or before it.
+    StatementDayDialog(Database& db, const QStringList& accountCodes, const QDate& today,
+                       Dialogs& dialogs, QWidget* parent = nullptr);
+
+    enum Column {
+        Code,
+        Name,
+        Category,
+        LatestDate,
+        LatestPrice,
+        LatestShares,
+        NewPrice,
+        NewShares,
+        Fee,
+        Replace,
+        Note,
+        ColumnCount
+    };
+
+    // The help topic of the dialog (app/helpwindow.cpp shows it).
+    static constexpr int kHelpContext = 45;
+    // Shows the "Help" button and lets F1 open the help through `show`; without it neither is
+    // offered.
+    void setHelp(std::function<void()> show);
+
+    // True once the dialog wrote entries (a save, or a price import): the caller recomputes the
+    // values and reloads what shows entries.
+    bool wroteEntries() const { return wrote_; }
+    // The rows as the grid holds them now.
+    const std::vector<StatementRow>& rows() const { return rows_; }
+    QDate date() const;
+    // The width at which every column shows whole (the dialog opens at it when the screen is
+    // wide enough).
+    int preferredWidth() const;
+
+    QDateEdit* EFDate = nullptr;
+    QTableWidget* GridRows = nullptr;
+    QLabel* LblNote = nullptr;
+    QPushButton* BtnSave = nullptr;
+    QPushButton* BtnImportPrices = nullptr;
+    QPushButton* BtnCancel = nullptr;
+    QPushButton* BtnHelp = nullptr;
+
+    void BtnSaveClick();
+    void BtnImportPricesClick();
+    // Closing with changes not saved asks first.
+    void reject() override;
+
+private:
+    void fill();
+    void showReplaceChoices();
+    void cellEdited(QTableWidgetItem* item);
+    void showRowState(int row);
+    void reload();
+    // The grid's width with every column shown whole.
+    int gridWidth() const;
+
+    Database& db_;
+    QStringList codes_;
+    Dialogs& dialogs_;
+    std::vector<StatementRow> rows_;
+    QStringList notes_; // a refusal's reason per row, until the row is edited again
+    bool filling_ = false;
+    bool wrote_ = false;
+    std::function<void()> showHelp_;
+};
+
+} // namespace quor
