@@ -5,6 +5,7 @@
 #include "core/seams.h"
 #include "entries/valuation_rules.h"
 #include "store/database.h"
+#include "ui/binding.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QValidator>
 #include <cmath>
 
 namespace quor {
@@ -32,28 +32,6 @@ const QColor kChangedFill(255, 248, 196);
 const QColor kRefusedText(176, 0, 0);
 const QColor kTakenText(0, 0, 160);
 const QColor kSavedText(0, 100, 0);
-
-// Refuses, as it is typed, what the entry editor's number pictures have no room for.
-class PictureValidator : public QValidator {
-public:
-    PictureValidator(int integerDigits, int decimals, QObject* parent)
-        : QValidator(parent), integerDigits_(integerDigits), decimals_(decimals) {}
-    State validate(QString& input, int&) const override {
-        switch (CheckPictureNumber(input, integerDigits_, decimals_, QLocale::system())) {
-        case PictureCheck::Acceptable:
-            return Acceptable;
-        case PictureCheck::Intermediate:
-            return Intermediate;
-        case PictureCheck::Invalid:
-            break;
-        }
-        return Invalid;
-    }
-
-private:
-    int integerDigits_;
-    int decimals_;
-};
 
 // The editor of a number cell: the entry editor's picture; the value goes into the cell's
 // UserRole, its picture text into the cell.
@@ -67,7 +45,7 @@ public:
                           const QModelIndex&) const override {
         refused_(QString()); // a note of an earlier cell is old news
         auto* edit = new QLineEdit(parent);
-        edit->setValidator(new PictureValidator(limit_.digits, limit_.decimals, edit));
+        edit->setValidator(NewPictureValidator(limit_.digits, limit_.decimals, edit));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit->setAccessibleName(name_);
         connect(edit, &QLineEdit::inputRejected, this, [this] {

@@ -35,6 +35,10 @@ private:
 
 } // namespace
 
+QValidator* NewPictureValidator(int integerDigits, int decimals, QObject* parent) {
+    return new PictureValidator(integerDigits, decimals, parent);
+}
+
 FieldBinder::FieldBinder(Table& table, QObject* parent) : QObject(parent), table_(table) {
     connect(&table_, &Table::afterScroll, this, &FieldBinder::refresh);
     connect(&table_, &Table::stateChanged, this, [this] {

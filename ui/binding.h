@@ -12,8 +12,14 @@
 #include <vector>
 
 class QLineEdit;
+class QValidator;
 
 namespace quor {
+
+// A validator that refuses, as it is typed, what a number picture of `integerDigits` digits before
+// the point and `decimals` after it has no room for (the entry editor's fields and the statement
+// day grid's number cells).
+QValidator* NewPictureValidator(int integerDigits, int decimals, QObject* parent);
 
 class FieldBinder : public QObject {
     Q_OBJECT
