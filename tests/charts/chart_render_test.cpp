@@ -430,6 +430,11 @@ QImage paintDense(const ChartData& d, double scale, bool generic) {
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
+// How far a pixel is from white, over its three channels.
+int ink(QRgb c) {
+    return 765 - qRed(c) - qGreen(c) - qBlue(c);
+}
+
 int worstChannel(QRgb a, QRgb b) {
     return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                      std::abs(qBlue(a) - qBlue(b))});
@@ -704,7 +709,8 @@ TEST(ChartPicture, ThreeDRibbonSeamsOnAnImageMatchTheOutlinedRuns) {
         std::vector<size_t> seams = {runs.front().first};
         for (const ChartRibbonRun& r : runs)
             seams.push_back(r.last);
-        for (size_t point : seams)
+        for (size_t point : seams) {
+            double directInk = 0, genericInk = 0;
             for (const QPoint& px : seamPixels(L, line, point)) {
                 SCOPED_TRACE(QStringLiteral("point %1 pixel %2,%3")
                                  .arg(point)
@@ -715,7 +721,15 @@ TEST(ChartPicture, ThreeDRibbonSeamsOnAnImageMatchTheOutlinedRuns) {
                 total += diff;
                 worst = std::max(worst, diff);
                 ++sampled;
+                directInk += ink(direct.pixel(px));
+                genericInk += ink(generic.pixel(px));
             }
+            // The outline reaches past a run's end into what lies beyond the seam; a run whose
+            // first or last depth edge is not widened leaves a seam lighter than the outlined
+            // runs (by 3 to 9 %), where the widened ends always carry a little more.
+            ASSERT_GT(genericInk, 0) << "point " << point;
+            EXPECT_GE(directInk / genericInk, 0.99) << "point " << point;
+        }
     }
     ASSERT_GT(sampled, 40);
     // Exact shares and the painter's rasterizer part by a few levels along the antialiased
