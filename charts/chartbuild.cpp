@@ -48,6 +48,11 @@ int nextMonthEnd(int key) {
     return dayKey(y, m, int(DaysInMonth(unsigned(m), unsigned(y))));
 }
 
+// A month as a running number, so that months in a range index an array.
+int monthNumber(int key) {
+    return yearOf(key) * 12 + monthOf(key) - 1;
+}
+
 struct Account {
     QString code;
     QString category;
@@ -108,6 +113,35 @@ void appendSnapshots(int account, const std::vector<Entry>& entries, int start, 
     }
 }
 
+// The most snapshots the accounts can have inside the range: each account one per month from
+// the start up to the end or today, whichever comes first, and one more for a first month after
+// today. Zero when the range is too large to be worth reserving ahead.
+size_t snapshotBound(size_t accounts, int start, int end, int today) {
+    const int last = std::min(end, std::max(today, start));
+    const long long months = std::max(0, monthNumber(last) - monthNumber(start) + 1) + 1;
+    const long long bound = months * (long long)accounts;
+    constexpr long long kMostReserved = 1 << 21;
+    return bound <= kMostReserved ? size_t(bound) : 0;
+}
+
+// Snapshots in date order, those of one month in the order they came (a stable counting sort:
+// every snapshot lies on a month end inside the range).
+void orderByDate(std::vector<Snapshot>& snaps, int start, int end) {
+    if (snaps.empty())
+        return;
+    const int first = monthNumber(start);
+    const size_t months = size_t(monthNumber(end) - first + 1);
+    std::vector<size_t> at(months + 1, 0);
+    for (const Snapshot& s : snaps)
+        ++at[size_t(monthNumber(s.date) - first) + 1];
+    for (size_t m = 1; m <= months; ++m)
+        at[m] += at[m - 1];
+    std::vector<Snapshot> ordered(snaps.size());
+    for (const Snapshot& s : snaps)
+        ordered[at[size_t(monthNumber(s.date) - first)]++] = s;
+    snaps.swap(ordered);
+}
+
 // Whether any account (requested or not) has a month-end snapshot inside the range: the month
 // of its first entry on or before the end, or any later month whose last day lies in the range
 // and on or before today.
@@ -151,6 +185,8 @@ void createChartTable(Database& db, const QStringList& columnDefs) {
 double RoundCentsHalfEven(double value) {
     // nearbyint rounds in the current mode; to-nearest sends exact halves to even.
     const int saved = std::fegetround();
+    if (saved == FE_TONEAREST)
+        return std::nearbyint(value * 100.0) / 100.0 + 0.0;
     std::fesetround(FE_TONEAREST);
     const double r = std::nearbyint(value * 100.0) / 100.0;
     std::fesetround(saved);
@@ -239,8 +275,18 @@ ChartTableRows ReadChartTable(Database& db) {
     return out;
 }
 
+std::vector<ChartAccount> ReadChartAccounts(Database& db) {
+    std::vector<ChartAccount> out;
+    Statement q(db, QStringLiteral("SELECT ACode, AName, ifnull(ACategory, '') FROM Accts"));
+    for (bool row = q.exec(); row; row = q.step())
+        out.push_back({q.text(0), q.text(1), q.text(2)});
+    return out;
+}
+
 ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, bool& tableCreated,
-                        const QLocale& locale) {
+                        const QLocale& locale, ChartTableRows* table) {
+    if (table)
+        *table = ChartTableRows();
     if (const ChartOutcome c = CheckChartRequest(r); c != ChartOutcome::Built)
         return c;
     const bool pie = r.isPie();
@@ -271,8 +317,10 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
         }
     }
     // Their entries dated on or before the end, one read; then the snapshots inside the range.
+    // The rows come account by account: the code is looked up only where it changes.
     std::vector<Snapshot> snaps;
     if (!accounts.empty()) {
+        snaps.reserve(snapshotBound(accounts.size(), start, end, today));
         QStringList codes;
         for (const Account& a : accounts)
             codes << a.code;
@@ -281,7 +329,8 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
                                        "ORDER BY ADCode, ADDate"));
         q.bind(1, r.end);
         q.bind(2, codesAsJson(codes));
-        QString current;
+        QByteArray current;
+        bool any = false;
         int account = -1;
         std::vector<Entry> entries;
         auto flush = [&] {
@@ -290,11 +339,12 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
             entries.clear();
         };
         while (q.step()) {
-            const QString code = q.text(0);
-            if (account < 0 || code != current) {
+            const QByteArrayView code = q.utf8(0);
+            if (!any || code != current) {
                 flush();
-                current = code;
-                account = accountIndex.value(code, -1);
+                any = true;
+                current = code.toByteArray();
+                account = accountIndex.value(QString::fromUtf8(code), -1);
             }
             entries.push_back({q.date(1), q.real(2), q.real(3)});
         }
@@ -322,8 +372,7 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
 
     // Snapshot rows in the order they are read: by date; a pie by its key, then date.
     if (!pie) {
-        std::stable_sort(snaps.begin(), snaps.end(),
-                         [](const Snapshot& x, const Snapshot& y) { return x.date < y.date; });
+        orderByDate(snaps, start, end);
     } else if (!byAccount) {
         std::stable_sort(snaps.begin(), snaps.end(), [&](const Snapshot& x, const Snapshot& y) {
             const QByteArray& cx = accounts[size_t(x.account)].categoryKey;
@@ -356,7 +405,10 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     lists.codeUsed.clear();
     lists.cat.clear();
     lists.codeAmt.clear();
+    // Where each account's amount goes when a period closes: its first place in codeUsed.
+    std::vector<int> usedPlace(accounts.size(), -1);
     for (int a : used) {
+        usedPlace[size_t(a)] = int(lists.codeUsed.size());
         for (int n = requested.value(accounts[size_t(a)].code); n > 0; --n) {
             lists.codeUsed << accounts[size_t(a)].code;
             lists.cat << accounts[size_t(a)].category;
@@ -391,10 +443,7 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     }
     const int series = int(lists.fieldName.size());
 
-    // Where each used account's amount goes when a period closes.
-    QHash<QString, int> usedIndex;
-    for (int i = int(lists.codeUsed.size()) - 1; i >= 0; --i)
-        usedIndex.insert(lists.codeUsed[i], i);
+    // The series each place of codeUsed adds to.
     std::vector<int> target(lists.codeUsed.size(), 0);
     for (size_t i = 0; i < target.size(); ++i)
         target[i] = byAccount ? int(i) : int(lists.fieldLabel.indexOf(lists.cat[qsizetype(i)]));
@@ -427,8 +476,8 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     };
     for (const Snapshot& s : snaps) {
         const Account& acct = accounts[size_t(s.account)];
-        const auto u = usedIndex.constFind(acct.code);
-        if (u == usedIndex.constEnd() || s.date < start || s.date > end)
+        const int place = usedPlace[size_t(s.account)];
+        if (place < 0 || s.date < start || s.date > end)
             continue;
         const int year = yearOf(s.date), month = monthOf(s.date);
         const int quarter = (month - 1) / 3 + 1;
@@ -478,7 +527,7 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
             amount = RoundCentsHalfEven(s.price * s.shares);
             break;
         }
-        lists.codeAmt[size_t(*u)] = RoundCentsHalfAway(amount);
+        lists.codeAmt[size_t(place)] = RoundCentsHalfAway(amount);
     }
     if (!firstRow)
         closeRow();
@@ -521,6 +570,11 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
 
     // quortemp as the periods stand now. Only quortemp takes part in the fill's transaction (a
     // savepoint begins a deferred one), so no other file is locked or synced.
+    if (table) {
+        for (const QString& def : columnDefs)
+            table->columns << def.section(QLatin1Char(' '), 0, 0);
+        table->rows.reserve(rows.size());
+    }
     try {
         tableCreated = true;
         createChartTable(db, columnDefs);
@@ -531,31 +585,33 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
                 marks << QStringLiteral("?");
             Statement insert(db, QStringLiteral("INSERT INTO quortemp.quortemp VALUES (%1)")
                                      .arg(marks.join(QLatin1Char(','))));
+            // Each row as quortemp gives it back: whole numbers, reals, text and nulls.
+            QVector<QVariant> cells;
+            cells.reserve(columnDefs.size());
             for (const Period& row : rows) {
-                int i = 1;
+                cells.clear();
                 if (pie) {
-                    insert.bindDouble(i++, row.sum);
-                    insert.bind(i++, row.label);
+                    cells << row.sum << row.label;
                 } else {
-                    insert.bind(i++, row.year);
-                    insert.bind(i++, row.month);
-                    insert.bind(i++, QVariant());
-                    insert.bind(i++, row.quarter);
-                    insert.bind(i++, row.label);
-                    insert.bind(i++, row.xValue);
-                    insert.bindDouble(i++, row.sum);
+                    cells << qlonglong(row.year) << qlonglong(row.month) << QVariant()
+                          << qlonglong(row.quarter) << row.label << qlonglong(row.xValue)
+                          << row.sum;
                     for (int k = 0; k < series; ++k) {
-                        insert.bindDouble(i++, row.field[size_t(k)]);
-                        if (r.gainLoss) {
-                            if (row.gl.empty())
-                                insert.bind(i++, QVariant());
-                            else
-                                insert.bindDouble(i++, row.gl[size_t(k)]);
-                        }
+                        cells << row.field[size_t(k)];
+                        if (r.gainLoss)
+                            cells << (row.gl.empty() ? QVariant() : QVariant(row.gl[size_t(k)]));
                     }
+                }
+                for (int i = 0; i < cells.size(); ++i) {
+                    if (cells[i].typeId() == QMetaType::Double)
+                        insert.bindDouble(i + 1, cells[i].toDouble());
+                    else
+                        insert.bind(i + 1, cells[i]);
                 }
                 insert.step();
                 insert.reset();
+                if (table)
+                    table->rows.push_back(cells);
             }
         } catch (...) {
             Statement::tryRun(db, QStringLiteral("ROLLBACK TO quortemp_fill"));
@@ -566,6 +622,8 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
         db.noteWrite();
     } catch (...) {
         tableCreated = false;
+        if (table)
+            *table = ChartTableRows();
         try {
             DropChartTable(db);
         } catch (const StoreError&) {

@@ -106,6 +106,11 @@ QString Statement::text(int column) const {
     return QString::fromUtf8(p, sqlite3_column_bytes(st_, column));
 }
 
+QByteArrayView Statement::utf8(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+    return QByteArrayView(p, sqlite3_column_bytes(st_, column));
+}
+
 int Statement::date(int column) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
     if (!p || sqlite3_column_bytes(st_, column) < 10)

@@ -4,6 +4,7 @@
 // column by column without a variant per value. A statement that changes data notes the write on
 // the connection each time it has run, so every component rereads its current row.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -40,6 +41,9 @@ public:
     bool isNull(int column) const;
     double real(int column) const;
     QString text(int column) const;
+    // The column's text as the engine holds it (UTF-8), without a copy: valid until the next
+    // step or reset.
+    QByteArrayView utf8(int column) const;
     // A date column ("yyyy-mm-dd") as the number yyyymmdd; 0 when empty.
     int date(int column) const;
     // The column as the engine holds it: a whole number, a double, text, or null.

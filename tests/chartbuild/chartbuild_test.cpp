@@ -634,6 +634,129 @@ TEST_F(BuilderTest, SeriesFollowTheGroupingAndCategoriesSumTheirAccounts) {
     }
 }
 
+TEST_F(BuilderTest, TheRowsHandedBackAreThoseQuortempGivesBack) {
+    account("B2", "Bonds");
+    entry("B2", d(2007, 1, 10), 1.125, 100);
+    entry("B2", d(2007, 3, 10), 1.5, 80);
+    account("A1", "Stocks");
+    entry("A1", d(2007, 2, 10), 2.3333, 12.5);
+    account("C3", "Bonds");
+    entry("C3", d(2007, 1, 20), 3, 100);
+    struct Case {
+        const char* name;
+        const char* type;
+        bool gainLoss;
+        ChartSpan span;
+        ChartGrouping grouping;
+        ChartValueKind kind;
+        QStringList codes;
+        ChartOutcome outcome;
+        bool made;
+    } cases[] = {
+        {"stacked by category",
+         "S",
+         false,
+         ChartSpan::Monthly,
+         ChartGrouping::ByCategory,
+         ChartValueKind::Value,
+         {"C3", "A1", "B2"},
+         ChartOutcome::Built,
+         true},
+        {"bar by account, prices",
+         "B",
+         false,
+         ChartSpan::Monthly,
+         ChartGrouping::ByAccount,
+         ChartValueKind::Price,
+         {"A1", "B2", "C3"},
+         ChartOutcome::Built,
+         true},
+        {"gain/loss bar, quarterly",
+         "B",
+         true,
+         ChartSpan::Quarterly,
+         ChartGrouping::ByAccount,
+         ChartValueKind::Shares,
+         {"A1", "B2", "C3", "A1"},
+         ChartOutcome::Built,
+         true},
+        {"gain/loss bar over one year",
+         "B",
+         true,
+         ChartSpan::Yearly,
+         ChartGrouping::ByAccount,
+         ChartValueKind::Value,
+         {"A1", "B2"},
+         ChartOutcome::NoRecords,
+         true},
+        {"pie by account",
+         "P",
+         false,
+         ChartSpan::Monthly,
+         ChartGrouping::ByAccount,
+         ChartValueKind::Value,
+         {"A1", "B2", "C3"},
+         ChartOutcome::Built,
+         true},
+        {"pie by category",
+         "P",
+         true,
+         ChartSpan::Monthly,
+         ChartGrouping::ByCategory,
+         ChartValueKind::Value,
+         {"A1", "B2", "C3"},
+         ChartOutcome::Built,
+         true},
+        {"no such account",
+         "B",
+         false,
+         ChartSpan::Monthly,
+         ChartGrouping::ByAccount,
+         ChartValueKind::Value,
+         {"NOPE"},
+         ChartOutcome::NoRecords,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartRequest r = request(c.type, c.codes);
+        r.gainLoss = c.gainLoss;
+        r.span = c.span;
+        r.grouping = c.grouping;
+        r.valueKind = c.kind;
+        ChartTableRows given;
+        given.columns << QStringLiteral("left over");
+        created = false;
+        ASSERT_EQ(BuildChart(db, r, lists, created, locale, &given), c.outcome);
+        ASSERT_EQ(created, c.made);
+        const ChartTableRows read = ReadChartTable(db);
+        EXPECT_EQ(given.columns, read.columns);
+        ASSERT_EQ(given.rows.size(), read.rows.size());
+        for (size_t i = 0; i < read.rows.size(); ++i) {
+            ASSERT_EQ(given.rows[i].size(), read.rows[i].size()) << "row " << i;
+            for (int k = 0; k < read.rows[i].size(); ++k) {
+                const QVariant& g = given.rows[i][k];
+                const QVariant& v = read.rows[i][k];
+                EXPECT_TRUE(g.typeId() == v.typeId() && g == v && g.isNull() == v.isNull())
+                    << "row " << i << ", " << read.columns.value(k).toStdString() << ": "
+                    << g.toString().toStdString() << " for " << v.toString().toStdString();
+            }
+        }
+        DropChartTable(db);
+    }
+    // A request stopped before quortemp is made hands back nothing.
+    ChartTableRows given;
+    given.columns << QStringLiteral("left over");
+    created = false;
+    ChartRequest before = request("B", {"A1"});
+    before.start = d(2006, 1, 1);
+    before.end = d(2006, 12, 31);
+    EXPECT_EQ(BuildChart(db, before, lists, created, locale, &given), ChartOutcome::NoRecords);
+    EXPECT_FALSE(created);
+    EXPECT_TRUE(given.columns.isEmpty());
+    EXPECT_TRUE(given.rows.empty());
+}
+
 TEST_F(BuilderTest, PieSlicesHoldTheLastValueInRange) {
     account("B2", "Bonds");
     entry("B2", d(2007, 1, 10), 1, 100);
