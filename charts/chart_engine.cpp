@@ -244,7 +244,8 @@ void ChartsPage::ShowChart(QObject*) {
         // reading the table again.
         ChartTableRows rows;
         const ChartOutcome outcome =
-            BuildChart(state_.AdsConn, request, lists, d_->ChartTableCreated, QLocale(), &rows);
+            BuildChart(state_.AdsConn, request, lists, d_->ChartTableCreated, QLocale(), &rows,
+                       &d_->readCache);
         writeLists(*d_, lists);
         if (outcome != ChartOutcome::Built) {
             busy.reset();

@@ -163,4 +163,16 @@ int ColumnLimit(Database& db) {
     return sqlite3_limit(engineHandle(db), SQLITE_LIMIT_COLUMN, -1);
 }
 
+DataStamp StampData(Database& db, const QStringList& schemas) {
+    DataStamp stamp;
+    stamp.opening = db.opening();
+    stamp.changes = sqlite3_total_changes64(engineHandle(db));
+    for (const QString& schema : schemas) {
+        // Schema names come from the table definitions, never from outside.
+        Statement q(db, QStringLiteral("PRAGMA %1.data_version").arg(schema));
+        stamp.versions.push_back(q.exec() ? q.value(0).toLongLong() : -1);
+    }
+    return stamp;
+}
+
 } // namespace quor

@@ -6,7 +6,9 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -64,5 +66,18 @@ private:
 
 // The most columns a table of this connection may have.
 int ColumnLimit(Database& db);
+
+// The state of the data as the connection sees it, for keeping what was read from it: two equal
+// stamps mean that no row of the schemas' tables changed in between. A stamp moves with every
+// row the connection inserts, updates or deletes (in any table, rolled back or not), with every
+// commit another connection makes to one of the schemas' files, and with every new opening of
+// the tables.
+struct DataStamp {
+    quint64 opening = 0;
+    qint64 changes = -1;
+    std::vector<qint64> versions;
+    bool operator==(const DataStamp&) const = default;
+};
+DataStamp StampData(Database& db, const QStringList& schemas);
 
 } // namespace quor

@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -905,6 +906,147 @@ TEST_F(BuilderTest, AStoreErrorWhileMakingTheTableLeavesNoTableBehind) {
     r.grouping = ChartGrouping::ByCategory;
     EXPECT_EQ(build(r), ChartOutcome::Built);
     EXPECT_EQ(lists.fieldLabel, QStringList{"Cat"});
+}
+
+sqlite3* engine(Database& db) {
+    return *static_cast<sqlite3* const*>(db.sql().driver()->handle().data());
+}
+
+// What a build hands back and leaves in its lists, to compare two builds.
+struct Built {
+    ChartOutcome outcome;
+    ChartTableRows table;
+    ChartLists lists;
+};
+
+bool sameBuild(const Built& a, const Built& b, std::string& why) {
+    if (a.outcome != b.outcome)
+        return why = "outcome", false;
+    if (a.table.columns != b.table.columns)
+        return why = "columns", false;
+    if (a.table.rows != b.table.rows)
+        return why = "rows", false;
+    if (a.lists.codeUsed != b.lists.codeUsed || a.lists.cat != b.lists.cat ||
+        a.lists.codeAmt != b.lists.codeAmt || a.lists.fieldLabel != b.lists.fieldLabel ||
+        a.lists.markLabel != b.lists.markLabel)
+        return why = "lists", false;
+    return true;
+}
+
+TEST_F(BuilderTest, ABuildFromKeptReadsMatchesAFreshReadAfterEveryKindOfChange) {
+    // Each case builds with the cache, changes the data or the request, and builds again with the
+    // cache: that build must equal one that reads afresh, and the unchanged build must too.
+    const QString folder = data();
+    struct Case {
+        const char* name;
+        std::function<void(Database&, ChartRequest&)> change;
+    } cases[] = {
+        {"nothing changes", [](Database&, ChartRequest&) {}},
+        {"an option the read does not depend on",
+         [](Database&, ChartRequest& r) { r.span = ChartSpan::Quarterly; }},
+        {"an entry added",
+         [](Database& db, ChartRequest&) {
+             db.exec(QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) "
+                                    "VALUES ('A1', '2007-04-10', 0, 7, 50)"));
+         }},
+        {"a price changed",
+         [](Database& db, ChartRequest&) {
+             db.exec(QStringLiteral("UPDATE Detail SET ADPrice = 4 WHERE ADCode = 'B2'"));
+         }},
+        {"an entry deleted",
+         [](Database& db, ChartRequest&) {
+             db.exec(QStringLiteral("DELETE FROM Detail WHERE ADCode = 'C3'"));
+         }},
+        {"a category renamed",
+         [](Database& db, ChartRequest&) {
+             db.exec(QStringLiteral("UPDATE Accts SET ACategory = 'Cash' WHERE ACode = 'A1'"));
+         }},
+        {"an account closed before the start",
+         [](Database& db, ChartRequest&) {
+             db.exec(QStringLiteral("UPDATE Accts SET ACloseDate = '2006-06-30' WHERE ACode = "
+                                    "'B2'"));
+         }},
+        {"another connection commits an entry",
+         [folder](Database&, ChartRequest&) {
+             Database other;
+             ASSERT_TRUE(other.connect(folder));
+             other.attachTables();
+             other.exec(QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, "
+                                       "ADShares) VALUES ('B2', '2007-02-10', 0, 9, 10)"));
+         }},
+        {"the tables opened again after a change elsewhere",
+         [folder](Database& db, ChartRequest&) {
+             // The new connection makes as many row changes of its own as the old one had: the
+             // change count alone does not tell the two apart.
+             const qint64 made = sqlite3_total_changes64(engine(db));
+             db.disconnect();
+             {
+                 Database other;
+                 ASSERT_TRUE(other.connect(folder));
+                 other.attachTables();
+                 other.exec(QStringLiteral("UPDATE Detail SET ADShares = 1 WHERE ADCode = 'A1'"));
+             }
+             ASSERT_TRUE(db.connect(folder));
+             db.attachTables();
+             db.exec(QStringLiteral("CREATE TEMP TABLE pad (n)"));
+             while (sqlite3_total_changes64(engine(db)) < made)
+                 db.exec(QStringLiteral("INSERT INTO pad VALUES (1)"));
+         }},
+        {"another account requested",
+         [](Database&, ChartRequest& r) { r.codes << QStringLiteral("C3"); }},
+        {"one account fewer", [](Database&, ChartRequest& r) { r.codes.removeAll("B2"); }},
+        {"a later start", [](Database&, ChartRequest& r) { r.start = d(2007, 3, 1); }},
+        {"an earlier start", [](Database&, ChartRequest& r) { r.start = d(2006, 10, 1); }},
+        {"an earlier end", [](Database&, ChartRequest& r) { r.end = d(2007, 2, 28); }},
+        {"another today", [](Database&, ChartRequest& r) { r.today = d(2007, 2, 15); }},
+        {"every account in one group",
+         [](Database&, ChartRequest& r) { r.chartKind = QStringLiteral("OvrAll"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral("DELETE FROM Detail"));
+        db.exec(QStringLiteral("DELETE FROM Accts"));
+        account("A1", "Stocks");
+        entry("A1", d(2006, 9, 15), 1.5, 10);
+        entry("A1", d(2007, 1, 10), 2, 10);
+        account("B2", "Bonds");
+        entry("B2", d(2007, 1, 20), 3, 100);
+        entry("B2", d(2007, 3, 10), 3.5, 90);
+        account("C3", "Bonds");
+        entry("C3", d(2007, 2, 5), 5, 20);
+        ChartRequest r = request("S", {"A1", "B2"});
+        r.grouping = ChartGrouping::ByCategory;
+        ChartReadCache cache;
+        auto buildWith = [&](ChartReadCache* with) {
+            Built b;
+            ChartLists l;
+            created = false;
+            b.outcome = BuildChart(db, r, l, created, locale, &b.table, with);
+            b.lists = l;
+            return b;
+        };
+        ASSERT_EQ(buildWith(&cache).outcome, ChartOutcome::Built);
+        EXPECT_TRUE(cache.holds());
+        c.change(db, r);
+        const Built kept = buildWith(&cache);
+        const Built fresh = buildWith(nullptr);
+        std::string why;
+        EXPECT_TRUE(sameBuild(kept, fresh, why)) << "differs in " << why;
+        // And again: what the second build kept serves a third.
+        const Built again = buildWith(&cache);
+        EXPECT_TRUE(sameBuild(again, fresh, why)) << "third build differs in " << why;
+    }
+    // A change is seen at all: the fixture's "price changed" case reads differently.
+    {
+        ChartRequest r = request("S", {"A1", "B2"});
+        ChartReadCache cache;
+        ChartTableRows before, after;
+        ChartLists l;
+        ASSERT_EQ(BuildChart(db, r, l, created, locale, &before, &cache), ChartOutcome::Built);
+        db.exec(QStringLiteral("UPDATE Detail SET ADPrice = ADPrice * 2"));
+        ASSERT_EQ(BuildChart(db, r, l, created, locale, &after, &cache), ChartOutcome::Built);
+        EXPECT_NE(before.rows, after.rows);
+    }
 }
 
 } // namespace
