@@ -3,7 +3,8 @@
 // a one-account line chart over the same range, and a change of span that rebuilds. Beside them
 // the floor: one SQL statement that reads every entry of the requested accounts dated on or
 // before the end date. Then the clicks a user makes on a shown chart (span, value kind, grouping,
-// 3D), each through the button and its handlers, at the same sizes.
+// 3D), each through the button and its handlers, at the same sizes, and the span and grouping
+// clicks just after a write to the entries, when nothing read before may be taken again.
 
 #include "app/tformquor.h"
 #include "bench/sample_folders.h"
@@ -154,8 +155,10 @@ void BM_SpanChangeRebuild(benchmark::State& state) {
 // (RedrawChart, LBChartsClick, ShowChart; Chart3D for the view), then the chart painted as the
 // screen shows it. The chart is "All Accounts (Stacked)" picked in the chart list, every account
 // requested; each click alternates between two settings. Its floor is BM_FloorAllAccounts.
+// With `afterWrite` each click follows a write to the entries (untimed), so the build cannot take
+// what the last one read: the click a user makes after changing data.
 using Pick = QAbstractButton* (*)(TFormQuor&, bool);
-void clickPath(benchmark::State& state, Pick button) {
+void clickPath(benchmark::State& state, Pick button, bool afterWrite = false) {
     Window w(SampleFolderFor(int(state.range(0))));
     w.form->show();
     const auto found = chartsPage(*w.form).LBCharts->findItems(
@@ -171,6 +174,12 @@ void clickPath(benchmark::State& state, Pick button) {
     chart->render(&screen);
     bool other = false;
     for (auto _ : state) {
+        if (afterWrite) {
+            state.PauseTiming();
+            w.form->state().AdsConn.exec(QStringLiteral(
+                "UPDATE Detail SET ADFee = ADFee WHERE rowid = (SELECT min(rowid) FROM Detail)"));
+            state.ResumeTiming();
+        }
         other = !other;
         button(*w.form, other)->click();
         chart->render(&screen);
@@ -186,6 +195,24 @@ void BM_ClickSpan(benchmark::State& state) {
     clickPath(state, [](TFormQuor& f, bool other) -> QAbstractButton* {
         return other ? chartsPage(f).BGChartSpanQuarter : chartsPage(f).BGChartSpanMonth;
     });
+}
+
+void BM_ClickSpanAfterWrite(benchmark::State& state) {
+    clickPath(
+        state,
+        [](TFormQuor& f, bool other) -> QAbstractButton* {
+            return other ? chartsPage(f).BGChartSpanQuarter : chartsPage(f).BGChartSpanMonth;
+        },
+        true);
+}
+
+void BM_ClickGroupingAfterWrite(benchmark::State& state) {
+    clickPath(
+        state,
+        [](TFormQuor& f, bool other) -> QAbstractButton* {
+            return other ? chartsPage(f).BGChartByAcct : chartsPage(f).BGChartByCategory;
+        },
+        true);
 }
 
 void BM_ClickValueKind(benchmark::State& state) {
@@ -211,10 +238,12 @@ BENCHMARK(BM_FloorAllAccounts)->SIZES;
 BENCHMARK(BM_StackedAllByCategory)->SIZES;
 BENCHMARK(BM_SpanChangeRebuild)->SIZES;
 BENCHMARK(BM_ClickSpan)->SIZES;
+BENCHMARK(BM_ClickSpanAfterWrite)->SIZES;
 BENCHMARK(BM_ClickValueKind)->SIZES;
 // By account at 5,000 accounts the builder refuses the chart ("too many columns"), so the
 // grouping click is timed up to 1,000 accounts.
 BENCHMARK(BM_ClickGrouping)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickGroupingAfterWrite)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Click3D)->SIZES;
 BENCHMARK(BM_FloorOneAccount)->SIZES;
 BENCHMARK(BM_LineOneAccount)->SIZES;

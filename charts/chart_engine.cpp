@@ -28,7 +28,10 @@ QStringList items(const QListWidget* list) {
     return out;
 }
 
+// A list that already holds the texts is left as it is.
 void setItems(QListWidget* list, const QStringList& texts) {
+    if (items(list) == texts)
+        return;
     list->clear();
     list->addItems(texts);
 }
@@ -67,10 +70,18 @@ ChartLists readLists(const ChartsPrivate& w) {
 void writeLists(ChartsPrivate& w, const ChartLists& l) {
     setItems(w.LBCodeUsed, l.codeUsed);
     setItems(w.LBCat, l.cat);
-    w.LBCodeAmt->clear();
-    for (double amount : l.codeAmt) {
-        auto* item = new QListWidgetItem(QString::number(amount, 'f', 2), w.LBCodeAmt);
-        item->setData(Qt::UserRole, amount);
+    bool sameAmounts = w.LBCodeAmt->count() == int(l.codeAmt.size());
+    for (int i = 0; sameAmounts && i < w.LBCodeAmt->count(); ++i) {
+        const QVariant held = w.LBCodeAmt->item(i)->data(Qt::UserRole);
+        sameAmounts = held.toDouble() == l.codeAmt[size_t(i)] &&
+                      std::signbit(held.toDouble()) == std::signbit(l.codeAmt[size_t(i)]);
+    }
+    if (!sameAmounts) {
+        w.LBCodeAmt->clear();
+        for (double amount : l.codeAmt) {
+            auto* item = new QListWidgetItem(QString::number(amount, 'f', 2), w.LBCodeAmt);
+            item->setData(Qt::UserRole, amount);
+        }
     }
     setItems(w.LBFieldLabel, l.fieldLabel);
     setItems(w.LBFieldName, l.fieldName);
@@ -113,13 +124,16 @@ ChartData chartFrame(const AppState& st, const ChartsPrivate& w, const ChartRequ
     return data;
 }
 
-std::vector<double> numbers(const ChartTableRows& t, const QString& column) {
+std::vector<double> numbers(const ChartTableRows& t, int c) {
     std::vector<double> out;
-    const int c = t.column(column);
     out.reserve(t.rows.size());
     for (const auto& row : t.rows)
         out.push_back(c >= 0 ? row[c].toDouble() : 0.0);
     return out;
+}
+
+std::vector<double> numbers(const ChartTableRows& t, const QString& column) {
+    return numbers(t, t.column(column));
 }
 
 QStringList texts(const ChartTableRows& t, const QString& column) {
@@ -133,13 +147,8 @@ QStringList texts(const ChartTableRows& t, const QString& column) {
 // Every account of the data folder: the colours and names of the chart's series.
 ChartIdentities readIdentities(AppState& st) {
     ChartIdentities ids;
-    st.Qy2->close();
-    st.Qy2->setText({QStringLiteral("Select ACode, AName, ifnull(ACategory, '') as ACat"),
-                     QStringLiteral("from Accts")});
-    st.Qy2->open();
-    for (const auto& row : st.Qy2->rows())
-        ids.addAccount(row.value(0).toString(), row.value(1).toString(), row.value(2).toString());
-    st.Qy2->close();
+    for (const ChartAccount& a : ReadChartAccounts(st.AdsConn))
+        ids.addAccount(a.code, a.name, a.category);
     ids.finish();
     return ids;
 }
@@ -176,6 +185,9 @@ void renderCurrent(ChartsPage& page, AppState& st, ChartsPrivate& w, const Chart
     const QStringList labels = texts(t, QStringLiteral("ChXLabel"));
     const std::vector<double> xValues = numbers(t, QStringLiteral("ChXValue"));
     const int count = w.LBFieldName->count();
+    QHash<QString, int> columns;
+    for (int c = 0; c < t.columns.size(); ++c)
+        columns.insert(t.columns[c], c);
     const ChartIdentities ids = readIdentities(st);
     const bool byAccount = r.grouping == ChartGrouping::ByAccount;
     for (int i = 0; i < count; ++i) {
@@ -185,7 +197,7 @@ void renderCurrent(ChartsPage& page, AppState& st, ChartsPrivate& w, const Chart
         s.title = i < w.LBFieldLabel->count() ? w.LBFieldLabel->item(i)->text() : QString();
         s.xLabels = labels;
         s.xValues = xValues;
-        s.yValues = numbers(t, r.gainLoss ? QStringLiteral("GL") + name : name);
+        s.yValues = numbers(t, columns.value(r.gainLoss ? QStringLiteral("GL") + name : name, -1));
         s.color = ids.colorOf(s.title, byAccount);
         s.name = ids.nameOf(s.title);
         s.markStyle = MarkStyle::Value;
@@ -228,15 +240,18 @@ void ChartsPage::ShowChart(QObject*) {
         }
         std::optional<BusyCursor> busy(std::in_place);
         ChartLists lists = readLists(*d_);
+        // The build hands back what it wrote into quortemp, so the chart is drawn without
+        // reading the table again.
+        ChartTableRows rows;
         const ChartOutcome outcome =
-            BuildChart(state_.AdsConn, request, lists, d_->ChartTableCreated, QLocale());
+            BuildChart(state_.AdsConn, request, lists, d_->ChartTableCreated, QLocale(), &rows,
+                       &d_->readCache);
         writeLists(*d_, lists);
         if (outcome != ChartOutcome::Built) {
             busy.reset();
             host_.ShowError(ChartOutcomeMessage(outcome, lists));
             return;
         }
-        const ChartTableRows rows = ReadChartTable(state_.AdsConn);
         if (request.isPie())
             renderPie(state_, *d_, request, rows);
         else

@@ -46,6 +46,16 @@ private:
     bool* chartListKey_;
 };
 
+// Whether the list holds exactly these texts, in this order.
+bool sameItems(const QListWidget* list, const QStringList& texts) {
+    if (list->count() != texts.size())
+        return false;
+    for (int i = 0; i < texts.size(); ++i)
+        if (list->item(i)->text() != texts[i])
+            return false;
+    return true;
+}
+
 } // namespace
 
 void ChartsPage::BuildChartList() {
@@ -101,25 +111,20 @@ void ChartsPage::LBChartsClick(QObject* sender) {
         }
 
         state_.Charts->edit();
-        d_->LBCode->clear();
         d_->ChartKind = entry->kind;
         const QString code = state_.AcctsTab->asString(QStringLiteral("ACode"));
         const QString category = state_.AcctsTab->asString(QStringLiteral("ACategory"));
         state_.Charts->setValue(
             QStringLiteral("CuTitle"),
             CatalogueTitle(*entry, state_.AcctsTab->asString(QStringLiteral("AName")), category));
+        QStringList codes;
         switch (entry->codes) {
-        case CatalogueCodes::EveryAccount: {
-            // Every account in the accounts table's order, read in one go.
-            const int codeField = state_.Accts2->fieldIndex(QStringLiteral("ACode"));
-            QStringList codes;
-            for (const Table::Row& row : state_.Accts2->rows())
-                codes << row.values.at(codeField).toString();
-            d_->LBCode->addItems(codes);
+        case CatalogueCodes::EveryAccount:
+            // Every account's code in the accounts table's order, read in one go.
+            codes = state_.Accts2->texts(QStringLiteral("ACode"));
             break;
-        }
         case CatalogueCodes::CurrentAccount:
-            d_->LBCode->addItem(code);
+            codes << code;
             break;
         case CatalogueCodes::CurrentCategory:
             state_.Qy1->close();
@@ -128,10 +133,15 @@ void ChartsPage::LBChartsClick(QObject* sender) {
                                 {category});
             state_.Qy1->open();
             for (state_.Qy1->first(); !state_.Qy1->eof(); state_.Qy1->next())
-                d_->LBCode->addItem(state_.Qy1->asString(QStringLiteral("ACode")));
+                codes << state_.Qy1->asString(QStringLiteral("ACode"));
             state_.Qy1->close();
             state_.Charts->setValue(QStringLiteral("CuLegend"), d_->BGChartByAcct->down());
             break;
+        }
+        // A code list that already holds these codes (the same chart redrawn) is left as it is.
+        if (!sameItems(d_->LBCode, codes)) {
+            d_->LBCode->clear();
+            d_->LBCode->addItems(codes);
         }
         state_.Charts->post();
     }

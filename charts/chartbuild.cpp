@@ -5,6 +5,7 @@
 
 #include "core/routines.h"
 #include "store/datafolder.h"
+#include "store/schema.h"
 #include "store/statement.h"
 
 #include <QFile>
@@ -17,6 +18,40 @@
 #include <limits>
 
 namespace quor {
+
+// A requested account as the build uses it.
+struct ChartReadCache::Account {
+    QString code;
+    QString category;
+    QByteArray categoryKey; // the category as the store orders text (UTF-8 bytes)
+};
+
+// One month-end snapshot inside the range, with its account (an index into the accounts).
+struct ChartReadCache::Snapshot {
+    int account;
+    int date;
+    double price;
+    double shares;
+};
+
+// The accounts and snapshots one read gave, with what it was read for: the set of requested
+// codes, whether categories were left out, the range and today as yyyymmdd numbers, and the
+// stamp of the data it was read from.
+struct ChartReadCache::Kept {
+    QStringList codes;
+    bool overall = false;
+    int start = 0, end = 0, today = 0;
+    DataStamp stamp;
+    std::vector<Account> accounts;
+    std::vector<Snapshot> snaps;
+};
+
+ChartReadCache::ChartReadCache() = default;
+ChartReadCache::~ChartReadCache() = default;
+
+void ChartReadCache::clear() {
+    kept.reset();
+}
 
 namespace {
 
@@ -48,21 +83,18 @@ int nextMonthEnd(int key) {
     return dayKey(y, m, int(DaysInMonth(unsigned(m), unsigned(y))));
 }
 
-struct Account {
-    QString code;
-    QString category;
-    QByteArray categoryKey; // the category as the store orders text (UTF-8 bytes)
-};
+// The most snapshots a read cache keeps (about 100 MB): a larger read is not kept.
+constexpr size_t kMostKeptSnapshots = size_t(4) << 20;
+
+// A month as a running number, so that months in a range index an array.
+int monthNumber(int key) {
+    return yearOf(key) * 12 + monthOf(key) - 1;
+}
+
+using Account = ChartReadCache::Account;
+using Snapshot = ChartReadCache::Snapshot;
 
 struct Entry {
-    int date;
-    double price;
-    double shares;
-};
-
-// One month-end snapshot inside the range, with its account.
-struct Snapshot {
-    int account;
     int date;
     double price;
     double shares;
@@ -108,6 +140,35 @@ void appendSnapshots(int account, const std::vector<Entry>& entries, int start, 
     }
 }
 
+// The most snapshots the accounts can have inside the range: each account one per month from
+// the start up to the end or today, whichever comes first, and one more for a first month after
+// today. Zero when the range is too large to be worth reserving ahead.
+size_t snapshotBound(size_t accounts, int start, int end, int today) {
+    const int last = std::min(end, std::max(today, start));
+    const long long months = std::max(0, monthNumber(last) - monthNumber(start) + 1) + 1;
+    const long long bound = months * (long long)accounts;
+    constexpr long long kMostReserved = 1 << 21;
+    return bound <= kMostReserved ? size_t(bound) : 0;
+}
+
+// Snapshots in date order, those of one month in the order they came (a stable counting sort:
+// every snapshot lies on a month end inside the range).
+std::vector<Snapshot> orderedByDate(const std::vector<Snapshot>& snaps, int start, int end) {
+    std::vector<Snapshot> ordered(snaps.size());
+    if (snaps.empty())
+        return ordered;
+    const int first = monthNumber(start);
+    const size_t months = size_t(monthNumber(end) - first + 1);
+    std::vector<size_t> at(months + 1, 0);
+    for (const Snapshot& s : snaps)
+        ++at[size_t(monthNumber(s.date) - first) + 1];
+    for (size_t m = 1; m <= months; ++m)
+        at[m] += at[m - 1];
+    for (const Snapshot& s : snaps)
+        ordered[at[size_t(monthNumber(s.date) - first)]++] = s;
+    return ordered;
+}
+
 // Whether any account (requested or not) has a month-end snapshot inside the range: the month
 // of its first entry on or before the end, or any later month whose last day lies in the range
 // and on or before today.
@@ -134,6 +195,63 @@ QString codesAsJson(const QStringList& codes) {
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
+// Reads the requested accounts that exist and were not closed before the start, in code order,
+// then their entries dated on or before the end in one read, and appends the snapshots inside
+// the range, account by account. The entry rows come account by account: the code is looked up
+// only where it changes.
+void readRequested(Database& db, const QHash<QString, int>& requested, bool overall,
+                   const QDate& endDate, int start, int end, int today,
+                   std::vector<Account>& accounts, std::vector<Snapshot>& snaps) {
+    QHash<QString, int> accountIndex;
+    {
+        Statement q(db, QStringLiteral("SELECT ACode, ACategory, ACloseDate FROM Accts WHERE "
+                                       "ACode IN (SELECT value FROM json_each(?)) ORDER BY "
+                                       "ACode"));
+        for (bool row = q.exec({codesAsJson(requested.keys())}); row; row = q.step()) {
+            const QString code = q.value(0).toString();
+            if (!requested.contains(code))
+                continue;
+            const int closed = q.date(2);
+            if (closed > 0 && closed < start)
+                continue;
+            const QString category = overall ? QString() : q.value(1).toString();
+            accountIndex.insert(code, int(accounts.size()));
+            accounts.push_back({code, category, category.toUtf8()});
+        }
+    }
+    if (accounts.empty())
+        return;
+    snaps.reserve(snapshotBound(accounts.size(), start, end, today));
+    QStringList codes;
+    for (const Account& a : accounts)
+        codes << a.code;
+    Statement q(db, QStringLiteral("SELECT ADCode, ADDate, ADPrice, ADShares FROM Detail WHERE "
+                                   "ADDate <= ? AND ADCode IN (SELECT value FROM json_each(?)) "
+                                   "ORDER BY ADCode, ADDate"));
+    q.bind(1, endDate);
+    q.bind(2, codesAsJson(codes));
+    QByteArray current;
+    bool any = false;
+    int account = -1;
+    std::vector<Entry> entries;
+    auto flush = [&] {
+        if (account >= 0)
+            appendSnapshots(account, entries, start, end, today, snaps);
+        entries.clear();
+    };
+    while (q.step()) {
+        const QByteArrayView code = q.utf8(0);
+        if (!any || code != current) {
+            flush();
+            any = true;
+            current = code.toByteArray();
+            account = accountIndex.value(QString::fromUtf8(code), -1);
+        }
+        entries.push_back({q.date(1), q.real(2), q.real(3)});
+    }
+    flush();
+}
+
 void createChartTable(Database& db, const QStringList& columnDefs) {
     if (ChartTableAttached(db))
         DropChartTable(db);
@@ -151,6 +269,8 @@ void createChartTable(Database& db, const QStringList& columnDefs) {
 double RoundCentsHalfEven(double value) {
     // nearbyint rounds in the current mode; to-nearest sends exact halves to even.
     const int saved = std::fegetround();
+    if (saved == FE_TONEAREST)
+        return std::nearbyint(value * 100.0) / 100.0 + 0.0;
     std::fesetround(FE_TONEAREST);
     const double r = std::nearbyint(value * 100.0) / 100.0;
     std::fesetround(saved);
@@ -239,8 +359,18 @@ ChartTableRows ReadChartTable(Database& db) {
     return out;
 }
 
+std::vector<ChartAccount> ReadChartAccounts(Database& db) {
+    std::vector<ChartAccount> out;
+    Statement q(db, QStringLiteral("SELECT ACode, AName, ifnull(ACategory, '') FROM Accts"));
+    for (bool row = q.exec(); row; row = q.step())
+        out.push_back({q.text(0), q.text(1), q.text(2)});
+    return out;
+}
+
 ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, bool& tableCreated,
-                        const QLocale& locale) {
+                        const QLocale& locale, ChartTableRows* table, ChartReadCache* cache) {
+    if (table)
+        *table = ChartTableRows();
     if (const ChartOutcome c = CheckChartRequest(r); c != ChartOutcome::Built)
         return c;
     const bool pie = r.isPie();
@@ -248,68 +378,58 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     const bool overall = r.chartKind.startsWith(QLatin1String("Ovr"));
     const int start = dayKey(r.start), end = dayKey(r.end), today = dayKey(r.today);
 
-    // The requested accounts that exist and were not closed before the start, in code order.
     QHash<QString, int> requested;
     for (const QString& c : r.codes)
         requested[c] += 1;
-    std::vector<Account> accounts;
-    QHash<QString, int> accountIndex;
-    {
-        Statement q(db, QStringLiteral("SELECT ACode, ACategory, ACloseDate FROM Accts WHERE "
-                                       "ACode IN (SELECT value FROM json_each(?)) ORDER BY "
-                                       "ACode"));
-        for (bool row = q.exec({codesAsJson(requested.keys())}); row; row = q.step()) {
-            const QString code = q.value(0).toString();
-            if (!requested.contains(code))
-                continue;
-            const int closed = q.date(2);
-            if (closed > 0 && closed < start)
-                continue;
-            const QString category = overall ? QString() : q.value(1).toString();
-            accountIndex.insert(code, int(accounts.size()));
-            accounts.push_back({code, category, category.toUtf8()});
-        }
-    }
-    // Their entries dated on or before the end, one read; then the snapshots inside the range.
-    std::vector<Snapshot> snaps;
-    if (!accounts.empty()) {
-        QStringList codes;
-        for (const Account& a : accounts)
-            codes << a.code;
-        Statement q(db, QStringLiteral("SELECT ADCode, ADDate, ADPrice, ADShares FROM Detail WHERE "
-                                       "ADDate <= ? AND ADCode IN (SELECT value FROM json_each(?)) "
-                                       "ORDER BY ADCode, ADDate"));
-        q.bind(1, r.end);
-        q.bind(2, codesAsJson(codes));
-        QString current;
-        int account = -1;
-        std::vector<Entry> entries;
-        auto flush = [&] {
-            if (account >= 0)
-                appendSnapshots(account, entries, start, end, today, snaps);
-            entries.clear();
-        };
-        while (q.step()) {
-            const QString code = q.text(0);
-            if (account < 0 || code != current) {
-                flush();
-                current = code;
-                account = accountIndex.value(code, -1);
+    // What the request reads, or what the last build read for the same accounts, range and
+    // today while the data has not changed since.
+    std::vector<Account> ownAccounts;
+    std::vector<Snapshot> ownSnaps;
+    ChartReadCache::Kept* kept = nullptr;
+    const QStringList readSchemas{tables::Accts().schema, tables::Detail().schema};
+    if (cache) {
+        QStringList codes = requested.keys();
+        codes.sort();
+        const DataStamp stamp = StampData(db, readSchemas);
+        const bool same = cache->kept && cache->kept->codes == codes &&
+                          cache->kept->overall == overall && cache->kept->start == start &&
+                          cache->kept->end == end && cache->kept->today == today &&
+                          cache->kept->stamp == stamp;
+        if (!same) {
+            cache->kept.reset();
+            auto read = std::make_unique<ChartReadCache::Kept>();
+            readRequested(db, requested, overall, r.end, start, end, today, read->accounts,
+                          read->snaps);
+            if (read->snaps.size() <= kMostKeptSnapshots) {
+                read->codes = std::move(codes);
+                read->overall = overall;
+                read->start = start;
+                read->end = end;
+                read->today = today;
+                read->stamp = stamp;
+                cache->kept = std::move(read);
+            } else {
+                ownAccounts = std::move(read->accounts);
+                ownSnaps = std::move(read->snaps);
             }
-            entries.push_back({q.date(1), q.real(2), q.real(3)});
         }
-        flush();
+        kept = cache->kept.get();
+    } else {
+        readRequested(db, requested, overall, r.end, start, end, today, ownAccounts, ownSnaps);
     }
+    const std::vector<Account>& accounts = kept ? kept->accounts : ownAccounts;
+    const std::vector<Snapshot>& readSnaps = kept ? kept->snaps : ownSnaps;
+
     // With nothing of its own to chart, the request still makes an empty quortemp when any
     // other account has a snapshot in the range.
-    if (snaps.empty() && !AnySnapshotInRange(db, start, end, today))
+    if (readSnaps.empty() && !AnySnapshotInRange(db, start, end, today))
         return ChartOutcome::NoRecords;
 
     // Accounts with snapshots, in the order of the grouping (code, or category then code).
     std::vector<int> used;
     {
         std::vector<char> has(accounts.size(), 0);
-        for (const Snapshot& s : snaps)
+        for (const Snapshot& s : readSnaps)
             has[size_t(s.account)] = 1;
         for (int a = 0; a < int(accounts.size()); ++a)
             if (has[size_t(a)])
@@ -321,10 +441,13 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     }
 
     // Snapshot rows in the order they are read: by date; a pie by its key, then date.
+    std::vector<Snapshot> snaps;
     if (!pie) {
-        std::stable_sort(snaps.begin(), snaps.end(),
-                         [](const Snapshot& x, const Snapshot& y) { return x.date < y.date; });
-    } else if (!byAccount) {
+        snaps = orderedByDate(readSnaps, start, end);
+    } else {
+        snaps = readSnaps;
+    }
+    if (pie && !byAccount) {
         std::stable_sort(snaps.begin(), snaps.end(), [&](const Snapshot& x, const Snapshot& y) {
             const QByteArray& cx = accounts[size_t(x.account)].categoryKey;
             const QByteArray& cy = accounts[size_t(y.account)].categoryKey;
@@ -356,7 +479,10 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     lists.codeUsed.clear();
     lists.cat.clear();
     lists.codeAmt.clear();
+    // Where each account's amount goes when a period closes: its first place in codeUsed.
+    std::vector<int> usedPlace(accounts.size(), -1);
     for (int a : used) {
+        usedPlace[size_t(a)] = int(lists.codeUsed.size());
         for (int n = requested.value(accounts[size_t(a)].code); n > 0; --n) {
             lists.codeUsed << accounts[size_t(a)].code;
             lists.cat << accounts[size_t(a)].category;
@@ -391,10 +517,7 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     }
     const int series = int(lists.fieldName.size());
 
-    // Where each used account's amount goes when a period closes.
-    QHash<QString, int> usedIndex;
-    for (int i = int(lists.codeUsed.size()) - 1; i >= 0; --i)
-        usedIndex.insert(lists.codeUsed[i], i);
+    // The series each place of codeUsed adds to.
     std::vector<int> target(lists.codeUsed.size(), 0);
     for (size_t i = 0; i < target.size(); ++i)
         target[i] = byAccount ? int(i) : int(lists.fieldLabel.indexOf(lists.cat[qsizetype(i)]));
@@ -427,8 +550,8 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     };
     for (const Snapshot& s : snaps) {
         const Account& acct = accounts[size_t(s.account)];
-        const auto u = usedIndex.constFind(acct.code);
-        if (u == usedIndex.constEnd() || s.date < start || s.date > end)
+        const int place = usedPlace[size_t(s.account)];
+        if (place < 0 || s.date < start || s.date > end)
             continue;
         const int year = yearOf(s.date), month = monthOf(s.date);
         const int quarter = (month - 1) / 3 + 1;
@@ -478,7 +601,7 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
             amount = RoundCentsHalfEven(s.price * s.shares);
             break;
         }
-        lists.codeAmt[size_t(*u)] = RoundCentsHalfAway(amount);
+        lists.codeAmt[size_t(place)] = RoundCentsHalfAway(amount);
     }
     if (!firstRow)
         closeRow();
@@ -521,6 +644,11 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
 
     // quortemp as the periods stand now. Only quortemp takes part in the fill's transaction (a
     // savepoint begins a deferred one), so no other file is locked or synced.
+    if (table) {
+        for (const QString& def : columnDefs)
+            table->columns << def.section(QLatin1Char(' '), 0, 0);
+        table->rows.reserve(rows.size());
+    }
     try {
         tableCreated = true;
         createChartTable(db, columnDefs);
@@ -531,31 +659,33 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
                 marks << QStringLiteral("?");
             Statement insert(db, QStringLiteral("INSERT INTO quortemp.quortemp VALUES (%1)")
                                      .arg(marks.join(QLatin1Char(','))));
+            // Each row as quortemp gives it back: whole numbers, reals, text and nulls.
+            QVector<QVariant> cells;
+            cells.reserve(columnDefs.size());
             for (const Period& row : rows) {
-                int i = 1;
+                cells.clear();
                 if (pie) {
-                    insert.bindDouble(i++, row.sum);
-                    insert.bind(i++, row.label);
+                    cells << row.sum << row.label;
                 } else {
-                    insert.bind(i++, row.year);
-                    insert.bind(i++, row.month);
-                    insert.bind(i++, QVariant());
-                    insert.bind(i++, row.quarter);
-                    insert.bind(i++, row.label);
-                    insert.bind(i++, row.xValue);
-                    insert.bindDouble(i++, row.sum);
+                    cells << qlonglong(row.year) << qlonglong(row.month) << QVariant()
+                          << qlonglong(row.quarter) << row.label << qlonglong(row.xValue)
+                          << row.sum;
                     for (int k = 0; k < series; ++k) {
-                        insert.bindDouble(i++, row.field[size_t(k)]);
-                        if (r.gainLoss) {
-                            if (row.gl.empty())
-                                insert.bind(i++, QVariant());
-                            else
-                                insert.bindDouble(i++, row.gl[size_t(k)]);
-                        }
+                        cells << row.field[size_t(k)];
+                        if (r.gainLoss)
+                            cells << (row.gl.empty() ? QVariant() : QVariant(row.gl[size_t(k)]));
                     }
+                }
+                for (int i = 0; i < cells.size(); ++i) {
+                    if (cells[i].typeId() == QMetaType::Double)
+                        insert.bindDouble(i + 1, cells[i].toDouble());
+                    else
+                        insert.bind(i + 1, cells[i]);
                 }
                 insert.step();
                 insert.reset();
+                if (table)
+                    table->rows.push_back(cells);
             }
         } catch (...) {
             Statement::tryRun(db, QStringLiteral("ROLLBACK TO quortemp_fill"));
@@ -564,8 +694,13 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
         }
         Statement::run(db, QStringLiteral("RELEASE quortemp_fill"));
         db.noteWrite();
+        // The rows just written are quortemp's own: what was read stays as it was.
+        if (kept)
+            kept->stamp = StampData(db, readSchemas);
     } catch (...) {
         tableCreated = false;
+        if (table)
+            *table = ChartTableRows();
         try {
             DropChartTable(db);
         } catch (const StoreError&) {

@@ -8,6 +8,7 @@
 // the working tables AccTemp and DetTemp are not written.
 
 #include "store/database.h"
+#include "store/statement.h"
 
 #include <QDate>
 #include <QLocale>
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 #include <vector>
 
 namespace quor {
@@ -68,25 +70,60 @@ int MaxChartSeries(int columnLimit, bool gainLoss);
 // The checks made before any work: codes present and a range that does not run backwards.
 ChartOutcome CheckChartRequest(const ChartRequest& request);
 
-// Builds the chart data: reads the accounts and their entries, creates and fills quortemp and
-// updates the lists. A request with more series than quortemp can hold stops before anything
-// is made or changed, with TooManySeries. `tableCreated` is set once quortemp exists (it stays on a
-// failed final check, unshown, as the chart page expects). A store error drops a half-made quortemp
-// and propagates as StoreError.
-ChartOutcome BuildChart(Database& db, const ChartRequest& request, ChartLists& lists,
-                        bool& tableCreated, const QLocale& locale = QLocale());
-
-// Closes, detaches and deletes quortemp; nothing happens when it is not there.
-void DropChartTable(Database& db);
-bool ChartTableAttached(Database& db);
-
-// quortemp's columns and rows as they stand, in the order they were appended.
+// quortemp's columns and rows, in the order they were appended.
 struct ChartTableRows {
     QStringList columns;
     std::vector<QVector<QVariant>> rows;
     int column(const QString& name) const { return columns.indexOf(name); }
 };
+
+// What a build read (the requested accounts and their month-end snapshots), kept for the next
+// build over the same accounts, range and today: while the data has not changed, that build reads
+// nothing again. Any row written through the connection since (quortemp's own rows apart), any
+// commit by another connection to the accounts or entries, and any new opening of the tables make
+// the next build read afresh.
+class ChartReadCache {
+public:
+    ChartReadCache();
+    ~ChartReadCache();
+    ChartReadCache(const ChartReadCache&) = delete;
+    ChartReadCache& operator=(const ChartReadCache&) = delete;
+
+    // Forgets what was kept.
+    void clear();
+    bool holds() const { return bool(kept); }
+
+    struct Account;
+    struct Snapshot;
+    struct Kept;
+    std::unique_ptr<Kept> kept;
+};
+
+// Builds the chart data: reads the accounts and their entries, creates and fills quortemp and
+// updates the lists. A request with more series than quortemp can hold stops before anything
+// is made or changed, with TooManySeries. `tableCreated` is set once quortemp exists (it stays on a
+// failed final check, unshown, as the chart page expects). A store error drops a half-made quortemp
+// and propagates as StoreError. When `table` is given it receives quortemp's columns and rows as
+// ReadChartTable would read them back, so the chart can be drawn without that read (empty when
+// quortemp was not made). With a `cache` the build takes what it holds when it still stands, and
+// keeps what it read otherwise.
+ChartOutcome BuildChart(Database& db, const ChartRequest& request, ChartLists& lists,
+                        bool& tableCreated, const QLocale& locale = QLocale(),
+                        ChartTableRows* table = nullptr, ChartReadCache* cache = nullptr);
+
+// Closes, detaches and deletes quortemp; nothing happens when it is not there.
+void DropChartTable(Database& db);
+bool ChartTableAttached(Database& db);
+
+// quortemp's columns and rows as they stand.
 ChartTableRows ReadChartTable(Database& db);
+
+// An account as the charts name and colour it: code, name and category (empty when none).
+struct ChartAccount {
+    QString code, name, category;
+};
+// Every account of the data folder, in the file's order.
+std::vector<ChartAccount> ReadChartAccounts(Database& db);
 
 // The builder's roundings to cents: exact halves of value*100 go to the even cent, acting on the
 // binary value as it is; the held amount goes half away from zero, the half decided on the

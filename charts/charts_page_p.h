@@ -2,6 +2,8 @@
 // The "Charts" page's controls, the chart builder's working lists and the state of the chart
 // shown.
 
+#include "charts/chartbuild.h"
+
 #include <QString>
 
 class QCalendarWidget;
@@ -45,6 +47,8 @@ struct ChartsPrivate {
     bool ChartTableCreated = false;
     // A navigation key is being handled by the chart list: its row change draws the chart.
     bool chartListKey = false;
+    // What the last build read, for the option clicks that redraw the same accounts.
+    ChartReadCache readCache;
 };
 
 } // namespace quor

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -54,6 +55,20 @@ double RoundToCentsHalfAway(double x) {
     // Beyond this a double holds no cents, and the cents would not fit the counter below.
     if (!std::isfinite(x) || std::fabs(x) >= 1e15)
         return x;
+    // Below a billion a double is finer than 1e-7, so the shortest text of x lies at or above a
+    // half-cent boundary exactly when x does at or above the double nearest that boundary (a
+    // boundary that reads back as x is x's own shortest text). Deciding the cent that way needs
+    // no text; it takes the usual rounding of the arithmetic.
+    if (std::fabs(x) < 1e9 && std::fegetround() == FE_TONEAREST) {
+        const double a = std::fabs(x);
+        double cents = std::nearbyint(a * 100.0);
+        if (cents > 0 && a < (cents - 0.5) / 100.0)
+            cents -= 1;
+        else if (a >= (cents + 0.5) / 100.0)
+            cents += 1;
+        const double r = cents / 100.0;
+        return (x < 0 ? -r : r) + 0.0;
+    }
     // The shortest text that reads back as x, in fixed notation (a tiny x needs many zeros).
     char buffer[400];
     const std::to_chars_result written =

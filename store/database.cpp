@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QUrl>
 #include <QUuid>
+#include <atomic>
 #include <cmath>
 
 namespace quor {
@@ -122,6 +123,8 @@ void Database::attachTables() {
                         .arg(def->schema,
                              def->workingTable ? QStringLiteral("OFF") : QStringLiteral("FULL")));
     }
+    static std::atomic<quint64> openings{0};
+    opening_ = ++openings;
     attached_ = true;
 }
 

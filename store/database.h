@@ -49,6 +49,10 @@ public:
     QSqlQuery prepare(const QString& statement);
     void run(QSqlQuery& query, const QVariantList& params);
 
+    // Numbers each opening of the tables, unique in the process: what was read under one
+    // opening is never taken for another.
+    quint64 opening() const { return opening_; }
+
     // Counts every posted write, so components know when to reread their current row.
     quint64 writeCount() const { return writes_; }
     void noteWrite() { ++writes_; }
@@ -72,6 +76,7 @@ private:
     bool connected_ = false;
     bool attached_ = false;
     quint64 writes_ = 0;
+    quint64 opening_ = 0;
     int depth_ = 0;
     bool failed_ = false;
 };

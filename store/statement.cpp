@@ -106,6 +106,11 @@ QString Statement::text(int column) const {
     return QString::fromUtf8(p, sqlite3_column_bytes(st_, column));
 }
 
+QByteArrayView Statement::utf8(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+    return QByteArrayView(p, sqlite3_column_bytes(st_, column));
+}
+
 int Statement::date(int column) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
     if (!p || sqlite3_column_bytes(st_, column) < 10)
@@ -156,6 +161,18 @@ void Statement::check(int rc) const {
 
 int ColumnLimit(Database& db) {
     return sqlite3_limit(engineHandle(db), SQLITE_LIMIT_COLUMN, -1);
+}
+
+DataStamp StampData(Database& db, const QStringList& schemas) {
+    DataStamp stamp;
+    stamp.opening = db.opening();
+    stamp.changes = sqlite3_total_changes64(engineHandle(db));
+    for (const QString& schema : schemas) {
+        // Schema names come from the table definitions, never from outside.
+        Statement q(db, QStringLiteral("PRAGMA %1.data_version").arg(schema));
+        stamp.versions.push_back(q.exec() ? q.value(0).toLongLong() : -1);
+    }
+    return stamp;
 }
 
 } // namespace quor

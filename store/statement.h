@@ -4,8 +4,11 @@
 // column by column without a variant per value. A statement that changes data notes the write on
 // the connection each time it has run, so every component rereads its current row.
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,6 +43,9 @@ public:
     bool isNull(int column) const;
     double real(int column) const;
     QString text(int column) const;
+    // The column's text as the engine holds it (UTF-8), without a copy: valid until the next
+    // step or reset.
+    QByteArrayView utf8(int column) const;
     // A date column ("yyyy-mm-dd") as the number yyyymmdd; 0 when empty.
     int date(int column) const;
     // The column as the engine holds it: a whole number, a double, text, or null.
@@ -60,5 +66,18 @@ private:
 
 // The most columns a table of this connection may have.
 int ColumnLimit(Database& db);
+
+// The state of the data as the connection sees it, for keeping what was read from it: two equal
+// stamps mean that no row of the schemas' tables changed in between. A stamp moves with every
+// row the connection inserts, updates or deletes (in any table, rolled back or not), with every
+// commit another connection makes to one of the schemas' files, and with every new opening of
+// the tables.
+struct DataStamp {
+    quint64 opening = 0;
+    qint64 changes = -1;
+    std::vector<qint64> versions;
+    bool operator==(const DataStamp&) const = default;
+};
+DataStamp StampData(Database& db, const QStringList& schemas);
 
 } // namespace quor

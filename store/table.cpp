@@ -1,5 +1,7 @@
 #include "store/table.h"
 
+#include "store/statement.h"
+
 #include <QSqlRecord>
 
 namespace quor {
@@ -502,6 +504,20 @@ QVector<Table::Row> Table::rows() const {
                                               def_.fields[i].type);
         out << r;
     }
+    return out;
+}
+
+QStringList Table::texts(const QString& field) const {
+    requireActive();
+    const int i = requireField(field);
+    QVariantList params;
+    const QString sql =
+        QStringLiteral("SELECT [%1] FROM [%2]").arg(def_.fields[size_t(i)].name, def_.name) +
+        whereClause(QString(), params) + orderBy(false);
+    Statement q(db_, sql);
+    QStringList out;
+    for (bool row = q.exec(params); row; row = q.step())
+        out << Database::fromStorage(q.value(0), def_.fields[size_t(i)].type).toString();
     return out;
 }
 

@@ -79,6 +79,8 @@ public:
         QVector<QVariant> values;
     };
     QVector<Row> rows() const;
+    // One text field of every row of the view, in order: for lists that need no other field.
+    QStringList texts(const QString& field) const;
     int fieldIndex(const QString& field) const;
 
 signals:

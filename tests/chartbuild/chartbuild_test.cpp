@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -634,6 +635,129 @@ TEST_F(BuilderTest, SeriesFollowTheGroupingAndCategoriesSumTheirAccounts) {
     }
 }
 
+TEST_F(BuilderTest, TheRowsHandedBackAreThoseQuortempGivesBack) {
+    account("B2", "Bonds");
+    entry("B2", d(2007, 1, 10), 1.125, 100);
+    entry("B2", d(2007, 3, 10), 1.5, 80);
+    account("A1", "Stocks");
+    entry("A1", d(2007, 2, 10), 2.3333, 12.5);
+    account("C3", "Bonds");
+    entry("C3", d(2007, 1, 20), 3, 100);
+    struct Case {
+        const char* name;
+        const char* type;
+        bool gainLoss;
+        ChartSpan span;
+        ChartGrouping grouping;
+        ChartValueKind kind;
+        QStringList codes;
+        ChartOutcome outcome;
+        bool made;
+    } cases[] = {
+        {"stacked by category",
+         "S",
+         false,
+         ChartSpan::Monthly,
+         ChartGrouping::ByCategory,
+         ChartValueKind::Value,
+         {"C3", "A1", "B2"},
+         ChartOutcome::Built,
+         true},
+        {"bar by account, prices",
+         "B",
+         false,
+         ChartSpan::Monthly,
+         ChartGrouping::ByAccount,
+         ChartValueKind::Price,
+         {"A1", "B2", "C3"},
+         ChartOutcome::Built,
+         true},
+        {"gain/loss bar, quarterly",
+         "B",
+         true,
+         ChartSpan::Quarterly,
+         ChartGrouping::ByAccount,
+         ChartValueKind::Shares,
+         {"A1", "B2", "C3", "A1"},
+         ChartOutcome::Built,
+         true},
+        {"gain/loss bar over one year",
+         "B",
+         true,
+         ChartSpan::Yearly,
+         ChartGrouping::ByAccount,
+         ChartValueKind::Value,
+         {"A1", "B2"},
+         ChartOutcome::NoRecords,
+         true},
+        {"pie by account",
+         "P",
+         false,
+         ChartSpan::Monthly,
+         ChartGrouping::ByAccount,
+         ChartValueKind::Value,
+         {"A1", "B2", "C3"},
+         ChartOutcome::Built,
+         true},
+        {"pie by category",
+         "P",
+         true,
+         ChartSpan::Monthly,
+         ChartGrouping::ByCategory,
+         ChartValueKind::Value,
+         {"A1", "B2", "C3"},
+         ChartOutcome::Built,
+         true},
+        {"no such account",
+         "B",
+         false,
+         ChartSpan::Monthly,
+         ChartGrouping::ByAccount,
+         ChartValueKind::Value,
+         {"NOPE"},
+         ChartOutcome::NoRecords,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartRequest r = request(c.type, c.codes);
+        r.gainLoss = c.gainLoss;
+        r.span = c.span;
+        r.grouping = c.grouping;
+        r.valueKind = c.kind;
+        ChartTableRows given;
+        given.columns << QStringLiteral("left over");
+        created = false;
+        ASSERT_EQ(BuildChart(db, r, lists, created, locale, &given), c.outcome);
+        ASSERT_EQ(created, c.made);
+        const ChartTableRows read = ReadChartTable(db);
+        EXPECT_EQ(given.columns, read.columns);
+        ASSERT_EQ(given.rows.size(), read.rows.size());
+        for (size_t i = 0; i < read.rows.size(); ++i) {
+            ASSERT_EQ(given.rows[i].size(), read.rows[i].size()) << "row " << i;
+            for (int k = 0; k < read.rows[i].size(); ++k) {
+                const QVariant& g = given.rows[i][k];
+                const QVariant& v = read.rows[i][k];
+                EXPECT_TRUE(g.typeId() == v.typeId() && g == v && g.isNull() == v.isNull())
+                    << "row " << i << ", " << read.columns.value(k).toStdString() << ": "
+                    << g.toString().toStdString() << " for " << v.toString().toStdString();
+            }
+        }
+        DropChartTable(db);
+    }
+    // A request stopped before quortemp is made hands back nothing.
+    ChartTableRows given;
+    given.columns << QStringLiteral("left over");
+    created = false;
+    ChartRequest before = request("B", {"A1"});
+    before.start = d(2006, 1, 1);
+    before.end = d(2006, 12, 31);
+    EXPECT_EQ(BuildChart(db, before, lists, created, locale, &given), ChartOutcome::NoRecords);
+    EXPECT_FALSE(created);
+    EXPECT_TRUE(given.columns.isEmpty());
+    EXPECT_TRUE(given.rows.empty());
+}
+
 TEST_F(BuilderTest, PieSlicesHoldTheLastValueInRange) {
     account("B2", "Bonds");
     entry("B2", d(2007, 1, 10), 1, 100);
@@ -782,6 +906,147 @@ TEST_F(BuilderTest, AStoreErrorWhileMakingTheTableLeavesNoTableBehind) {
     r.grouping = ChartGrouping::ByCategory;
     EXPECT_EQ(build(r), ChartOutcome::Built);
     EXPECT_EQ(lists.fieldLabel, QStringList{"Cat"});
+}
+
+sqlite3* engine(Database& db) {
+    return *static_cast<sqlite3* const*>(db.sql().driver()->handle().data());
+}
+
+// What a build hands back and leaves in its lists, to compare two builds.
+struct Built {
+    ChartOutcome outcome;
+    ChartTableRows table;
+    ChartLists lists;
+};
+
+bool sameBuild(const Built& a, const Built& b, std::string& why) {
+    if (a.outcome != b.outcome)
+        return why = "outcome", false;
+    if (a.table.columns != b.table.columns)
+        return why = "columns", false;
+    if (a.table.rows != b.table.rows)
+        return why = "rows", false;
+    if (a.lists.codeUsed != b.lists.codeUsed || a.lists.cat != b.lists.cat ||
+        a.lists.codeAmt != b.lists.codeAmt || a.lists.fieldLabel != b.lists.fieldLabel ||
+        a.lists.markLabel != b.lists.markLabel)
+        return why = "lists", false;
+    return true;
+}
+
+TEST_F(BuilderTest, ABuildFromKeptReadsMatchesAFreshReadAfterEveryKindOfChange) {
+    // Each case builds with the cache, changes the data or the request, and builds again with the
+    // cache: that build must equal one that reads afresh, and the unchanged build must too.
+    const QString folder = data();
+    struct Case {
+        const char* name;
+        std::function<void(Database&, ChartRequest&)> change;
+    } cases[] = {
+        {"nothing changes", [](Database&, ChartRequest&) {}},
+        {"an option the read does not depend on",
+         [](Database&, ChartRequest& r) { r.span = ChartSpan::Quarterly; }},
+        {"an entry added",
+         [](Database& db, ChartRequest&) {
+             db.exec(QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) "
+                                    "VALUES ('A1', '2007-04-10', 0, 7, 50)"));
+         }},
+        {"a price changed",
+         [](Database& db, ChartRequest&) {
+             db.exec(QStringLiteral("UPDATE Detail SET ADPrice = 4 WHERE ADCode = 'B2'"));
+         }},
+        {"an entry deleted",
+         [](Database& db, ChartRequest&) {
+             db.exec(QStringLiteral("DELETE FROM Detail WHERE ADCode = 'C3'"));
+         }},
+        {"a category renamed",
+         [](Database& db, ChartRequest&) {
+             db.exec(QStringLiteral("UPDATE Accts SET ACategory = 'Cash' WHERE ACode = 'A1'"));
+         }},
+        {"an account closed before the start",
+         [](Database& db, ChartRequest&) {
+             db.exec(QStringLiteral("UPDATE Accts SET ACloseDate = '2006-06-30' WHERE ACode = "
+                                    "'B2'"));
+         }},
+        {"another connection commits an entry",
+         [folder](Database&, ChartRequest&) {
+             Database other;
+             ASSERT_TRUE(other.connect(folder));
+             other.attachTables();
+             other.exec(QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, "
+                                       "ADShares) VALUES ('B2', '2007-02-10', 0, 9, 10)"));
+         }},
+        {"the tables opened again after a change elsewhere",
+         [folder](Database& db, ChartRequest&) {
+             // The new connection makes as many row changes of its own as the old one had: the
+             // change count alone does not tell the two apart.
+             const qint64 made = sqlite3_total_changes64(engine(db));
+             db.disconnect();
+             {
+                 Database other;
+                 ASSERT_TRUE(other.connect(folder));
+                 other.attachTables();
+                 other.exec(QStringLiteral("UPDATE Detail SET ADShares = 1 WHERE ADCode = 'A1'"));
+             }
+             ASSERT_TRUE(db.connect(folder));
+             db.attachTables();
+             db.exec(QStringLiteral("CREATE TEMP TABLE pad (n)"));
+             while (sqlite3_total_changes64(engine(db)) < made)
+                 db.exec(QStringLiteral("INSERT INTO pad VALUES (1)"));
+         }},
+        {"another account requested",
+         [](Database&, ChartRequest& r) { r.codes << QStringLiteral("C3"); }},
+        {"one account fewer", [](Database&, ChartRequest& r) { r.codes.removeAll("B2"); }},
+        {"a later start", [](Database&, ChartRequest& r) { r.start = d(2007, 3, 1); }},
+        {"an earlier start", [](Database&, ChartRequest& r) { r.start = d(2006, 10, 1); }},
+        {"an earlier end", [](Database&, ChartRequest& r) { r.end = d(2007, 2, 28); }},
+        {"another today", [](Database&, ChartRequest& r) { r.today = d(2007, 2, 15); }},
+        {"every account in one group",
+         [](Database&, ChartRequest& r) { r.chartKind = QStringLiteral("OvrAll"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(QStringLiteral("DELETE FROM Detail"));
+        db.exec(QStringLiteral("DELETE FROM Accts"));
+        account("A1", "Stocks");
+        entry("A1", d(2006, 9, 15), 1.5, 10);
+        entry("A1", d(2007, 1, 10), 2, 10);
+        account("B2", "Bonds");
+        entry("B2", d(2007, 1, 20), 3, 100);
+        entry("B2", d(2007, 3, 10), 3.5, 90);
+        account("C3", "Bonds");
+        entry("C3", d(2007, 2, 5), 5, 20);
+        ChartRequest r = request("S", {"A1", "B2"});
+        r.grouping = ChartGrouping::ByCategory;
+        ChartReadCache cache;
+        auto buildWith = [&](ChartReadCache* with) {
+            Built b;
+            ChartLists l;
+            created = false;
+            b.outcome = BuildChart(db, r, l, created, locale, &b.table, with);
+            b.lists = l;
+            return b;
+        };
+        ASSERT_EQ(buildWith(&cache).outcome, ChartOutcome::Built);
+        EXPECT_TRUE(cache.holds());
+        c.change(db, r);
+        const Built kept = buildWith(&cache);
+        const Built fresh = buildWith(nullptr);
+        std::string why;
+        EXPECT_TRUE(sameBuild(kept, fresh, why)) << "differs in " << why;
+        // And again: what the second build kept serves a third.
+        const Built again = buildWith(&cache);
+        EXPECT_TRUE(sameBuild(again, fresh, why)) << "third build differs in " << why;
+    }
+    // A change is seen at all: the fixture's "price changed" case reads differently.
+    {
+        ChartRequest r = request("S", {"A1", "B2"});
+        ChartReadCache cache;
+        ChartTableRows before, after;
+        ChartLists l;
+        ASSERT_EQ(BuildChart(db, r, l, created, locale, &before, &cache), ChartOutcome::Built);
+        db.exec(QStringLiteral("UPDATE Detail SET ADPrice = ADPrice * 2"));
+        ASSERT_EQ(BuildChart(db, r, l, created, locale, &after, &cache), ChartOutcome::Built);
+        EXPECT_NE(before.rows, after.rows);
+    }
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <charconv>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <iomanip>
+#include <random>
+#include <string_view>
+#include <vector>
 
 using namespace quor;
 
@@ -63,6 +67,64 @@ TEST(RoundToCentsHalfAway, DecidesTheHalfOnTheShortestDecimalText) {
         EXPECT_EQ(RoundToCentsHalfAway(c.in), c.out) << std::setprecision(17) << c.in;
     EXPECT_FALSE(std::signbit(RoundToCentsHalfAway(-0.004))) << "never -0";
     EXPECT_TRUE(std::isnan(RoundToCentsHalfAway(std::nan(""))));
+}
+
+// The rule as written: the shortest decimal text of x, cut after two decimals, one cent more
+// when the third decimal is 5 or above.
+double HalfAwayByText(double x) {
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
+    std::string_view text(buffer, size_t(written.ptr - buffer));
+    const bool negative = text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    const size_t point = text.find('.');
+    const std::string_view decimals =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    long long cents = 0;
+    for (char digit : text.substr(0, point))
+        cents = cents * 10 + (digit - '0');
+    for (size_t i = 0; i < 2; ++i)
+        cents = cents * 10 + (i < decimals.size() ? decimals[i] - '0' : 0);
+    if (decimals.size() > 2 && decimals[2] >= '5')
+        ++cents;
+    const double r = double(cents) / 100.0;
+    return (negative ? -r : r) + 0.0;
+}
+
+TEST(RoundToCentsHalfAway, AgreesWithTheTextRuleOnHalvesTheirNeighboursAndOrdinaryAmounts) {
+    std::vector<double> values;
+    // Every third decimal over whole parts of every size up to the largest, as typed, and the
+    // doubles on either side of each.
+    for (double whole : {0.0, 1.0, 2.0, 9.0, 10.0, 99.0, 273.0, 70.0, 1234.0, 65535.0, 1e6 - 1,
+                         123456789.0, 999999998.0, 999999999.0, 1e9, 1e9 + 1, 5e12})
+        for (int thousandths = 0; thousandths < 1000; ++thousandths) {
+            const double v = whole + thousandths / 1000.0;
+            values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 2e15)});
+        }
+    // Amounts with up to six decimals, as prices, shares and their products come.
+    std::mt19937_64 random(20261231);
+    for (int i = 0; i < 200000; ++i) {
+        const int places = int(random() % 7);
+        const double scale = std::pow(10.0, places);
+        const double magnitude = std::pow(10.0, double(random() % 10));
+        values.push_back(std::round(double(random() % 1000000007) / 1e9 * magnitude * scale) /
+                         scale);
+        values.push_back(double(random() % 100000) / 100.0 * double(random() % 100000) / 1000.0);
+    }
+    values.insert(values.end(), {1e-300, 5e-324, 0.005, 0.0049999999999999999, 0.015, 0.025});
+    int wrong = 0;
+    for (double v : values)
+        for (double x : {v, -v}) {
+            const double expected = HalfAwayByText(x);
+            const double got = RoundToCentsHalfAway(x);
+            if (got != expected || std::signbit(got) != std::signbit(expected)) {
+                if (++wrong <= 10)
+                    ADD_FAILURE() << std::setprecision(17) << x << " gives " << got
+                                  << ", the text rule " << expected;
+            }
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(DaysInMonth, FollowsTheGregorianLeapRule) {

@@ -270,6 +270,42 @@ TEST_F(ChartsTest, OptionButtonsDoNothingBeforeTheFirstRequest) {
     EXPECT_EQ(currentPage(), "Accounts");
 }
 
+TEST_F(ChartsTest, AChartAskedForAgainAfterAnEntryIsSavedShowsTheSavedPrice) {
+    startWithAccounts();
+    request("All Accounts", {"B1", "S1", "S2"}, "All");
+    auto bondsInMarch = [&] {
+        const ChartData& data = chartsPage(*form).ChartCurrent->chartData();
+        return data.series.empty() || data.series[0].yValues.size() < 3
+                   ? -1.0
+                   : data.series[0].yValues.at(2);
+    };
+    ASSERT_EQ(bondsInMarch(), 1200);
+    // Two clicks on the same accounts and range: the second build may take what the first read.
+    click(chartsPage(*form).BGChartSpanQuarter);
+    click(chartsPage(*form).BGChartSpanMonth);
+    ASSERT_EQ(bondsInMarch(), 1200);
+
+    // B1's March entry gets a new price through the Entries page, as a user saves it.
+    ASSERT_EQ(form->state().CurrentAccountCode, "B1");
+    form->ShowPage("Entries");
+    ASSERT_EQ(entries(*form).CalADDate->selectedDate(), QDate(2008, 3, 10));
+    QLineEdit* price = entries(*form).EFADPrice;
+    price->setFocus();
+    price->selectAll();
+    QTest::keyClick(price, Qt::Key_Delete);
+    QTest::keyClicks(price, "13");
+    click(entries(*form).BtnDetailPost);
+    ASSERT_TRUE(seams.dialogs->errors().isEmpty())
+        << seams.dialogs->errors().join("|").toStdString();
+
+    // The save hid the chart; the same chart asked for again shows the new price.
+    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+    request("All Accounts", {"B1", "S1", "S2"}, "All");
+    EXPECT_EQ(bondsInMarch(), 1300);
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty())
+        << seams.dialogs->errors().join("|").toStdString();
+}
+
 TEST_F(ChartsTest, ThreeDTogglesTheShownChartWithoutARebuild) {
     startWithAccounts();
     request("All Accounts", {"B1", "S1", "S2"}, "All");

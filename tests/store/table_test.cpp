@@ -227,6 +227,26 @@ TEST_F(StoreTest, FilterAndKeyOrderOfEntries) {
     EXPECT_EQ(detail2.asString("ADCode"), "B") << "a failed seek leaves the cursor";
 }
 
+TEST_F(StoreTest, AFieldsTextsFollowTheViewsOrderFilterAndPostedChanges) {
+    for (const char* code : {"B", "a", "A", "C"})
+        addAccount(code);
+    EXPECT_EQ(accts2->texts("ACode"), walk(*accts2, "ACode")) << "key order";
+    EXPECT_EQ(acctsTab->texts("acode"), walk(*acctsTab, "ACode")) << "file order";
+    EXPECT_EQ(accts2->texts("AName"), QStringList({"A name", "B name", "C name", "a name"}));
+    accts->findKey({"C"});
+    accts->remove();
+    addAccount("D");
+    EXPECT_EQ(accts2->texts("ACode"), QStringList({"A", "B", "D", "a"})) << "others' posts";
+    addEntry("A", QDate(2008, 3, 31), 3, 1);
+    addEntry("B", QDate(2008, 1, 31), 9, 1);
+    addEntry("A", QDate(2007, 12, 31), 0.5, 1);
+    detail->setFilter("ADCode", "A");
+    EXPECT_EQ(detail->texts("ADCode"), QStringList({"A", "A"}));
+    Table closed(db, tables::Accts(), true, "Closed");
+    EXPECT_THROW(closed.texts("ACode"), StoreError);
+    EXPECT_THROW(accts2->texts("NoSuchField"), StoreError);
+}
+
 TEST_F(StoreTest, ATransactionLeftEarlyChangesNothing) {
     addAccount("A");
     addEntry("A", QDate(2008, 1, 31), 1, 1);
