@@ -671,6 +671,66 @@ bool fillNarrowFronts(QPainter* p, const ChartLayout& L, const Snap& snap, doubl
     return true;
 }
 
+// Flat boxes stand on whole device pixels, and so do their outlines: each box is a solid
+// rectangle, and a box wide enough for an outline takes a border of whole pixels inside it, as
+// paintBox draws them. Written straight into `image`, inside `clip` (logical, as the painter's
+// clip would hold it). Returns false, drawing nothing, when the boxes are not snapped.
+bool fillFlatBoxes(QImage* image, const QTransform& t, const ChartLayout& L, const Snap& snap,
+                   double z, const QRectF& clip) {
+    if (!snap.on)
+        return false;
+    const double u = L.unit;
+    const int border = int(std::max(1.0, std::round(0.75 * u * snap.dpr)));
+    const QRectF c = t.mapRect(clip);
+    const int cx0 = std::max(0, int(std::lround(c.left()))),
+              cx1 = std::min(image->width(), int(std::lround(c.right())));
+    const int cy0 = std::max(0, int(std::lround(c.top()))),
+              cy1 = std::min(image->height(), int(std::lround(c.bottom())));
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    // Fills device rows y0..y1, columns x0..x1 (inside the clip) with `premul`.
+    auto fill = [&](int x0, int x1, int y0, int y1, quint32 premul) {
+        x0 = std::max(x0, cx0);
+        x1 = std::min(x1, cx1);
+        y0 = std::max(y0, cy0);
+        y1 = std::min(y1, cy1);
+        if (x0 >= x1 || y0 >= y1)
+            return;
+        const quint32 keep = qAlpha(~premul);
+        for (int y = y0; y < y1; ++y) {
+            auto* d = reinterpret_cast<quint32*>(bits + y * stride) + x0;
+            if (keep == 0) {
+                std::fill(d, d + (x1 - x0), premul);
+            } else {
+                for (int x = x0; x < x1; ++x, ++d)
+                    *d = premul + byteMul(*d, keep);
+            }
+        }
+    };
+    for (const ChartBox& b : L.boxes) {
+        if (b.z0 != z)
+            continue;
+        const QRectF logical = snap.rect(b.front);
+        if (logical.height() <= 0 || logical.width() <= 0)
+            continue;
+        const QRectF r = t.mapRect(logical);
+        const int x0 = int(std::lround(r.left())), x1 = int(std::lround(r.right()));
+        const int y0 = int(std::lround(r.top())), y1 = int(std::lround(r.bottom()));
+        if (!(logical.width() >= 4 * u && logical.height() >= 2 * u)) {
+            fill(x0, x1, y0, y1, qPremultiply(b.color.rgba()));
+            continue;
+        }
+        const int w = std::min(border, std::min(x1 - x0, y1 - y0));
+        fill(x0 + w, x1 - w, y0 + w, y1 - w, qPremultiply(b.color.rgba()));
+        const quint32 edge = qPremultiply(b.color.darker(145).rgba());
+        fill(x0, x1, y0, y0 + w, edge);
+        fill(x0, x1, y1 - w, y1, edge);
+        fill(x0, x0 + w, y0 + w, y1 - w, edge);
+        fill(x1 - w, x1, y0 + w, y1 - w, edge);
+    }
+    return true;
+}
+
 void paintMarker(QPainter* p, QPointF c, double r, const QColor& color, double u) {
     p->setPen(pen(Qt::white, std::min(0.9 * u, r * 0.5)));
     p->setBrush(color);
@@ -885,14 +945,20 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
             start = end;
         }
     }
+    // Taken before the flat view's own clip, which the direct fills apply themselves.
+    QImage* const image = plainImageTarget(p);
+    const QTransform toDevice = p->deviceTransform();
+    const QRectF flatClip = L.plotRect.adjusted(-8 * u, -8 * u, 8 * u, 8 * u);
     p->save();
     if (!L.view3D)
-        p->setClipRect(L.plotRect.adjusted(-8 * u, -8 * u, 8 * u, 8 * u));
+        p->setClipRect(flatClip);
     Shades shades;
     std::vector<BoxFace> faces;
     for (double z : depths) {
-        const bool batched = L.view3D && (fillNarrowFronts(p, L, snap, z) ||
-                                          blendPlainBoxes(p, L, snap, z, nextColumn, shades));
+        const bool batched = L.view3D
+                                 ? (fillNarrowFronts(p, L, snap, z) ||
+                                    blendPlainBoxes(p, L, snap, z, nextColumn, shades))
+                                 : image && fillFlatBoxes(image, toDevice, L, snap, z, flatClip);
         for (size_t i = 0; !batched && i < L.boxes.size(); ++i)
             if (L.boxes[i].z0 == z)
                 paintBox(p, L, snap, L.boxes[i], topCovered(L, i), nextColumn[i], shades, faces);

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPicture>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -563,6 +564,96 @@ TEST(ChartPicture, NarrowThreeDBoxesOnAnImageMatchTheGenericPaintingAndWholeBoxe
             }
         EXPECT_GT(compared, covered / 5); // a good part of the faces
         EXPECT_LE(worst, 4) << "at " << at.x() << "," << at.y();
+    }
+}
+
+TEST(ChartPicture, FlatBoxesOnAnImageAreThePixelsTheGeneralPathPaints) {
+    // Flat boxes are written straight into an image: solid on whole pixels, and those wide
+    // enough take a border of whole pixels in the darker shade. The picture must be the one the
+    // general painting path draws (a clip covering the image takes that path), pixel for pixel,
+    // but for the outlines' corners, where the general path's stroke leaves a faint seam that
+    // the direct fill closes.
+    struct Case {
+        DenseCase dense;
+        bool outlined; // some boxes are wide enough for an outline
+    } cases[] = {
+        {{"narrow bars", SeriesKind::Bar, 12, 200, 1}, false},
+        {{"stacked", SeriesKind::StackedBar, 12, 120, 1}, true},
+        {{"stacked_hidpi", SeriesKind::StackedBar, 12, 120, 2}, true},
+        {{"few wide bars", SeriesKind::Bar, 3, 12, 1}, true},
+        {{"few wide bars_hidpi", SeriesKind::Bar, 3, 12, 1.5}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dense.name);
+        ChartData d = denseChart(c.dense);
+        d.view3D = false;
+        const ChartLayout L = layout(d);
+        ASSERT_FALSE(L.boxes.empty());
+        const double scale = c.dense.scale;
+        auto device = [scale](double v) { return int(std::lround(v * scale)); };
+        // The device pixels of the outlines' corners, and whether any box is outlined.
+        QSet<QPair<int, int>> corners;
+        std::vector<const ChartBox*> solid;
+        bool wide = false;
+        for (const ChartBox& b : L.boxes) {
+            const int x0 = device(b.front.left()), x1 = device(b.front.right());
+            const int y0 = device(b.front.top()), y1 = device(b.front.bottom());
+            const bool outlined =
+                (x1 - x0) / scale >= 4 * L.unit && (y1 - y0) / scale >= 2 * L.unit;
+            wide = wide || outlined;
+            if (outlined) {
+                const int w = int(std::max(1.0, std::round(0.75 * L.unit * scale)));
+                for (int k = 0; k < w; ++k)
+                    for (int j = 0; j < w; ++j) {
+                        corners.insert({x0 + k, y0 + j});
+                        corners.insert({x1 - 1 - k, y0 + j});
+                        corners.insert({x0 + k, y1 - 1 - j});
+                        corners.insert({x1 - 1 - k, y1 - 1 - j});
+                    }
+            } else if (x1 > x0 && y1 > y0)
+                solid.push_back(&b);
+        }
+        ASSERT_EQ(wide, c.outlined);
+        const QImage direct = paintDense(d, scale, false);
+        const QImage generic = paintDense(d, scale, true);
+        qint64 differing = 0, cornersClosed = 0;
+        QPoint at(-1, -1);
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                // A fractional scale leaves the general path's edges a hair off whole pixels.
+                if (worstChannel(direct.pixel(x, y), generic.pixel(x, y)) <= 3)
+                    continue;
+                if (corners.contains({x, y})) {
+                    // The seam closed: more of the outline's ink, never less.
+                    EXPECT_GE(ink(direct.pixel(x, y)), ink(generic.pixel(x, y)))
+                        << "corner at " << x << "," << y;
+                    ++cornersClosed;
+                    continue;
+                }
+                if (!differing)
+                    at = QPoint(x, y);
+                ++differing;
+            }
+        EXPECT_EQ(differing, 0) << "first at " << at.x() << "," << at.y();
+        EXPECT_LE(cornersClosed, corners.size());
+        // A pixel of a solid box shows the last box painted over it.
+        for (const ChartBox* b : solid) {
+            const int x = device(b->front.left());
+            const int y = (device(b->front.top()) + device(b->front.bottom())) / 2;
+            // The axes and the zero line are drawn over the boxes.
+            if (std::abs(y - device(L.yToPixel(0))) < 3 ||
+                std::abs(y - device(L.plotRect.bottom())) < 3 ||
+                std::abs(x - device(L.plotRect.left())) < 3)
+                continue;
+            const ChartBox* last = nullptr;
+            for (const ChartBox& o : L.boxes)
+                if (device(o.front.left()) <= x && x < device(o.front.right()) &&
+                    device(o.front.top()) <= y && y < device(o.front.bottom()))
+                    last = &o;
+            ASSERT_TRUE(last);
+            ASSERT_LE(worstChannel(direct.pixel(x, y), last->color.rgb()), 1)
+                << "solid box at " << x << "," << y;
+        }
     }
 }
 
