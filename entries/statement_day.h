@@ -38,6 +38,10 @@ struct StatementRow {
 // account or a closed one are left out.
 std::vector<StatementRow> LoadStatementRows(Database& db, const QStringList& codes);
 
+// Rows read again (after a price import) keep what the user typed: each row whose account has a
+// changed row in `typed` takes its new price, shares, fee and Replace choice and stays changed.
+void KeepTypedValues(std::vector<StatementRow>& fresh, const std::vector<StatementRow>& typed);
+
 // The accounts among `codes` that already have an entry on `date`.
 QSet<QString> AccountsWithEntryOn(Database& db, const QDate& date, const QStringList& codes);
 
