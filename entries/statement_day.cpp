@@ -91,17 +91,29 @@ void KeepTypedValues(std::vector<StatementRow>& fresh, const std::vector<Stateme
     }
 }
 
-QSet<QString> AccountsWithEntryOn(Database& db, const QDate& date, const QStringList& codes) {
+QSet<QString> AccountsWithEntryOn(Database& db, const QDate& date,
+                                  const std::vector<StatementRow>& rows) {
     QSet<QString> out;
     if (!date.isValid())
+        return out;
+    // The latest entry tells for most rows: an account has none after it, and the latest entry's
+    // own date is taken. Only an account whose latest entry is later than `date` is looked up.
+    std::vector<const QString*> later;
+    for (const StatementRow& r : rows) {
+        if (r.latestDate == date)
+            out.insert(r.code);
+        else if (r.latestDate.isValid() && r.latestDate > date)
+            later.push_back(&r.code);
+    }
+    if (later.empty())
         return out;
     Statement q(db, QStringLiteral("SELECT 1 FROM Detail WHERE ADCode = ? AND ADDate = ?"));
     q.bindText(2, date.toString(Qt::ISODate));
     Transaction reading(db);
-    for (const QString& code : codes) {
-        q.bindText(1, code);
+    for (const QString* code : later) {
+        q.bindText(1, *code);
         if (q.rerun())
-            out.insert(code);
+            out.insert(*code);
     }
     q.reset();
     reading.commit();

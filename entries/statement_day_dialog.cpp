@@ -269,7 +269,7 @@ int StatementDayDialog::gridWidth() const {
 }
 
 void StatementDayDialog::showReplaceChoices() {
-    model_->setTaken(AccountsWithEntryOn(db_, date(), codes_));
+    model_->setTaken(AccountsWithEntryOn(db_, date(), model_->rows()));
 }
 
 void StatementDayDialog::BtnSaveClick() {

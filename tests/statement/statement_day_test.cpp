@@ -339,10 +339,34 @@ TEST(StatementDayTyped, RowsReadAgainKeepOnlyWhatTheUserChanged) {
 }
 
 TEST_F(StatementDayTest, EntriesOnTheDateAreFoundPerAccount) {
-    EXPECT_EQ(AccountsWithEntryOn(db, kDay, {"A", "B", "D", "E"}), QSet<QString>{"D"});
-    EXPECT_EQ(AccountsWithEntryOn(db, QDate(2026, 10, 31), {"A", "B", "D", "E"}),
-              (QSet<QString>{"A", "D", "E"}));
-    EXPECT_TRUE(AccountsWithEntryOn(db, QDate(), {"A"}).isEmpty());
+    // Latest entries: A 10/31, D on the statement day, E 12/15 (with an older one on 10/31); B
+    // has none.
+    const std::vector<StatementRow> rows = LoadStatementRows(db, {"A", "B", "D", "E"});
+    const struct {
+        QDate date;
+        QSet<QString> taken;
+    } cases[] = {
+        {kDay, {"D"}},
+        {{2026, 10, 31}, {"A", "D", "E"}}, // D and E: entries before their latest
+        {{2026, 12, 15}, {"E"}},
+        {{2026, 12, 14}, {}},
+        {{2025, 12, 31}, {"A"}},
+        {{2026, 12, 31}, {}},
+        {{1999, 1, 1}, {}},
+        {QDate(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(AccountsWithEntryOn(db, c.date, rows), c.taken);
+        // Every account looked up, as the store answers.
+        QSet<QString> stored;
+        if (c.date.isValid())
+            for (const QString& code : QStringList{"A", "B", "D", "E"})
+                if (!entries(code).filter(c.date.toString(Qt::ISODate)).isEmpty())
+                    stored.insert(code);
+        EXPECT_EQ(stored, c.taken);
+    }
+    EXPECT_TRUE(AccountsWithEntryOn(db, kDay, {}).isEmpty());
 }
 
 TEST_F(StatementDayTest, RecomputedValuesAreZeroForClosedAccountsAndWithoutEntries) {
