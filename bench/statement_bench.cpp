@@ -14,7 +14,7 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QSqlDriver>
-#include <QTableWidget>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sqlite3.h>
@@ -166,7 +166,7 @@ void BM_OpenStatementDialog(benchmark::State& state) {
     int rows = 0;
     for (auto _ : state) {
         StatementDayDialog dialog(f.db, f.codes, QDate(2026, 12, 16), dialogs);
-        rows = dialog.GridRows->rowCount();
+        rows = dialog.GridRows->model()->rowCount();
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = rows;
@@ -183,11 +183,14 @@ void BM_SaveClick(benchmark::State& state) {
         auto dialog =
             std::make_unique<StatementDayDialog>(f.db, f.codes, QDate(2026, 12, 16), dialogs);
         dialog->EFDate->setDate(nextDay());
-        rows = dialog->GridRows->rowCount();
+        QAbstractItemModel* model = dialog->GridRows->model();
+        rows = model->rowCount();
         for (int i = 0; i < rows; ++i) {
-            QTableWidgetItem* price = dialog->GridRows->item(i, StatementDayDialog::NewPrice);
-            price->setText(
-                QString::number(price->text().remove(QLatin1Char(',')).toDouble() + 0.5, 'f', 5));
+            const QModelIndex price = model->index(i, StatementDayModel::NewPrice);
+            model->setData(
+                price,
+                QString::number(price.data().toString().remove(QLatin1Char(',')).toDouble() + 0.5,
+                                'f', 5));
         }
         state.ResumeTiming();
         dialog->BtnSave->click();

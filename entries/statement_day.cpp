@@ -44,46 +44,78 @@ std::vector<StatementRow> LoadStatementRows(Database& db, const QStringList& cod
     QSet<QString> seen;
     seen.reserve(codes.size());
     for (const QString& code : codes) {
-        if (seen.contains(code))
-            continue;
+        const qsizetype before = seen.size();
         seen.insert(code);
-        const bool found = account.exec({code});
-        if (!found || closedAt(account, 2)) {
-            account.reset();
+        if (seen.size() == before)
+            continue; // listed before
+        account.bindText(1, code);
+        if (!account.rerun() || closedAt(account, 2))
             continue;
-        }
         StatementRow row;
         row.code = code;
         row.name = account.text(0);
         row.category = account.text(1);
-        account.reset();
-        if (latest.exec({code})) {
-            row.latestDate = QDate::fromString(latest.text(0), Qt::ISODate);
+        latest.bindText(1, code);
+        if (latest.rerun()) {
+            row.latestDate = latest.day(0);
             row.latestPrice = latest.real(1);
             row.latestShares = latest.real(2);
             // Add carries price and shares of the latest entry over; its fee starts at 0.
             row.price = row.latestPrice;
             row.shares = row.latestShares;
         }
-        latest.reset();
         rows.push_back(std::move(row));
     }
+    account.reset();
+    latest.reset();
     reading.commit(); // nothing was written; a caller's transaction goes on
     return rows;
 }
 
-QSet<QString> AccountsWithEntryOn(Database& db, const QDate& date, const QStringList& codes) {
+void KeepTypedValues(std::vector<StatementRow>& fresh, const std::vector<StatementRow>& typed) {
+    QHash<QString, const StatementRow*> changed;
+    for (const StatementRow& t : typed)
+        if (t.changed)
+            changed.insert(t.code, &t);
+    if (changed.isEmpty())
+        return;
+    for (StatementRow& f : fresh) {
+        const StatementRow* t = changed.value(f.code);
+        if (!t)
+            continue;
+        f.price = t->price;
+        f.shares = t->shares;
+        f.fee = t->fee;
+        f.changed = true;
+        f.replace = t->replace;
+    }
+}
+
+QSet<QString> AccountsWithEntryOn(Database& db, const QDate& date,
+                                  const std::vector<StatementRow>& rows) {
     QSet<QString> out;
     if (!date.isValid())
         return out;
-    Statement q(db, QStringLiteral("SELECT 1 FROM Detail WHERE ADCode = ? AND ADDate = ?"));
-    const QString day = date.toString(Qt::ISODate);
-    Transaction reading(db);
-    for (const QString& code : codes) {
-        if (q.exec({code, day}))
-            out.insert(code);
-        q.reset();
+    // The latest entry tells for most rows: an account has none after it, and the latest entry's
+    // own date is taken. Only an account whose latest entry is later than `date` is looked up.
+    std::vector<const QString*> later;
+    for (const StatementRow& r : rows) {
+        if (r.latestDate == date)
+            out.insert(r.code);
+        else if (r.latestDate.isValid() && r.latestDate > date)
+            later.push_back(&r.code);
     }
+    if (later.empty())
+        return out;
+    Statement q(db, QStringLiteral("SELECT 1 FROM Detail WHERE ADCode = ? AND ADDate = ?"));
+    q.bindText(2, date.toString(Qt::ISODate));
+    Transaction reading(db);
+    for (const QString* code : later) {
+        q.bindText(1, *code);
+        if (q.rerun())
+            out.insert(*code);
+    }
+    q.reset();
     reading.commit();
     return out;
 }

@@ -38,8 +38,16 @@ struct StatementRow {
 // account or a closed one are left out.
 std::vector<StatementRow> LoadStatementRows(Database& db, const QStringList& codes);
 
-// The accounts among `codes` that already have an entry on `date`.
-QSet<QString> AccountsWithEntryOn(Database& db, const QDate& date, const QStringList& codes);
+// Rows read again (after a price import) keep what the user typed: each row whose account has a
+// changed row in `typed` takes its new price, shares, fee and Replace choice and stays changed.
+void KeepTypedValues(std::vector<StatementRow>& fresh, const std::vector<StatementRow>& typed);
+
+// The accounts of `rows` that already have an entry on `date`. The rows' latest entries must be
+// as the store holds them (rows as LoadStatementRows read them, with nothing written since): an
+// account has no entry after its latest one, so only the accounts whose latest entry is later
+// than `date` are looked up.
+QSet<QString> AccountsWithEntryOn(Database& db, const QDate& date,
+                                  const std::vector<StatementRow>& rows);
 
 struct StatementRefusal {
     int row = 0; // index into the rows handed to the save

@@ -20,75 +20,58 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
-#include <cmath>
+#include <QtMath>
 
 namespace quor {
 
 namespace {
 
-const QColor kChangedFill(255, 248, 196);
-const QColor kRefusedText(176, 0, 0);
-const QColor kTakenText(0, 0, 160);
-const QColor kSavedText(0, 100, 0);
+using Col = StatementDayModel::Column;
 
-// The editor of a number cell: the entry editor's picture; the value goes into the cell's
-// UserRole, its picture text into the cell.
+// The editor of a number cell: the entry editor's picture, through the field binder's validator;
+// the model reads the typed text.
 class NumberDelegate : public QStyledItemDelegate {
 public:
-    NumberDelegate(EntryNumberLimit limit, QString name, std::function<void(QString)> refused,
-                   QObject* parent)
-        : QStyledItemDelegate(parent), limit_(limit), name_(std::move(name)),
-          refused_(std::move(refused)) {}
+    NumberDelegate(QString name, std::function<void(QString)> note, QObject* parent)
+        : QStyledItemDelegate(parent), name_(std::move(name)), note_(std::move(note)) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                          const QModelIndex&) const override {
-        refused_(QString()); // a note of an earlier cell is old news
+                          const QModelIndex& index) const override {
+        note_(QString()); // a note of an earlier cell is old news
+        const EntryNumberLimit limit = *StatementDayModel::limitOf(index.column());
         auto* edit = new QLineEdit(parent);
-        edit->setValidator(NewPictureValidator(limit_.digits, limit_.decimals, edit));
+        edit->setValidator(NewPictureValidator(limit.digits, limit.decimals, edit));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit->setAccessibleName(name_);
-        connect(edit, &QLineEdit::inputRejected, this, [this] {
-            refused_(QStringLiteral("%1 takes only digits, at most %2 before the decimal point "
-                                    "and %3 after it.")
-                         .arg(name_)
-                         .arg(limit_.digits)
-                         .arg(limit_.decimals));
-        });
+        const QString refused = StatementDayModel::refusalNote(index.column());
+        connect(edit, &QLineEdit::inputRejected, this, [this, refused] { note_(refused); });
         return edit;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::DisplayRole).toString());
+        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
-        const std::optional<double> v =
-            ParsePictureNumber(static_cast<QLineEdit*>(editor)->text(), limit_.digits,
-                               limit_.decimals, QLocale::system());
-        if (!v)
-            return;
-        model->setData(index, *v, Qt::UserRole);
-        model->setData(index, PictureNumberText(*v, limit_.decimals, QLocale::system()),
-                       Qt::DisplayRole);
+        model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
     }
 
 private:
-    EntryNumberLimit limit_;
     QString name_;
-    std::function<void(QString)> refused_;
+    std::function<void(QString)> note_;
 };
 
 // Enter moves down a row, in the cell being typed in as well as outside it.
-class StatementGrid : public QTableWidget {
+class StatementGrid : public QTableView {
 public:
-    using QTableWidget::QTableWidget;
+    using QTableView::QTableView;
     // Hands what is being typed in a cell to the cell, and closes its editor.
     void commitOpenEditor() {
         if (state() != EditingState)
             return;
         if (QWidget* editor = indexWidget(currentIndex())) {
             commitData(editor);
-            QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
     }
 
@@ -100,11 +83,11 @@ protected:
             e->accept(); // never the dialog's buttons
             return;
         }
-        QTableWidget::keyPressEvent(e);
+        QTableView::keyPressEvent(e);
     }
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
         const bool down = hint == QAbstractItemDelegate::SubmitModelCache;
-        QTableWidget::closeEditor(editor, down ? QAbstractItemDelegate::NoHint : hint);
+        QTableView::closeEditor(editor, down ? QAbstractItemDelegate::NoHint : hint);
         if (down)
             moveDown();
     }
@@ -112,26 +95,10 @@ protected:
 private:
     void moveDown() {
         const QModelIndex c = currentIndex();
-        if (c.isValid() && c.row() + 1 < rowCount())
-            setCurrentCell(c.row() + 1, c.column());
+        if (c.isValid() && c.row() + 1 < model()->rowCount())
+            setCurrentIndex(c.siblingAtRow(c.row() + 1));
     }
 };
-
-QTableWidgetItem* fixedItem(const QString& text, bool number = false) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-QTableWidgetItem* numberItem(double value, int decimals) {
-    auto* item = new QTableWidgetItem(PictureNumberText(value, decimals, QLocale::system()));
-    item->setData(Qt::UserRole, value);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
 
 } // namespace
 
@@ -162,28 +129,28 @@ StatementDayDialog::StatementDayDialog(Database& db, const QStringList& accountC
     top->addWidget(help, 1);
     layout->addLayout(top);
 
-    GridRows = new StatementGrid(0, ColumnCount, this);
+    model_ = new StatementDayModel(this);
+    GridRows = new StatementGrid(this);
     GridRows->setObjectName(QStringLiteral("GridRows"));
     GridRows->setAccessibleName(QStringLiteral("Accounts and their new entries"));
-    GridRows->setHorizontalHeaderLabels(
-        {QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Category"),
-         QStringLiteral("Latest Date"), QStringLiteral("Latest Price"),
-         QStringLiteral("Latest Shares"), QStringLiteral("New Price"), QStringLiteral("New Shares"),
-         QStringLiteral("Fee"), QStringLiteral("Replace"), QStringLiteral("Note")});
+    GridRows->setModel(model_);
     GridRows->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::DoubleClicked);
     GridRows->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridRows->setWordWrap(false);
+    // Every row as high as the next: the view measures none of them.
     GridRows->verticalHeader()->hide();
+    GridRows->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     GridRows->verticalHeader()->setDefaultSectionSize(GridRows->fontMetrics().height() + 8);
     GridRows->horizontalHeader()->setStretchLastSection(true);
-    auto refused = [this](const QString& note) { LblNote->setText(note); };
+    auto note = [this](const QString& text) { LblNote->setText(text); };
+    GridRows->setItemDelegateForColumn(Col::NewPrice,
+                                       new NumberDelegate(QStringLiteral("New price"), note, this));
     GridRows->setItemDelegateForColumn(
-        NewPrice, new NumberDelegate(kEntryPriceLimit, QStringLiteral("New price"), refused, this));
-    GridRows->setItemDelegateForColumn(
-        NewShares,
-        new NumberDelegate(kEntrySharesLimit, QStringLiteral("New shares"), refused, this));
-    GridRows->setItemDelegateForColumn(
-        Fee, new NumberDelegate(kEntryFeeLimit, QStringLiteral("Fee"), refused, this));
+        Col::NewShares, new NumberDelegate(QStringLiteral("New shares"), note, this));
+    GridRows->setItemDelegateForColumn(Col::Fee,
+                                       new NumberDelegate(QStringLiteral("Fee"), note, this));
+    connect(model_, &StatementDayModel::refused, this, note);
     layout->addWidget(GridRows, 1);
 
     LblNote = new QLabel(this);
@@ -226,13 +193,10 @@ StatementDayDialog::StatementDayDialog(Database& db, const QStringList& accountC
         if (showHelp_)
             showHelp_();
     });
-    connect(GridRows, &QTableWidget::itemChanged, this,
-            [this](QTableWidgetItem* item) { cellEdited(item); });
     connect(EFDate, &QDateEdit::dateChanged, this, [this] { showReplaceChoices(); });
 
-    rows_ = LoadStatementRows(db_, codes_);
-    fill();
-    GridRows->setCurrentCell(0, NewPrice);
+    fill(LoadStatementRows(db_, codes_));
+    GridRows->setCurrentIndex(model_->index(0, Col::NewPrice));
     GridRows->setFocus();
     // Wide enough for every column, as far as the screen allows.
     int width = preferredWidth();
@@ -250,41 +214,46 @@ QDate StatementDayDialog::date() const {
     return EFDate->date();
 }
 
-void StatementDayDialog::fill() {
-    filling_ = true;
-    GridRows->setRowCount(static_cast<int>(rows_.size()));
-    notes_ = QStringList();
-    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
-        const StatementRow& r = rows_[static_cast<size_t>(i)];
-        notes_ << QString();
-        GridRows->setItem(i, Code, fixedItem(r.code));
-        GridRows->setItem(i, Name, fixedItem(r.name));
-        GridRows->setItem(i, Category, fixedItem(r.category));
-        GridRows->setItem(i, LatestDate, fixedItem(FormatUserDate(r.latestDate)));
-        GridRows->setItem(
-            i, LatestPrice,
-            fixedItem(r.latestDate.isValid() ? FormatAmount(r.latestPrice, 5) : QString(), true));
-        GridRows->setItem(
-            i, LatestShares,
-            fixedItem(r.latestDate.isValid() ? FormatAmount(r.latestShares, 5) : QString(), true));
-        GridRows->setItem(i, NewPrice, numberItem(r.price, kEntryPriceLimit.decimals));
-        GridRows->setItem(i, NewShares, numberItem(r.shares, kEntrySharesLimit.decimals));
-        GridRows->setItem(i, Fee, numberItem(r.fee / 10000.0, kEntryFeeLimit.decimals));
-        GridRows->setItem(i, Replace, fixedItem(QString()));
-        GridRows->setItem(i, Note, fixedItem(QString()));
-    }
-    filling_ = false;
+void StatementDayDialog::fill(std::vector<StatementRow> rows) {
+    model_->setRows(std::move(rows));
     showReplaceChoices();
-    GridRows->resizeColumnsToContents();
-    GridRows->setColumnWidth(Name, std::min(GridRows->columnWidth(Name), 240));
+    fitColumns();
+}
+
+void StatementDayDialog::fitColumns() {
+    // Each column as wide as its title and the widest of its cells. Only the few cells whose text
+    // is widest by its characters' advances are measured: a grid of thousands of rows opens
+    // without measuring them all.
+    constexpr int kMeasured = 8;
+    QHeaderView* header = GridRows->horizontalHeader();
+    const QFontMetricsF metrics(GridRows->font());
+    QFont boldFont = GridRows->font();
+    boldFont.setBold(true);
+    const QFontMetricsF bold(boldFont);
+    const int grid = GridRows->showGrid() ? 1 : 0;
+    for (int c = 0; c < Col::Note; ++c) {
+        int width = header->sectionSizeHint(c);
+        // A changed row's code turns bold: the column leaves room for it.
+        for (int row : model_->widestRows(c, c == Col::Code ? bold : metrics, kMeasured)) {
+            const QModelIndex index = model_->index(row, c);
+            int cell = GridRows->sizeHintForIndex(index).width() + grid;
+            if (c == Col::Code) {
+                const QString code = index.data().toString();
+                cell += qCeil(bold.horizontalAdvance(code) - metrics.horizontalAdvance(code));
+            }
+            width = std::max(width, cell);
+        }
+        GridRows->setColumnWidth(c, width);
+    }
+    GridRows->setColumnWidth(Col::Name, std::min(GridRows->columnWidth(Col::Name), 240));
     // Room for the longest picture a new value can take ("999,999,999.99999").
     const int numberWidth = GridRows->fontMetrics().horizontalAdvance(
                                 PictureNumberText(999999999.99999, 5, QLocale::system())) +
                             12;
-    for (int c : {NewPrice, NewShares})
+    for (int c : {Col::NewPrice, Col::NewShares})
         GridRows->setColumnWidth(c, std::max(GridRows->columnWidth(c), numberWidth));
-    GridRows->setColumnWidth(Fee, std::max(GridRows->columnWidth(Fee), 80));
-    GridRows->setColumnWidth(Replace, std::max(GridRows->columnWidth(Replace), 84));
+    GridRows->setColumnWidth(Col::Fee, std::max(GridRows->columnWidth(Col::Fee), 80));
+    GridRows->setColumnWidth(Col::Replace, std::max(GridRows->columnWidth(Col::Replace), 84));
 }
 
 int StatementDayDialog::preferredWidth() const {
@@ -294,92 +263,13 @@ int StatementDayDialog::preferredWidth() const {
 
 int StatementDayDialog::gridWidth() const {
     int width = 2 * GridRows->frameWidth() + GridRows->verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < Note; ++c)
+    for (int c = 0; c < Col::Note; ++c)
         width += GridRows->columnWidth(c);
     return width + 240; // the note
 }
 
 void StatementDayDialog::showReplaceChoices() {
-    const QSet<QString> taken = AccountsWithEntryOn(db_, date(), codes_);
-    filling_ = true;
-    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
-        StatementRow& r = rows_[static_cast<size_t>(i)];
-        QTableWidgetItem* item = GridRows->item(i, Replace);
-        if (taken.contains(r.code)) {
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            item->setCheckState(r.replace ? Qt::Checked : Qt::Unchecked);
-            item->setText(QStringLiteral("Replace"));
-            item->setToolTip(QStringLiteral("The account has an entry on this date: replace it"));
-        } else {
-            r.replace = false;
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            item->setData(Qt::CheckStateRole, QVariant());
-            item->setText(QString());
-            item->setToolTip(QString());
-        }
-        item->setData(Qt::UserRole, taken.contains(r.code));
-        notes_[i].clear();
-        showRowState(i);
-    }
-    filling_ = false;
-}
-
-void StatementDayDialog::showRowState(int i) {
-    const StatementRow& r = rows_[static_cast<size_t>(i)];
-    const bool taken = GridRows->item(i, Replace)->data(Qt::UserRole).toBool();
-    QString note = notes_[i];
-    QColor colour = kRefusedText;
-    if (note.isEmpty() && r.changed) {
-        note = taken ? (r.replace ? QStringLiteral("replaces the entry on this date")
-                                  : QStringLiteral("has an entry on this date: tick Replace"))
-                     : QStringLiteral("new entry");
-        colour = taken && !r.replace ? kRefusedText : kSavedText;
-    } else if (note.isEmpty() && taken) {
-        note = QStringLiteral("has an entry on this date");
-        colour = kTakenText;
-    }
-    const bool wasFilling = filling_;
-    filling_ = true;
-    QTableWidgetItem* noteItem = GridRows->item(i, Note);
-    noteItem->setText(note);
-    noteItem->setForeground(colour);
-    noteItem->setToolTip(note);
-    for (int c : {NewPrice, NewShares, Fee})
-        GridRows->item(i, c)->setBackground(r.changed ? QBrush(kChangedFill) : QBrush());
-    QFont f = GridRows->item(i, Code)->font();
-    f.setBold(r.changed);
-    GridRows->item(i, Code)->setFont(f);
-    filling_ = wasFilling;
-}
-
-void StatementDayDialog::cellEdited(QTableWidgetItem* item) {
-    if (filling_)
-        return;
-    const int i = item->row();
-    if (i < 0 || i >= static_cast<int>(rows_.size()))
-        return;
-    StatementRow& r = rows_[static_cast<size_t>(i)];
-    switch (item->column()) {
-    case NewPrice:
-        r.price = item->data(Qt::UserRole).toDouble();
-        r.changed = true;
-        break;
-    case NewShares:
-        r.shares = item->data(Qt::UserRole).toDouble();
-        r.changed = true;
-        break;
-    case Fee:
-        r.fee = std::llround(item->data(Qt::UserRole).toDouble() * 10000.0);
-        r.changed = true;
-        break;
-    case Replace:
-        r.replace = item->checkState() == Qt::Checked;
-        break;
-    default:
-        return;
-    }
-    notes_[i].clear();
-    showRowState(i);
+    model_->setTaken(AccountsWithEntryOn(db_, date(), model_->rows()));
 }
 
 void StatementDayDialog::BtnSaveClick() {
@@ -387,7 +277,7 @@ void StatementDayDialog::BtnSaveClick() {
     static_cast<StatementGrid*>(GridRows)->commitOpenEditor();
     StatementSaveResult res;
     try {
-        res = SaveStatementDay(db_, date(), rows_);
+        res = SaveStatementDay(db_, date(), model_->rows());
     } catch (const StoreError& e) {
         res.error = e.text();
     }
@@ -396,15 +286,14 @@ void StatementDayDialog::BtnSaveClick() {
         return;
     }
     if (!res.refused.empty()) {
-        for (const StatementRefusal& f : res.refused) {
-            notes_[f.row] = f.reason;
-            showRowState(f.row);
-        }
+        for (const StatementRefusal& f : res.refused)
+            model_->setNote(f.row, f.reason);
         // The first refused row is shown; where its date is taken, on its Replace choice.
         const int first = res.refused.front().row;
-        const bool taken = GridRows->item(first, Replace)->flags() & Qt::ItemIsUserCheckable;
-        GridRows->setCurrentCell(first, taken ? Replace : NewPrice);
-        GridRows->scrollToItem(GridRows->item(first, taken ? Replace : NewPrice));
+        const QModelIndex shown =
+            model_->index(first, model_->taken(first) ? Col::Replace : Col::NewPrice);
+        GridRows->setCurrentIndex(shown);
+        GridRows->scrollTo(shown);
         GridRows->setFocus();
         LblNote->setText(res.refused.front().code + QStringLiteral(": ") +
                          res.refused.front().reason);
@@ -414,8 +303,7 @@ void StatementDayDialog::BtnSaveClick() {
         return;
     }
     wrote_ = wrote_ || res.added + res.replaced > 0;
-    for (StatementRow& r : rows_)
-        r.changed = false;
+    model_->clearChanged();
     dialogs_.information(this, QStringLiteral("Statement day %1: %2 entries added, %3 replaced, "
                                               "%4 skipped.")
                                    .arg(FormatUserDate(date()))
@@ -428,20 +316,11 @@ void StatementDayDialog::BtnSaveClick() {
 void StatementDayDialog::reload() {
     // The latest entries are read again; what the user typed stays.
     std::vector<StatementRow> fresh = LoadStatementRows(db_, codes_);
-    for (StatementRow& f : fresh)
-        for (const StatementRow& old : rows_)
-            if (old.code == f.code && old.changed) {
-                f.price = old.price;
-                f.shares = old.shares;
-                f.fee = old.fee;
-                f.changed = true;
-                f.replace = old.replace;
-            }
-    const int row = GridRows->currentRow();
-    const int column = GridRows->currentColumn();
-    rows_ = std::move(fresh);
-    fill();
-    GridRows->setCurrentCell(std::min(row, GridRows->rowCount() - 1), column);
+    KeepTypedValues(fresh, model_->rows());
+    const QModelIndex current = GridRows->currentIndex();
+    fill(std::move(fresh));
+    GridRows->setCurrentIndex(model_->index(std::min(current.row(), model_->rowCount() - 1),
+                                            std::max(current.column(), 0)));
 }
 
 void StatementDayDialog::BtnImportPricesClick() {
@@ -472,11 +351,9 @@ void StatementDayDialog::BtnImportPricesClick() {
 }
 
 void StatementDayDialog::reject() {
-    bool pending = false;
-    for (const StatementRow& r : rows_)
-        pending = pending || r.changed;
-    if (pending && dialogs_.confirm(this, QStringLiteral("Close Statement Day without saving the "
-                                                         "changed rows?")) != Answer::Yes)
+    if (model_->hasChanges() &&
+        dialogs_.confirm(this, QStringLiteral("Close Statement Day without saving the "
+                                              "changed rows?")) != Answer::Yes)
         return;
     QDialog::reject();
 }

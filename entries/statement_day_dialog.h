@@ -1,10 +1,12 @@
 #pragma once
-// The "Statement Day" dialog: one date and a grid of open accounts in the list's order, each with
-// its latest entry and an editable new price, shares and fee, prefilled as Add prefills them.
-// Save posts the rows the user changed through entries/statement_day.h; "Import Prices…" reads
-// prices for many accounts from a CSV file (backup/price_import.h).
+// The "Statement Day" dialog: one date and a grid (a QTableView over StatementDayModel) of open
+// accounts in the list's order, each with its latest entry and an editable new price, shares and
+// fee, prefilled as Add prefills them. Save posts the rows the user changed through
+// entries/statement_day.h; "Import Prices…" reads prices for many accounts from a CSV file
+// (backup/price_import.h).
 
 #include "entries/statement_day.h"
+#include "entries/statement_day_model.h"
 
 #include <QDialog>
 #include <functional>
@@ -12,8 +14,7 @@
 class QDateEdit;
 class QLabel;
 class QPushButton;
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
 
 namespace quor {
 
@@ -28,20 +29,7 @@ public:
     StatementDayDialog(Database& db, const QStringList& accountCodes, const QDate& today,
                        Dialogs& dialogs, QWidget* parent = nullptr);
 
-    enum Column {
-        Code,
-        Name,
-        Category,
-        LatestDate,
-        LatestPrice,
-        LatestShares,
-        NewPrice,
-        NewShares,
-        Fee,
-        Replace,
-        Note,
-        ColumnCount
-    };
+    using Column = StatementDayModel::Column;
 
     // The help topic of the dialog (app/helpwindow.cpp shows it).
     static constexpr int kHelpContext = 45;
@@ -53,14 +41,14 @@ public:
     // values and reloads what shows entries.
     bool wroteEntries() const { return wrote_; }
     // The rows as the grid holds them now.
-    const std::vector<StatementRow>& rows() const { return rows_; }
+    const std::vector<StatementRow>& rows() const { return model_->rows(); }
     QDate date() const;
     // The width at which every column shows whole (the dialog opens at it when the screen is
     // wide enough).
     int preferredWidth() const;
 
     QDateEdit* EFDate = nullptr;
-    QTableWidget* GridRows = nullptr;
+    QTableView* GridRows = nullptr;
     QLabel* LblNote = nullptr;
     QPushButton* BtnSave = nullptr;
     QPushButton* BtnImportPrices = nullptr;
@@ -73,10 +61,10 @@ public:
     void reject() override;
 
 private:
-    void fill();
+    void fill(std::vector<StatementRow> rows);
+    // Sizes the columns from the few widest texts of each and its title.
+    void fitColumns();
     void showReplaceChoices();
-    void cellEdited(QTableWidgetItem* item);
-    void showRowState(int row);
     void reload();
     // The grid's width with every column shown whole.
     int gridWidth() const;
@@ -84,9 +72,7 @@ private:
     Database& db_;
     QStringList codes_;
     Dialogs& dialogs_;
-    std::vector<StatementRow> rows_;
-    QStringList notes_; // a refusal's reason per row, until the row is edited again
-    bool filling_ = false;
+    StatementDayModel* model_ = nullptr;
     bool wrote_ = false;
     std::function<void()> showHelp_;
 };

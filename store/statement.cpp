@@ -62,10 +62,38 @@ void Statement::bindDouble(int position, double value) {
     check(sqlite3_bind_double(st_, position, value));
 }
 
+void Statement::bindText(int position, QStringView text) {
+    sqlite3_reset(st_); // bindings need a statement that is not running, nor run to its end
+    if (position < 1 || position > sqlite3_bind_parameter_count(st_))
+        check(SQLITE_RANGE);
+    if (texts_.size() <= static_cast<size_t>(position))
+        texts_.resize(static_cast<size_t>(position) + 1);
+    QByteArray& utf8 = texts_[static_cast<size_t>(position)];
+    // Codes and dates are plain ASCII: copied into the buffer the position already has.
+    utf8.resize(text.size());
+    char* out = utf8.data();
+    bool ascii = true;
+    for (qsizetype i = 0; i < text.size() && ascii; ++i) {
+        const char16_t ch = text[i].unicode();
+        ascii = ch < 0x80;
+        out[i] = static_cast<char>(ch);
+    }
+    if (!ascii)
+        utf8 = text.toUtf8();
+    // The engine reads the buffer only when it steps: a ready statement has not looked at the
+    // old value the buffer held, and the new binding points at what it holds now.
+    check(sqlite3_bind_text(st_, position, utf8.constData(), int(utf8.size()), SQLITE_STATIC));
+}
+
 bool Statement::exec(const QVariantList& params) {
     reset();
     for (int i = 0; i < params.size(); ++i)
         bind(i + 1, params[i]);
+    return step();
+}
+
+bool Statement::rerun() {
+    sqlite3_reset(st_);
     return step();
 }
 
@@ -122,6 +150,22 @@ int Statement::date(int column) const {
         return v;
     };
     return num(0, 4) * 10000 + num(5, 2) * 100 + num(8, 2);
+}
+
+QDate Statement::day(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+    if (!p || sqlite3_column_bytes(st_, column) != 10 || p[4] != '-' || p[7] != '-')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int from[3] = {0, 5, 8};
+    const int len[3] = {4, 2, 2};
+    for (int k = 0; k < 3; ++k)
+        for (int i = from[k]; i < from[k] + len[k]; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return {};
+            parts[k] = parts[k] * 10 + (p[i] - '0');
+        }
+    return QDate(parts[0], parts[1], parts[2]); // null when no such day
 }
 
 QVariant Statement::value(int column) const {

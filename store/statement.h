@@ -4,7 +4,9 @@
 // column by column without a variant per value. A statement that changes data notes the write on
 // the connection each time it has run, so every component rereads its current row.
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -30,9 +32,16 @@ public:
     // yyyy-mm-dd, the fee in ten-thousandths).
     void bind(int position, const QVariant& value);
     void bindDouble(int position, double value);
+    // Binds a text without a variant or a copy by the engine: its UTF-8 stays with the statement
+    // until the position is bound again. The statement is made ready to run again first; the
+    // other values stay bound.
+    void bindText(int position, QStringView text);
     // Starts over with the values given bound in order, and steps to the first row: true when
     // there is one.
     bool exec(const QVariantList& params = {});
+    // Starts over with the values bound now (kept from the last run, or bound since) and steps to
+    // the first row: the per-row way to run one statement for many keys.
+    bool rerun();
     // True while there is a row to read; a write is noted when the statement has run to its end.
     bool step();
     // Ready to run again; the bound values are cleared.
@@ -48,6 +57,8 @@ public:
     QByteArrayView utf8(int column) const;
     // A date column ("yyyy-mm-dd") as the number yyyymmdd; 0 when empty.
     int date(int column) const;
+    // A date column as a calendar day; a null date when empty or not a "yyyy-mm-dd" day.
+    QDate day(int column) const;
     // The column as the engine holds it: a whole number, a double, text, or null.
     QVariant value(int column) const;
 
@@ -62,6 +73,7 @@ private:
     sqlite3* handle_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
     bool writes_ = false;
+    std::vector<QByteArray> texts_; // bindText's values, by position
 };
 
 // The most columns a table of this connection may have.

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -103,11 +102,17 @@ protected:
     }
 
     // The dialog's grid, as the user reads it.
+    static QString cell(StatementDayDialog& d, int row, int c) {
+        return d.GridRows->model()->index(row, c).data().toString();
+    }
     static QStringList column(StatementDayDialog& d, int c) {
         QStringList out;
-        for (int r = 0; r < d.GridRows->rowCount(); ++r)
-            out << d.GridRows->item(r, c)->text();
+        for (int r = 0; r < d.GridRows->model()->rowCount(); ++r)
+            out << cell(d, r, c);
         return out;
+    }
+    static void goTo(StatementDayDialog& d, int row, int c) {
+        d.GridRows->setCurrentIndex(d.GridRows->model()->index(row, c));
     }
     static int rowOf(StatementDayDialog& d, const QString& code) {
         return static_cast<int>(column(d, Col::Code).indexOf(code));
@@ -117,7 +122,7 @@ protected:
     static void typeInRow(StatementDayDialog& d, const QString& code, int c, const QString& text) {
         const int row = rowOf(d, code);
         ASSERT_GE(row, 0) << code.toStdString();
-        d.GridRows->setCurrentCell(row, c);
+        goTo(d, row, c);
         QTest::keyClick(d.GridRows, text.at(0).toLatin1());
         QWidget* editor = d.GridRows->indexWidget(d.GridRows->currentIndex());
         ASSERT_NE(editor, nullptr) << "typing opens the cell";
@@ -126,7 +131,7 @@ protected:
         QCoreApplication::processEvents();
     }
     static void tickReplace(StatementDayDialog& d, const QString& code) {
-        d.GridRows->setCurrentCell(rowOf(d, code), Col::Replace);
+        goTo(d, rowOf(d, code), Col::Replace);
         QTest::keyClick(d.GridRows, Qt::Key_Space);
     }
 
@@ -252,11 +257,10 @@ TEST_F(StatementDayWindowTest, EachRowIsPrefilledAsTheEntriesPagesAddPrefillsIt)
     QMap<QString, QStringList> prefilled;
     ASSERT_TRUE(openStatementDay([&] { clickStatementDay(); },
                                  [&](StatementDayDialog& d) {
-                                     for (int r = 0; r < d.GridRows->rowCount(); ++r)
-                                         prefilled[d.GridRows->item(r, Col::Code)->text()] = {
-                                             d.GridRows->item(r, Col::NewPrice)->text(),
-                                             d.GridRows->item(r, Col::NewShares)->text(),
-                                             d.GridRows->item(r, Col::Fee)->text()};
+                                     for (int r = 0; r < d.GridRows->model()->rowCount(); ++r)
+                                         prefilled[cell(d, r, Col::Code)] = {
+                                             cell(d, r, Col::NewPrice), cell(d, r, Col::NewShares),
+                                             cell(d, r, Col::Fee)};
                                  }));
     EXPECT_TRUE(seams.dialogs->boxes.empty()) << "closing untouched asks nothing";
     ASSERT_EQ(prefilled.keys(), (QStringList{"A", "B", "C"}));
@@ -374,9 +378,9 @@ TEST_F(StatementDayWindowTest, PendingAccountAndEntryEditsAreSavedBeforeTheDialo
     ASSERT_TRUE(openStatementDay([&] { menuCommand(w, "StatementDay1")->trigger(); },
                                  [&](StatementDayDialog& d) {
                                      const int a = rowOf(d, "A");
-                                     name = d.GridRows->item(a, Col::Name)->text();
-                                     latestPrice = d.GridRows->item(a, Col::LatestPrice)->text();
-                                     newPrice = d.GridRows->item(a, Col::NewPrice)->text();
+                                     name = cell(d, a, Col::Name);
+                                     latestPrice = cell(d, a, Col::LatestPrice);
+                                     newPrice = cell(d, a, Col::NewPrice);
                                  }));
     EXPECT_EQ(name, "Charlie Savings");
     EXPECT_EQ(latestPrice, "13.00000");
@@ -456,7 +460,7 @@ TEST_F(StatementDayWindowTest, FortySampleAccountsComeInTheListsOrderWithTheirLa
         [&] { clickStatementDay(); },
         [&](StatementDayDialog& d) {
             codes = column(d, Col::Code);
-            firstLatestPrice = d.GridRows->item(0, Col::LatestPrice)->text();
+            firstLatestPrice = cell(d, 0, Col::LatestPrice);
             // QUOR_SHOT_DIR: a picture of the dialog over the window it was opened from.
             if (const QString shots = qEnvironmentVariable("QUOR_SHOT_DIR"); !shots.isEmpty()) {
                 QPixmap shot = w.grab();

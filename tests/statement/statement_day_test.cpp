@@ -292,11 +292,81 @@ TEST_F(StatementDayTest, AStoreFailureInTheMiddleLeavesNothingWritten) {
     EXPECT_EQ(entries("E").size(), 3);
 }
 
+TEST(StatementDayTyped, RowsReadAgainKeepOnlyWhatTheUserChanged) {
+    auto make = [](const QString& code, double price, bool changed = false, bool replace = false) {
+        StatementRow r;
+        r.code = code;
+        r.price = r.latestPrice = price;
+        r.shares = 5;
+        r.changed = changed;
+        r.replace = replace;
+        return r;
+    };
+    std::vector<StatementRow> typed{make("A", 12, true, true), make("B", 7), make("GONE", 3, true),
+                                    make("D", 4, true)};
+    typed[0].shares = 9;
+    typed[0].fee = 12500;
+    // Read again: A and B have new latest entries, D is listed first now, GONE is no more.
+    std::vector<StatementRow> fresh{make("D", 1), make("A", 13), make("B", 8), make("E", 2)};
+    KeepTypedValues(fresh, typed);
+    const struct {
+        const char* code;
+        double price;
+        double shares;
+        qint64 fee;
+        bool changed;
+        bool replace;
+        double latestPrice;
+    } expected[] = {
+        {"D", 4, 5, 0, true, false, 1},
+        {"A", 12, 9, 12500, true, true, 13},
+        {"B", 8, 5, 0, false, false, 8}, // not changed: the new latest price is the prefill
+        {"E", 2, 5, 0, false, false, 2},
+    };
+    ASSERT_EQ(fresh.size(), std::size(expected));
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        const auto& e = expected[i];
+        const StatementRow& r = fresh[i];
+        SCOPED_TRACE(e.code);
+        EXPECT_EQ(r.code, e.code);
+        EXPECT_EQ(r.price, e.price);
+        EXPECT_EQ(r.shares, e.shares);
+        EXPECT_EQ(r.fee, e.fee);
+        EXPECT_EQ(r.changed, e.changed);
+        EXPECT_EQ(r.replace, e.replace);
+        EXPECT_EQ(r.latestPrice, e.latestPrice) << "the latest entry is the one read again";
+    }
+}
+
 TEST_F(StatementDayTest, EntriesOnTheDateAreFoundPerAccount) {
-    EXPECT_EQ(AccountsWithEntryOn(db, kDay, {"A", "B", "D", "E"}), QSet<QString>{"D"});
-    EXPECT_EQ(AccountsWithEntryOn(db, QDate(2026, 10, 31), {"A", "B", "D", "E"}),
-              (QSet<QString>{"A", "D", "E"}));
-    EXPECT_TRUE(AccountsWithEntryOn(db, QDate(), {"A"}).isEmpty());
+    // Latest entries: A 10/31, D on the statement day, E 12/15 (with an older one on 10/31); B
+    // has none.
+    const std::vector<StatementRow> rows = LoadStatementRows(db, {"A", "B", "D", "E"});
+    const struct {
+        QDate date;
+        QSet<QString> taken;
+    } cases[] = {
+        {kDay, {"D"}},
+        {{2026, 10, 31}, {"A", "D", "E"}}, // D and E: entries before their latest
+        {{2026, 12, 15}, {"E"}},
+        {{2026, 12, 14}, {}},
+        {{2025, 12, 31}, {"A"}},
+        {{2026, 12, 31}, {}},
+        {{1999, 1, 1}, {}},
+        {QDate(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(AccountsWithEntryOn(db, c.date, rows), c.taken);
+        // Every account looked up, as the store answers.
+        QSet<QString> stored;
+        if (c.date.isValid())
+            for (const QString& code : QStringList{"A", "B", "D", "E"})
+                if (!entries(code).filter(c.date.toString(Qt::ISODate)).isEmpty())
+                    stored.insert(code);
+        EXPECT_EQ(stored, c.taken);
+    }
+    EXPECT_TRUE(AccountsWithEntryOn(db, kDay, {}).isEmpty());
 }
 
 TEST_F(StatementDayTest, RecomputedValuesAreZeroForClosedAccountsAndWithoutEntries) {

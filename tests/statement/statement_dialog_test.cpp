@@ -10,6 +10,7 @@
 #include "tests/support/fakes.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,14 +75,22 @@ protected:
         dialog->GridRows->setFocus();
         return *dialog;
     }
-    QTableWidget& grid() { return *dialog->GridRows; }
-    QString cell(int row, int column) { return grid().item(row, column)->text(); }
+    QTableView& grid() { return *dialog->GridRows; }
+    QAbstractItemModel& model() { return *grid().model(); }
+    int rowCount() { return model().rowCount(); }
+    QModelIndex at(int row, int column) { return model().index(row, column); }
+    // What a cell shows, and how.
+    QString cell(int row, int column) { return at(row, column).data().toString(); }
+    Qt::ItemFlags flags(int row, int column) { return model().flags(at(row, column)); }
+    QVariant role(int row, int column, Qt::ItemDataRole r) { return at(row, column).data(r); }
     QStringList column(int c) {
         QStringList out;
-        for (int r = 0; r < grid().rowCount(); ++r)
+        for (int r = 0; r < rowCount(); ++r)
             out << cell(r, c);
         return out;
     }
+    int currentRow() { return grid().currentIndex().row(); }
+    int currentColumn() { return grid().currentIndex().column(); }
     // Keys go where the keyboard focus is, as they would for the user.
     void press(Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget(), key);
@@ -92,7 +102,7 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    void goTo(int row, int column) { grid().setCurrentCell(row, column); }
+    void goTo(int row, int column) { grid().setCurrentIndex(at(row, column)); }
     QStringList entries(const QString& code) {
         QStringList out;
         QSqlQuery q = db.exec("SELECT ADDate, ADPrice, ADShares, ADFee FROM Detail WHERE ADCode "
@@ -129,13 +139,14 @@ TEST_F(StatementDialogTest, ShowsOpenAccountsInTheListOrderPrefilledAsAddWould) 
     EXPECT_EQ(column(Col::NewShares), (QStringList{"4.00000", "200.00000", "0.00000", "10.00000"}));
     EXPECT_EQ(column(Col::Fee), (QStringList{"0.00", "0.00", "0.00", "0.00"}));
     // Only D has an entry on the date: only its row offers Replace.
-    for (int r = 0; r < grid().rowCount(); ++r)
-        EXPECT_EQ(bool(grid().item(r, Col::Replace)->flags() & Qt::ItemIsUserCheckable), r == 3)
-            << r;
+    for (int r = 0; r < rowCount(); ++r) {
+        EXPECT_EQ(bool(flags(r, Col::Replace) & Qt::ItemIsUserCheckable), r == 3) << r;
+        EXPECT_EQ(role(r, Col::Replace, Qt::CheckStateRole).isValid(), r == 3) << r;
+    }
     EXPECT_EQ(cell(3, Col::Note), "has an entry on this date");
     // Only the new values can be typed into.
     for (int c = 0; c < Col::ColumnCount; ++c)
-        EXPECT_EQ(bool(grid().item(0, c)->flags() & Qt::ItemIsEditable),
+        EXPECT_EQ(bool(flags(0, c) & Qt::ItemIsEditable),
                   c == Col::NewPrice || c == Col::NewShares || c == Col::Fee)
             << c;
 }
@@ -146,17 +157,17 @@ TEST_F(StatementDialogTest, TypingReplacesACellEnterMovesDownAndSavePostsOnlyThe
     type("12.5");
     press(Qt::Key_Return);
     EXPECT_EQ(cell(1, Col::NewPrice), "12.50000") << "the typed text replaced 11.50000";
-    EXPECT_EQ(grid().currentRow(), 2) << "Enter moved down";
-    EXPECT_EQ(grid().currentColumn(), int(Col::NewPrice));
+    EXPECT_EQ(currentRow(), 2) << "Enter moved down";
+    EXPECT_EQ(currentColumn(), int(Col::NewPrice));
     // B: price, then shares and fee along the row.
     type("7");
     press(Qt::Key_Tab);
-    EXPECT_EQ(grid().currentColumn(), int(Col::NewShares));
+    EXPECT_EQ(currentColumn(), int(Col::NewShares));
     type("3");
     press(Qt::Key_Tab);
     type("1.25");
     press(Qt::Key_Return);
-    EXPECT_EQ(grid().currentRow(), 3);
+    EXPECT_EQ(currentRow(), 3);
     press(Qt::Key_Return); // past D without typing: nothing changes, no button is pressed
     EXPECT_TRUE(dialogs->boxes.empty());
     EXPECT_TRUE(d.isVisible());
@@ -218,16 +229,16 @@ TEST_F(StatementDialogTest, ATakenDateIsRefusedPerRowUntilThatRowIsMarkedReplace
     EXPECT_EQ(d.result(), 0);
     EXPECT_EQ(cell(3, Col::Note), "Date \"11/30/2026\" already exists. Please choose a different "
                                   "date, or replace the entry.");
-    EXPECT_EQ(grid().item(3, Col::Note)->foreground().color(), QColor(176, 0, 0));
-    EXPECT_EQ(grid().currentRow(), 3) << "the refused row is shown";
-    EXPECT_EQ(grid().currentColumn(), int(Col::Replace)) << "at its Replace choice";
+    EXPECT_EQ(role(3, Col::Note, Qt::ForegroundRole).value<QBrush>().color(), QColor(176, 0, 0));
+    EXPECT_EQ(currentRow(), 3) << "the refused row is shown";
+    EXPECT_EQ(currentColumn(), int(Col::Replace)) << "at its Replace choice";
     EXPECT_EQ(everything(), before) << "A was not saved either";
     if (const QString shots = qEnvironmentVariable("QUOR_SHOT_DIR"); !shots.isEmpty())
         d.grab().save(QDir(shots).filePath("statement_day_refused.png"));
 
     // Replace, chosen with the keyboard on D's row only.
     press(Qt::Key_Space);
-    EXPECT_EQ(grid().item(3, Col::Replace)->checkState(), Qt::Checked);
+    EXPECT_EQ(role(3, Col::Replace, Qt::CheckStateRole).toInt(), int(Qt::Checked));
     EXPECT_EQ(cell(3, Col::Note), "replaces the entry on this date");
     QTest::mouseClick(d.BtnSave, Qt::LeftButton);
     EXPECT_EQ(dialogs->infos(),
@@ -241,13 +252,15 @@ TEST_F(StatementDialogTest, AnotherDateOffersReplaceWhereThatDateIsTaken) {
     d.EFDate->setFocus();
     d.EFDate->setDate(QDate(2026, 10, 31));
     QStringList offered;
-    for (int r = 0; r < grid().rowCount(); ++r)
-        if (grid().item(r, Col::Replace)->flags() & Qt::ItemIsUserCheckable)
+    for (int r = 0; r < rowCount(); ++r)
+        if (flags(r, Col::Replace) & Qt::ItemIsUserCheckable)
             offered << cell(r, Col::Code);
     EXPECT_EQ(offered, (QStringList{"E", "A"}));
     // A row marked on one date is not carried to a date where it means nothing.
+    grid().setFocus();
     goTo(0, Col::Replace);
-    grid().item(0, Col::Replace)->setCheckState(Qt::Checked);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(d.rows()[0].replace);
     d.EFDate->setDate(QDate(2026, 12, 31));
     EXPECT_FALSE(d.rows()[0].replace);
 }
@@ -344,7 +357,7 @@ TEST_F(StatementDialogTest, FortyAccountsFitTheDialogWithNoTextCutShort) {
     EXPECT_FALSE(grid().horizontalScrollBar()->isVisible()) << "every column fits";
     for (int c : {Col::Code, Col::LatestDate, Col::LatestPrice, Col::LatestShares, Col::NewPrice,
                   Col::NewShares, Col::Fee})
-        for (int r = 0; r < grid().rowCount(); ++r)
+        for (int r = 0; r < rowCount(); ++r)
             EXPECT_LE(grid().fontMetrics().horizontalAdvance(cell(r, c)) + 6, grid().columnWidth(c))
                 << r << "," << c << ": " << cell(r, c).toStdString();
     const QString shots = qEnvironmentVariable("QUOR_SHOT_DIR");

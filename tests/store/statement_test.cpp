@@ -97,6 +97,76 @@ TEST_F(StatementTest, TheEnginesRefusalIsAStoreErrorWithItsText) {
     EXPECT_TRUE(Statement::tryRun(db, QStringLiteral("SELECT 1")));
 }
 
+TEST_F(StatementTest, TextsBoundOnceStayForEveryRunAndARebindReplacesOnlyItsOwn) {
+    folders.insertRows("Accts", {{{"ACode", QStringLiteral("Zürich")}, {"AName", "Third"}},
+                                 {{"ACode", "A"}, {"AName", "Fourth"}}});
+    Statement q(db, QStringLiteral("SELECT AName FROM Accts WHERE ACode = ? AND AName <> ?"));
+    q.bindText(2, QStringLiteral("Second"));
+    const struct {
+        QString code;
+        QString name; // empty: no row
+    } cases[] = {
+        {QStringLiteral("AAA"), QStringLiteral("First")},
+        {QStringLiteral("BBB"), {}},                     // its name is the one left out
+        {QStringLiteral("A"), QStringLiteral("Fourth")}, // shorter than the code before it
+        {QStringLiteral("Zürich"), QStringLiteral("Third")},
+        {QStringLiteral("AAA"), QStringLiteral("First")}, // after a text that was not ASCII
+        {QString(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        q.bindText(1, c.code);
+        ASSERT_EQ(q.rerun(), !c.name.isEmpty());
+        if (!c.name.isEmpty()) {
+            EXPECT_EQ(q.text(0), c.name);
+        }
+    }
+    // Rerun without a new binding reads the same row again, also when stopped in mid-run.
+    q.bindText(1, QStringLiteral("AAA"));
+    ASSERT_TRUE(q.rerun());
+    ASSERT_TRUE(q.rerun());
+    EXPECT_EQ(q.text(0), QStringLiteral("First"));
+    EXPECT_FALSE(q.step());
+    // A rebind in mid-run starts over with the new value.
+    Statement all(db, QStringLiteral("SELECT ACode FROM Accts WHERE ACode >= ? ORDER BY ACode"));
+    all.bindText(1, QStringLiteral("A"));
+    ASSERT_TRUE(all.rerun());
+    EXPECT_EQ(all.text(0), QStringLiteral("A"));
+    all.bindText(1, QStringLiteral("B"));
+    QStringList got;
+    for (bool row = all.rerun(); row; row = all.step())
+        got << all.text(0);
+    EXPECT_EQ(got, (QStringList{QStringLiteral("BBB"), QStringLiteral("Zürich")}));
+    EXPECT_THROW(q.bindText(3, QStringLiteral("x")), StoreError);
+    EXPECT_THROW(q.bindText(0, QStringLiteral("x")), StoreError);
+}
+
+TEST_F(StatementTest, ADateColumnReadsAsItsDayOrNoneWhenItIsNoDay) {
+    const struct {
+        QVariant stored;
+        QDate day;
+    } cases[] = {
+        {QStringLiteral("2024-02-29"), {2024, 2, 29}},
+        {QStringLiteral("1600-01-01"), {1600, 1, 1}},
+        {QStringLiteral("3999-12-31"), {3999, 12, 31}},
+        {QStringLiteral("2023-02-29"), {}},
+        {QStringLiteral("2024-13-01"), {}},
+        {QStringLiteral("2024-2-29"), {}},
+        {QStringLiteral("2024-02-2x"), {}},
+        {QStringLiteral("2024/02/29"), {}},
+        {QStringLiteral("2024-02-290"), {}},
+        {QStringLiteral(""), {}},
+        {QVariant(), {}},
+    };
+    Statement q(db, QStringLiteral("SELECT ?"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        ASSERT_TRUE(q.exec({c.stored}));
+        EXPECT_EQ(q.day(0), c.day);
+        EXPECT_EQ(q.day(0).isNull(), !c.day.isValid());
+    }
+}
+
 TEST_F(StatementTest, AClosedConnectionIsRefused) {
     Database closed;
     EXPECT_THROW(Statement(closed, QStringLiteral("SELECT 1")), StoreError);
