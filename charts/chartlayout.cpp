@@ -666,6 +666,19 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
     const double groupW = slotW * 0.75;
     const double stackW = slotW * 0.7;
     std::vector<std::vector<ChartBox>> boxesBySlot(size_t(std::max(slotCount, 1)));
+    {
+        // Room for every box up front: a chart of many series has tens of thousands.
+        std::vector<size_t> room(boxesBySlot.size(), 0);
+        size_t all = 0;
+        for (size_t k = 0; k < series.size(); ++k)
+            if (series[k].s->kind != SeriesKind::Line) {
+                room[size_t(slotOf[k])] += series[k].y.size();
+                all += series[k].y.size();
+            }
+        for (size_t slot = 0; slot < room.size(); ++slot)
+            boxesBySlot[slot].reserve(room[slot]);
+        L.boxes.reserve(L.boxes.size() + all);
+    }
     std::map<double, std::pair<double, double>> bases;
     for (size_t k = 0; k < series.size(); ++k) {
         const Prepared& p = series[k];
