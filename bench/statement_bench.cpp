@@ -172,6 +172,55 @@ void BM_OpenStatementDialog(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
+// The date moved back before the accounts' latest entries, as a user picks a statement they
+// had skipped: every row's account is looked up for an entry on that date. Alternates between two
+// earlier month ends.
+void BM_DateBack(benchmark::State& state) {
+    Folder& f = folder();
+    test::ScriptedDialogs dialogs;
+    StatementDayDialog dialog(f.db, f.codes, QDate(2026, 12, 16), dialogs);
+    bool other = false;
+    for (auto _ : state) {
+        other = !other;
+        dialog.EFDate->setDate(other ? QDate(2020, 6, 30) : QDate(2020, 5, 31));
+        benchmark::DoNotOptimize(dialog.rows().data());
+    }
+    state.counters["rows"] = double(dialog.rows().size());
+}
+
+// Its floor: per account, the check for an entry on the date through one prepared statement, in
+// one transaction.
+void BM_DateBackFloor(benchmark::State& state) {
+    Folder& f = folder();
+    sqlite3* db = f.handle();
+    std::vector<QByteArray> codes;
+    for (const QString& c : f.codes)
+        codes.push_back(c.toUtf8());
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM Detail WHERE ADCode = ? AND ADDate = ?", -1, &check,
+                           nullptr) != SQLITE_OK)
+        qFatal("prepare: %s", sqlite3_errmsg(db));
+    bool other = false;
+    int taken = 0;
+    for (auto _ : state) {
+        other = !other;
+        const QByteArray day = other ? "2020-06-30" : "2020-05-31";
+        taken = 0;
+        exec(db, "BEGIN");
+        for (const QByteArray& code : codes) {
+            sqlite3_bind_text(check, 1, code.constData(), int(code.size()), SQLITE_STATIC);
+            sqlite3_bind_text(check, 2, day.constData(), int(day.size()), SQLITE_STATIC);
+            if (sqlite3_step(check) == SQLITE_ROW)
+                ++taken;
+            sqlite3_reset(check);
+        }
+        exec(db, "COMMIT");
+        benchmark::DoNotOptimize(taken);
+    }
+    sqlite3_finalize(check);
+    state.counters["taken"] = taken;
+}
+
 // A click on Save with a new price typed for every account: the entries checked and written in
 // one transaction, the values recomputed, the summary given.
 void BM_SaveClick(benchmark::State& state) {
@@ -205,6 +254,8 @@ void BM_SaveClick(benchmark::State& state) {
 
 BENCHMARK(BM_OpenStatementDialog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveClick)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DateBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DateBackFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadStatementRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveStatementDay)->Unit(benchmark::kMillisecond);
