@@ -56,6 +56,24 @@ struct Snap {
     }
 };
 
+// The image a painter draws straight into, pixel for pixel up to a scale, with nothing between
+// (no clip, no opacity, plain source-over); nullptr otherwise.
+QImage* plainImageTarget(QPainter* p) {
+    QPaintDevice* dev = p->device();
+    if (!dev || dev->devType() != QInternal::Image || !p->paintEngine() ||
+        p->paintEngine()->type() != QPaintEngine::Raster || p->hasClipping() ||
+        p->opacity() != 1.0 || p->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto* image = static_cast<QImage*>(dev);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied &&
+        image->format() != QImage::Format_RGB32)
+        return nullptr;
+    const QTransform t = p->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
+        return nullptr;
+    return image;
+}
+
 QPen pen(const QColor& c, double width) {
     QPen p(c, width);
     p.setCapStyle(Qt::FlatCap);
@@ -63,18 +81,37 @@ QPen pen(const QColor& c, double width) {
     return p;
 }
 
+// Whether a snapped line of `width` covers whole device pixels of an image the painter draws
+// straight into: then it is those pixels filled. An antialiased stroke a pixel wide lays the same
+// pixels down one at a time, which costs a gridline across a large chart a quarter of a
+// millisecond.
+bool fillsWholePixels(QPainter* p, const Snap& s, double width) {
+    if (!s.on)
+        return false;
+    const double w = width * s.dpr;
+    return w >= 1 && std::fabs(w - std::round(w)) < 1e-9 && plainImageTarget(p);
+}
+
 void hLine(QPainter* p, const Snap& s, double x0, double x1, double y, const QColor& c,
            double width) {
     p->setPen(pen(c, width));
     const double ys = s.line(y, width);
-    p->drawLine(QPointF(s.edge(x0), ys), QPointF(s.edge(x1), ys));
+    if (fillsWholePixels(p, s, width))
+        p->fillRect(
+            QRectF(QPointF(s.edge(x0), ys - width / 2), QPointF(s.edge(x1), ys + width / 2)), c);
+    else
+        p->drawLine(QPointF(s.edge(x0), ys), QPointF(s.edge(x1), ys));
 }
 
 void vLine(QPainter* p, const Snap& s, double x, double y0, double y1, const QColor& c,
            double width) {
     p->setPen(pen(c, width));
     const double xs = s.line(x, width);
-    p->drawLine(QPointF(xs, s.edge(y0)), QPointF(xs, s.edge(y1)));
+    if (fillsWholePixels(p, s, width))
+        p->fillRect(
+            QRectF(QPointF(xs - width / 2, s.edge(y0)), QPointF(xs + width / 2, s.edge(y1))), c);
+    else
+        p->drawLine(QPointF(xs, s.edge(y0)), QPointF(xs, s.edge(y1)));
 }
 
 void drawText(QPainter* p, const ChartText& t, int flags) {
@@ -268,24 +305,6 @@ inline quint32 byteMul(quint32 x, quint32 a) {
     x = x + ((x >> 8) & 0xff00ff) + 0x800080;
     x &= 0xff00ff00;
     return x | t;
-}
-
-// The image a painter draws straight into, pixel for pixel up to a scale, with nothing between
-// (no clip, no opacity, plain source-over); nullptr otherwise.
-QImage* plainImageTarget(QPainter* p) {
-    QPaintDevice* dev = p->device();
-    if (!dev || dev->devType() != QInternal::Image || !p->paintEngine() ||
-        p->paintEngine()->type() != QPaintEngine::Raster || p->hasClipping() ||
-        p->opacity() != 1.0 || p->compositionMode() != QPainter::CompositionMode_SourceOver)
-        return nullptr;
-    auto* image = static_cast<QImage*>(dev);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied &&
-        image->format() != QImage::Format_RGB32)
-        return nullptr;
-    const QTransform t = p->deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
-        return nullptr;
-    return image;
 }
 
 // Fills axis-aligned rectangles (device pixels) one after the other as antialiased fills do:

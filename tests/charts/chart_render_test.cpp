@@ -828,3 +828,63 @@ TEST(ChartPicture, ThreeDRibbonSeamsOnAnImageMatchTheOutlinedRuns) {
     EXPECT_LE(total / sampled, 15);
     EXPECT_LE(worst, 70);
 }
+
+TEST(ChartPicture, GridAxesAndFrameOnAnImageAreThePixelsTheGeneralPathStrokes) {
+    // Straight into an image, gridlines, axes, ticks and the frame that cover whole device
+    // pixels are those pixels filled; the general path (a clip covering the image takes it)
+    // strokes them. Away from the boxes, whose own direct fills part from the general path by a
+    // few levels, and from the legend, whose outlined swatches a clip strokes a level apart, both
+    // pictures must be the same pixel for pixel.
+    struct Case {
+        const char* name;
+        bool view3D;
+        double scale;
+    } cases[] = {
+        {"flat", false, 1}, {"flat_hidpi", false, 2}, {"flat_fractional", false, 1.5},
+        {"3d", true, 1},    {"3d_hidpi", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ChartSeries> all;
+        for (int s = 0; s < 3; ++s)
+            all.push_back(series(SeriesKind::Bar, {-40.0 + 30 * s, 120, 260.0 - 50 * s, 75, 180},
+                                 QStringLiteral("S%1").arg(s)));
+        const ChartData d = chart(all, c.view3D);
+        const ChartLayout L = layout(d);
+        ASSERT_GE(L.yTicks.size(), 4u);
+        const QImage direct = paintDense(d, c.scale, false);
+        const QImage generic = paintDense(d, c.scale, true);
+        // Every box with its depth, a device pixel wider all round, and the legend.
+        std::vector<QRectF> boxes = {L.legendRect.adjusted(-1, -1, 1, 1)};
+        for (const ChartBox& b : L.boxes) {
+            const QRectF f = b.front.translated(L.depth * b.z0);
+            boxes.push_back(f.united(f.translated(L.depth * (b.z1 - b.z0))).adjusted(-1, -1, 1, 1));
+        }
+        qint64 compared = 0, differing = 0;
+        QPoint at(-1, -1);
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const QPointF centre((x + 0.5) / c.scale, (y + 0.5) / c.scale);
+                if (std::any_of(boxes.begin(), boxes.end(),
+                                [&](const QRectF& r) { return r.contains(centre); }))
+                    continue;
+                ++compared;
+                if (direct.pixel(x, y) != generic.pixel(x, y)) {
+                    if (!differing)
+                        at = QPoint(x, y);
+                    ++differing;
+                }
+            }
+        EXPECT_GT(compared, direct.width() * direct.height() / 2);
+        EXPECT_EQ(differing, 0) << "first at " << at.x() << "," << at.y();
+        // The gridlines are there: a row of the plot between two boxes shows the grid's grey.
+        const ChartTick& t = L.yTicks[L.yTicks.size() / 2];
+        const int row = int(std::floor(t.pos * c.scale));
+        int grey = 0;
+        for (int x = int(L.plotRect.left() * c.scale); x < int(L.plotRect.right() * c.scale); ++x)
+            if (std::abs(qRed(direct.pixel(x, row)) - 0xdd) <= 24 &&
+                qRed(direct.pixel(x, row)) == qBlue(direct.pixel(x, row)))
+                ++grey;
+        EXPECT_GT(grey, 20);
+    }
+}
