@@ -465,6 +465,41 @@ TEST(ChartMarks, TextsFollowTheStyleTheFormatAndTheCallback) {
     }
 }
 
+TEST(ChartMarks, LabelsAreAsWideAsTheirTextsInTheChartsFont) {
+    // A label is its text's width in the marks' font and its padding, kerning included: in a
+    // serif face "11" sits closer than two ones apart. Texts of digits are measured by their
+    // characters, others whole.
+    struct Case {
+        const char* name;
+        const char* family;
+        bool callback; // texts with letters, from the series' callback
+    } cases[] = {
+        {"sans", "Liberation Sans", false},
+        {"serif", "Liberation Serif", false},
+        {"serif_letters", "Liberation Serif", true},
+    };
+    const std::vector<double> values = {1111.11, -2110.5, 11.01, 311.0, 1911.25, -11.11};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartSeries bar = series(SeriesKind::Bar, values);
+        bar.marksVisible = true;
+        if (c.callback)
+            bar.markText = [](int i) { return QStringLiteral("Wa 11 Ty%1").arg(i); };
+        ChartData d = chart({bar});
+        d.fontFamily = QString::fromLatin1(c.family);
+        const QFontMetricsF fm(ChartFonts(d).marks);
+        if (QString::fromLatin1(c.family).contains(u"Serif")) // the kerning shows
+            ASSERT_NE(fm.horizontalAdvance(QStringLiteral("11")),
+                      2 * fm.horizontalAdvance(QLatin1Char('1')));
+        const ChartLayout L = layout(d);
+        ASSERT_EQ(L.marks.size(), values.size());
+        for (const ChartMark& m : L.marks) {
+            SCOPED_TRACE(m.label.text.toStdString());
+            EXPECT_NEAR(m.label.rect.width(), fm.horizontalAdvance(m.label.text) + 6, 1e-9);
+        }
+    }
+}
+
 TEST(ChartMarks, CrowdedMarksAreLeftOutRatherThanOverlapped) {
     std::vector<double> y;
     for (int i = 0; i < 120; ++i)
