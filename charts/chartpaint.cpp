@@ -756,9 +756,49 @@ void paintMarker(QPainter* p, QPointF c, double r, const QColor& color, double u
     p->drawEllipse(c, r, r);
 }
 
-void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartLineSeries& line) {
+// Blends a premultiplied picture into `image` with its top left at device pixel `at`, as the
+// painter draws an image on whole pixels (source over), keeping inside `clip` (device pixels).
+void blendStamp(QImage* image, const QImage& stamp, QPoint at, const QRect& clip) {
+    const QRect area = QRect(at, stamp.size()) & clip & image->rect();
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* s = reinterpret_cast<const quint32*>(stamp.constScanLine(y - at.y())) +
+                        (area.left() - at.x());
+        auto* d = reinterpret_cast<quint32*>(bits + y * stride) + area.left();
+        for (int x = area.left(); x <= area.right(); ++x, ++s, ++d) {
+            const quint32 keep = qAlpha(~*s);
+            if (keep == 0)
+                *d = *s;
+            else if (keep != 255)
+                *d = *s + byteMul(*d, keep);
+        }
+    }
+}
+
+// Where a series' line may be written straight into pixels: the image the painter draws into,
+// with the painter's clip (if any) as a rectangle of logical pixels.
+struct DirectTarget {
+    QImage* image = nullptr;
+    QRectF clip; // empty: none
+};
+
+// The whole device pixels inside `clip` (logical; none: the whole image) under transform t.
+QRect innerPixels(const QTransform& t, const QRectF& clip, const QImage* image) {
+    if (clip.isEmpty())
+        return image->rect();
+    const QRectF c = t.mapRect(clip);
+    return QRect(QPoint(int(std::ceil(c.left())), int(std::ceil(c.top()))),
+                 QPoint(int(std::floor(c.right())) - 1, int(std::floor(c.bottom())) - 1)) &
+           image->rect();
+}
+
+void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartLineSeries& line,
+               const DirectTarget& target) {
     const double u = L.unit;
     const auto& pts = line.points;
+    const QTransform toDevice = p->deviceTransform();
+    const QRect inner = target.image ? innerPixels(toDevice, target.clip, target.image) : QRect();
     if (L.view3D && line.z1 > line.z0) {
         // A ribbon: one band per segment, lighter where its upper side shows. Neighbouring
         // bands of one shade go out as one polygon: the line's run and the same run moved
@@ -773,7 +813,7 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
         // is what the outline adds: filling and stroking the runs through the painter costs
         // most of a 3D line chart's time. Elsewhere (print, vector files, clipped painting)
         // each run is one outlined polygon.
-        QImage* image = plainImageTarget(p);
+        QImage* image = target.clip.isEmpty() ? target.image : nullptr;
         std::optional<FaceBlender> blender;
         QTransform t;
         if (image) {
@@ -822,14 +862,42 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
     } else {
         // Segment by segment with round caps, which meet like round joins: stroking a long
         // path as one outline costs many times more on raster devices.
-        std::vector<QLineF> segments;
-        segments.reserve(pts.size());
-        for (size_t i = 0; i + 1 < pts.size(); ++i)
-            if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
-                segments.emplace_back(pts[i], pts[i + 1]);
         QPen lp(line.color, line.width);
         // Where markers sit on every point they cover the joints, and flat ends cost far less.
         lp.setCapStyle(line.markerRadius >= line.width / 2 ? Qt::FlatCap : Qt::RoundCap);
+        // Straight into an image a segment with flat ends is the parallelogram its stroke
+        // covers, blended in by its pixels' exact shares, one segment after the other as the
+        // painter blends each line: a fraction of the cost of the painter's line drawing.
+        // Segments reaching past the clip's whole pixels are left to the painter.
+        std::optional<FaceBlender> blender;
+        if (target.image && lp.capStyle() == Qt::FlatCap &&
+            toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22())
+            blender.emplace(target.image);
+        const double half = line.width * toDevice.m11() / 2;
+        const quint32 premul = qPremultiply(line.color.rgba());
+        std::vector<QLineF> segments;
+        segments.reserve(pts.size());
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            if (std::isnan(pts[i].y()) || std::isnan(pts[i + 1].y()))
+                continue;
+            if (blender) {
+                const QPointF a = toDevice.map(pts[i]), b = toDevice.map(pts[i + 1]);
+                const QPointF d = b - a;
+                const double length = std::hypot(d.x(), d.y());
+                const QPointF n = QPointF(-d.y(), d.x()) * (half / length);
+                const QPointF q[4] = {a + n, b + n, b - n, a - n};
+                const double x0 = std::min({q[0].x(), q[1].x(), q[2].x(), q[3].x()});
+                const double x1 = std::max({q[0].x(), q[1].x(), q[2].x(), q[3].x()});
+                const double y0 = std::min({q[0].y(), q[1].y(), q[2].y(), q[3].y()});
+                const double y1 = std::max({q[0].y(), q[1].y(), q[2].y(), q[3].y()});
+                if (length > 1e-9 && x0 >= inner.left() && x1 <= inner.right() + 1 &&
+                    y0 >= inner.top() && y1 <= inner.bottom() + 1) {
+                    blender->fill(q, 4, premul);
+                    continue;
+                }
+            }
+            segments.emplace_back(pts[i], pts[i + 1]);
+        }
         p->setPen(lp);
         p->setBrush(Qt::NoBrush);
         p->drawLines(segments.data(), int(segments.size()));
@@ -865,10 +933,24 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
         q.setRenderHint(QPainter::Antialiasing);
         disc(&q, QPointF(half, half));
     }
+    // Straight into an image each stamp is blended in on its whole pixels, as the painter
+    // draws it; one reaching past the clip's whole pixels is left to the painter.
+    const bool direct = target.image && toDevice.type() <= QTransform::TxScale &&
+                        std::fabs(toDevice.m11() - snap.dpr) < 1e-9 &&
+                        std::fabs(toDevice.m22() - snap.dpr) < 1e-9;
     for (const QPointF& pt : pts)
         if (!std::isnan(pt.y())) {
             const QPointF c = L.project(pt, line.z0);
-            p->drawImage(QPointF(snap.edge(c.x() - half), snap.edge(c.y() - half)), stamp);
+            const QPointF at(snap.edge(c.x() - half), snap.edge(c.y() - half));
+            if (direct) {
+                const QPointF d = toDevice.map(at);
+                const QPoint corner(int(std::lround(d.x())), int(std::lround(d.y())));
+                if (inner.contains(QRect(corner, stamp.size()))) {
+                    blendStamp(target.image, stamp, corner, inner);
+                    continue;
+                }
+            }
+            p->drawImage(at, stamp);
         }
 }
 
@@ -983,7 +1065,7 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
                 paintBox(p, L, snap, L.boxes[i], topCovered(L, i), nextColumn[i], shades, faces);
         for (const ChartLineSeries& l : L.lines)
             if (l.z0 == z)
-                paintLine(p, L, snap, l);
+                paintLine(p, L, snap, l, {image, L.view3D ? QRectF() : flatClip});
     }
     p->restore();
 

@@ -888,3 +888,99 @@ TEST(ChartPicture, GridAxesAndFrameOnAnImageAreThePixelsTheGeneralPathStrokes) {
         EXPECT_GT(grey, 20);
     }
 }
+
+namespace {
+
+// Line series far enough apart for markers on every point, crossing each other.
+ChartData markedLines(bool view3D) {
+    std::vector<ChartSeries> all;
+    for (int s = 0; s < 4; ++s) {
+        std::vector<double> y;
+        for (int i = 0; i < 40; ++i)
+            y.push_back(500 + 120 * s + 260 * std::sin(i * 0.45 + s) + (i % 7 == 3 ? 300 : 0));
+        all.push_back(series(SeriesKind::Line, y, QStringLiteral("S%1").arg(s)));
+    }
+    ChartData d = chart(all, view3D);
+    d.legendVisible = false;
+    return d;
+}
+
+} // namespace
+
+TEST(ChartPicture, LinesAndMarkersOnAnImageMatchTheGeneralPath) {
+    // Straight into an image, a flat line's segments are blended in by their exact shares and
+    // each marker's stamp is blended on its whole pixels; the general path (a clip covering the
+    // image takes it) strokes the segments and draws the stamps. Along flat lines both pictures
+    // agree by the few levels that the painter's fixed-point line rasterizer parts from exact
+    // shares (a segment a pixel too wide or off by one shows tens of levels). Where a stamp is
+    // opaque, its coloured disc and the white ring around it, they are the same pixels in flat
+    // and 3D charts alike (3D ribbons below them are held to the general path elsewhere).
+    struct Case {
+        const char* name;
+        bool view3D;
+        double scale;
+    } cases[] = {
+        {"flat", false, 1}, {"flat_hidpi", false, 2}, {"flat_fractional", false, 1.5},
+        {"3d", true, 1},    {"3d_hidpi", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChartData d = markedLines(c.view3D);
+        const ChartLayout L = layout(d);
+        ASSERT_EQ(L.lines.size(), 4u);
+        for (const ChartLineSeries& l : L.lines)
+            ASSERT_GE(l.markerRadius, l.width / 2); // markers on every point: flat ends
+        const QImage direct = paintDense(d, c.scale, false);
+        const QImage generic = paintDense(d, c.scale, true);
+        if (!c.view3D) {
+            int worst = 0;
+            double total = 0;
+            qint64 lineInk = 0;
+            QPoint at;
+            for (int y = 0; y < direct.height(); ++y)
+                for (int x = 0; x < direct.width(); ++x) {
+                    const int diff = worstChannel(direct.pixel(x, y), generic.pixel(x, y));
+                    total += diff;
+                    if (diff > worst) {
+                        worst = diff;
+                        at = QPoint(x, y);
+                    }
+                    if (ink(generic.pixel(x, y)) > 60)
+                        ++lineInk;
+                }
+            EXPECT_GT(lineInk, 2000);
+            EXPECT_LE(worst, 8) << "at " << at.x() << "," << at.y();
+            EXPECT_LE(total / (direct.width() * direct.height()), 0.1);
+        }
+        // The opaque part of every stamp of the series painted last (the front one), which
+        // stands on whole pixels: the disc and its ring, short of the ring's antialiased outer
+        // pixels.
+        const ChartLineSeries* front = &L.lines.front();
+        for (const ChartLineSeries& l : L.lines)
+            if (l.z0 <= front->z0)
+                front = &l;
+        qint64 markerPixels = 0, differing = 0;
+        QPoint first(-1, -1);
+        for (const ChartLineSeries& l : {*front}) {
+            const double r = l.markerRadius, ring = std::min(0.9 * L.unit, r * 0.5);
+            const double opaque = (r + ring / 2) * c.scale - 1;
+            const double half = std::ceil(r + ring + 1) * c.scale;
+            for (const QPointF& pt : l.points) {
+                const QPointF p = L.project(pt, l.z0) * c.scale;
+                const QPointF centre(std::round(p.x() - half) + half,
+                                     std::round(p.y() - half) + half);
+                for (int y = int(centre.y() - opaque) - 1; y <= int(centre.y() + opaque) + 1; ++y)
+                    for (int x = int(centre.x() - opaque) - 1; x <= int(centre.x() + opaque) + 1;
+                         ++x) {
+                        if (std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) > opaque)
+                            continue;
+                        ++markerPixels;
+                        if (direct.pixel(x, y) != generic.pixel(x, y) && !differing++)
+                            first = QPoint(x, y);
+                    }
+            }
+        }
+        EXPECT_GT(markerPixels, 40 * 4);
+        EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+    }
+}
