@@ -675,9 +675,11 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
     // Labels of the horizontal axis: every k-th, where k keeps them apart.
     const double slotW = L.plotRect.width() * xStep / (L.xMax - L.xMin);
     if (!xs.empty()) {
+        // Hundreds of periods' labels: plain ones measured by their characters.
+        TextWidths labelWidths(afm);
         double maxLabelW = 0;
         for (const auto& [x, label] : xs)
-            maxLabelW = std::max(maxLabelW, afm.horizontalAdvance(label));
+            maxLabelW = std::max(maxLabelW, labelWidths.width(label));
         const int k = niceSkip(int(std::ceil((maxLabelW + 8 * u) / std::max(slotW, 1e-9))));
         double lastRight = -INFINITY;
         int j = 0;
@@ -687,7 +689,7 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             ChartTick t;
             t.value = x;
             t.pos = L.xToPixel(x);
-            const double w = afm.horizontalAdvance(label);
+            const double w = labelWidths.width(label);
             QRectF rect(t.pos - w / 2, plotBottom + tick + 2 * u, w, labelH);
             rect = keepInside(rect, L.bounds);
             if (rect.left() < lastRight + 4 * u)

@@ -280,6 +280,33 @@ TEST(ChartAxes, LabelsOfManyPeriodsAreThinnedNeverOverlapping) {
     EXPECT_EQ(layout(few).xTicks.size(), 12u);
 }
 
+TEST(ChartAxes, PeriodLabelsAreAsWideAsTheirTextsInTheChartsFont) {
+    // In a serif face "11" sits closer than two ones apart: each label of the horizontal axis is
+    // its text's width in the axis font, kerning included, centred on its tick.
+    QStringList months;
+    std::vector<double> y;
+    for (int i = 0; i < 24; ++i) {
+        months
+            << QStringLiteral("%1-%2").arg(2010 + i / 12).arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
+        y.push_back(100 + i);
+    }
+    months[3] = QStringLiteral("Apr 2011"); // letters: measured whole
+    ChartSeries bar = series(SeriesKind::Bar, y);
+    bar.xLabels = months;
+    ChartData d = chart({bar});
+    d.fontFamily = QStringLiteral("Liberation Serif");
+    const QFontMetricsF fm(ChartFonts(d).axis);
+    ASSERT_NE(fm.horizontalAdvance(QStringLiteral("11")),
+              2 * fm.horizontalAdvance(QLatin1Char('1')));
+    const ChartLayout L = layout(d, QSize(1920, 1080));
+    ASSERT_EQ(L.xTicks.size(), 24u);
+    for (const ChartTick& t : L.xTicks) {
+        SCOPED_TRACE(t.label.text.toStdString());
+        EXPECT_NEAR(t.label.rect.width(), fm.horizontalAdvance(t.label.text), 1e-9);
+        EXPECT_NEAR(t.label.rect.center().x(), t.pos, 1e-9);
+    }
+}
+
 // ---- Legend ------------------------------------------------------------------------------
 
 TEST(ChartLegend, ManySeriesWrapIntoColumnsInsideTheChart) {
