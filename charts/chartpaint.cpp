@@ -865,39 +865,11 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
         QPen lp(line.color, line.width);
         // Where markers sit on every point they cover the joints, and flat ends cost far less.
         lp.setCapStyle(line.markerRadius >= line.width / 2 ? Qt::FlatCap : Qt::RoundCap);
-        // Straight into an image a segment with flat ends is the parallelogram its stroke
-        // covers, blended in by its pixels' exact shares, one segment after the other as the
-        // painter blends each line: a fraction of the cost of the painter's line drawing.
-        // Segments reaching past the clip's whole pixels are left to the painter.
-        std::optional<FaceBlender> blender;
-        if (target.image && lp.capStyle() == Qt::FlatCap &&
-            toDevice.type() <= QTransform::TxScale && toDevice.m11() == toDevice.m22())
-            blender.emplace(target.image);
-        const double half = line.width * toDevice.m11() / 2;
-        const quint32 premul = qPremultiply(line.color.rgba());
         std::vector<QLineF> segments;
         segments.reserve(pts.size());
-        for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            if (std::isnan(pts[i].y()) || std::isnan(pts[i + 1].y()))
-                continue;
-            if (blender) {
-                const QPointF a = toDevice.map(pts[i]), b = toDevice.map(pts[i + 1]);
-                const QPointF d = b - a;
-                const double length = std::hypot(d.x(), d.y());
-                const QPointF n = QPointF(-d.y(), d.x()) * (half / length);
-                const QPointF q[4] = {a + n, b + n, b - n, a - n};
-                const double x0 = std::min({q[0].x(), q[1].x(), q[2].x(), q[3].x()});
-                const double x1 = std::max({q[0].x(), q[1].x(), q[2].x(), q[3].x()});
-                const double y0 = std::min({q[0].y(), q[1].y(), q[2].y(), q[3].y()});
-                const double y1 = std::max({q[0].y(), q[1].y(), q[2].y(), q[3].y()});
-                if (length > 1e-9 && x0 >= inner.left() && x1 <= inner.right() + 1 &&
-                    y0 >= inner.top() && y1 <= inner.bottom() + 1) {
-                    blender->fill(q, 4, premul);
-                    continue;
-                }
-            }
-            segments.emplace_back(pts[i], pts[i + 1]);
-        }
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+            if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
+                segments.emplace_back(pts[i], pts[i + 1]);
         p->setPen(lp);
         p->setBrush(Qt::NoBrush);
         p->drawLines(segments.data(), int(segments.size()));

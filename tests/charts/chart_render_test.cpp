@@ -907,14 +907,11 @@ ChartData markedLines(bool view3D) {
 
 } // namespace
 
-TEST(ChartPicture, LinesAndMarkersOnAnImageMatchTheGeneralPath) {
-    // Straight into an image, a flat line's segments are blended in by their exact shares and
-    // each marker's stamp is blended on its whole pixels; the general path (a clip covering the
-    // image takes it) strokes the segments and draws the stamps. Along flat lines both pictures
-    // agree by the few levels that the painter's fixed-point line rasterizer parts from exact
-    // shares (a segment a pixel too wide or off by one shows tens of levels). Where a stamp is
-    // opaque, its coloured disc and the white ring around it, they are the same pixels in flat
-    // and 3D charts alike (3D ribbons below them are held to the general path elsewhere).
+TEST(ChartPicture, LineMarkersOnAnImageAreThePixelsTheGeneralPathDraws) {
+    // Straight into an image each marker's stamp is blended on its whole pixels; the general
+    // path (a clip covering the image takes it) draws the stamps through the painter. Flat
+    // charts must come out the same pixel for pixel. In 3D, where the ribbons below are held to
+    // the general path elsewhere, the opaque part of the front series' stamps must.
     struct Case {
         const char* name;
         bool view3D;
@@ -933,24 +930,17 @@ TEST(ChartPicture, LinesAndMarkersOnAnImageMatchTheGeneralPath) {
         const QImage direct = paintDense(d, c.scale, false);
         const QImage generic = paintDense(d, c.scale, true);
         if (!c.view3D) {
-            int worst = 0;
-            double total = 0;
-            qint64 lineInk = 0;
-            QPoint at;
+            qint64 differing = 0, lineInk = 0;
+            QPoint at(-1, -1);
             for (int y = 0; y < direct.height(); ++y)
                 for (int x = 0; x < direct.width(); ++x) {
-                    const int diff = worstChannel(direct.pixel(x, y), generic.pixel(x, y));
-                    total += diff;
-                    if (diff > worst) {
-                        worst = diff;
-                        at = QPoint(x, y);
-                    }
                     if (ink(generic.pixel(x, y)) > 60)
                         ++lineInk;
+                    if (direct.pixel(x, y) != generic.pixel(x, y) && !differing++)
+                        at = QPoint(x, y);
                 }
             EXPECT_GT(lineInk, 2000);
-            EXPECT_LE(worst, 8) << "at " << at.x() << "," << at.y();
-            EXPECT_LE(total / (direct.width() * direct.height()), 0.1);
+            EXPECT_EQ(differing, 0) << "first at " << at.x() << "," << at.y();
         }
         // The opaque part of every stamp of the series painted last (the front one), which
         // stands on whole pixels: the disc and its ring, short of the ring's antialiased outer
