@@ -1203,16 +1203,43 @@ void paintMarks(QPainter* p, const ChartLayout& L, const Snap& snap, const Chart
     const QPen frame = pen(frameColor, hair);
     // Where the painter maps logical pixels straight onto device pixels, frames and upright
     // connectors are filled on whole pixels: hundreds of thin antialiased outlines cost many
-    // times more, and whole pixels read sharper.
+    // times more, and whole pixels read sharper. Straight into an image those pixels are
+    // written as they are, sparing the painter's work on each of hundreds of small fills.
     const double line = 1.0 / snap.dpr * std::max(1.0, std::round(hair * snap.dpr));
+    QImage* const image = snap.on ? plainImageTarget(p) : nullptr;
+    const QTransform toDevice = p->deviceTransform();
+    uchar* const bits = image ? image->bits() : nullptr;
+    const qsizetype stride = image ? image->bytesPerLine() : 0;
+    auto fillWhole = [&](const QRectF& r, const QColor& c) {
+        if (!image) {
+            p->fillRect(r, c);
+            return;
+        }
+        const QRectF d = toDevice.mapRect(r);
+        const int x0 = std::max(int(std::lround(d.left())), 0);
+        const int x1 = std::min(int(std::lround(d.right())), image->width());
+        const int y0 = std::max(int(std::lround(d.top())), 0);
+        const int y1 = std::min(int(std::lround(d.bottom())), image->height());
+        const quint32 premul = qPremultiply(c.rgba());
+        const quint32 keep = qAlpha(~premul);
+        for (int y = y0; y < y1; ++y) {
+            auto* row = reinterpret_cast<quint32*>(bits + y * stride);
+            if (keep == 0) {
+                std::fill(row + x0, row + x1, premul);
+            } else {
+                for (int x = x0; x < x1; ++x)
+                    row[x] = premul + byteMul(row[x], keep);
+            }
+        }
+    };
     p->setBrush(paper);
     for (const ChartMark& m : L.marks) {
         const QRectF& r = m.label.rect;
         // The connector: to the bend, then to the nearer side of the label.
         const QPointF end(std::clamp(m.elbow.x(), r.left(), r.right()),
                           std::clamp(m.elbow.y(), r.top(), r.bottom()));
-        p->setPen(connector);
         if (L.pie) {
+            p->setPen(connector);
             p->drawPolyline(QPolygonF({m.anchor, m.elbow, end}));
         } else {
             const QPointF a = m.anchor;
@@ -1223,15 +1250,29 @@ void paintMarks(QPainter* p, const ChartLayout& L, const Snap& snap, const Chart
                 const double x = snap.line(a.x(), hair) - line / 2;
                 const double y0 = snap.edge(std::min(a.y(), e.y()));
                 const double y1 = snap.edge(std::max(a.y(), e.y()));
-                p->fillRect(QRectF(x, y0, line, y1 - y0), connectorColor);
+                fillWhole(QRectF(x, y0, line, y1 - y0), connectorColor);
             } else {
+                p->setPen(connector);
                 p->drawLine(a, e);
             }
         }
         const QRectF outer = snap.rect(r);
         if (snap.on && outer.width() > 2 * line && outer.height() > 2 * line) {
-            p->fillRect(outer, frameColor);
-            p->fillRect(outer.adjusted(line, line, -line, -line), paper);
+            const QRectF inside = outer.adjusted(line, line, -line, -line);
+            if (image) {
+                // The frame's four sides around the paper, each pixel written once.
+                fillWhole(QRectF(outer.topLeft(), QPointF(outer.right(), inside.top())),
+                          frameColor);
+                fillWhole(QRectF(QPointF(outer.left(), inside.bottom()), outer.bottomRight()),
+                          frameColor);
+                fillWhole(QRectF(QPointF(outer.left(), inside.top()), inside.bottomLeft()),
+                          frameColor);
+                fillWhole(QRectF(inside.topRight(), QPointF(outer.right(), inside.bottom())),
+                          frameColor);
+            } else {
+                p->fillRect(outer, frameColor);
+            }
+            fillWhole(inside, paper);
         } else {
             p->setPen(frame);
             p->drawRect(r);

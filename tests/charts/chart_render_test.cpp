@@ -974,3 +974,42 @@ TEST(ChartPicture, LineMarkersOnAnImageAreThePixelsTheGeneralPathDraws) {
         EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
     }
 }
+
+TEST(ChartPicture, ValueMarksOnAnImageAreThePixelsTheGeneralPathFills) {
+    // Straight into an image the marks' frames, paper and upright connectors are written on
+    // their whole pixels, each pixel once; the general path (a clip covering the image takes
+    // it) fills the frame and then the paper over it. Flat line charts with marks must come out
+    // the same pixel for pixel; at a fractional scale the general path's fills, whose edges
+    // land a hair off whole pixels, let what lies below show by one level.
+    for (double scale : {1.0, 2.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        ChartData d = markedLines(false);
+        d.series[1].marksVisible = true;
+        d.series[3].marksVisible = true;
+        const ChartLayout L = layout(d);
+        ASSERT_GT(L.marks.size(), 8u);
+        int connectors = 0;
+        for (const ChartMark& m : L.marks)
+            if (m.anchor.y() - m.label.rect.bottom() > 2 * L.unit)
+                ++connectors;
+        ASSERT_GT(connectors, 4);
+        const QImage direct = paintDense(d, scale, false);
+        const QImage generic = paintDense(d, scale, true);
+        const int tolerance = scale == std::round(scale) ? 0 : 1;
+        qint64 differing = 0;
+        QPoint at(-1, -1);
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x)
+                if (worstChannel(direct.pixel(x, y), generic.pixel(x, y)) > tolerance &&
+                    !differing++)
+                    at = QPoint(x, y);
+        EXPECT_EQ(differing, 0) << "first at " << at.x() << "," << at.y();
+        // The paper is there inside each label, left of its text.
+        for (const ChartMark& m : L.marks) {
+            const QRectF& r = m.label.rect;
+            EXPECT_TRUE(
+                near(direct.pixel(int((r.left() + 2.5) * scale), int(r.center().y() * scale)),
+                     QColor(0xff, 0xff, 0xf4), 0));
+        }
+    }
+}
