@@ -116,4 +116,18 @@ QColor chartPaletteColor(int i);
 // Formats a value with a number pattern as described above. Non-finite values give "".
 QString formatChartNumber(double value, const QString& pattern, const QLocale& locale);
 
+// A number pattern read once, for formatting many values alike (hundreds of value marks):
+// format(v) gives what formatChartNumber(v, pattern, locale) gives.
+class ChartNumberFormat {
+public:
+    ChartNumberFormat(const QString& pattern, const QLocale& locale);
+    QString format(double value) const;
+
+private:
+    QString prefix_, suffix_;
+    int minDecimals_ = 0, maxDecimals_ = 0;
+    QLocale locale_;
+    QString dot_, zero_, minus_;
+};
+
 } // namespace quor

@@ -14,9 +14,8 @@ bool isPatternChar(QChar c) {
 
 } // namespace
 
-QString formatChartNumber(double value, const QString& pattern, const QLocale& locale) {
-    if (!std::isfinite(value))
-        return {};
+ChartNumberFormat::ChartNumberFormat(const QString& pattern, const QLocale& locale)
+    : locale_(locale) {
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         if (isPatternChar(pattern[i])) {
@@ -25,56 +24,67 @@ QString formatChartNumber(double value, const QString& pattern, const QLocale& l
             last = i;
         }
     }
-    QString prefix, suffix, number;
+    QString number;
     if (first < 0) {
-        prefix = pattern;
+        prefix_ = pattern;
     } else {
-        prefix = pattern.left(first);
+        prefix_ = pattern.left(first);
         number = pattern.mid(first, last - first + 1);
-        suffix = pattern.mid(last + 1);
+        suffix_ = pattern.mid(last + 1);
     }
     const qsizetype point = number.indexOf(u'.');
     const QString intPart = point < 0 ? number : number.left(point);
     const QString decPart = point < 0 ? QString() : number.mid(point + 1);
     const bool grouping = intPart.contains(u',');
-    const int minDecimals = int(decPart.count(u'0'));
-    const int maxDecimals = int(decPart.count(u'0') + decPart.count(u'#'));
+    minDecimals_ = int(decPart.count(u'0'));
+    maxDecimals_ = int(decPart.count(u'0') + decPart.count(u'#'));
 
-    QLocale loc = locale;
-    QLocale::NumberOptions options = loc.numberOptions();
+    QLocale::NumberOptions options = locale_.numberOptions();
     if (grouping)
         options &= ~QLocale::OmitGroupSeparator;
     else
         options |= QLocale::OmitGroupSeparator;
-    loc.setNumberOptions(options);
+    locale_.setNumberOptions(options);
+    dot_ = locale_.decimalPoint();
+    zero_ = locale_.zeroDigit();
+    minus_ = locale_.negativeSign();
+}
 
+QString ChartNumberFormat::format(double value) const {
+    if (!std::isfinite(value))
+        return {};
     QString text;
     if (std::fabs(value) >= 1e18) {
         // Beyond this the digits are noise and the text would not fit anywhere.
-        text = loc.toString(value, 'g', 6);
+        text = locale_.toString(value, 'g', 6);
     } else {
-        text = loc.toString(value, 'f', maxDecimals);
-        if (maxDecimals > minDecimals) {
-            const QString dot = loc.decimalPoint();
-            const QString zero = loc.zeroDigit();
-            int trim = maxDecimals - minDecimals;
-            while (trim-- > 0 && text.endsWith(zero))
-                text.chop(zero.size());
-            if (text.endsWith(dot))
-                text.chop(dot.size());
+        text = locale_.toString(value, 'f', maxDecimals_);
+        if (maxDecimals_ > minDecimals_) {
+            int trim = maxDecimals_ - minDecimals_;
+            while (trim-- > 0 && text.endsWith(zero_))
+                text.chop(zero_.size());
+            if (text.endsWith(dot_))
+                text.chop(dot_.size());
         }
         // "-0.00" reads as a loss where there is none.
-        const QString minus = loc.negativeSign();
-        if (text.startsWith(minus)) {
+        if (text.startsWith(minus_)) {
             bool allZero = true;
-            for (QChar c : text.mid(minus.size()))
-                if (c.isDigit() && c.digitValue() != 0)
+            for (qsizetype i = minus_.size(); i < text.size(); ++i)
+                if (text[i].isDigit() && text[i].digitValue() != 0)
                     allZero = false;
             if (allZero)
-                text.remove(0, minus.size());
+                text.remove(0, minus_.size());
         }
     }
-    return prefix + text + suffix;
+    if (prefix_.isEmpty() && suffix_.isEmpty())
+        return text;
+    return prefix_ + text + suffix_;
+}
+
+QString formatChartNumber(double value, const QString& pattern, const QLocale& locale) {
+    if (!std::isfinite(value))
+        return {};
+    return ChartNumberFormat(pattern, locale).format(value);
 }
 
 QColor chartPaletteColor(int i) {

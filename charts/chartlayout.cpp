@@ -82,8 +82,15 @@ QString pointLabel(const ChartSeries& s, int i) {
     return i < s.xLabels.size() ? s.xLabels[i] : QString();
 }
 
+// The number formats of a chart's value marks, read once for all of its marks.
+struct MarkFormats {
+    ChartNumberFormat value, percent;
+    explicit MarkFormats(const ChartData& data)
+        : value(data.valueFormat, data.locale), percent(data.percentFormat, data.locale) {}
+};
+
 // The text of mark i of a series, or "" when it has none.
-QString markTextOf(const ChartData& data, const ChartSeries& s, int i, double total) {
+QString markTextOf(const MarkFormats& formats, const ChartSeries& s, int i, double total) {
     if (s.markText)
         return s.markText(i);
     const double v = s.yValues[size_t(i)];
@@ -91,12 +98,12 @@ QString markTextOf(const ChartData& data, const ChartSeries& s, int i, double to
         return {};
     switch (s.markStyle) {
     case MarkStyle::Value:
-        return formatChartNumber(v, data.valueFormat, data.locale);
+        return formats.value.format(v);
     case MarkStyle::Percent:
     case MarkStyle::LabelPercent: {
         if (total == 0 || !std::isfinite(total))
             return {};
-        const QString pct = formatChartNumber(v / total * 100.0, data.percentFormat, data.locale);
+        const QString pct = formats.percent.format(v / total * 100.0);
         if (s.markStyle == MarkStyle::Percent)
             return pct;
         const QString label = pointLabel(s, i);
@@ -105,6 +112,57 @@ QString markTextOf(const ChartData& data, const ChartSeries& s, int i, double to
     }
     return {};
 }
+
+// Widths of short texts in one font, as the font's metrics give them, without laying each
+// text out: a text of digits, signs and separators is as wide as its characters' advances
+// and the kerning between neighbours, each looked up once. Other texts are measured whole.
+class TextWidths {
+public:
+    explicit TextWidths(const QFontMetricsF& fm) : fm_(fm) {}
+    double width(const QString& text) {
+        double w = 0;
+        QChar before;
+        for (QChar c : text) {
+            if (!plain(c))
+                return fm_.horizontalAdvance(text);
+            w += advance(c);
+            if (!before.isNull())
+                w += kerning(before, c);
+            before = c;
+        }
+        return w;
+    }
+    // The characters' advances alone.
+    double advances(const QString& text) {
+        double w = 0;
+        for (QChar c : text)
+            w += advance(c);
+        return w;
+    }
+
+private:
+    static bool plain(QChar c) {
+        return c.unicode() < 0x250 && !c.isLetter() && !c.isMark() && c.isPrint();
+    }
+    double advance(QChar c) {
+        auto it = advance_.find(c);
+        if (it == advance_.end())
+            it = advance_.insert(c, fm_.horizontalAdvance(c));
+        return *it;
+    }
+    double kerning(QChar a, QChar b) {
+        const quint32 key = (quint32(a.unicode()) << 16) | b.unicode();
+        auto it = kerning_.find(key);
+        if (it == kerning_.end()) {
+            const QString pair = QString(a) + b;
+            it = kerning_.insert(key, fm_.horizontalAdvance(pair) - advance(a) - advance(b));
+        }
+        return *it;
+    }
+    const QFontMetricsF& fm_;
+    QHash<QChar, double> advance_;
+    QHash<quint32, double> kerning_;
+};
 
 // Steps of 1, 2, 2.5 and 5 times a power of ten; at most `maxTicks` intervals over [lo, hi].
 void niceAxis(double lo, double hi, int maxTicks, double& axisMin, double& axisMax, double& step) {
@@ -168,43 +226,56 @@ QRectF keepInside(QRectF r, const QRectF& bounds) {
 }
 
 // Places mark labels without overlap: a label that would cover one already placed is left out.
+// Labels are kept in a grid of cells over `area`; one reaching past it is kept in the cells at
+// its edge, which every label overlapping it shares.
 class MarkPlacer {
 public:
-    explicit MarkPlacer(double cell) : cell_(std::max(cell, 1.0)) {}
+    MarkPlacer(double cell, const QRectF& area)
+        : cell_(std::max(cell, 1.0)), left_(area.left()), top_(area.top()),
+          columns_(cellCount(area.width())), rows_(cellCount(area.height())),
+          cells_(size_t(columns_) * size_t(rows_)) {}
     bool place(const QRectF& r) {
-        const long long x0 = key(r.left()), x1 = key(r.right());
-        const long long y0 = key(r.top()), y1 = key(r.bottom());
-        for (long long cx = x0; cx <= x1; ++cx)
-            for (long long cy = y0; cy <= y1; ++cy) {
-                auto it = cells_.find(cx * 1000003LL + cy);
-                if (it == cells_.end())
-                    continue;
-                for (const QRectF& other : it->second)
-                    if (other.intersects(r))
-                        return false;
-            }
-        for (long long cx = x0; cx <= x1; ++cx)
-            for (long long cy = y0; cy <= y1; ++cy)
-                cells_[cx * 1000003LL + cy].push_back(r);
+        if (blocked(r))
+            return false;
+        const Box b = box(r);
+        for (int cy = row(b.top); cy <= row(b.bottom); ++cy)
+            for (int cx = column(b.left); cx <= column(b.right); ++cx)
+                cells_[size_t(cy) * size_t(columns_) + size_t(cx)].push_back(b);
         return true;
     }
     // Whether `r` would cover a label already placed.
     bool blocked(const QRectF& r) const {
-        for (long long cx = key(r.left()); cx <= key(r.right()); ++cx)
-            for (long long cy = key(r.top()); cy <= key(r.bottom()); ++cy) {
-                auto it = cells_.find(cx * 1000003LL + cy);
-                if (it != cells_.end())
-                    for (const QRectF& other : it->second)
-                        if (other.intersects(r))
-                            return true;
-            }
+        const Box b = box(r);
+        if (b.left == b.right || b.top == b.bottom) // an empty rectangle covers nothing
+            return false;
+        for (int cy = row(b.top); cy <= row(b.bottom); ++cy)
+            for (int cx = column(b.left); cx <= column(b.right); ++cx)
+                for (const Box& o : cells_[size_t(cy) * size_t(columns_) + size_t(cx)])
+                    if (b.left < o.right && o.left < b.right && b.top < o.bottom &&
+                        o.top < b.bottom)
+                        return true;
         return false;
     }
 
 private:
-    long long key(double v) const { return (long long)std::floor(v / cell_); }
-    double cell_;
-    std::unordered_map<long long, std::vector<QRectF>> cells_;
+    struct Box {
+        double left, top, right, bottom;
+    };
+    static Box box(const QRectF& r) {
+        const QRectF n = r.normalized();
+        return {n.left(), n.top(), n.right(), n.bottom()};
+    }
+    int cellCount(double extent) const {
+        return std::clamp(int(std::ceil(extent / cell_)), 1, 4096);
+    }
+    int column(double x) const { return index((x - left_) / cell_, columns_); }
+    int row(double y) const { return index((y - top_) / cell_, rows_); }
+    static int index(double v, int count) {
+        return !(v > 0) ? 0 : v >= count - 1 ? count - 1 : int(v);
+    }
+    double cell_, left_, top_;
+    int columns_, rows_;
+    std::vector<std::vector<Box>> cells_;
 };
 
 struct LegendEntry {
@@ -604,9 +675,11 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
     // Labels of the horizontal axis: every k-th, where k keeps them apart.
     const double slotW = L.plotRect.width() * xStep / (L.xMax - L.xMin);
     if (!xs.empty()) {
+        // Hundreds of periods' labels: plain ones measured by their characters.
+        TextWidths labelWidths(afm);
         double maxLabelW = 0;
         for (const auto& [x, label] : xs)
-            maxLabelW = std::max(maxLabelW, afm.horizontalAdvance(label));
+            maxLabelW = std::max(maxLabelW, labelWidths.width(label));
         const int k = niceSkip(int(std::ceil((maxLabelW + 8 * u) / std::max(slotW, 1e-9))));
         double lastRight = -INFINITY;
         int j = 0;
@@ -616,7 +689,7 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             ChartTick t;
             t.value = x;
             t.pos = L.xToPixel(x);
-            const double w = afm.horizontalAdvance(label);
+            const double w = labelWidths.width(label);
             QRectF rect(t.pos - w / 2, plotBottom + tick + 2 * u, w, labelH);
             rect = keepInside(rect, L.bounds);
             if (rect.left() < lastRight + 4 * u)
@@ -770,25 +843,17 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
     // Marks: bar marks above the bar (below a negative one), line marks above the point.
     if (!anyMarks)
         return;
-    MarkPlacer placer(40 * u);
     // Marks stay right of the value axis' labels and clear of the titles and the legend.
     const QRectF markArea(QPointF(L.plotRect.left(), area.top()), area.bottomRight());
+    MarkPlacer placer(40 * u, markArea);
     const double markH = mfm.height() + 2 * u;
     const double gap = 5 * u;
     // Most marks of a dense chart would cover one already placed: a label narrower than the
     // text can be (four fifths of its characters' advances) tells so before the text is
     // measured. Unmoved by keepInside, it lies inside the label as it would be placed.
-    QHash<QChar, double> advance;
-    auto leastWidth = [&](const QString& text) {
-        double w = 0;
-        for (QChar c : text) {
-            auto it = advance.find(c);
-            if (it == advance.end())
-                it = advance.insert(c, mfm.horizontalAdvance(c));
-            w += *it;
-        }
-        return 0.8 * w + 6 * u;
-    };
+    TextWidths widths(mfm);
+    const MarkFormats formats(data);
+    auto leastWidth = [&](const QString& text) { return 0.8 * widths.advances(text) + 6 * u; };
     auto placeMark = [&](const Prepared& p, double total, int i, QPointF anchor, bool below) {
         // Any label is at least its padding wide and stays over its anchor: where a label
         // that narrow would cover one already placed, so would this one, whatever it reads.
@@ -799,7 +864,7 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             if (placer.blocked(keepInside(least, markArea)))
                 return;
         }
-        const QString text = markTextOf(data, *p.s, i, total);
+        const QString text = markTextOf(formats, *p.s, i, total);
         if (text.isEmpty())
             return;
         const double least = leastWidth(text);
@@ -808,7 +873,7 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
         const QRectF kept = keepInside(inner, markArea);
         if (kept.left() == inner.left() && placer.blocked(kept))
             return;
-        const double w = mfm.horizontalAdvance(text) + 6 * u;
+        const double w = widths.width(text) + 6 * u;
         QRectF rect(anchor.x() - w / 2, below ? anchor.y() + gap : anchor.y() - gap - markH, w,
                     markH);
         rect = keepInside(rect, markArea);
@@ -822,9 +887,21 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
         m.label = {text, rect};
         L.marks.push_back(m);
     };
-    std::map<std::pair<int, int>, const ChartBox*> boxOf;
-    for (const ChartBox& b : L.boxes)
-        boxOf[{b.series, b.point}] = &b;
+    // The box of each point of each series, by the series' place among them.
+    std::vector<std::vector<const ChartBox*>> boxOf(series.size());
+    {
+        std::unordered_map<int, size_t> place;
+        for (size_t k = 0; k < series.size(); ++k)
+            if (series[k].s->marksVisible && series[k].s->kind != SeriesKind::Line) {
+                place[series[k].index] = k;
+                boxOf[k].assign(series[k].y.size(), nullptr);
+            }
+        for (const ChartBox& b : L.boxes) {
+            auto it = place.find(b.series);
+            if (it != place.end() && size_t(b.point) < boxOf[it->second].size())
+                boxOf[it->second][size_t(b.point)] = &b;
+        }
+    }
     for (size_t k = 0; k < series.size(); ++k) {
         const Prepared& p = series[k];
         if (!p.s->marksVisible)
@@ -844,10 +921,9 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             continue;
         }
         for (size_t i = 0; i < p.y.size(); ++i) {
-            auto it = boxOf.find({p.index, int(i)});
-            if (it == boxOf.end())
+            if (!boxOf[k][i])
                 continue;
-            const ChartBox& b = *it->second;
+            const ChartBox& b = *boxOf[k][i];
             const bool below = b.value < 0;
             const double zm = (b.z0 + b.z1) / 2;
             QPointF a(b.front.center().x(), below ? b.front.bottom() : b.front.top());

@@ -56,6 +56,24 @@ struct Snap {
     }
 };
 
+// The image a painter draws straight into, pixel for pixel up to a scale, with nothing between
+// (no clip, no opacity, plain source-over); nullptr otherwise.
+QImage* plainImageTarget(QPainter* p) {
+    QPaintDevice* dev = p->device();
+    if (!dev || dev->devType() != QInternal::Image || !p->paintEngine() ||
+        p->paintEngine()->type() != QPaintEngine::Raster || p->hasClipping() ||
+        p->opacity() != 1.0 || p->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto* image = static_cast<QImage*>(dev);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied &&
+        image->format() != QImage::Format_RGB32)
+        return nullptr;
+    const QTransform t = p->deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
+        return nullptr;
+    return image;
+}
+
 QPen pen(const QColor& c, double width) {
     QPen p(c, width);
     p.setCapStyle(Qt::FlatCap);
@@ -63,18 +81,37 @@ QPen pen(const QColor& c, double width) {
     return p;
 }
 
+// Whether a snapped line of `width` covers whole device pixels of an image the painter draws
+// straight into: then it is those pixels filled. An antialiased stroke a pixel wide lays the same
+// pixels down one at a time, which costs a gridline across a large chart a quarter of a
+// millisecond.
+bool fillsWholePixels(QPainter* p, const Snap& s, double width) {
+    if (!s.on)
+        return false;
+    const double w = width * s.dpr;
+    return w >= 1 && std::fabs(w - std::round(w)) < 1e-9 && plainImageTarget(p);
+}
+
 void hLine(QPainter* p, const Snap& s, double x0, double x1, double y, const QColor& c,
            double width) {
     p->setPen(pen(c, width));
     const double ys = s.line(y, width);
-    p->drawLine(QPointF(s.edge(x0), ys), QPointF(s.edge(x1), ys));
+    if (fillsWholePixels(p, s, width))
+        p->fillRect(
+            QRectF(QPointF(s.edge(x0), ys - width / 2), QPointF(s.edge(x1), ys + width / 2)), c);
+    else
+        p->drawLine(QPointF(s.edge(x0), ys), QPointF(s.edge(x1), ys));
 }
 
 void vLine(QPainter* p, const Snap& s, double x, double y0, double y1, const QColor& c,
            double width) {
     p->setPen(pen(c, width));
     const double xs = s.line(x, width);
-    p->drawLine(QPointF(xs, s.edge(y0)), QPointF(xs, s.edge(y1)));
+    if (fillsWholePixels(p, s, width))
+        p->fillRect(
+            QRectF(QPointF(xs - width / 2, s.edge(y0)), QPointF(xs + width / 2, s.edge(y1))), c);
+    else
+        p->drawLine(QPointF(xs, s.edge(y0)), QPointF(xs, s.edge(y1)));
 }
 
 void drawText(QPainter* p, const ChartText& t, int flags) {
@@ -268,24 +305,6 @@ inline quint32 byteMul(quint32 x, quint32 a) {
     x = x + ((x >> 8) & 0xff00ff) + 0x800080;
     x &= 0xff00ff00;
     return x | t;
-}
-
-// The image a painter draws straight into, pixel for pixel up to a scale, with nothing between
-// (no clip, no opacity, plain source-over); nullptr otherwise.
-QImage* plainImageTarget(QPainter* p) {
-    QPaintDevice* dev = p->device();
-    if (!dev || dev->devType() != QInternal::Image || !p->paintEngine() ||
-        p->paintEngine()->type() != QPaintEngine::Raster || p->hasClipping() ||
-        p->opacity() != 1.0 || p->compositionMode() != QPainter::CompositionMode_SourceOver)
-        return nullptr;
-    auto* image = static_cast<QImage*>(dev);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied &&
-        image->format() != QImage::Format_RGB32)
-        return nullptr;
-    const QTransform t = p->deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
-        return nullptr;
-    return image;
 }
 
 // Fills axis-aligned rectangles (device pixels) one after the other as antialiased fills do:
@@ -737,9 +756,49 @@ void paintMarker(QPainter* p, QPointF c, double r, const QColor& color, double u
     p->drawEllipse(c, r, r);
 }
 
-void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartLineSeries& line) {
+// Blends a premultiplied picture into `image` with its top left at device pixel `at`, as the
+// painter draws an image on whole pixels (source over), keeping inside `clip` (device pixels).
+void blendStamp(QImage* image, const QImage& stamp, QPoint at, const QRect& clip) {
+    const QRect area = QRect(at, stamp.size()) & clip & image->rect();
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* s = reinterpret_cast<const quint32*>(stamp.constScanLine(y - at.y())) +
+                        (area.left() - at.x());
+        auto* d = reinterpret_cast<quint32*>(bits + y * stride) + area.left();
+        for (int x = area.left(); x <= area.right(); ++x, ++s, ++d) {
+            const quint32 keep = qAlpha(~*s);
+            if (keep == 0)
+                *d = *s;
+            else if (keep != 255)
+                *d = *s + byteMul(*d, keep);
+        }
+    }
+}
+
+// Where a series' line may be written straight into pixels: the image the painter draws into,
+// with the painter's clip (if any) as a rectangle of logical pixels.
+struct DirectTarget {
+    QImage* image = nullptr;
+    QRectF clip; // empty: none
+};
+
+// The whole device pixels inside `clip` (logical; none: the whole image) under transform t.
+QRect innerPixels(const QTransform& t, const QRectF& clip, const QImage* image) {
+    if (clip.isEmpty())
+        return image->rect();
+    const QRectF c = t.mapRect(clip);
+    return QRect(QPoint(int(std::ceil(c.left())), int(std::ceil(c.top()))),
+                 QPoint(int(std::floor(c.right())) - 1, int(std::floor(c.bottom())) - 1)) &
+           image->rect();
+}
+
+void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartLineSeries& line,
+               const DirectTarget& target) {
     const double u = L.unit;
     const auto& pts = line.points;
+    const QTransform toDevice = p->deviceTransform();
+    const QRect inner = target.image ? innerPixels(toDevice, target.clip, target.image) : QRect();
     if (L.view3D && line.z1 > line.z0) {
         // A ribbon: one band per segment, lighter where its upper side shows. Neighbouring
         // bands of one shade go out as one polygon: the line's run and the same run moved
@@ -754,7 +813,7 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
         // is what the outline adds: filling and stroking the runs through the painter costs
         // most of a 3D line chart's time. Elsewhere (print, vector files, clipped painting)
         // each run is one outlined polygon.
-        QImage* image = plainImageTarget(p);
+        QImage* image = target.clip.isEmpty() ? target.image : nullptr;
         std::optional<FaceBlender> blender;
         QTransform t;
         if (image) {
@@ -803,14 +862,14 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
     } else {
         // Segment by segment with round caps, which meet like round joins: stroking a long
         // path as one outline costs many times more on raster devices.
+        QPen lp(line.color, line.width);
+        // Where markers sit on every point they cover the joints, and flat ends cost far less.
+        lp.setCapStyle(line.markerRadius >= line.width / 2 ? Qt::FlatCap : Qt::RoundCap);
         std::vector<QLineF> segments;
         segments.reserve(pts.size());
         for (size_t i = 0; i + 1 < pts.size(); ++i)
             if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
                 segments.emplace_back(pts[i], pts[i + 1]);
-        QPen lp(line.color, line.width);
-        // Where markers sit on every point they cover the joints, and flat ends cost far less.
-        lp.setCapStyle(line.markerRadius >= line.width / 2 ? Qt::FlatCap : Qt::RoundCap);
         p->setPen(lp);
         p->setBrush(Qt::NoBrush);
         p->drawLines(segments.data(), int(segments.size()));
@@ -846,10 +905,24 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
         q.setRenderHint(QPainter::Antialiasing);
         disc(&q, QPointF(half, half));
     }
+    // Straight into an image each stamp is blended in on its whole pixels, as the painter
+    // draws it; one reaching past the clip's whole pixels is left to the painter.
+    const bool direct = target.image && toDevice.type() <= QTransform::TxScale &&
+                        std::fabs(toDevice.m11() - snap.dpr) < 1e-9 &&
+                        std::fabs(toDevice.m22() - snap.dpr) < 1e-9;
     for (const QPointF& pt : pts)
         if (!std::isnan(pt.y())) {
             const QPointF c = L.project(pt, line.z0);
-            p->drawImage(QPointF(snap.edge(c.x() - half), snap.edge(c.y() - half)), stamp);
+            const QPointF at(snap.edge(c.x() - half), snap.edge(c.y() - half));
+            if (direct) {
+                const QPointF d = toDevice.map(at);
+                const QPoint corner(int(std::lround(d.x())), int(std::lround(d.y())));
+                if (inner.contains(QRect(corner, stamp.size()))) {
+                    blendStamp(target.image, stamp, corner, inner);
+                    continue;
+                }
+            }
+            p->drawImage(at, stamp);
         }
 }
 
@@ -964,7 +1037,7 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
                 paintBox(p, L, snap, L.boxes[i], topCovered(L, i), nextColumn[i], shades, faces);
         for (const ChartLineSeries& l : L.lines)
             if (l.z0 == z)
-                paintLine(p, L, snap, l);
+                paintLine(p, L, snap, l, {image, L.view3D ? QRectF() : flatClip});
     }
     p->restore();
 
@@ -1130,16 +1203,43 @@ void paintMarks(QPainter* p, const ChartLayout& L, const Snap& snap, const Chart
     const QPen frame = pen(frameColor, hair);
     // Where the painter maps logical pixels straight onto device pixels, frames and upright
     // connectors are filled on whole pixels: hundreds of thin antialiased outlines cost many
-    // times more, and whole pixels read sharper.
+    // times more, and whole pixels read sharper. Straight into an image those pixels are
+    // written as they are, sparing the painter's work on each of hundreds of small fills.
     const double line = 1.0 / snap.dpr * std::max(1.0, std::round(hair * snap.dpr));
+    QImage* const image = snap.on ? plainImageTarget(p) : nullptr;
+    const QTransform toDevice = p->deviceTransform();
+    uchar* const bits = image ? image->bits() : nullptr;
+    const qsizetype stride = image ? image->bytesPerLine() : 0;
+    auto fillWhole = [&](const QRectF& r, const QColor& c) {
+        if (!image) {
+            p->fillRect(r, c);
+            return;
+        }
+        const QRectF d = toDevice.mapRect(r);
+        const int x0 = std::max(int(std::lround(d.left())), 0);
+        const int x1 = std::min(int(std::lround(d.right())), image->width());
+        const int y0 = std::max(int(std::lround(d.top())), 0);
+        const int y1 = std::min(int(std::lround(d.bottom())), image->height());
+        const quint32 premul = qPremultiply(c.rgba());
+        const quint32 keep = qAlpha(~premul);
+        for (int y = y0; y < y1; ++y) {
+            auto* row = reinterpret_cast<quint32*>(bits + y * stride);
+            if (keep == 0) {
+                std::fill(row + x0, row + x1, premul);
+            } else {
+                for (int x = x0; x < x1; ++x)
+                    row[x] = premul + byteMul(row[x], keep);
+            }
+        }
+    };
     p->setBrush(paper);
     for (const ChartMark& m : L.marks) {
         const QRectF& r = m.label.rect;
         // The connector: to the bend, then to the nearer side of the label.
         const QPointF end(std::clamp(m.elbow.x(), r.left(), r.right()),
                           std::clamp(m.elbow.y(), r.top(), r.bottom()));
-        p->setPen(connector);
         if (L.pie) {
+            p->setPen(connector);
             p->drawPolyline(QPolygonF({m.anchor, m.elbow, end}));
         } else {
             const QPointF a = m.anchor;
@@ -1150,15 +1250,29 @@ void paintMarks(QPainter* p, const ChartLayout& L, const Snap& snap, const Chart
                 const double x = snap.line(a.x(), hair) - line / 2;
                 const double y0 = snap.edge(std::min(a.y(), e.y()));
                 const double y1 = snap.edge(std::max(a.y(), e.y()));
-                p->fillRect(QRectF(x, y0, line, y1 - y0), connectorColor);
+                fillWhole(QRectF(x, y0, line, y1 - y0), connectorColor);
             } else {
+                p->setPen(connector);
                 p->drawLine(a, e);
             }
         }
         const QRectF outer = snap.rect(r);
         if (snap.on && outer.width() > 2 * line && outer.height() > 2 * line) {
-            p->fillRect(outer, frameColor);
-            p->fillRect(outer.adjusted(line, line, -line, -line), paper);
+            const QRectF inside = outer.adjusted(line, line, -line, -line);
+            if (image) {
+                // The frame's four sides around the paper, each pixel written once.
+                fillWhole(QRectF(outer.topLeft(), QPointF(outer.right(), inside.top())),
+                          frameColor);
+                fillWhole(QRectF(QPointF(outer.left(), inside.bottom()), outer.bottomRight()),
+                          frameColor);
+                fillWhole(QRectF(QPointF(outer.left(), inside.top()), inside.bottomLeft()),
+                          frameColor);
+                fillWhole(QRectF(inside.topRight(), QPointF(outer.right(), inside.bottom())),
+                          frameColor);
+            } else {
+                p->fillRect(outer, frameColor);
+            }
+            fillWhole(inside, paper);
         } else {
             p->setPen(frame);
             p->drawRect(r);

@@ -280,6 +280,33 @@ TEST(ChartAxes, LabelsOfManyPeriodsAreThinnedNeverOverlapping) {
     EXPECT_EQ(layout(few).xTicks.size(), 12u);
 }
 
+TEST(ChartAxes, PeriodLabelsAreAsWideAsTheirTextsInTheChartsFont) {
+    // In a serif face "11" sits closer than two ones apart: each label of the horizontal axis is
+    // its text's width in the axis font, kerning included, centred on its tick.
+    QStringList months;
+    std::vector<double> y;
+    for (int i = 0; i < 24; ++i) {
+        months
+            << QStringLiteral("%1-%2").arg(2010 + i / 12).arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
+        y.push_back(100 + i);
+    }
+    months[3] = QStringLiteral("Apr 2011"); // letters: measured whole
+    ChartSeries bar = series(SeriesKind::Bar, y);
+    bar.xLabels = months;
+    ChartData d = chart({bar});
+    d.fontFamily = QStringLiteral("Liberation Serif");
+    const QFontMetricsF fm(ChartFonts(d).axis);
+    ASSERT_NE(fm.horizontalAdvance(QStringLiteral("11")),
+              2 * fm.horizontalAdvance(QLatin1Char('1')));
+    const ChartLayout L = layout(d, QSize(1920, 1080));
+    ASSERT_EQ(L.xTicks.size(), 24u);
+    for (const ChartTick& t : L.xTicks) {
+        SCOPED_TRACE(t.label.text.toStdString());
+        EXPECT_NEAR(t.label.rect.width(), fm.horizontalAdvance(t.label.text), 1e-9);
+        EXPECT_NEAR(t.label.rect.center().x(), t.pos, 1e-9);
+    }
+}
+
 // ---- Legend ------------------------------------------------------------------------------
 
 TEST(ChartLegend, ManySeriesWrapIntoColumnsInsideTheChart) {
@@ -461,6 +488,41 @@ TEST(ChartMarks, TextsFollowTheStyleTheFormatAndTheCallback) {
         for (const ChartMark& m : L.marks) {
             EXPECT_TRUE(L.bounds.contains(m.label.rect));
             EXPECT_LT(L.sliceAt(m.label.rect.center()), 0);
+        }
+    }
+}
+
+TEST(ChartMarks, LabelsAreAsWideAsTheirTextsInTheChartsFont) {
+    // A label is its text's width in the marks' font and its padding, kerning included: in a
+    // serif face "11" sits closer than two ones apart. Texts of digits are measured by their
+    // characters, others whole.
+    struct Case {
+        const char* name;
+        const char* family;
+        bool callback; // texts with letters, from the series' callback
+    } cases[] = {
+        {"sans", "Liberation Sans", false},
+        {"serif", "Liberation Serif", false},
+        {"serif_letters", "Liberation Serif", true},
+    };
+    const std::vector<double> values = {1111.11, -2110.5, 11.01, 311.0, 1911.25, -11.11};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartSeries bar = series(SeriesKind::Bar, values);
+        bar.marksVisible = true;
+        if (c.callback)
+            bar.markText = [](int i) { return QStringLiteral("Wa 11 Ty%1").arg(i); };
+        ChartData d = chart({bar});
+        d.fontFamily = QString::fromLatin1(c.family);
+        const QFontMetricsF fm(ChartFonts(d).marks);
+        if (QString::fromLatin1(c.family).contains(u"Serif")) // the kerning shows
+            ASSERT_NE(fm.horizontalAdvance(QStringLiteral("11")),
+                      2 * fm.horizontalAdvance(QLatin1Char('1')));
+        const ChartLayout L = layout(d);
+        ASSERT_EQ(L.marks.size(), values.size());
+        for (const ChartMark& m : L.marks) {
+            SCOPED_TRACE(m.label.text.toStdString());
+            EXPECT_NEAR(m.label.rect.width(), fm.horizontalAdvance(m.label.text) + 6, 1e-9);
         }
     }
 }

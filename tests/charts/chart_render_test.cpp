@@ -828,3 +828,188 @@ TEST(ChartPicture, ThreeDRibbonSeamsOnAnImageMatchTheOutlinedRuns) {
     EXPECT_LE(total / sampled, 15);
     EXPECT_LE(worst, 70);
 }
+
+TEST(ChartPicture, GridAxesAndFrameOnAnImageAreThePixelsTheGeneralPathStrokes) {
+    // Straight into an image, gridlines, axes, ticks and the frame that cover whole device
+    // pixels are those pixels filled; the general path (a clip covering the image takes it)
+    // strokes them. Away from the boxes, whose own direct fills part from the general path by a
+    // few levels, and from the legend, whose outlined swatches a clip strokes a level apart, both
+    // pictures must be the same pixel for pixel.
+    struct Case {
+        const char* name;
+        bool view3D;
+        double scale;
+    } cases[] = {
+        {"flat", false, 1}, {"flat_hidpi", false, 2}, {"flat_fractional", false, 1.5},
+        {"3d", true, 1},    {"3d_hidpi", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ChartSeries> all;
+        for (int s = 0; s < 3; ++s)
+            all.push_back(series(SeriesKind::Bar, {-40.0 + 30 * s, 120, 260.0 - 50 * s, 75, 180},
+                                 QStringLiteral("S%1").arg(s)));
+        const ChartData d = chart(all, c.view3D);
+        const ChartLayout L = layout(d);
+        ASSERT_GE(L.yTicks.size(), 4u);
+        const QImage direct = paintDense(d, c.scale, false);
+        const QImage generic = paintDense(d, c.scale, true);
+        // Every box with its depth, a device pixel wider all round, and the legend.
+        std::vector<QRectF> boxes = {L.legendRect.adjusted(-1, -1, 1, 1)};
+        for (const ChartBox& b : L.boxes) {
+            const QRectF f = b.front.translated(L.depth * b.z0);
+            boxes.push_back(f.united(f.translated(L.depth * (b.z1 - b.z0))).adjusted(-1, -1, 1, 1));
+        }
+        qint64 compared = 0, differing = 0;
+        QPoint at(-1, -1);
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x) {
+                const QPointF centre((x + 0.5) / c.scale, (y + 0.5) / c.scale);
+                if (std::any_of(boxes.begin(), boxes.end(),
+                                [&](const QRectF& r) { return r.contains(centre); }))
+                    continue;
+                ++compared;
+                if (direct.pixel(x, y) != generic.pixel(x, y)) {
+                    if (!differing)
+                        at = QPoint(x, y);
+                    ++differing;
+                }
+            }
+        EXPECT_GT(compared, direct.width() * direct.height() / 2);
+        EXPECT_EQ(differing, 0) << "first at " << at.x() << "," << at.y();
+        // The gridlines are there: a row of the plot between two boxes shows the grid's grey.
+        const ChartTick& t = L.yTicks[L.yTicks.size() / 2];
+        const int row = int(std::floor(t.pos * c.scale));
+        int grey = 0;
+        for (int x = int(L.plotRect.left() * c.scale); x < int(L.plotRect.right() * c.scale); ++x)
+            if (std::abs(qRed(direct.pixel(x, row)) - 0xdd) <= 24 &&
+                qRed(direct.pixel(x, row)) == qBlue(direct.pixel(x, row)))
+                ++grey;
+        EXPECT_GT(grey, 20);
+    }
+}
+
+namespace {
+
+// Line series far enough apart for markers on every point, crossing each other.
+ChartData markedLines(bool view3D) {
+    std::vector<ChartSeries> all;
+    for (int s = 0; s < 4; ++s) {
+        std::vector<double> y;
+        for (int i = 0; i < 40; ++i)
+            y.push_back(500 + 120 * s + 260 * std::sin(i * 0.45 + s) + (i % 7 == 3 ? 300 : 0));
+        all.push_back(series(SeriesKind::Line, y, QStringLiteral("S%1").arg(s)));
+    }
+    ChartData d = chart(all, view3D);
+    d.legendVisible = false;
+    return d;
+}
+
+} // namespace
+
+TEST(ChartPicture, LineMarkersOnAnImageAreThePixelsTheGeneralPathDraws) {
+    // Straight into an image each marker's stamp is blended on its whole pixels; the general
+    // path (a clip covering the image takes it) draws the stamps through the painter. Flat
+    // charts must come out the same pixel for pixel. In 3D, where the ribbons below are held to
+    // the general path elsewhere, the opaque part of the front series' stamps must.
+    struct Case {
+        const char* name;
+        bool view3D;
+        double scale;
+    } cases[] = {
+        {"flat", false, 1}, {"flat_hidpi", false, 2}, {"flat_fractional", false, 1.5},
+        {"3d", true, 1},    {"3d_hidpi", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChartData d = markedLines(c.view3D);
+        const ChartLayout L = layout(d);
+        ASSERT_EQ(L.lines.size(), 4u);
+        for (const ChartLineSeries& l : L.lines)
+            ASSERT_GE(l.markerRadius, l.width / 2); // markers on every point: flat ends
+        const QImage direct = paintDense(d, c.scale, false);
+        const QImage generic = paintDense(d, c.scale, true);
+        if (!c.view3D) {
+            qint64 differing = 0, lineInk = 0;
+            QPoint at(-1, -1);
+            for (int y = 0; y < direct.height(); ++y)
+                for (int x = 0; x < direct.width(); ++x) {
+                    if (ink(generic.pixel(x, y)) > 60)
+                        ++lineInk;
+                    if (direct.pixel(x, y) != generic.pixel(x, y) && !differing++)
+                        at = QPoint(x, y);
+                }
+            EXPECT_GT(lineInk, 2000);
+            EXPECT_EQ(differing, 0) << "first at " << at.x() << "," << at.y();
+        }
+        // The opaque part of every stamp of the series painted last (the front one), which
+        // stands on whole pixels: the disc and its ring, short of the ring's antialiased outer
+        // pixels.
+        const ChartLineSeries* front = &L.lines.front();
+        for (const ChartLineSeries& l : L.lines)
+            if (l.z0 <= front->z0)
+                front = &l;
+        qint64 markerPixels = 0, differing = 0;
+        QPoint first(-1, -1);
+        for (const ChartLineSeries& l : {*front}) {
+            const double r = l.markerRadius, ring = std::min(0.9 * L.unit, r * 0.5);
+            const double opaque = (r + ring / 2) * c.scale - 1;
+            const double half = std::ceil(r + ring + 1) * c.scale;
+            for (const QPointF& pt : l.points) {
+                const QPointF p = L.project(pt, l.z0) * c.scale;
+                const QPointF centre(std::round(p.x() - half) + half,
+                                     std::round(p.y() - half) + half);
+                for (int y = int(centre.y() - opaque) - 1; y <= int(centre.y() + opaque) + 1; ++y)
+                    for (int x = int(centre.x() - opaque) - 1; x <= int(centre.x() + opaque) + 1;
+                         ++x) {
+                        if (std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) > opaque)
+                            continue;
+                        ++markerPixels;
+                        if (direct.pixel(x, y) != generic.pixel(x, y) && !differing++)
+                            first = QPoint(x, y);
+                    }
+            }
+        }
+        EXPECT_GT(markerPixels, 40 * 4);
+        EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+    }
+}
+
+TEST(ChartPicture, ValueMarksOnAnImageAreThePixelsTheGeneralPathFills) {
+    // Straight into an image the marks' frames, paper and upright connectors are written on
+    // their whole pixels, each pixel once; the general path (a clip covering the image takes
+    // it) fills the frame and then the paper over it. Flat line charts with marks must come out
+    // the same pixel for pixel; at a fractional scale the general path's fills, whose edges
+    // land a hair off whole pixels, let what lies below show by one level.
+    for (double scale : {1.0, 2.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        ChartData d = markedLines(false);
+        d.series[1].marksVisible = true;
+        d.series[3].marksVisible = true;
+        const ChartLayout L = layout(d);
+        ASSERT_GT(L.marks.size(), 8u);
+        int connectors = 0;
+        for (const ChartMark& m : L.marks)
+            if (m.anchor.y() - m.label.rect.bottom() > 2 * L.unit)
+                ++connectors;
+        ASSERT_GT(connectors, 4);
+        const QImage direct = paintDense(d, scale, false);
+        const QImage generic = paintDense(d, scale, true);
+        const int tolerance = scale == std::round(scale) ? 0 : 1;
+        qint64 differing = 0;
+        QPoint at(-1, -1);
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x)
+                if (worstChannel(direct.pixel(x, y), generic.pixel(x, y)) > tolerance &&
+                    !differing++)
+                    at = QPoint(x, y);
+        EXPECT_EQ(differing, 0) << "first at " << at.x() << "," << at.y();
+        // The paper is there inside each label, left of its text.
+        for (const ChartMark& m : L.marks) {
+            const QRectF& r = m.label.rect;
+            EXPECT_TRUE(
+                near(direct.pixel(int((r.left() + 2.5) * scale), int(r.center().y() * scale)),
+                     QColor(0xff, 0xff, 0xf4), 0));
+        }
+    }
+}
