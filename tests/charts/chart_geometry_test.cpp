@@ -515,9 +515,10 @@ TEST(ChartMarks, LabelsAreAsWideAsTheirTextsInTheChartsFont) {
         ChartData d = chart({bar});
         d.fontFamily = QString::fromLatin1(c.family);
         const QFontMetricsF fm(ChartFonts(d).marks);
-        if (QString::fromLatin1(c.family).contains(u"Serif")) // the kerning shows
+        if (QString::fromLatin1(c.family).contains(u"Serif")) { // the kerning shows
             ASSERT_NE(fm.horizontalAdvance(QStringLiteral("11")),
                       2 * fm.horizontalAdvance(QLatin1Char('1')));
+        }
         const ChartLayout L = layout(d);
         ASSERT_EQ(L.marks.size(), values.size());
         for (const ChartMark& m : L.marks) {
