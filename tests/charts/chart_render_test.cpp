@@ -829,21 +829,28 @@ TEST(ChartPicture, ThreeDRibbonSeamsOnAnImageMatchTheOutlinedRuns) {
     EXPECT_LE(worst, 70);
 }
 
+namespace {
+
+// The views and scales the direct paths are held to the general path at.
+struct ViewCase {
+    const char* name;
+    bool view3D;
+    double scale;
+};
+const ViewCase kViewCases[] = {
+    {"flat", false, 1}, {"flat_hidpi", false, 2}, {"flat_fractional", false, 1.5},
+    {"3d", true, 1},    {"3d_hidpi", true, 2},
+};
+
+} // namespace
+
 TEST(ChartPicture, GridAxesAndFrameOnAnImageAreThePixelsTheGeneralPathStrokes) {
     // Straight into an image, gridlines, axes, ticks and the frame that cover whole device
     // pixels are those pixels filled; the general path (a clip covering the image takes it)
     // strokes them. Away from the boxes, whose own direct fills part from the general path by a
     // few levels, and from the legend, whose outlined swatches a clip strokes a level apart, both
     // pictures must be the same pixel for pixel.
-    struct Case {
-        const char* name;
-        bool view3D;
-        double scale;
-    } cases[] = {
-        {"flat", false, 1}, {"flat_hidpi", false, 2}, {"flat_fractional", false, 1.5},
-        {"3d", true, 1},    {"3d_hidpi", true, 2},
-    };
-    for (const Case& c : cases) {
+    for (const ViewCase& c : kViewCases) {
         SCOPED_TRACE(c.name);
         std::vector<ChartSeries> all;
         for (int s = 0; s < 3; ++s)
@@ -912,15 +919,7 @@ TEST(ChartPicture, LineMarkersOnAnImageAreThePixelsTheGeneralPathDraws) {
     // path (a clip covering the image takes it) draws the stamps through the painter. Flat
     // charts must come out the same pixel for pixel. In 3D, where the ribbons below are held to
     // the general path elsewhere, the opaque part of the front series' stamps must.
-    struct Case {
-        const char* name;
-        bool view3D;
-        double scale;
-    } cases[] = {
-        {"flat", false, 1}, {"flat_hidpi", false, 2}, {"flat_fractional", false, 1.5},
-        {"3d", true, 1},    {"3d_hidpi", true, 2},
-    };
-    for (const Case& c : cases) {
+    for (const ViewCase& c : kViewCases) {
         SCOPED_TRACE(c.name);
         const ChartData d = markedLines(c.view3D);
         const ChartLayout L = layout(d);
