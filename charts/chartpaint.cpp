@@ -307,6 +307,29 @@ inline quint32 byteMul(quint32 x, quint32 a) {
     return x | t;
 }
 
+// Fills device pixels x0..x1, y0..y1 (ends excluded; cut to the image) with a premultiplied
+// colour, source over, as the painter fills a rectangle standing on whole pixels.
+void fillPixels(QImage* image, int x0, int x1, int y0, int y1, quint32 premul) {
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, image->width());
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, image->height());
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const quint32 keep = qAlpha(~premul);
+    for (int y = y0; y < y1; ++y) {
+        auto* d = reinterpret_cast<quint32*>(bits + y * stride) + x0;
+        if (keep == 0) {
+            std::fill(d, d + (x1 - x0), premul);
+        } else {
+            for (int x = x0; x < x1; ++x, ++d)
+                *d = premul + byteMul(*d, keep);
+        }
+    }
+}
+
 // Fills axis-aligned rectangles (device pixels) one after the other as antialiased fills do:
 // each pixel takes each rectangle's colour by the share of it the rectangle covers. Thousands of
 // rectangles narrower than a pixel cost a fraction of as many polygon fills: the rectangles
@@ -705,26 +728,10 @@ bool fillFlatBoxes(QImage* image, const QTransform& t, const ChartLayout& L, con
               cx1 = std::min(image->width(), int(std::lround(c.right())));
     const int cy0 = std::max(0, int(std::lround(c.top()))),
               cy1 = std::min(image->height(), int(std::lround(c.bottom())));
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
     // Fills device rows y0..y1, columns x0..x1 (inside the clip) with `premul`.
     auto fill = [&](int x0, int x1, int y0, int y1, quint32 premul) {
-        x0 = std::max(x0, cx0);
-        x1 = std::min(x1, cx1);
-        y0 = std::max(y0, cy0);
-        y1 = std::min(y1, cy1);
-        if (x0 >= x1 || y0 >= y1)
-            return;
-        const quint32 keep = qAlpha(~premul);
-        for (int y = y0; y < y1; ++y) {
-            auto* d = reinterpret_cast<quint32*>(bits + y * stride) + x0;
-            if (keep == 0) {
-                std::fill(d, d + (x1 - x0), premul);
-            } else {
-                for (int x = x0; x < x1; ++x, ++d)
-                    *d = premul + byteMul(*d, keep);
-            }
-        }
+        fillPixels(image, std::max(x0, cx0), std::min(x1, cx1), std::max(y0, cy0),
+                   std::min(y1, cy1), premul);
     };
     for (const ChartBox& b : L.boxes) {
         if (b.z0 != z)
@@ -1208,29 +1215,14 @@ void paintMarks(QPainter* p, const ChartLayout& L, const Snap& snap, const Chart
     const double line = 1.0 / snap.dpr * std::max(1.0, std::round(hair * snap.dpr));
     QImage* const image = snap.on ? plainImageTarget(p) : nullptr;
     const QTransform toDevice = p->deviceTransform();
-    uchar* const bits = image ? image->bits() : nullptr;
-    const qsizetype stride = image ? image->bytesPerLine() : 0;
     auto fillWhole = [&](const QRectF& r, const QColor& c) {
         if (!image) {
             p->fillRect(r, c);
             return;
         }
         const QRectF d = toDevice.mapRect(r);
-        const int x0 = std::max(int(std::lround(d.left())), 0);
-        const int x1 = std::min(int(std::lround(d.right())), image->width());
-        const int y0 = std::max(int(std::lround(d.top())), 0);
-        const int y1 = std::min(int(std::lround(d.bottom())), image->height());
-        const quint32 premul = qPremultiply(c.rgba());
-        const quint32 keep = qAlpha(~premul);
-        for (int y = y0; y < y1; ++y) {
-            auto* row = reinterpret_cast<quint32*>(bits + y * stride);
-            if (keep == 0) {
-                std::fill(row + x0, row + x1, premul);
-            } else {
-                for (int x = x0; x < x1; ++x)
-                    row[x] = premul + byteMul(row[x], keep);
-            }
-        }
+        fillPixels(image, int(std::lround(d.left())), int(std::lround(d.right())),
+                   int(std::lround(d.top())), int(std::lround(d.bottom())), qPremultiply(c.rgba()));
     };
     p->setBrush(paper);
     for (const ChartMark& m : L.marks) {
