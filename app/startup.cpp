@@ -11,22 +11,72 @@
 #include "store/controltable.h"
 #include "store/datafolder.h"
 #include "store/schemacheck.h"
+#include "store/userfolders.h"
 #include "update/update_notice.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QTableView>
 
 using namespace quor;
 
+namespace {
+
+// The first start of an installed program for a user who has no ini yet: one box offers the
+// default data folder (or, when a data folder is already there, its use) and, on Yes, makes it
+// and writes the user's ini naming it. Any other answer finds nothing.
+IniSearch offerFirstStart(Dialogs& dialogs, QWidget* parent, const QString& password) {
+    IniSearch result;
+    const QString dataDir = userDataFolder();
+    const QString iniPath = userIniPath();
+    if (dataDir.isEmpty() || iniPath.isEmpty())
+        return result;
+    const bool present = QFileInfo::exists(dataDir + QLatin1Char('/') + kControlFile);
+    const QString question =
+        present ? QStringLiteral("Quorbook has no data folder set up for you yet. Use the data "
+                                 "folder \"%1\"?\n\nIts place is written into \"%2\".")
+                      .arg(dataDir, iniPath)
+                : QStringLiteral("Quorbook has no data folder set up for you yet. Create a new, "
+                                 "empty data folder \"%1\" for your accounts?\n\nIts place is "
+                                 "written into \"%2\".")
+                      .arg(dataDir, iniPath);
+    if (dialogs.confirm(parent, question) != Answer::Yes)
+        return result;
+    result.found = true;
+    result.iniPath = iniPath;
+    if (!present) {
+        if (const QString error = createDataFolder(dataDir, password); !error.isEmpty()) {
+            result.error = error;
+            return result;
+        }
+    }
+    if (const QString error = writeUserIni(iniPath, dataDir); !error.isEmpty()) {
+        result.error = QStringLiteral("Could not write \"%1\": %2").arg(iniPath, error);
+        return result;
+    }
+    result.dataDir = dataDir;
+    return result;
+}
+
+} // namespace
+
 void TFormQuor::ConnectQuor() {
     state_.DataConnected = false;
     state_.DataDir.clear();
-    const IniSearch search = searchIni(state_.ProgramDir);
+    IniSearch search = searchIni(state_.ProgramDir);
+    // An installed program looks on in the user's configuration folder, and offers the default
+    // data folder when none is set up; a build tree finds its ini beside the program or not at all.
+    if (!search.found && runsFromInstalledLayout(state_.ProgramDir)) {
+        search = readUserIni(userIniPath());
+        if (!search.found)
+            search =
+                offerFirstStart(*state_.seams.dialogs, this, state_.settings.controlTablePassword);
+    }
     if (!search.error.isEmpty()) {
         ShowError(search.error);
         return;

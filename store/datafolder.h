@@ -2,6 +2,8 @@
 // The data folder as a whole: finding it through QuorConnect.ini, the start-up checks, and
 // making a fresh one (the installer's tool and the tests use the same code).
 
+#include "core/version.h"
+
 #include <QDate>
 #include <QString>
 #include <cstdint>
@@ -9,7 +11,6 @@
 namespace quor {
 
 inline const QString kIniFileName = QStringLiteral("QuorConnect.ini");
-inline constexpr double kProgramVersion = 2.0;
 
 struct IniSearch {
     bool found = false; // a QuorConnect.ini was found

@@ -2,6 +2,7 @@
 
 #include "core/inifile.h"
 #include "core/routines.h"
+#include "core/version.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -331,7 +332,9 @@ UpdateNotice readControlText(const IniFile& ini, int offset) {
 }
 
 QString controlFileRemotePath(const QString& siteFolder) {
-    return QStringLiteral("/") + siteFolder + QStringLiteral("/soft/files/quor/updctrl20.txt");
+    // The file name carries the program's version, major and minor number run together.
+    return QStringLiteral("/") + siteFolder + QStringLiteral("/soft/files/quor/updctrl") +
+           QString::number(kVersionMajor) + QString::number(kVersionMinor) + QStringLiteral(".txt");
 }
 
 QString upgradePageAddress(const QString& siteHost) {
