@@ -4,7 +4,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$root"
 scripts/deps.sh
-scripts/build.sh
+# Only what the window needs: the program, the data tool and the help topics (./test.sh builds the
+# tests and benchmarks).
+scripts/build.sh quorbook quordata quor_help
 
 data="${XDG_DATA_HOME:-$HOME/.local/share}/Quorbook"
 ini="build/bin/QuorConnect.ini"

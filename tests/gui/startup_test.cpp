@@ -548,7 +548,9 @@ TEST_F(StartupTest, TheAboutBoxShowsItsTextsAndClosesOnAClick) {
         ASSERT_NE(about, nullptr);
         EXPECT_EQ(about->size(), QSize(397, 266));
         EXPECT_EQ(about->fcLabel1->text(), "Quorbook");
-        EXPECT_EQ(about->LblVersion->text(), "2.00");
+        // The build's one version number (2.0 reads 2.00), as the package carries it.
+        EXPECT_EQ(about->LblVersion->text(),
+                  QString::number(QByteArray(QUOR_PROJECT_VERSION).toDouble(), 'f', 2));
         EXPECT_EQ(about->LblURL->text(), "www.maker.example");
         EXPECT_EQ(about->LblCopyright->text(), "Quorbook is made by its maker.");
         EXPECT_EQ(about->SBClose->toolTip(), "Close about");
