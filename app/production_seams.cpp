@@ -47,6 +47,14 @@ public:
             return Answer::Cancel;
         }
     }
+    Answer ask(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Quorbook"), text,
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
     QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                          const QString& filter) override {
         return QFileDialog::getSaveFileName(parent, caption, suggested, filter);

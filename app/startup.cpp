@@ -45,7 +45,7 @@ IniSearch offerFirstStart(Dialogs& dialogs, QWidget* parent, const QString& pass
                                  "empty data folder \"%1\" for your accounts?\n\nIts place is "
                                  "written into \"%2\".")
                       .arg(dataDir, iniPath);
-    if (dialogs.confirm(parent, question) != Answer::Yes)
+    if (dialogs.ask(parent, question) != Answer::Yes)
         return result;
     result.found = true;
     result.iniPath = iniPath;

@@ -22,6 +22,9 @@ public:
     virtual void information(QWidget* parent, const QString& text) = 0;
     // Yes, No and Cancel; only Yes goes on.
     virtual Answer confirm(QWidget* parent, const QString& text) = 0;
+    // A question with only Yes and No (Yes the default); the answer is Yes or No. Where a
+    // Dialogs has no box of its own for it, confirm answers.
+    virtual Answer ask(QWidget* parent, const QString& text) { return confirm(parent, text); }
     // File choosers; an empty answer means the user cancelled. `filter` is in Qt's form
     // ("PNG image (*.png);;PDF document (*.pdf)").
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& suggested,
