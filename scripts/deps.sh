@@ -9,7 +9,7 @@ PACKAGES=(
     libgtest-dev libbenchmark-dev libzip-dev libssl-dev
     python3-pyftpdlib xvfb xauth fonts-liberation imagemagick poppler-utils
     sqlite3 zip unzip
-    dpkg-dev fakeroot file librsvg2-bin desktop-file-utils appstream lintian man-db
+    dpkg-dev file librsvg2-bin desktop-file-utils appstream lintian man-db
 )
 
 missing=()
