@@ -5,6 +5,7 @@
 #                                             and the AppStream data as installed
 #   package_test.sh lintian OUT               lintian on the package: no error
 #   package_test.sh first-start OUT yes|no    the installed quorbook's first start, fresh HOME
+#   package_test.sh check-only-offscreen OUT  the check's answer is not taken on another platform
 set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -132,10 +133,27 @@ first_start() {
     rm -rf "$home"
 }
 
+# On any platform but offscreen the check's variable changes nothing: the first start's box
+# waits for a user (here on the minimal platform, where nobody can answer it) and nothing is made.
+check_only_offscreen() {
+    local out=$1 home rc=0
+    home=$(mktemp -d "$out/home.XXXXXX")
+    env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/run" LANG=C.UTF-8 \
+        QT_QPA_PLATFORM=minimal QUORBOOK_OFFSCREEN_CHECK=yes \
+        timeout 4 "$out/root/usr/bin/quorbook" >"$home/out.txt" 2>"$home/err.txt" || rc=$?
+    cat "$home/out.txt"
+    [ $rc -eq 124 ] || fail "the program did not wait for its box (exit code $rc)"
+    [ ! -s "$home/out.txt" ] || fail "the box was answered off the offscreen platform"
+    [ ! -e "$home/.local/share/Quorbook" ] && [ ! -e "$home/.config/Quorbook" ] ||
+        fail "a folder or ini was made without an answer"
+    rm -rf "$home"
+}
+
 case "${1:-}" in
 build) build "$2" "$3" "$4" ;;
 files) files "$2" "$3" ;;
 lintian) run_lintian "$2" ;;
 first-start) first_start "$2" "$3" ;;
+check-only-offscreen) check_only_offscreen "$2" ;;
 *) fail "usage: $0 build|files|lintian|first-start ..." ;;
 esac

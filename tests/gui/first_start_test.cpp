@@ -6,10 +6,17 @@
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 
 using namespace quor;
 using namespace quor::test;
@@ -282,6 +289,40 @@ TEST(UserFolders, TheIniWrittenNamesTheFolderAndRefusesALineBreak) {
     EXPECT_FALSE(writeUserIni(ini, "/data/x\rDataDir=/elsewhere").isEmpty());
     EXPECT_EQ(readUserIni(ini).dataDir, "/data/My Accounts") << "a refused write changes nothing";
     EXPECT_FALSE(readUserIni(f.root() + "/none.ini").found);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProductionDialogs, AskShowsYesAndNoWithYesTheDefault) {
+    const struct {
+        const char* name;
+        std::function<void(QMessageBox&)> act;
+        Answer expected;
+    } cases[] = {
+        {"Yes clicked", [](QMessageBox& b) { b.button(QMessageBox::Yes)->click(); }, Answer::Yes},
+        {"No clicked", [](QMessageBox& b) { b.button(QMessageBox::No)->click(); }, Answer::No},
+        {"Escape", [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, Answer::No},
+        {"Return", [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }, Answer::Yes},
+    };
+    Seams seams = productionSeams();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()),
+                      box->button(QMessageBox::Yes));
+            EXPECT_EQ(box->text(), "Create it?");
+            c.act(*box);
+        });
+        EXPECT_EQ(seams.dialogs->ask(nullptr, "Create it?"), c.expected);
+        EXPECT_TRUE(seen);
+    }
 }
 
 } // namespace
