@@ -217,9 +217,9 @@ void PriceImportPlanner::add(const CsvRecord& rec) {
         if (const QString p = EntryNumberProblem(row.shares, kEntrySharesLimit); !p.isEmpty())
             return refuse(QStringLiteral("the shares %1 are %2").arg(quote(sharesText), p));
     }
+    // A fee is charged once: a line without one has none, as a new entry has none.
     const QString& feeText = texts[static_cast<int>(PriceField::Fee)];
-    row.feeCarried = feeText.isEmpty();
-    if (!row.feeCarried) {
+    if (!feeText.isEmpty()) {
         if (const QString p = ParseCsvFee(feeText, row.fee); !p.isEmpty())
             return refuse(QStringLiteral("the fee %1 is %2").arg(quote(feeText), p));
     }
@@ -244,8 +244,8 @@ void PriceImportPlanner::add(const CsvRecord& rec) {
 }
 
 void PriceImportPlanner::carryOver() {
-    // The lines that will be written, by account and date: a line missing shares or a fee
-    // takes them from the latest entry on or before its date, stored or written before it.
+    // The lines that will be written, by account and date: a line missing shares takes them
+    // from the latest entry on or before its date, stored or written before it.
     std::vector<size_t> order;
     for (size_t i = 0; i < plan_.rows.size(); ++i) {
         const PlannedPrice& r = plan_.rows[i];
@@ -257,34 +257,27 @@ void PriceImportPlanner::carryOver() {
         const PlannedPrice& y = plan_.rows[b];
         return x.code != y.code ? x.code < y.code : x.date < y.date;
     });
-    Statement stored(db_, QStringLiteral("SELECT ADDate, ADShares, ADFee FROM Detail WHERE ADCode "
-                                         "= ? AND ADDate <= ? ORDER BY ADDate DESC LIMIT 1"));
+    Statement stored(db_, QStringLiteral("SELECT ADDate, ADShares FROM Detail WHERE ADCode = ? AND "
+                                         "ADDate <= ? ORDER BY ADDate DESC LIMIT 1"));
     const PlannedPrice* previous = nullptr; // the account's last written line so far
     for (size_t i : order) {
         PlannedPrice& r = plan_.rows[i];
         if (previous && previous->code != r.code)
             previous = nullptr;
         const bool written = r.fate == RowFate::Add || existing_ == ExistingDates::Replace;
-        if (r.sharesCarried || r.feeCarried) {
+        if (r.sharesCarried) {
             double shares = 0;
-            qint64 fee = 0;
             QDate storedDate;
             if (stored.exec({r.code, r.date.toString(Qt::ISODate)})) {
                 storedDate = QDate::fromString(stored.text(0), Qt::ISODate);
                 shares = stored.real(1);
-                fee = stored.value(2).toLongLong();
             }
             stored.reset();
             // A stored entry on the line's own date is the one it replaces: still the latest
             // on or before that date, so it is carried from.
-            if (previous && (!storedDate.isValid() || previous->date >= storedDate)) {
+            if (previous && (!storedDate.isValid() || previous->date >= storedDate))
                 shares = previous->shares;
-                fee = previous->fee;
-            }
-            if (r.sharesCarried)
-                r.shares = shares;
-            if (r.feeCarried)
-                r.fee = fee;
+            r.shares = shares;
         }
         if (written)
             previous = &r;

@@ -19,12 +19,13 @@ namespace quor {
 
 namespace {
 
-QComboBox* columnChooser(const QStringList& names, bool optional, const QString& field,
+// `none`: what a line takes without the column; empty when the column must be chosen.
+QComboBox* columnChooser(const QStringList& names, const QString& none, const QString& field,
                          QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QStringLiteral("CB") + field);
-    if (optional)
-        box->addItem(QStringLiteral("(none: carried over)"), -1);
+    if (!none.isEmpty())
+        box->addItem(none, -1);
     for (int i = 0; i < names.size(); ++i)
         box->addItem(names[i], i);
     box->setAccessibleName(QStringLiteral("Column for the %1").arg(field.toLower()));
@@ -58,11 +59,12 @@ ImportPricesDialog::ImportPricesDialog(Database& db, const QString& fileName, QW
         names << QStringLiteral("%1: %2").arg(i + 1).arg(CsvExcerpt(first.value(i), 20));
     auto* mapBox = new QGroupBox(QStringLiteral("Columns"), this);
     auto* form = new QFormLayout(mapBox);
-    CBAccount = columnChooser(names, false, QStringLiteral("Account"), mapBox);
-    CBDate = columnChooser(names, false, QStringLiteral("Date"), mapBox);
-    CBPrice = columnChooser(names, false, QStringLiteral("Price"), mapBox);
-    CBShares = columnChooser(names, true, QStringLiteral("Shares"), mapBox);
-    CBFee = columnChooser(names, true, QStringLiteral("Fee"), mapBox);
+    CBAccount = columnChooser(names, QString(), QStringLiteral("Account"), mapBox);
+    CBDate = columnChooser(names, QString(), QStringLiteral("Date"), mapBox);
+    CBPrice = columnChooser(names, QString(), QStringLiteral("Price"), mapBox);
+    CBShares = columnChooser(names, QStringLiteral("(none: carried over)"),
+                             QStringLiteral("Shares"), mapBox);
+    CBFee = columnChooser(names, QStringLiteral("(none: fee 0)"), QStringLiteral("Fee"), mapBox);
     form->addRow(QStringLiteral("&Account or symbol"), CBAccount);
     form->addRow(QStringLiteral("&Date"), CBDate);
     form->addRow(QStringLiteral("&Price"), CBPrice);
@@ -184,7 +186,7 @@ void ImportPricesDialog::showPlan() {
             readable ? e.date.toString(QStringLiteral("MM/dd/yyyy")) : QString(),
             readable ? FormatAmount(e.price, 5) : QString(),
             readable ? carried(FormatAmount(e.shares, 5), e.sharesCarried) : QString(),
-            readable ? carried(FormatAmount(e.fee / 10000.0, 2), e.feeCarried) : QString(),
+            readable ? FormatAmount(e.fee / 10000.0, 2) : QString(),
             outcome};
         for (int c = 0; c < ColumnCount; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);

@@ -137,35 +137,38 @@ TEST_F(PriceImportTest, LinesMatchByCodeElseByAUniqueMarketSymbol) {
     }
 }
 
-TEST_F(PriceImportTest, MissingSharesAndFeeComeFromTheLatestEntryOnOrBeforeTheDate) {
-    // Lines of the file count as entries once written, whatever their order in the file.
+TEST_F(PriceImportTest, MissingSharesComeFromTheLatestEntryOnOrBeforeTheDateAMissingFeeIsZero) {
+    // Lines of the file count as entries once written, whatever their order in the file. A fee
+    // is charged once: a line without one has fee 0, even after the stored fee of 1.50 and the
+    // file's own fee of 2.
     const QByteArray text = "account,date,price,shares,fee\r\n"
                             "A,2027-01-31,7,,\r\n"  // after the file's 2026-12-31
                             "A,2026-10-15,5,,\r\n"  // between the stored entries
                             "A,2026-11-30,6,,2\r\n" // after the latest stored one
                             "A,2026-12-31,6.5,300\r\n"
-                            "A,2026-01-31,4,,\r\n"   // before any entry
-                            "B,2026-11-30,1,,\r\n"   // an account without entries
-                            "A,2026-10-31,12,,\r\n"; // a stored date
+                            "A,2026-01-31,4,,\r\n"     // before any entry
+                            "B,2026-11-30,1,,\r\n"     // an account without entries
+                            "A,2026-10-31,12,,\r\n"    // a stored date
+                            "A,2026-09-30,10.5,,\r\n"; // a stored date with a fee
     const struct {
         ExistingDates existing;
         QStringList expected;
     } cases[] = {
         {ExistingDates::Skip,
-         {"2026-01-31 4 0 0.00", "2026-09-30 10 100 1.50", "2026-10-15 5 100 1.50",
-          "2026-10-31 11 200 0.00", "2026-11-30 6 200 2.00", "2026-12-31 6.5 300 2.00",
-          "2027-01-31 7 300 2.00"}},
+         {"2026-01-31 4 0 0.00", "2026-09-30 10 100 1.50", "2026-10-15 5 100 0.00",
+          "2026-10-31 11 200 0.00", "2026-11-30 6 200 2.00", "2026-12-31 6.5 300 0.00",
+          "2027-01-31 7 300 0.00"}},
         {ExistingDates::Replace,
-         {"2026-01-31 4 0 0.00", "2026-09-30 10 100 1.50", "2026-10-15 5 100 1.50",
-          "2026-10-31 12 200 0.00", "2026-11-30 6 200 2.00", "2026-12-31 6.5 300 2.00",
-          "2027-01-31 7 300 2.00"}},
+         {"2026-01-31 4 0 0.00", "2026-09-30 10.5 100 0.00", "2026-10-15 5 100 0.00",
+          "2026-10-31 12 200 0.00", "2026-11-30 6 200 2.00", "2026-12-31 6.5 300 0.00",
+          "2027-01-31 7 300 0.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.existing == ExistingDates::Skip ? "skip" : "replace");
         const QStringList before = Dump(data, "Detail");
         const PriceImportPlan p = plan(text, c.existing);
         EXPECT_EQ(p.count(RowFate::Add), 6);
-        EXPECT_EQ(p.count(RowFate::Existing), 1);
+        EXPECT_EQ(p.count(RowFate::Existing), 2);
         EXPECT_EQ(p.count(RowFate::Unreadable), 0);
         const ImportOutcome o = ApplyPriceImport(db, p, c.existing);
         EXPECT_EQ(o.error, QString());
