@@ -9,10 +9,10 @@
 #include "tests/backup/backup_support.h"
 #include "tests/support/fakes.h"
 
+#include "ui/datefield.h"
 #include <QApplication>
 #include <QBrush>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
