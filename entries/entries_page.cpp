@@ -8,6 +8,7 @@
 #include "entries/valuation_rules.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
+#include "ui/datefield.h"
 #include "ui/tablemodel.h"
 #include "ui/widgets.h"
 
@@ -257,7 +258,9 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
     d_->EFValue->setObjectName(QStringLiteral("EFValue"));
     // Pictures "###,###,###.##" and "###,###,###.#####": a money-market balance in the millions
     // fits as shares at a price of 1.
-    // A date typed whole replaces the entry's date; the calendar follows it.
+    // A date typed whole replaces the entry's date; the calendar follows it. Typed on the
+    // calendar, it goes into the date field.
+    SetCalendarKeys(d_->CalADDate, d_->EFADDate);
     d_->DetailBinder->bindDate(d_->EFADDate, QStringLiteral("ADDate"), true);
     d_->DetailBinder->bindNumber(d_->EFADFee, QStringLiteral("ADFee"), kEntryFeeLimit.digits,
                                  kEntryFeeLimit.decimals);

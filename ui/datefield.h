@@ -49,4 +49,11 @@ private:
     QDate last_{3999, 12, 31};
 };
 
+// Gives a calendar the program's keys: Page Up and Page Down a month, Ctrl+Page Up and
+// Ctrl+Page Down a year (the selected day goes along, to the month's last day when the month is
+// shorter), and a date typed on it read whole as DateField reads it. The typing goes into
+// `typeInto` when given (a date field beside the calendar); otherwise a small field opens over
+// the calendar, Enter takes the date and Escape drops it.
+void SetCalendarKeys(QCalendarWidget* calendar, QLineEdit* typeInto = nullptr);
+
 } // namespace quor

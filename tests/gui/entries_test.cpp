@@ -334,6 +334,35 @@ TEST_F(EntriesTest, ADateTypedIntoTheDateFieldReplacesTheWholeDateAndTheCalendar
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "01/15/2010"}));
 }
 
+TEST_F(EntriesTest, KeysOnTheEntryCalendarPageByMonthAndYearAndTypeIntoTheDateField) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Entries");
+    QCalendarWidget* cal = entries(w).CalADDate;
+    auto focusCalendar = [&] { cal->findChild<QWidget*>("qt_calendar_calendarview")->setFocus(); };
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    // 02/29/2008 a year on is 02/28/2009, a month back 01/28/2009: the entry's date each time.
+    focusCalendar();
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(cal->selectedDate(), QDate(2009, 2, 28));
+    EXPECT_EQ(entries(w).EFADDate->text(), "02/28/2009");
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(cal->selectedDate(), QDate(2009, 1, 28));
+    EXPECT_EQ(entries(w).EFADDate->text(), "01/28/2009");
+    // Digits typed on the calendar go into the date field, over its whole text.
+    for (QChar ch : QString("3/15/08"))
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    EXPECT_EQ(QApplication::focusWidget(), entries(w).EFADDate);
+    EXPECT_EQ(entries(w).EFADDate->text(), "3/15/08");
+    EXPECT_EQ(cal->selectedDate(), QDate(2008, 3, 15));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(seams.dialogs->boxes.empty());
+    EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "03/15/2008"}));
+    EXPECT_EQ(entries(w).EFADDate->text(), "03/15/2008");
+}
+
 TEST_F(EntriesTest, AFeeOnlySaveSkipsTheDateCheckAndLeavesTheValue) {
     TFormQuor& w = startWithEntries();
     select("A");
