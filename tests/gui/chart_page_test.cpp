@@ -487,6 +487,7 @@ TEST_F(ChartPageUseTest, PagingACalendarTakesTheSelectedDayAlong) {
 
 TEST_F(ChartPageUseTest, TheCalendarsPageByMonthAndYearFromTheKeyboardAndReadATypedDateWhole) {
     TFormQuor& w = startPage();
+    QApplication::setActiveWindow(&w);
     w.ShowPage("Charts");
     // Keys go where the keyboard focus is, as they would for the user.
     auto type = [](const QString& text) {
