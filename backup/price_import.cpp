@@ -109,10 +109,12 @@ QString dayKey(const QString& code, const QDate& date) {
 PriceImportPlanner::PriceImportPlanner(Database& db, const PriceMapping& mapping,
                                        ExistingDates existing)
     : db_(db), mapping_(mapping), existing_(existing) {
-    Statement q(db_, QStringLiteral("SELECT ACode, ATicker FROM Accts"));
+    Statement q(db_, QStringLiteral("SELECT ACode, ATicker, ACloseDate FROM Accts"));
     for (bool row = q.exec(); row; row = q.step()) {
         const QString code = q.text(0);
         codes_.insert(code);
+        if (!q.isNull(2) && !q.text(2).isEmpty())
+            closed_.insert(code);
         const QString ticker = q.text(1).trimmed().toUpper();
         if (!ticker.isEmpty())
             tickers_[ticker].append(code);
@@ -187,14 +189,26 @@ void PriceImportPlanner::add(const CsvRecord& rec) {
             return refuse(QStringLiteral("unknown account: no account has the code or market "
                                          "symbol %1")
                               .arg(quote(account)));
-        if (matches.size() > 1)
+        // A closed account takes no new entry: a symbol names the one open account that has it.
+        QStringList open;
+        for (const QString& code : matches)
+            if (!closed_.contains(code))
+                open << code;
+        const QStringList& named = open.isEmpty() ? matches : open;
+        if (named.size() > 1)
             return refuse(QStringLiteral("ambiguous ticker: %1 is the market symbol of %2 "
-                                         "accounts (%3)")
+                                         "%3accounts (%4)")
                               .arg(quote(account))
-                              .arg(matches.size())
-                              .arg(CsvExcerpt(matches.mid(0, 5).join(QStringLiteral(", ")), 60)));
-        row.code = matches.front();
+                              .arg(named.size())
+                              .arg(open.isEmpty() ? QStringLiteral("closed ") : QString())
+                              .arg(CsvExcerpt(named.mid(0, 5).join(QStringLiteral(", ")), 60)));
+        row.code = named.front();
     }
+    // As the statement grid's save refuses them.
+    if (closed_.contains(row.code))
+        return refuse(QStringLiteral("closed account: the account \"%1\" is closed and takes no "
+                                     "new entries")
+                          .arg(row.code));
 
     const QString& dateText = texts[static_cast<int>(PriceField::Date)];
     row.date = ParseCsvDate(dateText);

@@ -127,6 +127,18 @@ StatementDayDialog::StatementDayDialog(Database& db, const QStringList& accountC
     top->addWidget(help, 1);
     layout->addLayout(top);
 
+    // Said where the rows would be when no open account is listed (the "Closed Only" view).
+    LblNoAccounts = new QLabel(
+        QStringLiteral("No open account is listed, so there is no row to fill in: closed accounts "
+                       "take no new entries. To list the open accounts, close this dialog and "
+                       "choose \"Active Only\" or \"All Accounts\" on the Accounts page."),
+        this);
+    LblNoAccounts->setObjectName(QStringLiteral("LblNoAccounts"));
+    LblNoAccounts->setWordWrap(true);
+    LblNoAccounts->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    LblNoAccounts->hide();
+    layout->addWidget(LblNoAccounts);
+
     model_ = new StatementDayModel(this);
     GridRows = new StatementGrid(this);
     GridRows->setObjectName(QStringLiteral("GridRows"));
@@ -214,6 +226,7 @@ QDate StatementDayDialog::date() const {
 
 void StatementDayDialog::fill(std::vector<StatementRow> rows) {
     model_->setRows(std::move(rows));
+    LblNoAccounts->setVisible(model_->rowCount() == 0);
     showReplaceChoices();
     fitColumns();
 }

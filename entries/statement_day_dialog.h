@@ -50,6 +50,8 @@ public:
     DateField* EFDate = nullptr;
     QTableView* GridRows = nullptr;
     QLabel* LblNote = nullptr;
+    // Shown instead of rows when no listed account is open.
+    QLabel* LblNoAccounts = nullptr;
     QPushButton* BtnSave = nullptr;
     QPushButton* BtnImportPrices = nullptr;
     QPushButton* BtnCancel = nullptr;

@@ -253,6 +253,34 @@ TEST_F(StatementDayWindowTest, WithNoAccountListedNothingOpens) {
     EXPECT_TRUE(seams.dialogs->boxes.empty());
 }
 
+TEST_F(StatementDayWindowTest, InTheClosedOnlyViewTheDialogSaysNoOpenAccountIsListedAndHowToList) {
+    TFormQuor& w = startWithAccounts();
+    QTest::mouseClick(accountList(w).RGAcctsFilter->button(2), Qt::LeftButton); // "Closed Only"
+    ASSERT_EQ(listedCodes(), QStringList{"Z"});
+    int rows = -1;
+    bool said = false;
+    QString text;
+    ASSERT_TRUE(openStatementDay([&] { clickStatementDay(); },
+                                 [&](StatementDayDialog& d) {
+                                     rows = d.GridRows->model()->rowCount();
+                                     said = d.LblNoAccounts->isVisible();
+                                     text = d.LblNoAccounts->text();
+                                 }));
+    EXPECT_EQ(rows, 0);
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(text.contains("No open account is listed")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"Active Only\"")) << text.toStdString();
+
+    QTest::mouseClick(accountList(w).RGAcctsFilter->button(1), Qt::LeftButton); // "Active Only"
+    ASSERT_TRUE(openStatementDay([&] { clickStatementDay(); },
+                                 [&](StatementDayDialog& d) {
+                                     rows = d.GridRows->model()->rowCount();
+                                     said = d.LblNoAccounts->isVisible();
+                                 }));
+    EXPECT_EQ(rows, 3);
+    EXPECT_FALSE(said);
+}
+
 TEST_F(StatementDayWindowTest, EachRowIsPrefilledAsTheEntriesPagesAddPrefillsIt) {
     TFormQuor& w = startWithAccounts();
     QMap<QString, QStringList> prefilled;

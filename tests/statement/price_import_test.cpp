@@ -32,7 +32,14 @@ protected:
                     {{"ACode", "T2"}, {"ATicker", "dup"}},
                     {{"ACode", "XYZ"}},
                     {{"ACode", "Q"}, {"ATicker", "XYZ"}},
-                    {{"ACode", "Old"}, {"ACloseDate", QDate(2020, 1, 31)}, {"AValue", 5.0}}});
+                    {{"ACode", "Old"}, {"ACloseDate", QDate(2020, 1, 31)}, {"AValue", 5.0}},
+                    // A symbol kept by a closed account and its open successor, and one kept
+                    // by closed accounts only.
+                    {{"ACode", "Gone"}, {"ATicker", "NEWCO"}, {"ACloseDate", QDate(2019, 6, 30)}},
+                    {{"ACode", "Now"}, {"ATicker", "NEWCO"}},
+                    {{"ACode", "Past1"}, {"ATicker", "PAST"}, {"ACloseDate", QDate(2018, 1, 31)}},
+                    {{"ACode", "Past2"}, {"ATicker", "PAST"}, {"ACloseDate", QDate(2018, 1, 31)}},
+                    {{"ACode", "Shut"}, {"ATicker", "SHUT"}, {"ACloseDate", QDate(2021, 3, 31)}}});
         InsertRows(data, "Detail",
                    {entry("A", {2026, 10, 31}, 11, 200, 0), entry("A", {2026, 9, 30}, 10, 100, 1.5),
                     entry("T1", {2026, 9, 30}, 1, 1, 0)});
@@ -123,7 +130,14 @@ TEST_F(PriceImportTest, LinesMatchByCodeElseByAUniqueMarketSymbol) {
          "symbol \"NOPE\""},
         {"", RowFate::Unreadable, "", "unknown account"},
         {"a", RowFate::Unreadable, "", "unknown account"}, // codes compare exactly
-        {"Old", RowFate::Add, "Old", ""},
+        // Closed accounts take no new entries, as the statement grid's save says.
+        {"Old", RowFate::Unreadable, "Old",
+         "closed account: the account \"Old\" is closed and takes no new entries"},
+        {"newco", RowFate::Add, "Now", ""}, // the one open account with the symbol
+        {"Gone", RowFate::Unreadable, "Gone", "closed account: the account \"Gone\" is closed"},
+        {"SHUT", RowFate::Unreadable, "Shut", "closed account: the account \"Shut\" is closed"},
+        {"PAST", RowFate::Unreadable, "",
+         "ambiguous ticker: \"PAST\" is the market symbol of 2 closed accounts (Past1, Past2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.account);

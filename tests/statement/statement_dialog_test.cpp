@@ -335,6 +335,48 @@ TEST_F(StatementDialogTest, ImportPricesPreviewsEachLineThenWritesAndKeepsTypedR
     EXPECT_EQ(cell(2, Col::Note), "new entry");
 }
 
+TEST_F(StatementDialogTest, WithOnlyClosedAccountsItSaysWhyAndTheImportRefusesThemAsSaveDoes) {
+    StatementDayDialog& all = open();
+    EXPECT_FALSE(all.LblNoAccounts->isVisible()) << "rows are listed";
+    dialog.reset();
+
+    StatementDayDialog& d = open({"C"}); // the "Closed Only" view lists C alone
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_TRUE(d.LblNoAccounts->isVisible());
+    EXPECT_TRUE(d.LblNoAccounts->text().startsWith("No open account is listed"));
+    EXPECT_TRUE(d.LblNoAccounts->text().contains("choose \"Active Only\" or \"All Accounts\" "
+                                                 "on the Accounts page"))
+        << d.LblNoAccounts->text().toStdString();
+
+    const QString csv = tmp.path() + "/closed.csv";
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("account,date,price,shares\r\nC,2026-11-30,5,1\r\nA,2026-11-30,12,200\r\n");
+    }
+    dialogs->fileAnswers = {csv};
+    QStringList outcomes;
+    auto* timer = new QTimer(&d);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        auto* p = qobject_cast<ImportPricesDialog*>(QApplication::activeModalWidget());
+        if (!p)
+            return;
+        timer->stop();
+        for (int r = 0; r < p->GridPreview->rowCount(); ++r)
+            outcomes << p->GridPreview->item(r, ImportPricesDialog::Account)->text() + ": " +
+                            p->GridPreview->item(r, ImportPricesDialog::Outcome)->text();
+        QTest::mouseClick(p->BtnImport, Qt::LeftButton);
+    });
+    timer->start();
+    QTest::mouseClick(d.BtnImportPrices, Qt::LeftButton);
+    EXPECT_EQ(outcomes, (QStringList{"C: cannot be read: closed account: the account \"C\" is "
+                                     "closed and takes no new entries",
+                                     "A: added"}));
+    EXPECT_EQ(entries("C"), QStringList{}) << "a closed account takes no entry from the file";
+    EXPECT_EQ(entries("A").last(), "2026-11-30 12 200 0.00");
+}
+
 TEST_F(StatementDialogTest, FortyAccountsFitTheDialogWithNoTextCutShort) {
     std::vector<QVariantMap> accounts;
     std::vector<QVariantMap> rows;
