@@ -1,5 +1,6 @@
 #include "backup/price_import.h"
 
+#include "core/routines.h"
 #include "entries/statement_day.h"
 #include "entries/valuation_rules.h"
 #include "store/database.h"
@@ -242,7 +243,7 @@ void PriceImportPlanner::add(const CsvRecord& rec) {
     if (const auto earlier = firstLine_.constFind(key); earlier != firstLine_.cend())
         return refuse(QStringLiteral("duplicate date: %1 of the account \"%2\" is already on "
                                      "line %3 of the file")
-                          .arg(row.date.toString(Qt::ISODate), row.code)
+                          .arg(FormatUserDate(row.date), row.code)
                           .arg(earlier.value()));
     firstLine_.insert(key, row.line);
     const bool taken = entryOn_->exec({row.code, row.date.toString(Qt::ISODate)});
@@ -250,7 +251,7 @@ void PriceImportPlanner::add(const CsvRecord& rec) {
     if (taken) {
         row.fate = RowFate::Existing;
         row.reason = QStringLiteral("the account \"%1\" already has an entry on %2")
-                         .arg(row.code, row.date.toString(Qt::ISODate));
+                         .arg(row.code, FormatUserDate(row.date));
     } else {
         row.fate = RowFate::Add;
     }

@@ -217,8 +217,8 @@ TEST_F(PriceImportTest, EachLineSaysWhyItCannotBeImported) {
     } expected[] = {
         {2, RowFate::Add, ""},
         {3, RowFate::Unreadable,
-         "duplicate date: 2026-11-30 of the account \"A\" is already on line 2 of the file"},
-        {4, RowFate::Existing, "the account \"A\" already has an entry on 2026-10-31"},
+         "duplicate date: 11/30/2026 of the account \"A\" is already on line 2 of the file"},
+        {4, RowFate::Existing, "the account \"A\" already has an entry on 10/31/2026"},
         {5, RowFate::Unreadable, "the date \"soon\" is not a date (yyyy-mm-dd or mm/dd/yyyy)"},
         {6, RowFate::Unreadable, "the price \"-1\" is negative"},
         {7, RowFate::Unreadable, "the shares \"lots\" are not a number"},

@@ -322,7 +322,7 @@ TEST_F(StatementDialogTest, ImportPricesPreviewsEachLineThenWritesAndKeepsTypedR
               (QStringList{"A: added", "D (dlt): added",
                            "ZZZ: cannot be read: unknown account: no account has the code or "
                            "market symbol \"ZZZ\"",
-                           "D: skipped: the account \"D\" already has an entry on 2026-11-30"}));
+                           "D: skipped: the account \"D\" already has an entry on 11/30/2026"}));
     EXPECT_EQ(dialogs->infos(), QStringList{"Prices imported: 2 added, 0 replaced, 2 left out."});
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(d.wroteEntries());
@@ -375,6 +375,73 @@ TEST_F(StatementDialogTest, WithOnlyClosedAccountsItSaysWhyAndTheImportRefusesTh
                                      "A: added"}));
     EXPECT_EQ(entries("C"), QStringList{}) << "a closed account takes no entry from the file";
     EXPECT_EQ(entries("A").last(), "2026-11-30 12 200 0.00");
+}
+
+TEST_F(StatementDialogTest, ThePricePreviewShowsEveryReasonWholeAndGrowsWithTheDialog) {
+    StatementDayDialog& d = open();
+    const QString csv = tmp.path() + "/reasons.csv";
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("account,date,price\r\n"
+                "D,2026-11-30,2\r\n"                               // a date D has
+                "E,2026-12-15,1\r\nE,12/15/2026,2\r\n"             // the same date twice
+                "A Fund Nobody Has Ever Heard Of,2026-12-15,1\r\n" // a long unknown name
+                "B,2026-02-30,1\r\n");                             // no such day
+    }
+    dialogs->fileAnswers = {csv};
+    struct Seen {
+        QString text, tip;
+        int height = 0, needed = 0;
+    };
+    std::vector<Seen> seen;
+    int grown = 0;
+    bool opened = false;
+    auto* timer = new QTimer(&d);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        auto* p = qobject_cast<ImportPricesDialog*>(QApplication::activeModalWidget());
+        if (!p)
+            return;
+        timer->stop();
+        opened = true;
+        QTableWidget* grid = p->GridPreview;
+        // Narrow, so that the reasons need more than one line.
+        p->resize(640, 600);
+        QCoreApplication::processEvents(); // the layout, then the rows measured at its widths
+        QCoreApplication::processEvents();
+        const int before = grid->height();
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            QTableWidgetItem* item = grid->item(r, ImportPricesDialog::Outcome);
+            const int width = grid->columnWidth(ImportPricesDialog::Outcome) - 8;
+            const QRect box = grid->fontMetrics().boundingRect(QRect(0, 0, width, 10000),
+                                                               Qt::TextWordWrap, item->text());
+            seen.push_back({item->text(), item->toolTip(), grid->rowHeight(r), box.height()});
+        }
+        p->resize(640, 800);
+        QCoreApplication::processEvents();
+        grown = grid->height() - before;
+        p->reject();
+    });
+    timer->start();
+    QTest::mouseClick(d.BtnImportPrices, Qt::LeftButton);
+    ASSERT_TRUE(opened);
+    const QStringList expected{
+        "skipped: the account \"D\" already has an entry on 11/30/2026", "added",
+        "cannot be read: duplicate date: 12/15/2026 of the account \"E\" is already on line 3 "
+        "of the file",
+        "cannot be read: unknown account: no account has the code or market symbol \"A Fund "
+        "Nobody Has Ever Heard Of\"",
+        "cannot be read: the date \"2026-02-30\" is not a date (yyyy-mm-dd or mm/dd/yyyy)"};
+    ASSERT_EQ(seen.size(), size_t(expected.size()));
+    for (size_t r = 0; r < seen.size(); ++r) {
+        SCOPED_TRACE(expected[int(r)].toStdString());
+        EXPECT_EQ(seen[r].text, expected[int(r)]);
+        EXPECT_EQ(seen[r].tip, expected[int(r)]) << "the tooltip holds the whole reason";
+        EXPECT_GE(seen[r].height, seen[r].needed) << "the row holds every wrapped line";
+    }
+    EXPECT_GT(seen[3].needed, grid().fontMetrics().height()) << "the long reason wraps";
+    EXPECT_GE(grown, 150) << "the preview takes the height the dialog gains";
 }
 
 TEST_F(StatementDialogTest, FortyAccountsFitTheDialogWithNoTextCutShort) {
