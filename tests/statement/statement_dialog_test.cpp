@@ -12,6 +12,7 @@
 #include "ui/datefield.h"
 #include <QApplication>
 #include <QBrush>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 // Texts in failure messages as text.
@@ -265,6 +267,33 @@ TEST_F(StatementDialogTest, AnotherDateOffersReplaceWhereThatDateIsTaken) {
     EXPECT_FALSE(d.rows()[0].replace);
 }
 
+TEST_F(StatementDialogTest, TheDateCanBePickedOnTheCalendarBesideIt) {
+    StatementDayDialog& d = open();
+    QTest::mouseClick(d.EFDate->calendarButton(), Qt::LeftButton);
+    QCalendarWidget* cal = d.EFDate->calendar();
+    ASSERT_TRUE(cal->isVisible());
+    EXPECT_EQ(cal->selectedDate(), QDate(2026, 11, 30)) << "the calendar opens on the date";
+    // A day back with the arrow key and Enter: 11/29/2026; then a month back to 10/31/2026,
+    // where E and A have entries.
+    QWidget* view = cal->findChild<QWidget*>("qt_calendar_calendarview");
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(cal->isVisible());
+    EXPECT_EQ(d.date(), QDate(2026, 11, 29));
+    EXPECT_EQ(d.EFDate->text(), "11/29/2026");
+    QTest::mouseClick(d.EFDate->calendarButton(), Qt::LeftButton);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(d.EFDate->text(), "10/31/2026");
+    QStringList offered;
+    for (int r = 0; r < rowCount(); ++r)
+        if (flags(r, Col::Replace) & Qt::ItemIsUserCheckable)
+            offered << cell(r, Col::Code);
+    EXPECT_EQ(offered, (QStringList{"E", "A"})) << "the grid follows the picked date";
+}
+
 TEST_F(StatementDialogTest, ClosingWithChangedRowsAsksAndWritesNothing) {
     StatementDayDialog& d = open();
     goTo(0, Col::NewPrice);
@@ -439,6 +468,8 @@ TEST_F(StatementDialogTest, ThePricePreviewShowsEveryReasonWholeAndGrowsWithTheD
         EXPECT_EQ(seen[r].text, expected[int(r)]);
         EXPECT_EQ(seen[r].tip, expected[int(r)]) << "the tooltip holds the whole reason";
         EXPECT_GE(seen[r].height, seen[r].needed) << "the row holds every wrapped line";
+        EXPECT_LE(seen[r].height, seen[r].needed + 2 * grid().fontMetrics().height())
+            << "and leaves no empty lines below them";
     }
     EXPECT_GT(seen[3].needed, grid().fontMetrics().height()) << "the long reason wraps";
     EXPECT_GE(grown, 150) << "the preview takes the height the dialog gains";
