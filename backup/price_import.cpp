@@ -1,5 +1,6 @@
 #include "backup/price_import.h"
 
+#include "core/routines.h"
 #include "entries/statement_day.h"
 #include "entries/valuation_rules.h"
 #include "store/database.h"
@@ -109,10 +110,12 @@ QString dayKey(const QString& code, const QDate& date) {
 PriceImportPlanner::PriceImportPlanner(Database& db, const PriceMapping& mapping,
                                        ExistingDates existing)
     : db_(db), mapping_(mapping), existing_(existing) {
-    Statement q(db_, QStringLiteral("SELECT ACode, ATicker FROM Accts"));
+    Statement q(db_, QStringLiteral("SELECT ACode, ATicker, ACloseDate FROM Accts"));
     for (bool row = q.exec(); row; row = q.step()) {
         const QString code = q.text(0);
         codes_.insert(code);
+        if (!q.isNull(2) && !q.text(2).isEmpty())
+            closed_.insert(code);
         const QString ticker = q.text(1).trimmed().toUpper();
         if (!ticker.isEmpty())
             tickers_[ticker].append(code);
@@ -187,14 +190,26 @@ void PriceImportPlanner::add(const CsvRecord& rec) {
             return refuse(QStringLiteral("unknown account: no account has the code or market "
                                          "symbol %1")
                               .arg(quote(account)));
-        if (matches.size() > 1)
+        // A closed account takes no new entry: a symbol names the one open account that has it.
+        QStringList open;
+        for (const QString& code : matches)
+            if (!closed_.contains(code))
+                open << code;
+        const QStringList& named = open.isEmpty() ? matches : open;
+        if (named.size() > 1)
             return refuse(QStringLiteral("ambiguous ticker: %1 is the market symbol of %2 "
-                                         "accounts (%3)")
+                                         "%3accounts (%4)")
                               .arg(quote(account))
-                              .arg(matches.size())
-                              .arg(CsvExcerpt(matches.mid(0, 5).join(QStringLiteral(", ")), 60)));
-        row.code = matches.front();
+                              .arg(named.size())
+                              .arg(open.isEmpty() ? QStringLiteral("closed ") : QString())
+                              .arg(CsvExcerpt(named.mid(0, 5).join(QStringLiteral(", ")), 60)));
+        row.code = named.front();
     }
+    // As the statement grid's save refuses them.
+    if (closed_.contains(row.code))
+        return refuse(QStringLiteral("closed account: the account \"%1\" is closed and takes no "
+                                     "new entries")
+                          .arg(row.code));
 
     const QString& dateText = texts[static_cast<int>(PriceField::Date)];
     row.date = ParseCsvDate(dateText);
@@ -217,9 +232,9 @@ void PriceImportPlanner::add(const CsvRecord& rec) {
         if (const QString p = EntryNumberProblem(row.shares, kEntrySharesLimit); !p.isEmpty())
             return refuse(QStringLiteral("the shares %1 are %2").arg(quote(sharesText), p));
     }
+    // A fee is charged once: a line without one has none, as a new entry has none.
     const QString& feeText = texts[static_cast<int>(PriceField::Fee)];
-    row.feeCarried = feeText.isEmpty();
-    if (!row.feeCarried) {
+    if (!feeText.isEmpty()) {
         if (const QString p = ParseCsvFee(feeText, row.fee); !p.isEmpty())
             return refuse(QStringLiteral("the fee %1 is %2").arg(quote(feeText), p));
     }
@@ -228,7 +243,7 @@ void PriceImportPlanner::add(const CsvRecord& rec) {
     if (const auto earlier = firstLine_.constFind(key); earlier != firstLine_.cend())
         return refuse(QStringLiteral("duplicate date: %1 of the account \"%2\" is already on "
                                      "line %3 of the file")
-                          .arg(row.date.toString(Qt::ISODate), row.code)
+                          .arg(FormatUserDate(row.date), row.code)
                           .arg(earlier.value()));
     firstLine_.insert(key, row.line);
     const bool taken = entryOn_->exec({row.code, row.date.toString(Qt::ISODate)});
@@ -236,7 +251,7 @@ void PriceImportPlanner::add(const CsvRecord& rec) {
     if (taken) {
         row.fate = RowFate::Existing;
         row.reason = QStringLiteral("the account \"%1\" already has an entry on %2")
-                         .arg(row.code, row.date.toString(Qt::ISODate));
+                         .arg(row.code, FormatUserDate(row.date));
     } else {
         row.fate = RowFate::Add;
     }
@@ -244,8 +259,8 @@ void PriceImportPlanner::add(const CsvRecord& rec) {
 }
 
 void PriceImportPlanner::carryOver() {
-    // The lines that will be written, by account and date: a line missing shares or a fee
-    // takes them from the latest entry on or before its date, stored or written before it.
+    // The lines that will be written, by account and date: a line missing shares takes them
+    // from the latest entry on or before its date, stored or written before it.
     std::vector<size_t> order;
     for (size_t i = 0; i < plan_.rows.size(); ++i) {
         const PlannedPrice& r = plan_.rows[i];
@@ -257,34 +272,27 @@ void PriceImportPlanner::carryOver() {
         const PlannedPrice& y = plan_.rows[b];
         return x.code != y.code ? x.code < y.code : x.date < y.date;
     });
-    Statement stored(db_, QStringLiteral("SELECT ADDate, ADShares, ADFee FROM Detail WHERE ADCode "
-                                         "= ? AND ADDate <= ? ORDER BY ADDate DESC LIMIT 1"));
+    Statement stored(db_, QStringLiteral("SELECT ADDate, ADShares FROM Detail WHERE ADCode = ? AND "
+                                         "ADDate <= ? ORDER BY ADDate DESC LIMIT 1"));
     const PlannedPrice* previous = nullptr; // the account's last written line so far
     for (size_t i : order) {
         PlannedPrice& r = plan_.rows[i];
         if (previous && previous->code != r.code)
             previous = nullptr;
         const bool written = r.fate == RowFate::Add || existing_ == ExistingDates::Replace;
-        if (r.sharesCarried || r.feeCarried) {
+        if (r.sharesCarried) {
             double shares = 0;
-            qint64 fee = 0;
             QDate storedDate;
             if (stored.exec({r.code, r.date.toString(Qt::ISODate)})) {
                 storedDate = QDate::fromString(stored.text(0), Qt::ISODate);
                 shares = stored.real(1);
-                fee = stored.value(2).toLongLong();
             }
             stored.reset();
             // A stored entry on the line's own date is the one it replaces: still the latest
             // on or before that date, so it is carried from.
-            if (previous && (!storedDate.isValid() || previous->date >= storedDate)) {
+            if (previous && (!storedDate.isValid() || previous->date >= storedDate))
                 shares = previous->shares;
-                fee = previous->fee;
-            }
-            if (r.sharesCarried)
-                r.shares = shares;
-            if (r.feeCarried)
-                r.fee = fee;
+            r.shares = shares;
         }
         if (written)
             previous = &r;

@@ -1,8 +1,9 @@
 #pragma once
 // Prices for many accounts from one CSV file: each line names an account (by code, or by market
-// symbol when no code matches and the symbol is unique), a date and a price, and may give the
-// shares and the fee; missing ones are carried from the account's latest entry on or before
-// that date. Planned first, line by line as the file is read, then applied in one transaction.
+// symbol when no code matches and one open account has the symbol; a closed account is refused), a
+// date and a price, and may give the shares and the fee. Missing shares are carried from the
+// account's latest entry on or before that date; a missing fee is 0 (a fee is charged once, never
+// carried). Planned first, line by line as the file is read, then applied in one transaction.
 
 #include "backup/transfer.h"
 
@@ -45,9 +46,8 @@ struct PlannedPrice {
     QDate date;
     double price = 0;
     double shares = 0;
-    qint64 fee = 0; // ten-thousandths
+    qint64 fee = 0; // ten-thousandths; 0 where the line gives none
     bool sharesCarried = false;
-    bool feeCarried = false;
     QString reason; // why a line cannot be read, or that its date exists
 };
 
@@ -74,7 +74,7 @@ public:
     void add(const CsvRecord& record);
     // True once the plan holds kMaxPlannedPrices lines to import.
     bool full() const;
-    // Ends the plan: carries shares and fees over; a reading error becomes the last row.
+    // Ends the plan: carries shares over; a reading error becomes the last row.
     PriceImportPlan finish(const QString& readError = {}, int errorLine = 0);
 
 private:
@@ -84,6 +84,7 @@ private:
     PriceMapping mapping_;
     ExistingDates existing_;
     QSet<QString> codes_;
+    QSet<QString> closed_;
     QHash<QString, QStringList> tickers_; // upper-case symbol -> codes
     QHash<QString, int> firstLine_;       // code and Julian day -> the line that has it
     std::unique_ptr<Statement> entryOn_;  // is there an entry of the account on the date

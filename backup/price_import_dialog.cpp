@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,12 +19,13 @@ namespace quor {
 
 namespace {
 
-QComboBox* columnChooser(const QStringList& names, bool optional, const QString& field,
+// `none`: what a line takes without the column; empty when the column must be chosen.
+QComboBox* columnChooser(const QStringList& names, const QString& none, const QString& field,
                          QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setObjectName(QStringLiteral("CB") + field);
-    if (optional)
-        box->addItem(QStringLiteral("(none: carried over)"), -1);
+    if (!none.isEmpty())
+        box->addItem(none, -1);
     for (int i = 0; i < names.size(); ++i)
         box->addItem(names[i], i);
     box->setAccessibleName(QStringLiteral("Column for the %1").arg(field.toLower()));
@@ -56,21 +57,33 @@ ImportPricesDialog::ImportPricesDialog(Database& db, const QString& fileName, QW
     QStringList names;
     for (int i = 0; i < plan_.columns; ++i)
         names << QStringLiteral("%1: %2").arg(i + 1).arg(CsvExcerpt(first.value(i), 20));
+    // The choices in two rows, so that the preview keeps the height.
     auto* mapBox = new QGroupBox(QStringLiteral("Columns"), this);
-    auto* form = new QFormLayout(mapBox);
-    CBAccount = columnChooser(names, false, QStringLiteral("Account"), mapBox);
-    CBDate = columnChooser(names, false, QStringLiteral("Date"), mapBox);
-    CBPrice = columnChooser(names, false, QStringLiteral("Price"), mapBox);
-    CBShares = columnChooser(names, true, QStringLiteral("Shares"), mapBox);
-    CBFee = columnChooser(names, true, QStringLiteral("Fee"), mapBox);
-    form->addRow(QStringLiteral("&Account or symbol"), CBAccount);
-    form->addRow(QStringLiteral("&Date"), CBDate);
-    form->addRow(QStringLiteral("&Price"), CBPrice);
-    form->addRow(QStringLiteral("&Shares"), CBShares);
-    form->addRow(QStringLiteral("&Fee"), CBFee);
+    auto* form = new QGridLayout(mapBox);
+    CBAccount = columnChooser(names, QString(), QStringLiteral("Account"), mapBox);
+    CBDate = columnChooser(names, QString(), QStringLiteral("Date"), mapBox);
+    CBPrice = columnChooser(names, QString(), QStringLiteral("Price"), mapBox);
+    CBShares = columnChooser(names, QStringLiteral("(none: carried over)"),
+                             QStringLiteral("Shares"), mapBox);
+    CBFee = columnChooser(names, QStringLiteral("(none: fee 0)"), QStringLiteral("Fee"), mapBox);
+    const struct {
+        const char* caption;
+        QComboBox* box;
+    } choosers[] = {{"&Account or symbol", CBAccount},
+                    {"&Date", CBDate},
+                    {"&Price", CBPrice},
+                    {"&Shares", CBShares},
+                    {"&Fee", CBFee}};
+    for (int i = 0; i < 5; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(choosers[i].caption), mapBox);
+        label->setBuddy(choosers[i].box);
+        form->addWidget(label, i / 3, 2 * (i % 3), Qt::AlignRight);
+        form->addWidget(choosers[i].box, i / 3, 2 * (i % 3) + 1);
+        form->setColumnStretch(2 * (i % 3) + 1, 1);
+    }
     CKHeader = new QCheckBox(QStringLiteral("First line holds the column &names"), mapBox);
     CKHeader->setObjectName(QStringLiteral("CKHeader"));
-    form->addRow(CKHeader);
+    form->addWidget(CKHeader, 1, 4, 1, 2);
     layout->addWidget(mapBox);
 
     auto* existingBox = new QGroupBox(QStringLiteral("Dates the accounts already have"), this);
@@ -95,6 +108,16 @@ ImportPricesDialog::ImportPricesDialog(Database& db, const QString& fileName, QW
     GridPreview->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridPreview->verticalHeader()->hide();
     GridPreview->horizontalHeader()->setStretchLastSection(true);
+    // A reason is shown whole: wrapped in its row, and in the tooltip of its cell.
+    GridPreview->setWordWrap(true);
+    GridPreview->setTextElideMode(Qt::ElideNone);
+    connect(
+        GridPreview->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+            // Once the header has settled on the width: the rows are measured at it.
+            if (column == Outcome)
+                QMetaObject::invokeMethod(
+                    this, [this] { GridPreview->resizeRowsToContents(); }, Qt::QueuedConnection);
+        });
     layout->addWidget(GridPreview, 1);
     LblSummary = new QLabel(this);
     LblSummary->setObjectName(QStringLiteral("LblSummary"));
@@ -122,7 +145,7 @@ ImportPricesDialog::ImportPricesDialog(Database& db, const QString& fileName, QW
     // What is carried over depends on whether stored entries are replaced: plan again.
     connect(RBReplaceExisting, &QRadioButton::toggled, this, [this] { Replan(); });
     showPlan();
-    resize(780, 560);
+    resize(860, 680);
 }
 
 ExistingDates ImportPricesDialog::existingDates() const {
@@ -184,10 +207,12 @@ void ImportPricesDialog::showPlan() {
             readable ? e.date.toString(QStringLiteral("MM/dd/yyyy")) : QString(),
             readable ? FormatAmount(e.price, 5) : QString(),
             readable ? carried(FormatAmount(e.shares, 5), e.sharesCarried) : QString(),
-            readable ? carried(FormatAmount(e.fee / 10000.0, 2), e.feeCarried) : QString(),
+            readable ? FormatAmount(e.fee / 10000.0, 2) : QString(),
             outcome};
         for (int c = 0; c < ColumnCount; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
+            if (c == Outcome || c == Account)
+                item->setToolTip(c == Account ? e.account : cells[c]);
             if (colour.isValid())
                 item->setForeground(colour);
             if (c == Line || c == Price || c == Shares || c == Fee)
@@ -195,7 +220,10 @@ void ImportPricesDialog::showPlan() {
             GridPreview->setItem(row, c, item);
         }
     }
-    GridPreview->resizeColumnsToContents();
+    // The columns fit their values; the outcome takes the rest and its rows the lines it needs.
+    for (int c = 0; c < Outcome; ++c)
+        GridPreview->resizeColumnToContents(c);
+    GridPreview->resizeRowsToContents();
     const int added = plan_.count(RowFate::Add);
     const int existing = plan_.count(RowFate::Existing);
     const int unreadable = plan_.count(RowFate::Unreadable);

@@ -10,8 +10,8 @@
 #include "store/statement.h"
 #include "tests/support/fakes.h"
 
+#include "ui/datefield.h"
 #include <QApplication>
-#include <QDateEdit>
 #include <QPushButton>
 #include <QSqlDriver>
 #include <QTableView>

@@ -6,6 +6,7 @@
 #include "charts/charts_page_p.h"
 #include "charts/chartwidget.h"
 #include "ui/appstate.h"
+#include "ui/datefield.h"
 #include "ui/widgets.h"
 
 #include <QCalendarWidget>
@@ -164,6 +165,7 @@ void ChartsPage::Build(QWidget* page) {
         c->setMaximumSize(260, 190);
         connect(c, &QCalendarWidget::currentPageChanged, this,
                 [c](int year, int month) { followPage(c, year, month); });
+        SetCalendarKeys(c);
     }
 
     d_->BGChartSpanMonth = new OptionButton(QStringLiteral("Monthly"),

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -91,7 +92,13 @@ double RoundToCentsHalfAway(double x) {
     // The third decimal alone decides: 5 and above is at least the half.
     if (decimals.size() > 2 && decimals[2] >= '5')
         ++cents;
-    const double r = static_cast<double>(cents) / 100.0;
+    // The result is the double nearest the decimal text "cents e-2": above 2^53 cents a division
+    // of the counter would round twice and miss it by a binary step.
+    char result[32];
+    char* end = std::to_chars(result, result + sizeof result - 3, cents).ptr;
+    end = std::copy_n("e-2", 3, end);
+    double r = 0;
+    std::from_chars(result, end, r);
     return (negative ? -r : r) + 0.0;
 }
 

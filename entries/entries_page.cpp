@@ -8,6 +8,7 @@
 #include "entries/valuation_rules.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
+#include "ui/datefield.h"
 #include "ui/tablemodel.h"
 #include "ui/widgets.h"
 
@@ -245,8 +246,7 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
         panel->addWidget(l, r, 0, Qt::AlignRight);
         panel->addWidget(edit, r, 1, Qt::AlignLeft);
     };
-    row(d_->EFADDate, QStringLiteral("Date"), QString(), 2);
-    d_->EFADDate->setReadOnly(true);
+    row(d_->EFADDate, QStringLiteral("Date"), QStringLiteral("Date of entry, mm/dd/yyyy"), 2);
     d_->EFADDate->setObjectName(QStringLiteral("EFADDate"));
     row(d_->EFADFee, QStringLiteral("Fee"), QStringLiteral("Fee assessed"), 3);
     row(d_->EFADPrice, QStringLiteral("Price"), QStringLiteral("Price per share"), 4);
@@ -258,6 +258,10 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
     d_->EFValue->setObjectName(QStringLiteral("EFValue"));
     // Pictures "###,###,###.##" and "###,###,###.#####": a money-market balance in the millions
     // fits as shares at a price of 1.
+    // A date typed whole replaces the entry's date; the calendar follows it. Typed on the
+    // calendar, it goes into the date field.
+    SetCalendarKeys(d_->CalADDate, d_->EFADDate);
+    d_->DetailBinder->bindDate(d_->EFADDate, QStringLiteral("ADDate"), true);
     d_->DetailBinder->bindNumber(d_->EFADFee, QStringLiteral("ADFee"), kEntryFeeLimit.digits,
                                  kEntryFeeLimit.decimals);
     d_->DetailBinder->bindNumber(d_->EFADPrice, QStringLiteral("ADPrice"), kEntryPriceLimit.digits,
@@ -267,7 +271,9 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
     connect(d_->DetailBinder, &FieldBinder::changed, this, [this](QObject* s) {
         if (d_->loadingEntry_)
             return;
-        if (s == d_->EFADFee)
+        if (s == d_->EFADDate)
+            EFADDateTyped();
+        else if (s == d_->EFADFee)
             DetailFieldChanged(s);
         else
             DetailCalcValue();
@@ -300,6 +306,7 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
 }
 
 void EntriesPage::ShowEntryDate() {
+    d_->typedDate_ = QDate();
     d_->loadingEntry_ = true;
     const QDate d =
         state_.Detail->active() ? state_.Detail->asDate(QStringLiteral("ADDate")) : QDate();

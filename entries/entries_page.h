@@ -38,6 +38,8 @@ public:
     void BtnDetailDelClick(QObject* sender);
     void DetailFieldChanged(QObject* sender);
     void CalADDateChange(QObject* sender);
+    // A whole date was typed into the date field.
+    void EFADDateTyped();
     void CalADDateEnter(QObject* sender);
     void DBGDetailRowChanged(QObject* sender);
     // Shows the current account's line chart over the span of its entries.

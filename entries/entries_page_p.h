@@ -37,6 +37,9 @@ struct EntriesPagePrivate {
     // The date the panel's entry had when it was loaded or last saved: a save that keeps it
     // needs no check for a clash with another entry.
     QDate EntryLoadedDate;
+    // The date last typed whole into the date field, until the entry is shown anew or a day
+    // is clicked: a typed date after today is asked about before it is saved.
+    QDate typedDate_;
     // True while the grid's highlight follows the table, so the move is not taken for a click.
     bool syncingDetailGrid_ = false;
     // True while the panel shows a loaded entry, so the load is not taken for an edit.

@@ -45,9 +45,22 @@ void EntriesPage::CalADDateEnter(QObject*) {
         state_.Detail->edit();
 }
 
+void EntriesPage::EFADDateTyped() {
+    // The binder wrote a whole date into the row; the calendar shows it, the text stays as typed.
+    const QDate d = state_.Detail->asDate(QStringLiteral("ADDate"));
+    if (d_->DetailBinder->firstInvalid() != d_->EFADDate && d.isValid()) {
+        d_->typedDate_ = d;
+        d_->loadingEntry_ = true;
+        d_->CalADDate->setSelectedDate(d);
+        d_->loadingEntry_ = false;
+    }
+    DetailFieldChanged(d_->EFADDate);
+}
+
 void EntriesPage::CalADDateChange(QObject*) {
     if (!state_.Detail->active() || state_.Detail->rowId() < 0)
         return;
+    d_->typedDate_ = QDate();
     const QDate d = d_->CalADDate->selectedDate();
     state_.Detail->setValue(QStringLiteral("ADDate"), d);
     d_->EFADDate->setText(FormatUserDate(d));
@@ -121,7 +134,8 @@ void EntriesPage::BtnDetailPostClick(QObject* sender) {
     if (QLineEdit* bad = d_->DetailBinder->firstInvalid()) {
         host_.ShowPage(QStringLiteral("Entries"));
         host_.ShowError(QStringLiteral("\"") + bad->text() +
-                        QStringLiteral("\" is not a valid number."));
+                        (bad == d_->EFADDate ? QStringLiteral("\" is not a valid date.")
+                                             : QStringLiteral("\" is not a valid number.")));
         bad->setFocus();
         return;
     }
@@ -136,6 +150,15 @@ void EntriesPage::BtnDetailPostClick(QObject* sender) {
         host_.ShowError(QStringLiteral("Date \"") + FormatUserDate(date) +
                         QStringLiteral("\" already exists. Please choose a different date."));
         d_->CalADDate->setFocus();
+        return;
+    }
+    // A date a year ahead is easily typed: asked first. A day clicked or proposed by Add is not.
+    if (date != d_->EntryLoadedDate && date == d_->typedDate_ && date > state_.Today &&
+        host_.Confirm(QStringLiteral("The date \"") + FormatUserDate(date) +
+                      QStringLiteral("\" is in the future. Save the entry on that date?")) !=
+            Answer::Yes) {
+        host_.ShowPage(QStringLiteral("Entries"));
+        d_->EFADDate->setFocus();
         return;
     }
     state_.Detail->post();

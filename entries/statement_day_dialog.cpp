@@ -6,8 +6,8 @@
 #include "entries/valuation_rules.h"
 #include "store/database.h"
 #include "ui/binding.h"
+#include "ui/datefield.h"
 
-#include <QDateEdit>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -104,17 +104,15 @@ private:
 
 StatementDayDialog::StatementDayDialog(Database& db, const QStringList& accountCodes,
                                        const QDate& today, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), db_(db), codes_(accountCodes), dialogs_(dialogs) {
+    : QDialog(parent), db_(db), codes_(accountCodes), dialogs_(dialogs), today_(today) {
     setObjectName(QStringLiteral("StatementDayDialog"));
     setWindowTitle(QStringLiteral("Statement Day"));
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
     auto* dateLabel = new QLabel(QStringLiteral("Statement &date:"), this);
-    EFDate = new QDateEdit(this);
+    EFDate = new DateField(this);
     EFDate->setObjectName(QStringLiteral("EFDate"));
-    EFDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    EFDate->setCalendarPopup(true);
     EFDate->setDateRange(FirstEntryDate(), LastEntryDate());
     EFDate->setDate(StatementDayDefaultDate(today));
     EFDate->setAccessibleName(QStringLiteral("Statement date"));
@@ -128,6 +126,18 @@ StatementDayDialog::StatementDayDialog(Database& db, const QStringList& accountC
     help->setWordWrap(true);
     top->addWidget(help, 1);
     layout->addLayout(top);
+
+    // Said where the rows would be when no open account is listed (the "Closed Only" view).
+    LblNoAccounts = new QLabel(
+        QStringLiteral("No open account is listed, so there is no row to fill in: closed accounts "
+                       "take no new entries. To list the open accounts, close this dialog and "
+                       "choose \"Active Only\" or \"All Accounts\" on the Accounts page."),
+        this);
+    LblNoAccounts->setObjectName(QStringLiteral("LblNoAccounts"));
+    LblNoAccounts->setWordWrap(true);
+    LblNoAccounts->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    LblNoAccounts->hide();
+    layout->addWidget(LblNoAccounts);
 
     model_ = new StatementDayModel(this);
     GridRows = new StatementGrid(this);
@@ -193,7 +203,7 @@ StatementDayDialog::StatementDayDialog(Database& db, const QStringList& accountC
         if (showHelp_)
             showHelp_();
     });
-    connect(EFDate, &QDateEdit::dateChanged, this, [this] { showReplaceChoices(); });
+    connect(EFDate, &DateField::dateChanged, this, [this] { showReplaceChoices(); });
 
     fill(LoadStatementRows(db_, codes_));
     GridRows->setCurrentIndex(model_->index(0, Col::NewPrice));
@@ -216,6 +226,7 @@ QDate StatementDayDialog::date() const {
 
 void StatementDayDialog::fill(std::vector<StatementRow> rows) {
     model_->setRows(std::move(rows));
+    LblNoAccounts->setVisible(model_->rowCount() == 0);
     showReplaceChoices();
     fitColumns();
 }
@@ -275,6 +286,8 @@ void StatementDayDialog::showReplaceChoices() {
 void StatementDayDialog::BtnSaveClick() {
     // A cell still being typed in counts.
     static_cast<StatementGrid*>(GridRows)->commitOpenEditor();
+    if (!statementDateAccepted())
+        return;
     StatementSaveResult res;
     try {
         res = SaveStatementDay(db_, date(), model_->rows());
@@ -311,6 +324,27 @@ void StatementDayDialog::BtnSaveClick() {
                                    .arg(res.replaced)
                                    .arg(res.skipped));
     accept();
+}
+
+bool StatementDayDialog::statementDateAccepted() {
+    const std::optional<QDate> typed = EFDate->typedDate();
+    if (!typed) {
+        dialogs_.error(this, QStringLiteral("\"%1\" is not a statement date. Type it as "
+                                            "mm/dd/yyyy, between %2 and %3.")
+                                 .arg(EFDate->text(), FormatUserDate(FirstEntryDate()),
+                                      FormatUserDate(LastEntryDate())));
+        EFDate->setFocus();
+        return false;
+    }
+    // A date a year ahead is easily typed and saved for a whole statement: asked first.
+    if (*typed > today_ && model_->hasChanges() &&
+        dialogs_.confirm(this, QStringLiteral("The statement date \"%1\" is in the future. Save "
+                                              "the entries on that date?")
+                                   .arg(FormatUserDate(*typed))) != Answer::Yes) {
+        EFDate->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void StatementDayDialog::reload() {

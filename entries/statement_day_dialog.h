@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <functional>
 
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -19,6 +18,7 @@ class QTableView;
 namespace quor {
 
 class Database;
+class DateField;
 class Dialogs;
 
 class StatementDayDialog : public QDialog {
@@ -47,9 +47,11 @@ public:
     // wide enough).
     int preferredWidth() const;
 
-    QDateEdit* EFDate = nullptr;
+    DateField* EFDate = nullptr;
     QTableView* GridRows = nullptr;
     QLabel* LblNote = nullptr;
+    // Shown instead of rows when no listed account is open.
+    QLabel* LblNoAccounts = nullptr;
     QPushButton* BtnSave = nullptr;
     QPushButton* BtnImportPrices = nullptr;
     QPushButton* BtnCancel = nullptr;
@@ -65,6 +67,8 @@ private:
     // Sizes the columns from the few widest texts of each and its title.
     void fitColumns();
     void showReplaceChoices();
+    // The date as typed is a date, and one after today is what the user wants (asked).
+    bool statementDateAccepted();
     void reload();
     // The grid's width with every column shown whole.
     int gridWidth() const;
@@ -72,6 +76,7 @@ private:
     Database& db_;
     QStringList codes_;
     Dialogs& dialogs_;
+    QDate today_;
     StatementDayModel* model_ = nullptr;
     bool wrote_ = false;
     std::function<void()> showHelp_;

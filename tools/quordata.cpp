@@ -128,8 +128,12 @@ int main(int argc, char* argv[]) {
                 return usage(QStringLiteral("unknown option \"%1\"").arg(a));
             }
         }
+        // Sample data goes into a data folder made first: say how to make one.
+        const QString howToMake = QStringLiteral("Make one first with: quordata create \"%1\"\n")
+                                      .arg(QDir::toNativeSeparators(dir));
         if (!QFileInfo(dir).isDir()) {
-            err << "quordata: \"" << QDir::toNativeSeparators(dir) << "\" is not a data folder.\n";
+            err << "quordata: \"" << QDir::toNativeSeparators(dir) << "\" is not a data folder. "
+                << howToMake;
             return 1;
         }
         if (!lockFolder())
@@ -137,6 +141,8 @@ int main(int argc, char* argv[]) {
         const QString error = quor::fillSampleData(dir, options);
         if (!error.isEmpty()) {
             err << "quordata: " << error << "\n";
+            if (!quor::checkDataFolderFiles(dir).isEmpty())
+                err << howToMake;
             return 1;
         }
         out << "Added " << options.accounts << " accounts to " << QDir::toNativeSeparators(dir)

@@ -57,10 +57,10 @@ void FieldBinder::bindText(QLineEdit* edit, const QString& field, bool upperCase
     noteRefusals(b);
 }
 
-void FieldBinder::bindDate(QLineEdit* edit, const QString& field) {
+void FieldBinder::bindDate(QLineEdit* edit, const QString& field, bool required) {
     edit->setMaxLength(10);
     edit->setPlaceholderText(QStringLiteral("mm/dd/yyyy"));
-    bindings_.push_back({edit, field, Kind::Date, 0, {}});
+    bindings_.push_back({edit, field, Kind::Date, 0, {}, 0, required});
     const Binding b = bindings_.back();
     connect(edit, &QLineEdit::textEdited, this, [this, b](const QString& t) { userEdited(b, t); });
     noteRefusals(b);
@@ -198,7 +198,7 @@ void FieldBinder::write(const Binding& b, const QString& text) {
         break;
     case Kind::Date: {
         const std::optional<QDate> d = ParseUserDate(text);
-        if (d) {
+        if (d && (d->isValid() || !b.required)) {
             invalid_.remove(edit);
             table_.setValue(b.field, *d);
         } else {

@@ -28,7 +28,9 @@ public:
     FieldBinder(Table& table, QObject* parent = nullptr);
 
     void bindText(QLineEdit* edit, const QString& field, bool upperCase = false);
-    void bindDate(QLineEdit* edit, const QString& field);
+    // A date typed whole ("mm/dd/yyyy", two-digit years 2000 to 2099); an empty text is an
+    // empty date, or not a date at all when the field requires one.
+    void bindDate(QLineEdit* edit, const QString& field, bool required = false);
     // A number in a picture of `integerDigits` digits before the point and `decimals` after it,
     // shown grouped ("1,234.00000"). A keystroke the picture has no room for is refused as it is
     // typed (and `refused` says so); clearing the field reads as 0.
@@ -59,6 +61,7 @@ private:
         int decimals = 0;
         QStringList values;
         int integerDigits = 0;
+        bool required = false;
     };
     void userEdited(const Binding& b, const QString& text);
     void write(const Binding& b, const QString& text);

@@ -5,9 +5,11 @@
 #include <QTemporaryDir>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <iomanip>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +61,10 @@ TEST(RoundToCentsHalfAway, DecidesTheHalfOnTheShortestDecimalText) {
         {999999999.99499, 999999999.99},
         {999999999.99999, 1000000000.0},
         {123456789.125, 123456789.13},
+        // Beyond 2^53 cents: the double nearest the text, not a step beside it.
+        {656878252180139.8, 656878252180139.75},
+        {-656878252180139.8, -656878252180139.75},
+        {123456789012345.67, 123456789012345.67},
         // Too large to carry cents: unchanged.
         {1e15, 1e15},
         {-3.5e17, -3.5e17},
@@ -69,26 +75,34 @@ TEST(RoundToCentsHalfAway, DecidesTheHalfOnTheShortestDecimalText) {
     EXPECT_TRUE(std::isnan(RoundToCentsHalfAway(std::nan(""))));
 }
 
-// The rule as written: the shortest decimal text of x, cut after two decimals, one cent more
-// when the third decimal is 5 or above.
+// The rule as written, on text alone: the shortest decimal text of x cut after two decimals,
+// one cent more (carried through the digits) when the third decimal is 5 or above, and that text
+// read back as the nearest double.
 double HalfAwayByText(double x) {
     char buffer[400];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
-    std::string_view text(buffer, size_t(written.ptr - buffer));
+    std::string text(buffer, size_t(written.ptr - buffer));
     const bool negative = text.front() == '-';
     if (negative)
-        text.remove_prefix(1);
+        text.erase(0, 1);
+    if (text.find('.') == std::string::npos)
+        text += '.';
+    text += "000";
     const size_t point = text.find('.');
-    const std::string_view decimals =
-        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    long long cents = 0;
-    for (char digit : text.substr(0, point))
-        cents = cents * 10 + (digit - '0');
-    for (size_t i = 0; i < 2; ++i)
-        cents = cents * 10 + (i < decimals.size() ? decimals[i] - '0' : 0);
-    if (decimals.size() > 2 && decimals[2] >= '5')
-        ++cents;
-    const double r = double(cents) / 100.0;
+    const bool up = text[point + 3] >= '5';
+    std::string digits = text.substr(0, point) + text.substr(point + 1, 2);
+    for (size_t i = digits.size(); up && i-- > 0;) {
+        if (digits[i] == '9') {
+            digits[i] = '0';
+            if (i == 0)
+                digits.insert(0, 1, '1');
+        } else {
+            ++digits[i];
+            break;
+        }
+    }
+    digits.insert(digits.size() - 2, 1, '.');
+    const double r = std::strtod(digits.c_str(), nullptr);
     return (negative ? -r : r) + 0.0;
 }
 
@@ -97,7 +111,9 @@ TEST(RoundToCentsHalfAway, AgreesWithTheTextRuleOnHalvesTheirNeighboursAndOrdina
     // Every third decimal over whole parts of every size up to the largest, as typed, and the
     // doubles on either side of each.
     for (double whole : {0.0, 1.0, 2.0, 9.0, 10.0, 99.0, 273.0, 70.0, 1234.0, 65535.0, 1e6 - 1,
-                         123456789.0, 999999998.0, 999999999.0, 1e9, 1e9 + 1, 5e12})
+                         123456789.0, 999999998.0, 999999999.0, 1e9, 1e9 + 1, 5e12,
+                         // Beyond 2^53 cents, where a count of cents no longer divides exactly.
+                         9.1e13, 656878252180139.0, 999999999999998.0})
         for (int thousandths = 0; thousandths < 1000; ++thousandths) {
             const double v = whole + thousandths / 1000.0;
             values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 2e15)});

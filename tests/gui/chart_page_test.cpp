@@ -485,6 +485,90 @@ TEST_F(ChartPageUseTest, PagingACalendarTakesTheSelectedDayAlong) {
     EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().title2, "06/30/2008 to 12/31/2008");
 }
 
+TEST_F(ChartPageUseTest, TheCalendarsPageByMonthAndYearFromTheKeyboardAndReadATypedDateWhole) {
+    TFormQuor& w = startPage();
+    QApplication::setActiveWindow(&w);
+    w.ShowPage("Charts");
+    // Keys go where the keyboard focus is, as they would for the user.
+    auto type = [](const QString& text) {
+        for (QChar ch : text)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    };
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    struct {
+        const char* name;
+        QDate from;
+        std::function<void()> keys;
+        QDate to;
+    } cases[] = {
+        {"Page Down", {2008, 1, 31}, [&] { press(Qt::Key_PageDown); }, {2008, 2, 29}},
+        {"Page Up", {2008, 3, 31}, [&] { press(Qt::Key_PageUp); }, {2008, 2, 29}},
+        {"Ctrl+Page Down",
+         {2008, 2, 29},
+         [&] { press(Qt::Key_PageDown, Qt::ControlModifier); },
+         {2009, 2, 28}},
+        {"Ctrl+Page Up",
+         {2008, 5, 15},
+         [&] { press(Qt::Key_PageUp, Qt::ControlModifier); },
+         {2007, 5, 15}},
+        {"Ctrl+Page Up twice",
+         {2008, 12, 31},
+         [&] {
+             press(Qt::Key_PageUp, Qt::ControlModifier);
+             press(Qt::Key_PageUp, Qt::ControlModifier);
+         },
+         {2006, 12, 31}},
+        {"a whole date typed",
+         {2008, 12, 31},
+         [&] {
+             type("01/31/2007");
+             press(Qt::Key_Return);
+         },
+         {2007, 1, 31}},
+        {"a two-digit year typed",
+         {2008, 12, 31},
+         [&] {
+             type("3/15/09");
+             press(Qt::Key_Return);
+         },
+         {2009, 3, 15}},
+        {"a text that is no date, then Escape",
+         {2008, 5, 15},
+         [&] {
+             type("13/45/2008");
+             press(Qt::Key_Return);
+             ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr)
+                 << "the typed text stays to be put right";
+             press(Qt::Key_Escape);
+         },
+         {2008, 5, 15}},
+    };
+    for (QCalendarWidget* cal : {chartsPage(w).CalChartStart, chartsPage(w).CalChartEnd})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on " + cal->objectName().toStdString());
+            cal->setSelectedDate(c.from);
+            cal->findChild<QWidget*>("qt_calendar_calendarview")->setFocus();
+            c.keys();
+            EXPECT_EQ(cal->selectedDate(), c.to);
+            EXPECT_EQ(cal->yearShown(), c.to.year());
+            EXPECT_EQ(cal->monthShown(), c.to.month());
+        }
+    // The chart is drawn for the dates the keys chose, as for dates clicked.
+    QCalendarWidget* start = chartsPage(w).CalChartStart;
+    start->setSelectedDate(QDate(2008, 6, 30));
+    start->findChild<QWidget*>("qt_calendar_calendarview")->setFocus();
+    press(Qt::Key_PageUp, Qt::ControlModifier);
+    press(Qt::Key_PageDown);
+    QCalendarWidget* end = chartsPage(w).CalChartEnd;
+    end->findChild<QWidget*>("qt_calendar_calendarview")->setFocus();
+    type("12/31/08");
+    press(Qt::Key_Return);
+    clickEntry("All Accounts (Stacked)");
+    EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().title2, "07/30/2007 to 12/31/2008");
+}
+
 TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
     TFormQuor& w = startPage();
     w.resize(1100, 760);

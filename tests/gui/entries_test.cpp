@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDir>
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
@@ -247,6 +248,119 @@ TEST_F(EntriesTest, SavingRefusesAnotherEntrysDateOfTheSameAccount) {
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "03/31/2008"}));
     EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
     EXPECT_EQ(entries(w).EntryLoadedDate, QDate(2008, 3, 31));
+}
+
+TEST_F(EntriesTest, ADateTypedIntoTheDateFieldReplacesTheWholeDateAndTheCalendarFollows) {
+    // Account A's latest entry is 02/29/2008; today is 03/10/2009. The user clicks the date
+    // field, selects all, types over it and presses Enter (the page's save). Each row goes on
+    // from where the one before left the entry.
+    const struct {
+        const char* typed;
+        std::deque<Answer> answers; // to the question about a future date
+        QDate calendar;             // what the calendar shows once the text is typed
+        QStringList dates;          // the entries after Enter
+        const char* box;            // the error or question shown, if any
+    } cases[] = {
+        {"03/15/2008", {}, {2008, 3, 15}, {"01/31/2008", "03/15/2008"}, nullptr},
+        {"4/1/08", {}, {2008, 4, 1}, {"01/31/2008", "04/01/2008"}, nullptr},
+        {"01/31/2008",
+         {},
+         {2008, 1, 31},
+         {"01/31/2008", "04/01/2008"},
+         "Date \"01/31/2008\" already exists. Please choose a different date."},
+        {"02/30/2008",
+         {},
+         {2008, 1, 31},
+         {"01/31/2008", "04/01/2008"},
+         "\"02/30/2008\" is not a valid date."},
+        {"", {}, {2008, 1, 31}, {"01/31/2008", "04/01/2008"}, "\"\" is not a valid date."},
+        {"12/31/2009",
+         {Answer::No},
+         {2009, 12, 31},
+         {"01/31/2008", "04/01/2008"},
+         "The date \"12/31/2009\" is in the future. Save the entry on that date?"},
+        {"3/10/09", {}, {2009, 3, 10}, {"01/31/2008", "03/10/2009"}, nullptr},
+        {"12/31/2009",
+         {Answer::Yes},
+         {2009, 12, 31},
+         {"01/31/2008", "12/31/2009"},
+         "The date \"12/31/2009\" is in the future. Save the entry on that date?"},
+    };
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Entries");
+    QLineEdit* date = entries(w).EFADDate;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        seams.dialogs->boxes.clear();
+        seams.dialogs->answers = c.answers;
+        QTest::mouseClick(date, Qt::LeftButton);
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        if (*c.typed)
+            QTest::keyClicks(date, QString::fromLatin1(c.typed));
+        else
+            QTest::keyClick(date, Qt::Key_Delete);
+        EXPECT_EQ(date->text(), QString::fromLatin1(c.typed)) << "the whole text replaced";
+        EXPECT_EQ(entries(w).CalADDate->selectedDate(), c.calendar);
+        EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled());
+        // QUOR_SHOT_DIR: the page with the date typed, before it is saved.
+        if (const QString shots = qEnvironmentVariable("QUOR_SHOT_DIR");
+            !shots.isEmpty() && c.box == nullptr && c.dates.last() == "03/15/2008")
+            w.grab().save(QDir(shots).filePath("entries_date_typed.png"));
+        QTest::keyClick(date, Qt::Key_Return);
+        QStringList boxes;
+        for (const Box& b : seams.dialogs->boxes)
+            boxes << b.text;
+        EXPECT_EQ(boxes, c.box ? QStringList{QString::fromLatin1(c.box)} : QStringList{});
+        EXPECT_EQ(entryDates(), c.dates);
+        EXPECT_EQ(
+            folders.column("Select ADDate from Detail where ADCode = 'A' order by ADDate"),
+            (QStringList{"2008-01-31",
+                         QDate::fromString(c.dates.last(), "MM/dd/yyyy").toString(Qt::ISODate)}));
+        if (!c.box || c.answers == std::deque<Answer>{Answer::Yes}) {
+            EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled()) << "saved";
+            EXPECT_EQ(date->text(), c.dates.last());
+            EXPECT_EQ(entries(w).CalADDate->selectedDate(), c.calendar);
+        } else {
+            EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled()) << "the edit stays pending";
+        }
+    }
+    // A day clicked on the calendar is not a typed date: no question, whatever the day.
+    seams.dialogs->boxes.clear();
+    entries(w).CalADDate->setSelectedDate(QDate(2010, 1, 15));
+    EXPECT_EQ(date->text(), "01/15/2010");
+    QTest::keyClick(date, Qt::Key_Return);
+    EXPECT_TRUE(seams.dialogs->boxes.empty());
+    EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "01/15/2010"}));
+}
+
+TEST_F(EntriesTest, KeysOnTheEntryCalendarPageByMonthAndYearAndTypeIntoTheDateField) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Entries");
+    QCalendarWidget* cal = entries(w).CalADDate;
+    auto focusCalendar = [&] { cal->findChild<QWidget*>("qt_calendar_calendarview")->setFocus(); };
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    // 02/29/2008 a year on is 02/28/2009, a month back 01/28/2009: the entry's date each time.
+    focusCalendar();
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(cal->selectedDate(), QDate(2009, 2, 28));
+    EXPECT_EQ(entries(w).EFADDate->text(), "02/28/2009");
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(cal->selectedDate(), QDate(2009, 1, 28));
+    EXPECT_EQ(entries(w).EFADDate->text(), "01/28/2009");
+    // Digits typed on the calendar go into the date field, over its whole text.
+    for (QChar ch : QString("3/15/08"))
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    EXPECT_EQ(QApplication::focusWidget(), entries(w).EFADDate);
+    EXPECT_EQ(entries(w).EFADDate->text(), "3/15/08");
+    EXPECT_EQ(cal->selectedDate(), QDate(2008, 3, 15));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(seams.dialogs->boxes.empty());
+    EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "03/15/2008"}));
+    EXPECT_EQ(entries(w).EFADDate->text(), "03/15/2008");
 }
 
 TEST_F(EntriesTest, AFeeOnlySaveSkipsTheDateCheckAndLeavesTheValue) {

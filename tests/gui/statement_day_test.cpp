@@ -6,6 +6,7 @@
 #include "entries/statement_day_dialog.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
+#include "ui/datefield.h"
 #include "ui/tablemodel.h"
 
 #include <QApplication>
@@ -252,6 +253,34 @@ TEST_F(StatementDayWindowTest, WithNoAccountListedNothingOpens) {
     EXPECT_TRUE(seams.dialogs->boxes.empty());
 }
 
+TEST_F(StatementDayWindowTest, InTheClosedOnlyViewTheDialogSaysNoOpenAccountIsListedAndHowToList) {
+    TFormQuor& w = startWithAccounts();
+    QTest::mouseClick(accountList(w).RGAcctsFilter->button(2), Qt::LeftButton); // "Closed Only"
+    ASSERT_EQ(listedCodes(), QStringList{"Z"});
+    int rows = -1;
+    bool said = false;
+    QString text;
+    ASSERT_TRUE(openStatementDay([&] { clickStatementDay(); },
+                                 [&](StatementDayDialog& d) {
+                                     rows = d.GridRows->model()->rowCount();
+                                     said = d.LblNoAccounts->isVisible();
+                                     text = d.LblNoAccounts->text();
+                                 }));
+    EXPECT_EQ(rows, 0);
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(text.contains("No open account is listed")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"Active Only\"")) << text.toStdString();
+
+    QTest::mouseClick(accountList(w).RGAcctsFilter->button(1), Qt::LeftButton); // "Active Only"
+    ASSERT_TRUE(openStatementDay([&] { clickStatementDay(); },
+                                 [&](StatementDayDialog& d) {
+                                     rows = d.GridRows->model()->rowCount();
+                                     said = d.LblNoAccounts->isVisible();
+                                 }));
+    EXPECT_EQ(rows, 3);
+    EXPECT_FALSE(said);
+}
+
 TEST_F(StatementDayWindowTest, EachRowIsPrefilledAsTheEntriesPagesAddPrefillsIt) {
     TFormQuor& w = startWithAccounts();
     QMap<QString, QStringList> prefilled;
@@ -302,6 +331,87 @@ TEST_F(StatementDayWindowTest, SavePostsTheChangedRowsAndTheWindowShowsTheNewVal
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008", "02/28/2009"}));
     EXPECT_EQ(entries(w).EFADPrice->text(), "12.00000");
+}
+
+TEST_F(StatementDayWindowTest, ATypedStatementDateReplacesTheWholeDateAndAFutureOneIsAskedFirst) {
+    // Today is 03/10/2009; the field starts at 02/28/2009. The user clicks the date, selects all
+    // and types over it.
+    const struct {
+        const char* typed;
+        std::deque<Answer> answers; // to the question about a future date
+        QDate savedOn;              // null: nothing saved
+        const char* box;            // the question or error shown, if any
+    } cases[] = {
+        {"01/31/2009", {}, {2009, 1, 31}, nullptr},
+        {"1/30/09", {}, {2009, 1, 30}, nullptr},
+        {"03/10/2009", {}, {2009, 3, 10}, nullptr},
+        {"12/31/2009",
+         {Answer::Yes},
+         {2009, 12, 31},
+         "The statement date \"12/31/2009\" is in the future. Save the entries on that date?"},
+        {"01/31/2027",
+         {Answer::No},
+         {},
+         "The statement date \"01/31/2027\" is in the future. Save the entries on that date?"},
+        {"03/11/09",
+         {Answer::Cancel},
+         {},
+         "The statement date \"03/11/2009\" is in the future. Save the entries on that date?"},
+        {"13/31/2009",
+         {},
+         {},
+         "\"13/31/2009\" is not a statement date. Type it as mm/dd/yyyy, between 01/01/1600 and "
+         "12/31/3999."},
+        {"01/31/202",
+         {},
+         {},
+         "\"01/31/202\" is not a statement date. Type it as mm/dd/yyyy, between 01/01/1600 and "
+         "12/31/3999."},
+    };
+    startWithAccounts();
+    int price = 12; // a new price each time: the same price again would change no row
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ++price;
+        const QStringList before = everything();
+        seams.dialogs->boxes.clear();
+        seams.dialogs->answers = c.answers;
+        QString shownBeforeSave;
+        bool stillOpen = false;
+        ASSERT_TRUE(
+            openStatementDay([&] { clickStatementDay(); },
+                             [&](StatementDayDialog& d) {
+                                 typeInRow(d, "A", Col::NewPrice, QString::number(price));
+                                 auto* date = d.EFDate->findChild<QLineEdit*>();
+                                 QTest::mouseClick(date, Qt::LeftButton);
+                                 QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+                                 QTest::keyClicks(date, QString::fromLatin1(c.typed));
+                                 shownBeforeSave = date->text();
+                                 // QUOR_SHOT_DIR: the date typed over, before the save.
+                                 const QString shots = qEnvironmentVariable("QUOR_SHOT_DIR");
+                                 if (!shots.isEmpty() && c.savedOn.isNull())
+                                     d.grab().save(QDir(shots).filePath(
+                                         QStringLiteral("statement_date_typed_%1.png").arg(price)));
+                                 QTest::mouseClick(d.BtnSave, Qt::LeftButton);
+                                 stillOpen = d.isVisible();
+                                 if (stillOpen)
+                                     seams.dialogs->answers = {Answer::Yes};
+                             }));
+        EXPECT_EQ(shownBeforeSave, QString::fromLatin1(c.typed)) << "the whole text replaced";
+        QStringList boxes;
+        for (const Box& b : seams.dialogs->boxes)
+            if (b.kind != Box::Information)
+                boxes << b.text;
+        EXPECT_EQ(boxes, c.box ? QStringList{QString::fromLatin1(c.box)} : QStringList{});
+        if (c.savedOn.isValid()) {
+            EXPECT_FALSE(stillOpen);
+            EXPECT_EQ(entriesOn(c.savedOn), QStringList{QString("A %1.0 5.0 0").arg(price)});
+        } else {
+            EXPECT_TRUE(stillOpen) << "the dialog stays for the date to be put right";
+            EXPECT_EQ(everything(), before);
+        }
+        EXPECT_EQ(entriesOn(kStatementDate), QStringList{}) << "never the old date";
+    }
 }
 
 TEST_F(StatementDayWindowTest, ATakenDateIsRefusedPerRowAndReplacedPerRow) {

@@ -32,7 +32,14 @@ protected:
                     {{"ACode", "T2"}, {"ATicker", "dup"}},
                     {{"ACode", "XYZ"}},
                     {{"ACode", "Q"}, {"ATicker", "XYZ"}},
-                    {{"ACode", "Old"}, {"ACloseDate", QDate(2020, 1, 31)}, {"AValue", 5.0}}});
+                    {{"ACode", "Old"}, {"ACloseDate", QDate(2020, 1, 31)}, {"AValue", 5.0}},
+                    // A symbol kept by a closed account and its open successor, and one kept
+                    // by closed accounts only.
+                    {{"ACode", "Gone"}, {"ATicker", "NEWCO"}, {"ACloseDate", QDate(2019, 6, 30)}},
+                    {{"ACode", "Now"}, {"ATicker", "NEWCO"}},
+                    {{"ACode", "Past1"}, {"ATicker", "PAST"}, {"ACloseDate", QDate(2018, 1, 31)}},
+                    {{"ACode", "Past2"}, {"ATicker", "PAST"}, {"ACloseDate", QDate(2018, 1, 31)}},
+                    {{"ACode", "Shut"}, {"ATicker", "SHUT"}, {"ACloseDate", QDate(2021, 3, 31)}}});
         InsertRows(data, "Detail",
                    {entry("A", {2026, 10, 31}, 11, 200, 0), entry("A", {2026, 9, 30}, 10, 100, 1.5),
                     entry("T1", {2026, 9, 30}, 1, 1, 0)});
@@ -123,7 +130,14 @@ TEST_F(PriceImportTest, LinesMatchByCodeElseByAUniqueMarketSymbol) {
          "symbol \"NOPE\""},
         {"", RowFate::Unreadable, "", "unknown account"},
         {"a", RowFate::Unreadable, "", "unknown account"}, // codes compare exactly
-        {"Old", RowFate::Add, "Old", ""},
+        // Closed accounts take no new entries, as the statement grid's save says.
+        {"Old", RowFate::Unreadable, "Old",
+         "closed account: the account \"Old\" is closed and takes no new entries"},
+        {"newco", RowFate::Add, "Now", ""}, // the one open account with the symbol
+        {"Gone", RowFate::Unreadable, "Gone", "closed account: the account \"Gone\" is closed"},
+        {"SHUT", RowFate::Unreadable, "Shut", "closed account: the account \"Shut\" is closed"},
+        {"PAST", RowFate::Unreadable, "",
+         "ambiguous ticker: \"PAST\" is the market symbol of 2 closed accounts (Past1, Past2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.account);
@@ -137,35 +151,38 @@ TEST_F(PriceImportTest, LinesMatchByCodeElseByAUniqueMarketSymbol) {
     }
 }
 
-TEST_F(PriceImportTest, MissingSharesAndFeeComeFromTheLatestEntryOnOrBeforeTheDate) {
-    // Lines of the file count as entries once written, whatever their order in the file.
+TEST_F(PriceImportTest, MissingSharesComeFromTheLatestEntryOnOrBeforeTheDateAMissingFeeIsZero) {
+    // Lines of the file count as entries once written, whatever their order in the file. A fee
+    // is charged once: a line without one has fee 0, even after the stored fee of 1.50 and the
+    // file's own fee of 2.
     const QByteArray text = "account,date,price,shares,fee\r\n"
                             "A,2027-01-31,7,,\r\n"  // after the file's 2026-12-31
                             "A,2026-10-15,5,,\r\n"  // between the stored entries
                             "A,2026-11-30,6,,2\r\n" // after the latest stored one
                             "A,2026-12-31,6.5,300\r\n"
-                            "A,2026-01-31,4,,\r\n"   // before any entry
-                            "B,2026-11-30,1,,\r\n"   // an account without entries
-                            "A,2026-10-31,12,,\r\n"; // a stored date
+                            "A,2026-01-31,4,,\r\n"     // before any entry
+                            "B,2026-11-30,1,,\r\n"     // an account without entries
+                            "A,2026-10-31,12,,\r\n"    // a stored date
+                            "A,2026-09-30,10.5,,\r\n"; // a stored date with a fee
     const struct {
         ExistingDates existing;
         QStringList expected;
     } cases[] = {
         {ExistingDates::Skip,
-         {"2026-01-31 4 0 0.00", "2026-09-30 10 100 1.50", "2026-10-15 5 100 1.50",
-          "2026-10-31 11 200 0.00", "2026-11-30 6 200 2.00", "2026-12-31 6.5 300 2.00",
-          "2027-01-31 7 300 2.00"}},
+         {"2026-01-31 4 0 0.00", "2026-09-30 10 100 1.50", "2026-10-15 5 100 0.00",
+          "2026-10-31 11 200 0.00", "2026-11-30 6 200 2.00", "2026-12-31 6.5 300 0.00",
+          "2027-01-31 7 300 0.00"}},
         {ExistingDates::Replace,
-         {"2026-01-31 4 0 0.00", "2026-09-30 10 100 1.50", "2026-10-15 5 100 1.50",
-          "2026-10-31 12 200 0.00", "2026-11-30 6 200 2.00", "2026-12-31 6.5 300 2.00",
-          "2027-01-31 7 300 2.00"}},
+         {"2026-01-31 4 0 0.00", "2026-09-30 10.5 100 0.00", "2026-10-15 5 100 0.00",
+          "2026-10-31 12 200 0.00", "2026-11-30 6 200 2.00", "2026-12-31 6.5 300 0.00",
+          "2027-01-31 7 300 0.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.existing == ExistingDates::Skip ? "skip" : "replace");
         const QStringList before = Dump(data, "Detail");
         const PriceImportPlan p = plan(text, c.existing);
         EXPECT_EQ(p.count(RowFate::Add), 6);
-        EXPECT_EQ(p.count(RowFate::Existing), 1);
+        EXPECT_EQ(p.count(RowFate::Existing), 2);
         EXPECT_EQ(p.count(RowFate::Unreadable), 0);
         const ImportOutcome o = ApplyPriceImport(db, p, c.existing);
         EXPECT_EQ(o.error, QString());
@@ -200,8 +217,8 @@ TEST_F(PriceImportTest, EachLineSaysWhyItCannotBeImported) {
     } expected[] = {
         {2, RowFate::Add, ""},
         {3, RowFate::Unreadable,
-         "duplicate date: 2026-11-30 of the account \"A\" is already on line 2 of the file"},
-        {4, RowFate::Existing, "the account \"A\" already has an entry on 2026-10-31"},
+         "duplicate date: 11/30/2026 of the account \"A\" is already on line 2 of the file"},
+        {4, RowFate::Existing, "the account \"A\" already has an entry on 10/31/2026"},
         {5, RowFate::Unreadable, "the date \"soon\" is not a date (yyyy-mm-dd or mm/dd/yyyy)"},
         {6, RowFate::Unreadable, "the price \"-1\" is negative"},
         {7, RowFate::Unreadable, "the shares \"lots\" are not a number"},

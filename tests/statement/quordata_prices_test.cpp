@@ -77,7 +77,7 @@ TEST_F(QuordataPrices, ImportsByHeaderNamesCarryingSharesAndSkippingOrReplacingT
     EXPECT_TRUE(r.out.contains("Imported prices: 2 added, 0 replaced, 1 skipped"))
         << r.out.toStdString();
     EXPECT_TRUE(r.err.contains("line 4: the account \"S00002\" already has an entry on "
-                               "2008-12-31 (skipped)"))
+                               "12/31/2008 (skipped)"))
         << r.err.toStdString();
     const QByteArray after = entries();
     EXPECT_TRUE(after.contains("S00001,2009-01-31,12.5," + shares + ","))

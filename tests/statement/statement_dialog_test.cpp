@@ -9,10 +9,11 @@
 #include "tests/backup/backup_support.h"
 #include "tests/support/fakes.h"
 
+#include "ui/datefield.h"
 #include <QApplication>
 #include <QBrush>
+#include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 // Texts in failure messages as text.
@@ -265,6 +267,33 @@ TEST_F(StatementDialogTest, AnotherDateOffersReplaceWhereThatDateIsTaken) {
     EXPECT_FALSE(d.rows()[0].replace);
 }
 
+TEST_F(StatementDialogTest, TheDateCanBePickedOnTheCalendarBesideIt) {
+    StatementDayDialog& d = open();
+    QTest::mouseClick(d.EFDate->calendarButton(), Qt::LeftButton);
+    QCalendarWidget* cal = d.EFDate->calendar();
+    ASSERT_TRUE(cal->isVisible());
+    EXPECT_EQ(cal->selectedDate(), QDate(2026, 11, 30)) << "the calendar opens on the date";
+    // A day back with the arrow key and Enter: 11/29/2026; then a month back to 10/31/2026,
+    // where E and A have entries.
+    QWidget* view = cal->findChild<QWidget*>("qt_calendar_calendarview");
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(cal->isVisible());
+    EXPECT_EQ(d.date(), QDate(2026, 11, 29));
+    EXPECT_EQ(d.EFDate->text(), "11/29/2026");
+    QTest::mouseClick(d.EFDate->calendarButton(), Qt::LeftButton);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(d.EFDate->text(), "10/31/2026");
+    QStringList offered;
+    for (int r = 0; r < rowCount(); ++r)
+        if (flags(r, Col::Replace) & Qt::ItemIsUserCheckable)
+            offered << cell(r, Col::Code);
+    EXPECT_EQ(offered, (QStringList{"E", "A"})) << "the grid follows the picked date";
+}
+
 TEST_F(StatementDialogTest, ClosingWithChangedRowsAsksAndWritesNothing) {
     StatementDayDialog& d = open();
     goTo(0, Col::NewPrice);
@@ -322,7 +351,7 @@ TEST_F(StatementDialogTest, ImportPricesPreviewsEachLineThenWritesAndKeepsTypedR
               (QStringList{"A: added", "D (dlt): added",
                            "ZZZ: cannot be read: unknown account: no account has the code or "
                            "market symbol \"ZZZ\"",
-                           "D: skipped: the account \"D\" already has an entry on 2026-11-30"}));
+                           "D: skipped: the account \"D\" already has an entry on 11/30/2026"}));
     EXPECT_EQ(dialogs->infos(), QStringList{"Prices imported: 2 added, 0 replaced, 2 left out."});
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(d.wroteEntries());
@@ -333,6 +362,117 @@ TEST_F(StatementDialogTest, ImportPricesPreviewsEachLineThenWritesAndKeepsTypedR
     EXPECT_EQ(cell(1, Col::NewPrice), "13.00000");
     EXPECT_EQ(cell(2, Col::NewPrice), "8.00000");
     EXPECT_EQ(cell(2, Col::Note), "new entry");
+}
+
+TEST_F(StatementDialogTest, WithOnlyClosedAccountsItSaysWhyAndTheImportRefusesThemAsSaveDoes) {
+    StatementDayDialog& all = open();
+    EXPECT_FALSE(all.LblNoAccounts->isVisible()) << "rows are listed";
+    dialog.reset();
+
+    StatementDayDialog& d = open({"C"}); // the "Closed Only" view lists C alone
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_TRUE(d.LblNoAccounts->isVisible());
+    EXPECT_TRUE(d.LblNoAccounts->text().startsWith("No open account is listed"));
+    EXPECT_TRUE(d.LblNoAccounts->text().contains("choose \"Active Only\" or \"All Accounts\" "
+                                                 "on the Accounts page"))
+        << d.LblNoAccounts->text().toStdString();
+
+    const QString csv = tmp.path() + "/closed.csv";
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("account,date,price,shares\r\nC,2026-11-30,5,1\r\nA,2026-11-30,12,200\r\n");
+    }
+    dialogs->fileAnswers = {csv};
+    QStringList outcomes;
+    auto* timer = new QTimer(&d);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        auto* p = qobject_cast<ImportPricesDialog*>(QApplication::activeModalWidget());
+        if (!p)
+            return;
+        timer->stop();
+        for (int r = 0; r < p->GridPreview->rowCount(); ++r)
+            outcomes << p->GridPreview->item(r, ImportPricesDialog::Account)->text() + ": " +
+                            p->GridPreview->item(r, ImportPricesDialog::Outcome)->text();
+        QTest::mouseClick(p->BtnImport, Qt::LeftButton);
+    });
+    timer->start();
+    QTest::mouseClick(d.BtnImportPrices, Qt::LeftButton);
+    EXPECT_EQ(outcomes, (QStringList{"C: cannot be read: closed account: the account \"C\" is "
+                                     "closed and takes no new entries",
+                                     "A: added"}));
+    EXPECT_EQ(entries("C"), QStringList{}) << "a closed account takes no entry from the file";
+    EXPECT_EQ(entries("A").last(), "2026-11-30 12 200 0.00");
+}
+
+TEST_F(StatementDialogTest, ThePricePreviewShowsEveryReasonWholeAndGrowsWithTheDialog) {
+    StatementDayDialog& d = open();
+    const QString csv = tmp.path() + "/reasons.csv";
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("account,date,price\r\n"
+                "D,2026-11-30,2\r\n"                               // a date D has
+                "E,2026-12-15,1\r\nE,12/15/2026,2\r\n"             // the same date twice
+                "A Fund Nobody Has Ever Heard Of,2026-12-15,1\r\n" // a long unknown name
+                "B,2026-02-30,1\r\n");                             // no such day
+    }
+    dialogs->fileAnswers = {csv};
+    struct Seen {
+        QString text, tip;
+        int height = 0, needed = 0;
+    };
+    std::vector<Seen> seen;
+    int grown = 0;
+    bool opened = false;
+    auto* timer = new QTimer(&d);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        auto* p = qobject_cast<ImportPricesDialog*>(QApplication::activeModalWidget());
+        if (!p)
+            return;
+        timer->stop();
+        opened = true;
+        QTableWidget* grid = p->GridPreview;
+        // Narrow, so that the reasons need more than one line.
+        p->resize(640, 600);
+        QCoreApplication::processEvents(); // the layout, then the rows measured at its widths
+        QCoreApplication::processEvents();
+        const int before = grid->height();
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            QTableWidgetItem* item = grid->item(r, ImportPricesDialog::Outcome);
+            const int width = grid->columnWidth(ImportPricesDialog::Outcome) - 8;
+            const QRect box = grid->fontMetrics().boundingRect(QRect(0, 0, width, 10000),
+                                                               Qt::TextWordWrap, item->text());
+            seen.push_back({item->text(), item->toolTip(), grid->rowHeight(r), box.height()});
+        }
+        p->resize(640, 800);
+        QCoreApplication::processEvents();
+        grown = grid->height() - before;
+        p->reject();
+    });
+    timer->start();
+    QTest::mouseClick(d.BtnImportPrices, Qt::LeftButton);
+    ASSERT_TRUE(opened);
+    const QStringList expected{
+        "skipped: the account \"D\" already has an entry on 11/30/2026", "added",
+        "cannot be read: duplicate date: 12/15/2026 of the account \"E\" is already on line 3 "
+        "of the file",
+        "cannot be read: unknown account: no account has the code or market symbol \"A Fund "
+        "Nobody Has Ever Heard Of\"",
+        "cannot be read: the date \"2026-02-30\" is not a date (yyyy-mm-dd or mm/dd/yyyy)"};
+    ASSERT_EQ(seen.size(), size_t(expected.size()));
+    for (size_t r = 0; r < seen.size(); ++r) {
+        SCOPED_TRACE(expected[int(r)].toStdString());
+        EXPECT_EQ(seen[r].text, expected[int(r)]);
+        EXPECT_EQ(seen[r].tip, expected[int(r)]) << "the tooltip holds the whole reason";
+        EXPECT_GE(seen[r].height, seen[r].needed) << "the row holds every wrapped line";
+        EXPECT_LE(seen[r].height, seen[r].needed + 2 * grid().fontMetrics().height())
+            << "and leaves no empty lines below them";
+    }
+    EXPECT_GT(seen[3].needed, grid().fontMetrics().height()) << "the long reason wraps";
+    EXPECT_GE(grown, 150) << "the preview takes the height the dialog gains";
 }
 
 TEST_F(StatementDialogTest, FortyAccountsFitTheDialogWithNoTextCutShort) {

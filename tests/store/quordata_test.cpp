@@ -66,9 +66,23 @@ TEST(Quordata, BadArgumentsExitWithTwo) {
         EXPECT_TRUE(r.err.contains("usage:")) << args.join(' ').toStdString();
     }
     EXPECT_FALSE(QDir(dir).exists()) << "nothing was made";
-    const ToolRun notAFolder = quordata({"sample", dir});
-    EXPECT_EQ(notAFolder.code, 1);
-    EXPECT_TRUE(notAFolder.err.contains("is not a data folder"));
+}
+
+TEST(Quordata, SampleIntoAFolderThatIsNoDataFolderSaysHowToMakeOne) {
+    QTemporaryDir tmp;
+    const QString missing = tmp.filePath("missing"), empty = tmp.filePath("empty");
+    ASSERT_TRUE(QDir().mkpath(empty));
+    for (const QString& dir : {missing, empty}) {
+        const ToolRun r = quordata({"sample", dir, "--accounts", "2"});
+        const std::string row = dir.toStdString() + ": " + r.err.toStdString();
+        EXPECT_EQ(r.code, 1) << row;
+        EXPECT_TRUE(r.err.contains("is not a data folder")) << row;
+        EXPECT_TRUE(r.err.contains(
+            QStringLiteral("quordata create \"%1\"").arg(QDir::toNativeSeparators(dir))))
+            << row;
+    }
+    EXPECT_FALSE(QDir(missing).exists()) << "nothing was made";
+    EXPECT_FALSE(QFile::exists(empty + "/Accts.ADT")) << "no table was made";
 }
 
 TEST(Quordata, TakesThePasswordFromStandardInputOrTheEnvironmentNeverTheCommandLine) {
