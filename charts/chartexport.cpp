@@ -29,7 +29,48 @@ QString chartTitle(const ChartData& data) {
     return t.isEmpty() ? QStringLiteral("Chart") : t;
 }
 
+// Characters no file name may hold on the desktops the program runs on.
+bool unsafeInFileName(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c);
+}
+
 } // namespace
+
+QString chartFileName(const ChartData& data) {
+    const QString titles = (data.title1 + QLatin1Char(' ') + data.title2).simplified();
+    QString name;
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        if (!unsafeInFileName(titles[i])) {
+            name += titles[i];
+            continue;
+        }
+        // A run of them between two other characters ("12/31/2026") becomes one "-"; beside a
+        // space ("Accounts: Values") it is left out.
+        qsizetype end = i;
+        while (end < titles.size() && unsafeInFileName(titles[end]))
+            ++end;
+        if (i > 0 && end < titles.size() && !titles[i - 1].isSpace() && !titles[end].isSpace())
+            name += QLatin1Char('-');
+        i = end - 1;
+    }
+    name = name.simplified();
+    // Not hidden, not "." or "..", and no trailing dots or spaces, which some file systems drop.
+    while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    // Short enough for every file system, cut between whole characters.
+    constexpr qsizetype kMaxLength = 120;
+    if (name.size() > kMaxLength) {
+        qsizetype cut = kMaxLength;
+        if (name[cut - 1].isHighSurrogate())
+            --cut;
+        name.truncate(cut);
+    }
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    if (name.isEmpty())
+        name = QStringLiteral("Chart");
+    return name + QStringLiteral(".png");
+}
 
 QImage renderChartImage(const ChartData& data, QSize size, double devicePixelRatio) {
     if (size.isEmpty())

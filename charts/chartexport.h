@@ -17,6 +17,11 @@ QImage renderChartImage(const ChartData& data, QSize size, double devicePixelRat
 
 enum class ChartFileFormat { Png, Svg, Pdf };
 
+// The name a saved chart is offered under: its titles with what a file name may not hold
+// dropped (a slash between two characters, as in a date, becomes "-"), ending in ".png";
+// "Chart.png" when the titles leave nothing.
+QString chartFileName(const ChartData& data);
+
 // The format a file name asks for by its suffix (case-insensitive); false when it is none of
 // .png, .svg and .pdf.
 bool chartFileFormatFor(const QString& fileName, ChartFileFormat* format);

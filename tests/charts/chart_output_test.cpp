@@ -118,6 +118,36 @@ TEST(ChartExport, FailuresSayWhyAndLeaveNoFile) {
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("c.png"))));
 }
 
+TEST(ChartExport, TheOfferedFileNameIsTheTitlesMadeSafe) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct {
+        QString title1, title2, name;
+    } cases[] = {
+        {"All Accounts: Values", "01/01/2015 to 12/31/2026",
+         "All Accounts Values 01-01-2015 to 12-31-2026.png"},
+        {"Retirement*? <IRA>|", "", "Retirement IRA.png"},
+        {"A*B?C\\D", "", "A-B-C-D.png"},
+        {"../../etc/passwd", "", "etc-passwd.png"},
+        {"Tab\tand\nnew line", "", "Tab and new line.png"},
+        {"Dots at the end...", "", "Dots at the end.png"},
+        {"", "", "Chart.png"},
+        {" :/ ", "...", "Chart.png"},
+        {QString(130, QLatin1Char('x')), "", QString(120, QLatin1Char('x')) + ".png"},
+        {QString(119, QLatin1Char('x')) + emoji + "tail", "",
+         QString(119, QLatin1Char('x')) + ".png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.title1 + " | " + c.title2).toStdString());
+        ChartData d;
+        d.title1 = c.title1;
+        d.title2 = c.title2;
+        const QString name = chartFileName(d);
+        EXPECT_EQ(name, c.name);
+        for (QChar bad : QStringLiteral("/\\:*?\"<>|\t\n"))
+            EXPECT_FALSE(name.contains(bad)) << name.toStdString();
+    }
+}
+
 TEST(ChartExport, PrintsOnePageOnAPrinter) {
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);

@@ -257,6 +257,32 @@ TEST_F(ChartPageTest, ExportSavesTheChartShownInTheChosenFormat) {
               QStringList({"bare.png", "chart.pdf", "chart.png", "chart.svg"}));
 }
 
+TEST_F(ChartPageTest, ExportOffersTheChartsTitleInTheFolderLastUsed) {
+    TFormQuor& w = startPage();
+    const QString first = folders.root() + "/charts", second = folders.root() + "/other";
+    ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(second));
+    showChart("All");
+    // First in the home folder; then where the last chart went, also after a cancel or a
+    // failed export, and under the title of the chart shown now.
+    seams.dialogs->fileAnswers = {first + "/mine.png", QString(), folders.root() + "/missing/x.png",
+                                  second + "/pie.svg", QString()};
+    click(chartsPage(w).BtnChartExport);
+    click(chartsPage(w).BtnChartExport);
+    click(chartsPage(w).BtnChartExport);
+    ASSERT_EQ(seams.dialogs->errors().size(), 1) << "the export into a missing folder failed";
+    seams.dialogs->boxes.clear();
+    showChart("AllPie");
+    click(chartsPage(w).BtnChartExport);
+    click(chartsPage(w).BtnChartExport);
+    const QString line = "Current chart Values 01-01-2008 to 12-31-2008.png";
+    const QString pie = "Pie chart Values 01-01-2008 to 12-31-2008.png";
+    EXPECT_EQ(seams.dialogs->fileSuggestions,
+              QStringList({QDir::home().filePath(line), first + "/" + line, first + "/" + line,
+                           first + "/" + pie, second + "/" + pie}));
+    EXPECT_TRUE(QFile::exists(first + "/mine.png"));
+    EXPECT_TRUE(QFile::exists(second + "/pie.svg"));
+}
+
 TEST_F(ChartPageTest, AFailedExportSaysWhyAndLeavesNoFile) {
     TFormQuor& w = startPage();
     showChart("All");
