@@ -186,6 +186,14 @@ bool exportChart(const ChartData& data, QSize size, const QString& fileName, QSt
     return exportChart(data, size, fileName, format, error, devicePixelRatio);
 }
 
+ChartFontSizes printedFontSizes(const ChartFontSizes& sizes, QSizeF printed) {
+    constexpr double kReferencePoints = 2.4 * 72;
+    const double side = std::min(printed.width(), printed.height());
+    const double scale = side > 0 && std::isfinite(side) ? side / kReferencePoints : 1.0;
+    return {sizes.title * scale, sizes.axisLabels * scale, sizes.legend * scale,
+            sizes.marks * scale, sizes.footer * scale};
+}
+
 bool printChart(const ChartData& data, QPrinter* printer, QString* error) {
     if (!printer) {
         setError(error, QStringLiteral("There is no printer."));
@@ -199,7 +207,9 @@ bool printChart(const ChartData& data, QPrinter* printer, QString* error) {
     }
     // The page's printable area, from its corner to its last pixel.
     const QRectF page(0, 0, printer->width() - 1, printer->height() - 1);
-    paintChart(&p, data, page);
+    ChartData printed = data;
+    printed.fontSizes = printedFontSizes(data.fontSizes, printer->pageRect(QPrinter::Point).size());
+    paintChart(&p, printed, page);
     if (!p.end()) {
         printer->abort();
         setError(error, QStringLiteral("The chart could not be printed."));

@@ -113,6 +113,7 @@ public:
     bool accept = true;
     int setupCalls = 0;
     std::optional<int> chooseOrientation; // QPageLayout::Orientation
+    std::optional<int> paperSize;         // QPageSize::PageSizeId; else the printer's default
     // Where the printed pages go; a path in a missing folder makes the printer fail to start.
     QString path;
 };
