@@ -12,6 +12,7 @@
 #include "charts/charts_page.h"
 #include "core/routines.h"
 #include "entries/entries_page.h"
+#include "ui/colours.h"
 #include "update/update_notice.h"
 
 #include <QAction>
@@ -25,6 +26,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <functional>
 
 using namespace quor;
 
@@ -40,6 +43,21 @@ const PageInfo kPages[] = {
     {"Accounts", QColor(0, 128, 0), 40},        {"Account Info.", QColor(0, 128, 0), 50},
     {"Entries", QColor(0, 0, 255), 60},         {"Charts", QColor(255, 0, 255), 80},
     {"Custom Charts", QColor(255, 0, 255), 90},
+};
+
+// Runs `changed` whenever the watched widget's palette changes.
+class PaletteWatch : public QObject {
+public:
+    PaletteWatch(QObject* parent, std::function<void()> changed)
+        : QObject(parent), changed_(std::move(changed)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::PaletteChange)
+            changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
 };
 
 constexpr int kMenuHelpContext = 20;
@@ -139,8 +157,11 @@ void TFormQuor::BuildNotebook() {
         pages[i] = new QWidget(NBQuor);
         pages[i]->setProperty("helpContext", kPages[i].helpContext);
         NBQuor->addTab(pages[i], QString::fromLatin1(kPages[i].caption));
-        NBQuor->tabBar()->setTabTextColor(i, kPages[i].tabColour);
     }
+    ColourTabs();
+    // A new desktop palette colours the captions anew.
+    NBQuor->tabBar()->installEventFilter(
+        new PaletteWatch(NBQuor->tabBar(), [this] { ColourTabs(); }));
     accountList_ = new AccountListPage(state_, *this, pages[0]);
     accountEditor_ = new AccountEditorPage(state_, *this, pages[1]);
     entries_ = new EntriesPage(state_, *this, pages[2]);
@@ -299,10 +320,23 @@ int TFormQuor::PageIndex(const QString& caption) const {
 
 void TFormQuor::SetPagesEnabled(bool enabled) {
     NBQuor->setTabEnabled(0, true);
-    for (int i = 1; i < NBQuor->count(); ++i) {
+    for (int i = 1; i < NBQuor->count(); ++i)
         NBQuor->setTabEnabled(i, enabled);
-        NBQuor->tabBar()->setTabTextColor(i, enabled ? kPages[i].tabColour : QColor(160, 160, 160));
-    }
+    ColourTabs();
+}
+
+void TFormQuor::ColourTabs() {
+    QTabBar* bar = NBQuor->tabBar();
+    // Styles draw tabs on the window or the button colour, or a shade a little lighter or
+    // darker than the window (the tab shown stands out).
+    const QPalette& pal = bar->palette();
+    const QColor window = pal.color(QPalette::Window), button = pal.color(QPalette::Button);
+    for (int i = 0; i < NBQuor->count() && i < int(std::size(kPages)); ++i)
+        bar->setTabTextColor(
+            i, NBQuor->isTabEnabled(i)
+                   ? readableOn(kPages[i].tabColour,
+                                {window, button, window.lighter(135), window.darker(115)})
+                   : QColor(160, 160, 160));
 }
 
 void TFormQuor::ShowPage(const QString& caption) {

@@ -8,6 +8,7 @@
 #include "entries/valuation_rules.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
+#include "ui/colours.h"
 #include "ui/tablemodel.h"
 #include "ui/widgets.h"
 
@@ -196,10 +197,8 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
 
     d_->PnlDetail = new QWidget(page);
     d_->PnlDetail->setObjectName(QStringLiteral("PnlDetail"));
-    d_->PnlDetail->setAutoFillBackground(true);
-    QPalette pal = d_->PnlDetail->palette();
-    pal.setColor(QPalette::Window, QColor(240, 251, 255));
-    d_->PnlDetail->setPalette(pal);
+    // A light panel with its own dark text, so that it reads on a dark desktop too.
+    setLightPanel(d_->PnlDetail, QColor(240, 251, 255));
     auto* panel = new QGridLayout(d_->PnlDetail);
     panel->setContentsMargins(12, 8, 12, 8);
     panel->setVerticalSpacing(6);
