@@ -47,7 +47,9 @@ void colourCalendar(QCalendarWidget* cal) {
     cal->setStyleSheet(QStringLiteral(
         // The month and year stand on the navigation bar's dark colour, as on the chart page.
         "QCalendarWidget QToolButton { color: white; font-weight: bold; }"
-        "QCalendarWidget QAbstractItemView:enabled { selection-background-color: #ffd0d0;"
+        // The days stand on the panel's light colours, whatever the desktop's palette.
+        "QCalendarWidget QAbstractItemView:enabled { background-color: white; color: black;"
+        " alternate-background-color: #f0f0f0; selection-background-color: #ffd0d0;"
         " selection-color: red; }"
         "QCalendarWidget QAbstractItemView:disabled { color: grey; }"));
 }

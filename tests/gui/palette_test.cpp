@@ -6,7 +6,9 @@
 #include "tests/support/pages.h"
 #include "ui/colours.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 
 using namespace quor;
@@ -139,6 +142,21 @@ TEST_F(DarkDesktopTest, TheEntryDetailsAndTheTabCaptionsReadOnADarkPalette) {
         EXPECT_GE(inkContrast(inPanel(edit, 4)), 4.5);
     }
     EXPECT_GE(fields, 4) << "an entry is shown";
+    // The panel's calendar keeps the panel's light colours, its day names among them.
+    auto* days = panel->findChild<QCalendarWidget*>()->findChild<QAbstractItemView*>();
+    ASSERT_TRUE(days);
+    const QImage month = inPanel(days, 1);
+    const QImage names = month.copy(0, 0, month.width(), month.height() / 7);
+    for (const QImage* part : {&month, &names}) {
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < part->height(); ++y)
+            for (int x = 0; x < part->width(); ++x)
+                ++counts[part->pixel(x, y) | 0xff000000u];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](auto& a, auto& b) { return a.second < b.second; });
+        EXPECT_GT(QColor(most->first).lightness(), 200) << "the days stand on a light colour";
+        EXPECT_GE(inkContrast(*part), 4.5);
+    }
     expectReadableTabs(w);
 }
 
