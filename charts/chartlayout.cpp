@@ -880,9 +880,17 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             hasLast = true;
         }
     }
+    // The distance from a label to what it belongs to: the point, and the stretches of its line
+    // to the points before and after it.
+    struct Own {
+        QPointF point, before, after;
+        double distance(const QRectF& r) const {
+            return std::min({rectPointDistance(r, point), rectSegmentDistance(r, before, point),
+                             rectSegmentDistance(r, point, after)});
+        }
+    };
     // Places the label of point i of `p` at one side of its anchor: true when it is placed.
-    // `own` is the point the label belongs to (a line's point, a bar's top).
-    auto placeAt = [&](const Prepared& p, double total, int i, QPointF anchor, QPointF own,
+    auto placeAt = [&](const Prepared& p, double total, int i, QPointF anchor, const Own& own,
                        bool below, std::optional<QString>& text) {
         const double top = below ? anchor.y() + gap : anchor.y() - gap - markH;
         // Any label is at least its padding wide and stays over its anchor: where a label
@@ -904,7 +912,7 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             return false;
         const double w = widths.width(*text) + 6 * u;
         const QRectF rect = keepInside(QRectF(anchor.x() - w / 2, top, w, markH), markArea);
-        if (placer.blocked(rect) || near.otherNearer(rect, p.index, own))
+        if (placer.blocked(rect) || near.otherNearer(rect, p.index, own.distance(rect)))
             return false;
         placer.place(rect);
         ChartMark m;
@@ -946,11 +954,17 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
                     continue;
                 // Above the point, else below it when that keeps clear of the axis' labels.
                 const QPointF a = L.project(line->points[j], line->z0);
+                auto neighbour = [&](size_t k) {
+                    return k < line->points.size() && !std::isnan(line->points[k].y())
+                               ? L.project(line->points[k], line->z0)
+                               : a;
+                };
+                const Own own{a, neighbour(j - 1), neighbour(j + 1)};
                 const QPointF r(0, line->markerRadius);
                 std::optional<QString> text;
-                if (!placeAt(p, total, line->pointIndex[j], a - r, a, false, text) &&
+                if (!placeAt(p, total, line->pointIndex[j], a - r, own, false, text) &&
                     a.y() + r.y() + gap + markH <= L.plotRect.bottom() + L.depth.y() * line->z0)
-                    placeAt(p, total, line->pointIndex[j], a + r, a, true, text);
+                    placeAt(p, total, line->pointIndex[j], a + r, own, true, text);
             }
             continue;
         }
@@ -963,7 +977,7 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             QPointF a(b.front.center().x(), below ? b.front.bottom() : b.front.top());
             a = L.project(a, below ? b.z0 : zm);
             std::optional<QString> text;
-            placeAt(p, total, int(i), a, a, below, text);
+            placeAt(p, total, int(i), a, Own{a, a, a}, below, text);
         }
     }
 }

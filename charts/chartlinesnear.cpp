@@ -81,7 +81,7 @@ void LinesNear::add(int series, QPointF a, QPointF b) {
         !std::isfinite(b.y()))
         return;
     const int index = int(segments_.size());
-    segments_.push_back({series, a, b});
+    segments_.push_back({series, a, b, QRectF(a, b).normalized()});
     // Every cell the segment passes within the reach of: its box, widened by the reach, row by
     // row over the columns the segment spans at that row's height.
     const double x0 = std::min(a.x(), b.x()), x1 = std::max(a.x(), b.x());
@@ -105,20 +105,28 @@ void LinesNear::add(int series, QPointF a, QPointF b) {
     }
 }
 
-bool LinesNear::otherNearer(const QRectF& r, int own, QPointF ownPoint) const {
-    if (segments_.empty())
+bool LinesNear::otherNearer(const QRectF& r, int own, double mine) const {
+    // Within a hundredth of a pixel counts as equally near: lines that meet at the point.
+    const double limit = std::min(mine, reach_) - 0.01;
+    if (segments_.empty() || !(limit > 0))
         return false;
-    double mine = std::min(rectPointDistance(r, ownPoint), reach_);
-    double other = reach_;
-    for (int cy = row(r.top() - reach_); cy <= row(r.bottom() + reach_); ++cy)
-        for (int cx = column(r.left() - reach_); cx <= column(r.right() + reach_); ++cx)
+    for (int cy = row(r.top() - limit); cy <= row(r.bottom() + limit); ++cy)
+        for (int cx = column(r.left() - limit); cx <= column(r.right() + limit); ++cx)
             for (int k : cells_[size_t(cy) * size_t(columns_) + size_t(cx)]) {
                 const Segment& s = segments_[size_t(k)];
-                double& nearest = s.series == own ? mine : other;
-                nearest = std::min(nearest, rectSegmentDistance(r, s.a, s.b));
+                if (s.series == own)
+                    continue;
+                // Boxes apart by the limit or more hold nothing nearer.
+                const double dx =
+                    std::max({s.box.left() - r.right(), 0.0, r.left() - s.box.right()});
+                const double dy =
+                    std::max({s.box.top() - r.bottom(), 0.0, r.top() - s.box.bottom()});
+                if (dx >= limit || dy >= limit)
+                    continue;
+                if (rectSegmentDistance(r, s.a, s.b) < limit)
+                    return true;
             }
-    // Within a hundredth of a pixel counts as equally near: lines that meet at the point.
-    return other < mine - 0.01;
+    return false;
 }
 
 } // namespace quor

@@ -22,15 +22,15 @@ public:
     // The stretch of a series' line from a to b; a == b for a point on its own.
     void add(int series, QPointF a, QPointF b);
     bool empty() const { return segments_.empty(); }
-    // Whether a line or marker of a series other than `own` comes nearer `r` than every part of
-    // `own` does, and nearer than `ownPoint` (the point the label belongs to). Distances beyond
-    // the reach are not told apart.
-    bool otherNearer(const QRectF& r, int own, QPointF ownPoint) const;
+    // Whether a line or marker of a series other than `own` comes nearer `r` than `mine`, the
+    // distance from `r` to its own point and line. Distances beyond the reach are not told apart.
+    bool otherNearer(const QRectF& r, int own, double mine) const;
 
 private:
     struct Segment {
         int series;
         QPointF a, b;
+        QRectF box;
     };
     int column(double x) const;
     int row(double y) const;
