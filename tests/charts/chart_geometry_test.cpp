@@ -770,9 +770,12 @@ TEST(ChartMarks, EveryLabelStandsNearestItsOwnPointAndEveryPointTellsItsValue) {
             EXPECT_TRUE(placed.count({s, i})) << "point " << s << "/" << i << " lost its label";
         for (const ChartLineSeries& l : L.lines)
             for (size_t j = 0; j < l.points.size(); ++j) {
+                // Its series' title over its value, also where another point lies on it.
                 const QString tip = chartToolTip(d, L, L.project(l.points[j], l.z0));
-                EXPECT_TRUE(tip.contains(valueText(l.series, l.pointIndex[j])))
-                    << "point " << l.series << "/" << l.pointIndex[j] << ": " << tip.toStdString();
+                const int i = l.pointIndex[j];
+                EXPECT_TRUE(tip.contains(QStringLiteral("S%1\nP%2: ").arg(l.series).arg(i + 1) +
+                                         valueText(l.series, i)))
+                    << "point " << l.series << "/" << i << ": " << tip.toStdString();
             }
     }
 }
