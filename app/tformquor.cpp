@@ -27,8 +27,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <functional>
-
 using namespace quor;
 
 namespace {
@@ -43,21 +41,6 @@ const PageInfo kPages[] = {
     {"Accounts", QColor(0, 128, 0), 40},        {"Account Info.", QColor(0, 128, 0), 50},
     {"Entries", QColor(0, 0, 255), 60},         {"Charts", QColor(255, 0, 255), 80},
     {"Custom Charts", QColor(255, 0, 255), 90},
-};
-
-// Runs `changed` whenever the watched widget's palette changes.
-class PaletteWatch : public QObject {
-public:
-    PaletteWatch(QObject* parent, std::function<void()> changed)
-        : QObject(parent), changed_(std::move(changed)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::PaletteChange)
-            changed_();
-        return false;
-    }
-
-private:
-    std::function<void()> changed_;
 };
 
 constexpr int kMenuHelpContext = 20;
@@ -159,9 +142,6 @@ void TFormQuor::BuildNotebook() {
         NBQuor->addTab(pages[i], QString::fromLatin1(kPages[i].caption));
     }
     ColourTabs();
-    // A new desktop palette colours the captions anew.
-    NBQuor->tabBar()->installEventFilter(
-        new PaletteWatch(NBQuor->tabBar(), [this] { ColourTabs(); }));
     accountList_ = new AccountListPage(state_, *this, pages[0]);
     accountEditor_ = new AccountEditorPage(state_, *this, pages[1]);
     entries_ = new EntriesPage(state_, *this, pages[2]);
@@ -200,6 +180,12 @@ bool TFormQuor::event(QEvent* e) {
 
 void TFormQuor::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange && NBQuor) {
+        // A new desktop palette: the tab bar, styled on its own, takes it up again, and its
+        // captions are coloured for it.
+        NBQuor->tabBar()->setStyleSheet(NBQuor->tabBar()->styleSheet());
+        ColourTabs();
+    }
     if (e->type() == QEvent::ActivationChange && isActiveWindow() &&
         !QApplication::activeModalWidget())
         FormActivate();

@@ -166,9 +166,12 @@ TEST_F(DarkDesktopTest, TheTabCaptionsFollowAPaletteChangedWhileRunning) {
     EXPECT_EQ(bar->tabTextColor(2), QColor(0, 0, 255)) << "blue as it is on a light palette";
     QApplication::setPalette(darkPalette());
     QApplication::processEvents();
+    EXPECT_EQ(bar->palette().color(QPalette::Window), QColor(53, 53, 53))
+        << "the tab bar takes up the new palette";
     expectReadableTabs(w);
     QApplication::setPalette(palette_);
     QApplication::processEvents();
+    EXPECT_EQ(bar->palette().color(QPalette::Window), palette_.color(QPalette::Window));
     EXPECT_EQ(bar->tabTextColor(2), QColor(0, 0, 255));
     expectReadableTabs(w);
 }
