@@ -12,6 +12,7 @@
 #include "charts/charts_page.h"
 #include "core/routines.h"
 #include "entries/entries_page.h"
+#include "ui/colours.h"
 #include "update/update_notice.h"
 
 #include <QAction>
@@ -139,8 +140,8 @@ void TFormQuor::BuildNotebook() {
         pages[i] = new QWidget(NBQuor);
         pages[i]->setProperty("helpContext", kPages[i].helpContext);
         NBQuor->addTab(pages[i], QString::fromLatin1(kPages[i].caption));
-        NBQuor->tabBar()->setTabTextColor(i, kPages[i].tabColour);
     }
+    ColourTabs();
     accountList_ = new AccountListPage(state_, *this, pages[0]);
     accountEditor_ = new AccountEditorPage(state_, *this, pages[1]);
     entries_ = new EntriesPage(state_, *this, pages[2]);
@@ -179,6 +180,12 @@ bool TFormQuor::event(QEvent* e) {
 
 void TFormQuor::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange && NBQuor) {
+        // A new desktop palette: the tab bar, styled on its own, takes it up again, and its
+        // captions are coloured for it.
+        NBQuor->tabBar()->setStyleSheet(NBQuor->tabBar()->styleSheet());
+        ColourTabs();
+    }
     if (e->type() == QEvent::ActivationChange && isActiveWindow() &&
         !QApplication::activeModalWidget())
         FormActivate();
@@ -299,10 +306,23 @@ int TFormQuor::PageIndex(const QString& caption) const {
 
 void TFormQuor::SetPagesEnabled(bool enabled) {
     NBQuor->setTabEnabled(0, true);
-    for (int i = 1; i < NBQuor->count(); ++i) {
+    for (int i = 1; i < NBQuor->count(); ++i)
         NBQuor->setTabEnabled(i, enabled);
-        NBQuor->tabBar()->setTabTextColor(i, enabled ? kPages[i].tabColour : QColor(160, 160, 160));
-    }
+    ColourTabs();
+}
+
+void TFormQuor::ColourTabs() {
+    QTabBar* bar = NBQuor->tabBar();
+    // Styles draw tabs on the window or the button colour, or a shade a little lighter or
+    // darker than the window (the tab shown stands out).
+    const QPalette& pal = bar->palette();
+    const QColor window = pal.color(QPalette::Window), button = pal.color(QPalette::Button);
+    for (int i = 0; i < NBQuor->count() && i < int(std::size(kPages)); ++i)
+        bar->setTabTextColor(
+            i, NBQuor->isTabEnabled(i)
+                   ? readableOn(kPages[i].tabColour,
+                                {window, button, window.lighter(135), window.darker(115)})
+                   : QColor(160, 160, 160));
 }
 
 void TFormQuor::ShowPage(const QString& caption) {

@@ -105,6 +105,9 @@ private:
     bool CheckDataVersion();
     void OpenTables();
     void FitGrids();
+    // Colours the tab captions: each page's own colour, made readable on the tab bar's palette;
+    // grey on a closed page.
+    void ColourTabs();
 
     QTabWidget* NBQuor = nullptr;
     QLabel* PnlMessage = nullptr;

@@ -2,6 +2,7 @@
 
 #include "charts/charts_page.h"
 
+#include "charts/chartexport.h"
 #include "charts/charts_page_p.h"
 #include "charts/chartwidget.h"
 #include "ui/appstate.h"
@@ -64,9 +65,11 @@ void ChartsPage::BtnChartExportClick(QObject*) {
     ChartWidget* chart = shownChart(d_->ChartPie, d_->ChartCurrent);
     if (!chart)
         return;
+    // Offered under the chart's titles, in the folder the last chart went to.
+    const QDir folder(d_->exportFolder.isEmpty() ? QDir::homePath() : d_->exportFolder);
     QString fileName = state_.seams.dialogs->saveFileName(
         host_.boxParent(), QStringLiteral("Export Chart"),
-        QDir::home().filePath(QStringLiteral("Chart.png")),
+        folder.filePath(chartFileName(chart->chartData())),
         QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"));
     if (fileName.isEmpty())
         return;
@@ -74,5 +77,6 @@ void ChartsPage::BtnChartExportClick(QObject*) {
         fileName += QStringLiteral(".png");
     QString error;
     if (!chart->exportTo(fileName, &error))
-        host_.ShowError(error);
+        return host_.ShowError(error);
+    d_->exportFolder = QFileInfo(fileName).absolutePath();
 }

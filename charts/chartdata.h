@@ -39,8 +39,9 @@ enum class LegendTextStyle {
     RightValue, // the text, and the value right-aligned after it (value lines only)
 };
 
-// Font sizes in points. A printed chart uses smaller ones than the screen; the caller sets the
-// print sizes before printing and the screen sizes again afterwards.
+// Font sizes in points. A printed chart has its own sizes, smaller against the screen's 8, which
+// printing grows with the page (printedFontSizes); the caller sets the print sizes before
+// printing and the screen sizes again afterwards.
 struct ChartFontSizes {
     double title = 10;
     double axisLabels = 8;

@@ -29,7 +29,48 @@ QString chartTitle(const ChartData& data) {
     return t.isEmpty() ? QStringLiteral("Chart") : t;
 }
 
+// Characters no file name may hold on the desktops the program runs on.
+bool unsafeInFileName(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c);
+}
+
 } // namespace
+
+QString chartFileName(const ChartData& data) {
+    const QString titles = (data.title1 + QLatin1Char(' ') + data.title2).simplified();
+    QString name;
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        if (!unsafeInFileName(titles[i])) {
+            name += titles[i];
+            continue;
+        }
+        // A run of them between two other characters ("12/31/2026") becomes one "-"; beside a
+        // space ("Accounts: Values") it is left out.
+        qsizetype end = i;
+        while (end < titles.size() && unsafeInFileName(titles[end]))
+            ++end;
+        if (i > 0 && end < titles.size() && !titles[i - 1].isSpace() && !titles[end].isSpace())
+            name += QLatin1Char('-');
+        i = end - 1;
+    }
+    name = name.simplified();
+    // Not hidden, not "." or "..", and no trailing dots or spaces, which some file systems drop.
+    while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    // Short enough for every file system, cut between whole characters.
+    constexpr qsizetype kMaxLength = 120;
+    if (name.size() > kMaxLength) {
+        qsizetype cut = kMaxLength;
+        if (name[cut - 1].isHighSurrogate())
+            --cut;
+        name.truncate(cut);
+    }
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    if (name.isEmpty())
+        name = QStringLiteral("Chart");
+    return name + QStringLiteral(".png");
+}
 
 QImage renderChartImage(const ChartData& data, QSize size, double devicePixelRatio) {
     if (size.isEmpty())
@@ -145,6 +186,14 @@ bool exportChart(const ChartData& data, QSize size, const QString& fileName, QSt
     return exportChart(data, size, fileName, format, error, devicePixelRatio);
 }
 
+ChartFontSizes printedFontSizes(const ChartFontSizes& sizes, QSizeF printed) {
+    constexpr double kReferencePoints = 2.4 * 72;
+    const double side = std::min(printed.width(), printed.height());
+    const double scale = side > 0 && std::isfinite(side) ? side / kReferencePoints : 1.0;
+    return {sizes.title * scale, sizes.axisLabels * scale, sizes.legend * scale,
+            sizes.marks * scale, sizes.footer * scale};
+}
+
 bool printChart(const ChartData& data, QPrinter* printer, QString* error) {
     if (!printer) {
         setError(error, QStringLiteral("There is no printer."));
@@ -158,7 +207,9 @@ bool printChart(const ChartData& data, QPrinter* printer, QString* error) {
     }
     // The page's printable area, from its corner to its last pixel.
     const QRectF page(0, 0, printer->width() - 1, printer->height() - 1);
-    paintChart(&p, data, page);
+    ChartData printed = data;
+    printed.fontSizes = printedFontSizes(data.fontSizes, printer->pageRect(QPrinter::Point).size());
+    paintChart(&p, printed, page);
     if (!p.end()) {
         printer->abort();
         setError(error, QStringLiteral("The chart could not be printed."));

@@ -17,6 +17,11 @@ QImage renderChartImage(const ChartData& data, QSize size, double devicePixelRat
 
 enum class ChartFileFormat { Png, Svg, Pdf };
 
+// The name a saved chart is offered under: its titles with what a file name may not hold
+// dropped (a slash between two characters, as in a date, becomes "-"), ending in ".png";
+// "Chart.png" when the titles leave nothing.
+QString chartFileName(const ChartData& data);
+
 // The format a file name asks for by its suffix (case-insensitive); false when it is none of
 // .png, .svg and .pdf.
 bool chartFileFormatFor(const QString& fileName, ChartFileFormat* format);
@@ -30,8 +35,14 @@ bool exportChart(const ChartData& data, QSize size, const QString& fileName, Cha
 bool exportChart(const ChartData& data, QSize size, const QString& fileName,
                  QString* error = nullptr, double devicePixelRatio = 1.0);
 
+// The font sizes of a chart printed over `printed` (its size in points): the chart's own sizes,
+// which are for a chart 2.4 inches on its shorter side, grown in proportion to the printed
+// chart, so that the print sizes' 2-point footer reads at 6 points or more on a letter or A4 page.
+ChartFontSizes printedFontSizes(const ChartFontSizes& sizes, QSizeF printed);
+
 // Prints the chart on one page of an already set-up printer, stretched over the page's printable
-// area. On failure the job is aborted, false is returned and `error` says why.
+// area, its text grown with it (printedFontSizes). On failure the job is aborted, false is
+// returned and `error` says why.
 bool printChart(const ChartData& data, QPrinter* printer, QString* error = nullptr);
 
 } // namespace quor

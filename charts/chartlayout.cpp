@@ -4,6 +4,7 @@
 
 #include "charts/chartlayout.h"
 #include "charts/chartfonts.h"
+#include "charts/chartlinesnear.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -596,10 +597,11 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             hi = std::max(hi, 0.0);
         }
     }
-    // Lines keep a little room above and below so that no point lies on the frame.
+    // Lines keep a little room above and below so that no point lies on the frame; the room
+    // below never takes an axis over values that are all zero or more under zero.
     if (!hasBars) {
         const double pad = (hi - lo) * 0.03;
-        lo -= pad;
+        lo = lo >= 0 ? std::max(lo - pad, 0.0) : lo - pad;
         hi += pad;
     }
     const double dataLo = lo, dataHi = hi;
@@ -854,38 +856,73 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
     TextWidths widths(mfm);
     const MarkFormats formats(data);
     auto leastWidth = [&](const QString& text) { return 0.8 * widths.advances(text) + 6 * u; };
-    auto placeMark = [&](const Prepared& p, double total, int i, QPointF anchor, bool below) {
+    // A label stands next to its own point only: where another series' line or marker would be
+    // nearer it than its own line and point, it would read as that series' value.
+    double maxRadius = 0;
+    for (const ChartLineSeries& l : L.lines)
+        maxRadius = std::max(maxRadius, l.markerRadius);
+    LinesNear near(40 * u, markArea, gap + 2 * maxRadius + 2 * u);
+    for (const ChartLineSeries& l : L.lines) {
+        bool hasLast = false;
+        QPointF last;
+        for (size_t j = 0; j < l.points.size(); ++j) {
+            if (std::isnan(l.points[j].y())) {
+                if (hasLast)
+                    near.add(l.series, last, last);
+                hasLast = false;
+                continue;
+            }
+            const QPointF a = L.project(l.points[j], l.z0);
+            const bool alone = j + 1 >= l.points.size() || std::isnan(l.points[j + 1].y());
+            if (hasLast || alone)
+                near.add(l.series, hasLast ? last : a, a);
+            last = a;
+            hasLast = true;
+        }
+    }
+    // The distance from a label to what it belongs to: the point, and the stretches of its line
+    // to the points before and after it.
+    struct Own {
+        QPointF point, before, after;
+        double distance(const QRectF& r) const {
+            return std::min({rectPointDistance(r, point), rectSegmentDistance(r, before, point),
+                             rectSegmentDistance(r, point, after)});
+        }
+    };
+    // Places the label of point i of `p` at one side of its anchor: true when it is placed.
+    auto placeAt = [&](const Prepared& p, double total, int i, QPointF anchor, const Own& own,
+                       bool below, std::optional<QString>& text) {
+        const double top = below ? anchor.y() + gap : anchor.y() - gap - markH;
         // Any label is at least its padding wide and stays over its anchor: where a label
         // that narrow would cover one already placed, so would this one, whatever it reads.
         const double pad = 6 * u;
         if (anchor.x() - pad / 2 >= markArea.left() && anchor.x() + pad / 2 <= markArea.right()) {
-            const QRectF least(anchor.x() - pad / 2,
-                               below ? anchor.y() + gap : anchor.y() - gap - markH, pad, markH);
+            const QRectF least(anchor.x() - pad / 2, top, pad, markH);
             if (placer.blocked(keepInside(least, markArea)))
-                return;
+                return false;
         }
-        const QString text = markTextOf(formats, *p.s, i, total);
-        if (text.isEmpty())
-            return;
-        const double least = leastWidth(text);
-        const QRectF inner(anchor.x() - least / 2,
-                           below ? anchor.y() + gap : anchor.y() - gap - markH, least, markH);
+        if (!text)
+            text = markTextOf(formats, *p.s, i, total);
+        if (text->isEmpty())
+            return false;
+        const double least = leastWidth(*text);
+        const QRectF inner(anchor.x() - least / 2, top, least, markH);
         const QRectF kept = keepInside(inner, markArea);
         if (kept.left() == inner.left() && placer.blocked(kept))
-            return;
-        const double w = widths.width(text) + 6 * u;
-        QRectF rect(anchor.x() - w / 2, below ? anchor.y() + gap : anchor.y() - gap - markH, w,
-                    markH);
-        rect = keepInside(rect, markArea);
-        if (!placer.place(rect))
-            return;
+            return false;
+        const double w = widths.width(*text) + 6 * u;
+        const QRectF rect = keepInside(QRectF(anchor.x() - w / 2, top, w, markH), markArea);
+        if (placer.blocked(rect) || near.otherNearer(rect, p.index, own.distance(rect)))
+            return false;
+        placer.place(rect);
         ChartMark m;
         m.series = p.index;
         m.point = i;
         m.anchor = anchor;
         m.elbow = anchor;
-        m.label = {text, rect};
+        m.label = {*text, rect};
         L.marks.push_back(m);
+        return true;
     };
     // The box of each point of each series, by the series' place among them.
     std::vector<std::vector<const ChartBox*>> boxOf(series.size());
@@ -915,8 +952,19 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             for (size_t j = 0; line && j < line->points.size(); ++j) {
                 if (std::isnan(line->points[j].y()))
                     continue;
+                // Above the point, else below it when that keeps clear of the axis' labels.
                 const QPointF a = L.project(line->points[j], line->z0);
-                placeMark(p, total, line->pointIndex[j], a - QPointF(0, line->markerRadius), false);
+                auto neighbour = [&](size_t k) {
+                    return k < line->points.size() && !std::isnan(line->points[k].y())
+                               ? L.project(line->points[k], line->z0)
+                               : a;
+                };
+                const Own own{a, neighbour(j - 1), neighbour(j + 1)};
+                const QPointF r(0, line->markerRadius);
+                std::optional<QString> text;
+                if (!placeAt(p, total, line->pointIndex[j], a - r, own, false, text) &&
+                    a.y() + r.y() + gap + markH <= L.plotRect.bottom() + L.depth.y() * line->z0)
+                    placeAt(p, total, line->pointIndex[j], a + r, own, true, text);
             }
             continue;
         }
@@ -928,7 +976,8 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             const double zm = (b.z0 + b.z1) / 2;
             QPointF a(b.front.center().x(), below ? b.front.bottom() : b.front.top());
             a = L.project(a, below ? b.z0 : zm);
-            placeMark(p, total, int(i), a, below);
+            std::optional<QString> text;
+            placeAt(p, total, int(i), a, Own{a, a, a}, below, text);
         }
     }
 }
@@ -1101,16 +1150,24 @@ std::optional<ChartHit> chartHitTest(const ChartData& data, const ChartLayout& L
                 return ChartHit{int(i), L.slices[size_t(k)].point};
         return std::nullopt;
     }
-    // Lines are painted over bars, so they are hit first; the front-most box wins.
+    // Lines are painted over bars, so they are hit first: the line point nearest the pointer
+    // (of points equally near, the one painted last); else the front-most box.
+    std::optional<ChartHit> nearest;
+    double best = INFINITY;
     for (auto it = L.lines.rbegin(); it != L.lines.rend(); ++it)
         for (size_t j = 0; j < it->points.size(); ++j) {
             if (std::isnan(it->points[j].y()))
                 continue;
             const QPointF d = L.project(it->points[j], it->z0) - pos;
             const double r = it->markerRadius + 3 * L.unit;
-            if (d.x() * d.x() + d.y() * d.y() <= r * r)
-                return ChartHit{it->series, it->pointIndex[j]};
+            const double d2 = d.x() * d.x() + d.y() * d.y();
+            if (d2 <= r * r && d2 < best) {
+                best = d2;
+                nearest = ChartHit{it->series, it->pointIndex[j]};
+            }
         }
+    if (nearest)
+        return nearest;
     for (auto it = L.boxes.rbegin(); it != L.boxes.rend(); ++it) {
         const QRectF f = it->front.translated(L.depth * it->z0);
         const QRectF whole = f.united(f.translated(L.depth * (it->z1 - it->z0)));
@@ -1127,6 +1184,30 @@ QString withName(const QString& label, const QString& name) {
     if (name.isEmpty() || name == label)
         return label;
     return label.isEmpty() ? name : label + QStringLiteral(" \u2014 ") + name;
+}
+
+// The tooltip of one bar, line point or slice: its series' title and name, the point's label
+// (and name) and its value.
+QString pointToolTip(const ChartData& data, const ChartLayout& L, ChartHit hit) {
+    if (hit.series < 0 || size_t(hit.series) >= data.series.size())
+        return {};
+    const ChartSeries& s = data.series[size_t(hit.series)];
+    if (hit.point < 0 || size_t(hit.point) >= s.yValues.size())
+        return {};
+    const QString pointName = hit.point < s.pointNames.size() ? s.pointNames[hit.point] : QString();
+    const QString label = withName(pointLabel(s, hit.point), pointName);
+    const QString value =
+        formatChartNumber(s.yValues[size_t(hit.point)], data.valueFormat, data.locale);
+    QString line = label.isEmpty() ? value : label + QStringLiteral(": ") + value;
+    if (s.kind == SeriesKind::Pie) {
+        for (const ChartSlice& slice : L.slices)
+            if (slice.point == hit.point)
+                line += QStringLiteral(" (%1)").arg(
+                    formatChartNumber(slice.fraction * 100.0, data.percentFormat, data.locale));
+        return line;
+    }
+    const QString title = withName(s.title, s.name);
+    return title.isEmpty() ? line : title + QLatin1Char('\n') + line;
 }
 
 } // namespace
@@ -1149,24 +1230,31 @@ QString chartToolTip(const ChartData& data, const ChartLayout& L, QPointF pos) {
     const auto hit = chartHitTest(data, L, pos);
     if (!hit || hit->series < 0 || size_t(hit->series) >= data.series.size())
         return {};
-    const ChartSeries& s = data.series[size_t(hit->series)];
-    if (hit->point < 0 || size_t(hit->point) >= s.yValues.size())
-        return {};
-    const QString pointName =
-        hit->point < s.pointNames.size() ? s.pointNames[hit->point] : QString();
-    const QString label = withName(pointLabel(s, hit->point), pointName);
-    const QString value =
-        formatChartNumber(s.yValues[size_t(hit->point)], data.valueFormat, data.locale);
-    QString line = label.isEmpty() ? value : label + QStringLiteral(": ") + value;
-    if (s.kind == SeriesKind::Pie) {
-        for (const ChartSlice& slice : L.slices)
-            if (slice.point == hit->point)
-                line += QStringLiteral(" (%1)").arg(
-                    formatChartNumber(slice.fraction * 100.0, data.percentFormat, data.locale));
-        return line;
+    QString tip = pointToolTip(data, L, *hit);
+    // Points of other lines on the very same spot (equal values) each say theirs too.
+    const ChartLineSeries* hitLine = nullptr;
+    for (const ChartLineSeries& l : L.lines)
+        if (l.series == hit->series)
+            hitLine = &l;
+    if (!hitLine)
+        return tip;
+    QPointF at;
+    for (size_t j = 0; j < hitLine->points.size(); ++j)
+        if (hitLine->pointIndex[j] == hit->point)
+            at = L.project(hitLine->points[j], hitLine->z0);
+    for (auto it = L.lines.rbegin(); it != L.lines.rend(); ++it) {
+        if (it->series == hit->series)
+            continue;
+        for (size_t j = 0; j < it->points.size(); ++j) {
+            const QPointF d = L.project(it->points[j], it->z0) - at;
+            if (!std::isnan(d.y()) && std::hypot(d.x(), d.y()) < 0.5 * L.unit) {
+                const QString other = pointToolTip(data, L, {it->series, it->pointIndex[j]});
+                if (!other.isEmpty())
+                    tip += QStringLiteral("\n\n") + other;
+            }
+        }
     }
-    const QString title = withName(s.title, s.name);
-    return title.isEmpty() ? line : title + QLatin1Char('\n') + line;
+    return tip;
 }
 
 } // namespace quor

@@ -49,6 +49,8 @@ struct ChartsPrivate {
     bool chartListKey = false;
     // What the last build read, for the option clicks that redraw the same accounts.
     ChartReadCache readCache;
+    // The folder a chart was last exported to in this run; empty: the home folder.
+    QString exportFolder;
 };
 
 } // namespace quor

@@ -9,6 +9,7 @@
 #include "ui/appstate.h"
 #include "ui/binding.h"
 #include "ui/datefield.h"
+#include "ui/colours.h"
 #include "ui/tablemodel.h"
 #include "ui/widgets.h"
 
@@ -47,7 +48,9 @@ void colourCalendar(QCalendarWidget* cal) {
     cal->setStyleSheet(QStringLiteral(
         // The month and year stand on the navigation bar's dark colour, as on the chart page.
         "QCalendarWidget QToolButton { color: white; font-weight: bold; }"
-        "QCalendarWidget QAbstractItemView:enabled { selection-background-color: #ffd0d0;"
+        // The days stand on the panel's light colours, whatever the desktop's palette.
+        "QCalendarWidget QAbstractItemView:enabled { background-color: white; color: black;"
+        " alternate-background-color: #f0f0f0; selection-background-color: #ffd0d0;"
         " selection-color: red; }"
         "QCalendarWidget QAbstractItemView:disabled { color: grey; }"));
 }
@@ -197,10 +200,8 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
 
     d_->PnlDetail = new QWidget(page);
     d_->PnlDetail->setObjectName(QStringLiteral("PnlDetail"));
-    d_->PnlDetail->setAutoFillBackground(true);
-    QPalette pal = d_->PnlDetail->palette();
-    pal.setColor(QPalette::Window, QColor(240, 251, 255));
-    d_->PnlDetail->setPalette(pal);
+    // A light panel with its own dark text, so that it reads on a dark desktop too.
+    setLightPanel(d_->PnlDetail, QColor(240, 251, 255));
     auto* panel = new QGridLayout(d_->PnlDetail);
     panel->setContentsMargins(12, 8, 12, 8);
     panel->setVerticalSpacing(6);

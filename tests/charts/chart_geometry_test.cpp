@@ -22,6 +22,44 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
+// The distance from a rectangle to the drawn line (points and the stretches between them) of a
+// series, measured on points a quarter pixel apart along it; INFINITY when it has none.
+double lineDistance(const ChartLayout& L, const QRectF& r, int series) {
+    auto toRect = [&](QPointF p) {
+        const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
+        const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
+        return std::hypot(dx, dy);
+    };
+    double best = INFINITY;
+    for (const ChartLineSeries& l : L.lines) {
+        if (l.series != series)
+            continue;
+        for (size_t j = 0; j < l.points.size(); ++j) {
+            if (std::isnan(l.points[j].y()))
+                continue;
+            const QPointF a = L.project(l.points[j], l.z0);
+            best = std::min(best, toRect(a));
+            if (j + 1 >= l.points.size() || std::isnan(l.points[j + 1].y()))
+                continue;
+            const QPointF b = L.project(l.points[j + 1], l.z0);
+            const int steps = int(std::hypot(b.x() - a.x(), b.y() - a.y()) * 4) + 1;
+            for (int k = 1; k <= steps; ++k)
+                best = std::min(best, toRect(a + (b - a) * (double(k) / steps)));
+        }
+    }
+    return best;
+}
+
+// Whether some other series' line comes nearer `r` than the line of `own` does, or within the
+// measure's error (a third of a pixel) of it.
+bool otherLineNearer(const ChartLayout& L, const QRectF& r, int own) {
+    const double mine = lineDistance(L, r, own);
+    for (const ChartLineSeries& l : L.lines)
+        if (l.series != own && lineDistance(L, r, l.series) < mine + 0.3)
+            return true;
+    return false;
+}
+
 std::vector<const ChartBox*> boxesAtPoint(const ChartLayout& L, int point) {
     std::vector<const ChartBox*> out;
     for (const ChartBox& b : L.boxes)
@@ -244,6 +282,43 @@ TEST(ChartAxes, StepsAreRoundAndTickLabelsStayApart) {
         }
         EXPECT_EQ(texts.size(), L.yTicks.size()) << "two ticks read the same";
     }
+}
+
+TEST(ChartAxes, ValueAxisOverDataOfZeroOrMoreNeverGoesBelowZero) {
+    // Lines get a little room below their lowest point, but not below zero when no value is
+    // negative; negative data still gets its room.
+    struct Case {
+        const char* name;
+        std::vector<double> a, b;
+        bool marks, view3D;
+    };
+    const Case cases[] = {
+        {"account values from zero", {0, 250000, 1600000}, {0, 554263.17, 900000}, false, false},
+        {"values from zero, shown", {0, 250000, 1600000}, {0, 554263.17, 900000}, true, false},
+        {"lowest a little above zero",
+         {12000, 800000, 1650000},
+         {30000, 20000, 900000},
+         true,
+         false},
+        {"lowest just above zero, 3D", {1, 40, 100}, {2, 3, 5}, false, true},
+        {"all zero", {0, 0, 0}, {0, 0, 0}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartSeries a = series(SeriesKind::Line, c.a, QStringLiteral("A"));
+        ChartSeries b = series(SeriesKind::Line, c.b, QStringLiteral("B"));
+        a.marksVisible = b.marksVisible = c.marks;
+        const ChartLayout L = layout(chart({a, b}, c.view3D));
+        ASSERT_FALSE(L.yTicks.empty());
+        EXPECT_GE(L.axisMin, 0.0);
+        EXPECT_GE(L.yTicks.front().value, 0.0);
+        const double lowest = std::min(*std::min_element(c.a.begin(), c.a.end()),
+                                       *std::min_element(c.b.begin(), c.b.end()));
+        EXPECT_LE(L.axisMin, lowest);
+    }
+    // A loss keeps room below it.
+    const ChartLayout neg = layout(chart({series(SeriesKind::Line, {-5000, 20000, 90000})}));
+    EXPECT_LT(neg.axisMin, -5000.0);
 }
 
 TEST(ChartAxes, LabelsOfManyPeriodsAreThinnedNeverOverlapping) {
@@ -616,9 +691,92 @@ TEST(ChartMarks, EveryLeftOutMarkWouldHaveCoveredAPlacedOne) {
                 bool covers = false;
                 for (const ChartMark& m : L.marks)
                     covers = covers || m.label.rect.intersects(want);
+                // Or it would have stood nearer another series' line than its own.
+                covers = covers || otherLineNearer(L, want, s);
                 EXPECT_TRUE(covers) << "point " << s << "/" << i << " left out for nothing";
             }
         EXPECT_GT(leftOut, 0);
+    }
+}
+
+TEST(ChartMarks, EveryLabelStandsNearestItsOwnPointAndEveryPointTellsItsValue) {
+    // Account values over twelve years, drawn flat or in 3D with their values shown: lines that
+    // end close together, cross, meet on a point, or run side by side. Each label shown reads its
+    // own point's value and no other series' line or marker is nearer it than its own line; a
+    // point left without a label still tells its value in its tooltip.
+    struct Case {
+        const char* name;
+        std::vector<std::vector<double>> values;
+        bool view3D;
+        std::vector<std::pair<int, int>> labelled; // points that must carry their label
+    };
+    auto rising = [](double from, double by) {
+        std::vector<double> v;
+        for (int i = 0; i < 12; ++i)
+            v.push_back(std::round((from + by * i) * 100) / 100);
+        return v;
+    };
+    std::vector<double> endsClose = rising(300000, 24000);
+    endsClose.back() = 560125.40;
+    std::vector<double> endsCloseBelow = rising(90000, 30000);
+    endsCloseBelow.back() = 554263.17;
+    std::vector<double> meet = rising(100000, 20000), meetOther = rising(320000, -20000);
+    const Case cases[] = {
+        {"two lines end close together", {endsClose, endsCloseBelow}, false, {{0, 11}, {1, 11}}},
+        {"the same in 3D", {endsClose, endsCloseBelow}, true, {{0, 11}, {1, 11}}},
+        {"crossing lines", {rising(50000, 40000), rising(490000, -40000)}, false, {}},
+        {"lines meeting on a point", {meet, meetOther}, false, {}},
+        {"five lines close together",
+         {rising(400000, 1000), rising(402000, 1000), rising(404500, 950), rising(399000, 1100),
+          rising(403000, 900)},
+         false,
+         {}},
+        {"a line over flat ones",
+         {rising(0, 90000), rising(500000, 0), rising(480000, 0)},
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ChartSeries> all;
+        for (size_t k = 0; k < c.values.size(); ++k) {
+            ChartSeries one = series(SeriesKind::Line, c.values[k], QStringLiteral("S%1").arg(k));
+            one.marksVisible = true;
+            all.push_back(one);
+        }
+        const ChartData d = chart(all, c.view3D);
+        const ChartLayout L = layout(d);
+        ASSERT_EQ(L.lines.size(), c.values.size());
+        auto valueText = [&](int s, int i) {
+            return formatChartNumber(d.series[size_t(s)].yValues[size_t(i)], d.valueFormat,
+                                     d.locale);
+        };
+        std::set<std::pair<int, int>> placed;
+        for (const ChartMark& m : L.marks) {
+            SCOPED_TRACE(m.label.text.toStdString());
+            placed.insert({m.series, m.point});
+            EXPECT_EQ(m.label.text, valueText(m.series, m.point));
+            const double mine = lineDistance(L, m.label.rect, m.series);
+            for (const ChartLineSeries& other : L.lines) {
+                if (other.series != m.series) {
+                    EXPECT_GE(lineDistance(L, m.label.rect, other.series), mine - 0.3)
+                        << "series " << other.series << " is nearer the label of " << m.series
+                        << "/" << m.point;
+                }
+            }
+        }
+        EXPECT_GE(placed.size(), c.values.size()) << "every line shows some of its values";
+        for (auto [s, i] : c.labelled)
+            EXPECT_TRUE(placed.count({s, i})) << "point " << s << "/" << i << " lost its label";
+        for (const ChartLineSeries& l : L.lines)
+            for (size_t j = 0; j < l.points.size(); ++j) {
+                // Its series' title over its value, also where another point lies on it.
+                const QString tip = chartToolTip(d, L, L.project(l.points[j], l.z0));
+                const int i = l.pointIndex[j];
+                EXPECT_TRUE(tip.contains(QStringLiteral("S%1\nP%2: ").arg(l.series).arg(i + 1) +
+                                         valueText(l.series, i)))
+                    << "point " << l.series << "/" << i << ": " << tip.toStdString();
+            }
     }
 }
 

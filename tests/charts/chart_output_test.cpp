@@ -15,6 +15,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,6 +118,78 @@ TEST(ChartExport, FailuresSayWhyAndLeaveNoFile) {
     EXPECT_FALSE(exportChart(d, QSize(0, 10), dir.filePath(QStringLiteral("c.png")), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("c.png"))));
+}
+
+TEST(ChartExport, TheOfferedFileNameIsTheTitlesMadeSafe) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct {
+        QString title1, title2, name;
+    } cases[] = {
+        {"All Accounts: Values", "01/01/2015 to 12/31/2026",
+         "All Accounts Values 01-01-2015 to 12-31-2026.png"},
+        {"Retirement*? <IRA>|", "", "Retirement IRA.png"},
+        {"A*B?C\\D", "", "A-B-C-D.png"},
+        {"../../etc/passwd", "", "etc-passwd.png"},
+        {"Tab\tand\nnew line", "", "Tab and new line.png"},
+        {"Dots at the end...", "", "Dots at the end.png"},
+        {"", "", "Chart.png"},
+        {" :/ ", "...", "Chart.png"},
+        {QString(130, QLatin1Char('x')), "", QString(120, QLatin1Char('x')) + ".png"},
+        {QString(119, QLatin1Char('x')) + emoji + "tail", "",
+         QString(119, QLatin1Char('x')) + ".png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.title1 + " | " + c.title2).toStdString());
+        ChartData d;
+        d.title1 = c.title1;
+        d.title2 = c.title2;
+        const QString name = chartFileName(d);
+        EXPECT_EQ(name, c.name);
+        for (QChar bad : QStringLiteral("/\\:*?\"<>|\t\n"))
+            EXPECT_FALSE(name.contains(bad)) << name.toStdString();
+    }
+}
+
+TEST(ChartExport, PrintSizesGrowWithThePrintedChart) {
+    // On letter and A4, either way round, with the PDF printer's narrow margins or a desk
+    // printer's half inch, the print sizes' footer comes to 6 points or more; every size keeps
+    // its ratio to the others; a page twice as large doubles them.
+    struct {
+        const char* name;
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        double marginPoints; // -1: the printer's own
+    } cases[] = {
+        {"letter", QPageSize::Letter, QPageLayout::Portrait, -1},
+        {"letter landscape", QPageSize::Letter, QPageLayout::Landscape, -1},
+        {"A4", QPageSize::A4, QPageLayout::Portrait, -1},
+        {"A4 landscape", QPageSize::A4, QPageLayout::Landscape, -1},
+        {"A4, half-inch margins", QPageSize::A4, QPageLayout::Portrait, 36},
+        {"letter landscape, half-inch margins", QPageSize::Letter, QPageLayout::Landscape, 36},
+    };
+    const ChartFontSizes print = ChartFontSizes::print();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(c.paper));
+        printer.setPageOrientation(c.orientation);
+        if (c.marginPoints >= 0)
+            printer.setPageMargins(
+                QMarginsF(c.marginPoints, c.marginPoints, c.marginPoints, c.marginPoints),
+                QPageLayout::Point);
+        const QSizeF area = printer.pageRect(QPrinter::Point).size();
+        const ChartFontSizes s = printedFontSizes(print, area);
+        EXPECT_GE(s.footer, 6.0);
+        EXPECT_LE(s.footer, 7.5) << "not larger than it needs to be";
+        const double k = s.footer / print.footer;
+        EXPECT_DOUBLE_EQ(s.axisLabels, print.axisLabels * k);
+        EXPECT_DOUBLE_EQ(s.legend, print.legend * k);
+        EXPECT_DOUBLE_EQ(s.marks, print.marks * k);
+        EXPECT_DOUBLE_EQ(s.title, print.title * k);
+        const ChartFontSizes twice = printedFontSizes(print, area * 2);
+        EXPECT_DOUBLE_EQ(twice.footer, s.footer * 2);
+    }
 }
 
 TEST(ChartExport, PrintsOnePageOnAPrinter) {

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -169,21 +170,19 @@ TEST_F(ChartPageTest, PrintingFollowsTheDirectionPairAndTheDialogAndPrintsTheCha
         const bool pie = QString(c.printed) == "ChartPie";
         EXPECT_GT(wordHeight(words, pie ? "Pie" : "Current"), 0);
         EXPECT_LT(wordHeight(words, pie ? "Current" : "Pie"), 0) << "only one chart is printed";
-        // The print sizes: footer 2 points, marks and axis labels 4, legend 6. The pie (values
-        // hidden) names its slices in its marks, the other charts their series in the legend.
+        // The print sizes, grown with the page: footer 2, marks and axis labels 4, legend 6,
+        // in proportion. The pie (values hidden) names its slices in its marks, the other
+        // charts their series in the legend.
         const double footer = wordHeight(words, "Testbook");
         const double named = wordHeight(words, "Bravo");
         EXPECT_GT(wordHeight(words, "www.testmaker.example"), 0);
-        EXPECT_GT(footer, 1.5);
-        EXPECT_LT(footer, 3.5);
-        EXPECT_GT(named, pie ? 3.5 : 5.5);
-        EXPECT_LT(named, pie ? 5.5 : 8.5);
+        EXPECT_GT(footer, 6.0) << "the footer reads";
+        EXPECT_NEAR(named / footer, pie ? 2.0 : 3.0, 0.25);
         const double axis = wordHeight(words, "2008-10");
         if (pie) {
             EXPECT_LT(axis, 0);
         } else {
-            EXPECT_GT(axis, 3.5);
-            EXPECT_LT(axis, 5.5);
+            EXPECT_NEAR(axis / footer, 2.0, 0.25);
         }
         EXPECT_TRUE(seams.dialogs->errors().isEmpty());
 
@@ -192,6 +191,49 @@ TEST_F(ChartPageTest, PrintingFollowsTheDirectionPairAndTheDialogAndPrintsTheCha
             EXPECT_TRUE(chart->footer().isEmpty());
             EXPECT_EQ(chart->fontSizes(), ChartFontSizes::screen());
         }
+    }
+}
+
+TEST_F(ChartPageTest, PrintedTextGrowsWithThePaperAndReadsOnLetterAndA4) {
+    // Heights of the footer notice's words on the page, against those of the legend and the
+    // axis labels: 6 points or more on letter and A4 in either direction, larger on larger
+    // paper, the others at their ratio to it.
+    struct {
+        const char* name;
+        QPageSize::PageSizeId paper;
+        bool landscape;
+        double least, most; // footer height in points
+    } cases[] = {
+        {"letter", QPageSize::Letter, false, 6, 9},
+        {"letter landscape", QPageSize::Letter, true, 6, 9},
+        {"A4", QPageSize::A4, false, 6, 9},
+        {"A4 landscape", QPageSize::A4, true, 6, 9},
+        {"A3", QPageSize::A3, true, 8.5, 13},
+        {"A5", QPageSize::A5, false, 4, 6},
+    };
+    TFormQuor& w = startPage();
+    showChart("All");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pdf());
+        seams.printer->paperSize = c.paper;
+        click(c.landscape ? chartsPage(w).BGChartPrintDirLandscape
+                          : chartsPage(w).BGChartPrintDirPortrait);
+        click(chartsPage(w).BtnChartPrint);
+        ASSERT_TRUE(QFile::exists(pdf()));
+        EXPECT_EQ(landscapePage(pdf()), c.landscape);
+        const auto words = pdfWords(pdf());
+        const double footer = wordHeight(words, "Testbook");
+        EXPECT_GE(footer, c.least);
+        EXPECT_LE(footer, c.most);
+        EXPECT_NEAR(wordHeight(words, "Bravo") / footer, 3.0, 0.25) << "legend";
+        // A period label of the horizontal axis (fewer of them show on a narrow page).
+        double axis = -1;
+        for (const PdfWord& word : words)
+            if (QRegularExpression(QStringLiteral("^2008-\\d\\d$")).match(word.text).hasMatch())
+                axis = word.height;
+        EXPECT_NEAR(axis / footer, 2.0, 0.25) << "axis labels";
+        EXPECT_GT(wordHeight(words, "Current"), wordHeight(words, "Bravo")) << "title";
     }
 }
 
@@ -255,6 +297,32 @@ TEST_F(ChartPageTest, ExportSavesTheChartShownInTheChosenFormat) {
     EXPECT_TRUE(QImage(bare + ".png").size().isValid()) << "a name without a suffix saves PNG";
     EXPECT_EQ(QDir(folders.root()).entryList({"chart*", "bare*"}, QDir::Files),
               QStringList({"bare.png", "chart.pdf", "chart.png", "chart.svg"}));
+}
+
+TEST_F(ChartPageTest, ExportOffersTheChartsTitleInTheFolderLastUsed) {
+    TFormQuor& w = startPage();
+    const QString first = folders.root() + "/charts", second = folders.root() + "/other";
+    ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(second));
+    showChart("All");
+    // First in the home folder; then where the last chart went, also after a cancel or a
+    // failed export, and under the title of the chart shown now.
+    seams.dialogs->fileAnswers = {first + "/mine.png", QString(), folders.root() + "/missing/x.png",
+                                  second + "/pie.svg", QString()};
+    click(chartsPage(w).BtnChartExport);
+    click(chartsPage(w).BtnChartExport);
+    click(chartsPage(w).BtnChartExport);
+    ASSERT_EQ(seams.dialogs->errors().size(), 1) << "the export into a missing folder failed";
+    seams.dialogs->boxes.clear();
+    showChart("AllPie");
+    click(chartsPage(w).BtnChartExport);
+    click(chartsPage(w).BtnChartExport);
+    const QString line = "Current chart Values 01-01-2008 to 12-31-2008.png";
+    const QString pie = "Pie chart Values 01-01-2008 to 12-31-2008.png";
+    EXPECT_EQ(seams.dialogs->fileSuggestions,
+              QStringList({QDir::home().filePath(line), first + "/" + line, first + "/" + line,
+                           first + "/" + pie, second + "/" + pie}));
+    EXPECT_TRUE(QFile::exists(first + "/mine.png"));
+    EXPECT_TRUE(QFile::exists(second + "/pie.svg"));
 }
 
 TEST_F(ChartPageTest, AFailedExportSaysWhyAndLeavesNoFile) {

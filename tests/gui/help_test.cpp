@@ -54,3 +54,29 @@ TEST(HelpTopics, TheStatementDayDialogsContextOpensItsOwnTopic) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
     EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("<h1>Statement Day</h1>"));
 }
+
+TEST(HelpTopics, TheChartsTopicGivesTheClosedAccountRuleOnceAndWhyOverallDiffers) {
+    QTextBrowser browser;
+    browser.setSearchPaths({kHelp});
+    browser.setSource(QUrl::fromLocalFile(kHelp + "/charts.html"));
+    const QString text = browser.toPlainText().simplified();
+    // The rule, once: the last value carries on after the closing date.
+    EXPECT_EQ(text.count("carries on"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains("its last value carries on, unchanged, in every period after its "
+                              "closing date"));
+    // Nothing that says otherwise.
+    for (const char* contrary : {"for the time they were open", "up to its closing",
+                                 "until it closed", "while they were open"})
+        EXPECT_FALSE(text.contains(contrary, Qt::CaseInsensitive)) << contrary;
+    // Why the Overall chart and the Overall Value can differ.
+    EXPECT_TRUE(text.contains("That is why the Overall chart can end higher than the Overall "
+                              "Value on the Accounts page: there a closed account counts 0"));
+    // The other topics point to it instead of saying it again.
+    for (const char* topic : {"account-info.html", "accounts.html", "index.html"}) {
+        QFile f(kHelp + "/" + topic);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << topic;
+        const QString other = QString::fromUtf8(f.readAll());
+        EXPECT_FALSE(other.contains("up to its closing")) << topic;
+        EXPECT_FALSE(other.contains("for the time they were open")) << topic;
+    }
+}

@@ -1,4 +1,5 @@
 #include "tests/support/fakes.h"
+#include <QPageSize>
 
 #include <QPageLayout>
 #include <QPrinter>
@@ -9,6 +10,8 @@ std::unique_ptr<QPrinter> PdfPrinter::makePrinter() {
     auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
     p->setOutputFormat(QPrinter::PdfFormat);
     p->setOutputFileName(path);
+    if (paperSize)
+        p->setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(*paperSize)));
     return p;
 }
 

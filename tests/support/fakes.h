@@ -32,8 +32,9 @@ public:
     }
     // File choosers answer from `fileAnswers` in order (an empty answer, or none left, is a
     // cancel) and record their captions.
-    QString saveFileName(QWidget*, const QString& caption, const QString&,
+    QString saveFileName(QWidget*, const QString& caption, const QString& suggested,
                          const QString&) override {
+        fileSuggestions << suggested;
         return nextFile(caption);
     }
     QString openFileName(QWidget*, const QString& caption, const QString&,
@@ -54,6 +55,7 @@ public:
     std::deque<Answer> answers;
     std::deque<QString> fileAnswers;
     QStringList fileCaptions;
+    QStringList fileSuggestions; // what each save-file chooser offered
     // Runs while a box is "open", to look at the window as the user would see it then.
     std::function<void(const Box&)> onBox;
 
@@ -111,6 +113,7 @@ public:
     bool accept = true;
     int setupCalls = 0;
     std::optional<int> chooseOrientation; // QPageLayout::Orientation
+    std::optional<int> paperSize;         // QPageSize::PageSizeId; else the printer's default
     // Where the printed pages go; a path in a missing folder makes the printer fail to start.
     QString path;
 };
