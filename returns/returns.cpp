@@ -38,26 +38,53 @@ struct SeriesChanges {
 };
 
 // Adds one account's value at the start and its changes inside (start, end] to `out` (unsorted).
+// Of the entries on or before the start only the last one counts.
 void addAccount(const ReturnsAccount& a, qint64 start, qint64 end, SeriesChanges& out) {
+    const auto first =
+        std::upper_bound(a.entries.begin(), a.entries.end(), start,
+                         [](qint64 day, const ReturnsEntry& e) { return day < e.day; });
     double shares = 0;
     qint64 value = 0;
-    for (const ReturnsEntry& e : a.entries) {
-        if (e.day > end)
-            break;
-        const qint64 now = cents(EntryValue(e.shares, e.price));
-        if (e.day > start) {
-            const qint64 bought = cents(EntryValue(e.shares - shares, e.price));
-            out.changes.push_back({e.day, now - value, bought, cents(e.fee)});
-        } else {
-            out.start += now - value;
-        }
+    if (first != a.entries.begin()) {
+        const ReturnsEntry& held = *(first - 1);
+        shares = held.shares;
+        value = cents(EntryValue(held.shares, held.price));
+        out.start += value;
+    }
+    for (auto e = first; e != a.entries.end() && e->day <= end; ++e) {
+        const qint64 now = cents(EntryValue(e->shares, e->price));
+        const qint64 bought =
+            e->shares == shares ? 0 : cents(EntryValue(e->shares - shares, e->price));
+        out.changes.push_back({e->day, now - value, bought, cents(e->fee)});
         value = now;
-        shares = e.shares;
+        shares = e->shares;
     }
 }
 
-// Sorts the changes by day and makes one of each day's.
-void mergeDays(std::vector<DayChange>& changes) {
+// Makes one change of each day's, in day order: summed in place of a day-indexed array when the
+// range is not much longer than the changes are many, else sorted.
+void mergeDays(std::vector<DayChange>& changes, qint64 start, qint64 end) {
+    const qint64 days = end - start;
+    if (days <= 0 || changes.empty())
+        return;
+    if (days <= 16 * qint64(changes.size()) + 4096) {
+        std::vector<DayChange> byDay(size_t(days), DayChange{0, 0, 0, 0});
+        std::vector<char> seen(size_t(days), 0);
+        for (const DayChange& c : changes) {
+            const size_t at = size_t(c.day - start - 1);
+            DayChange& k = byDay[at];
+            k.day = c.day;
+            k.value += c.value;
+            k.bought += c.bought;
+            k.fees += c.fees;
+            seen[at] = 1;
+        }
+        changes.clear();
+        for (size_t i = 0; i < byDay.size(); ++i)
+            if (seen[i])
+                changes.push_back(byDay[i]);
+        return;
+    }
     std::stable_sort(changes.begin(), changes.end(),
                      [](const DayChange& x, const DayChange& y) { return x.day < y.day; });
     size_t kept = 0;
@@ -270,11 +297,11 @@ ReturnsTable ComputeReturns(const ChartRequest& r, const EntriesRead& read) {
         total.start += s.start;
         total.changes.insert(total.changes.end(), s.changes.begin(), s.changes.end());
         if (row.accounts.size() > 1)
-            mergeDays(s.changes);
+            mergeDays(s.changes, start, end);
         row.figures = figuresOf(s, start, end);
         t.rows.push_back(std::move(row));
     }
-    mergeDays(total.changes);
+    mergeDays(total.changes, start, end);
     t.total.accounts.sort();
     t.total.figures = figuresOf(total, start, end);
     t.periods = overTime(r, total);
@@ -289,7 +316,7 @@ std::vector<ReturnsPeriod> ReturnsOverTime(const ChartRequest& r, const EntriesR
     for (const ReturnsAccount& a : read.accounts)
         if (row.accounts.contains(a.code))
             addAccount(a, r.start.toJulianDay(), r.end.toJulianDay(), s);
-    mergeDays(s.changes);
+    mergeDays(s.changes, r.start.toJulianDay(), r.end.toJulianDay());
     return overTime(r, s);
 }
 

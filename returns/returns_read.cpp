@@ -19,6 +19,13 @@ QString codesAsJson(const QStringList& codes) {
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
+// The Julian day number of a yyyymmdd date (Gregorian).
+qint64 julianDay(int key) {
+    const qint64 y = key / 10000, m = key / 100 % 100, d = key % 100;
+    const qint64 a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;
+    return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+}
+
 // Fees are kept in ten-thousandths of the currency.
 constexpr double kFeeUnits = 10000.0;
 
@@ -65,11 +72,11 @@ EntriesRead ReadReturnsEntries(Database& db, const ChartRequest& request) {
             if (!account)
                 continue;
         }
-        const QDate day = q.day(1);
-        if (!day.isValid())
+        // A date that is not a calendar day (a damaged row) is left out.
+        const int date = q.date(1);
+        if (!QDate::isValid(date / 10000, date / 100 % 100, date % 100))
             continue;
-        account->entries.push_back(
-            {day.toJulianDay(), q.real(2), q.real(3), double(q.value(4).toLongLong()) / kFeeUnits});
+        account->entries.push_back({julianDay(date), q.real(2), q.real(3), q.real(4) / kFeeUnits});
     }
     return out;
 }
