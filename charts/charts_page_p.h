@@ -33,6 +33,7 @@ struct ChartsPrivate {
     QToolButton* SpnChartPieRotationRight = nullptr;
     QPushButton* BtnChartPrint = nullptr;
     QPushButton* BtnChartExport = nullptr;
+    QPushButton* BtnChartReturns = nullptr;
     QListWidget* LBCharts = nullptr;
     // Working lists of the chart builder, kept hidden on the page.
     QListWidget *LBCode = nullptr, *LBCodeUsed = nullptr, *LBCat = nullptr, *LBCodeAmt = nullptr,
@@ -49,6 +50,8 @@ struct ChartsPrivate {
     bool chartListKey = false;
     // What the last build read, for the option clicks that redraw the same accounts.
     ChartReadCache readCache;
+    // The request of the chart shown, for its returns.
+    ChartRequest shownRequest;
 };
 
 } // namespace quor

@@ -100,5 +100,8 @@ std::vector<ReturnsPeriod> ReturnsOverTime(const ChartRequest& request, const En
 // series,start_value,money_in,fees,end_value,gain,twr,twr_per_year,mwr_per_year, a line per row,
 // then Total; money with two decimals, returns as fractions with ten decimals, empty where none.
 QByteArray ReturnsCsv(const ReturnsTable& table);
+// Writes ReturnsCsv to `path` as one replace (the old file stays whole when it fails); the
+// reason when it cannot.
+QString WriteReturnsCsv(const ReturnsTable& table, const QString& path);
 
 } // namespace quor

@@ -4,6 +4,8 @@
 
 #include "backup/csv.h"
 
+#include <QDir>
+#include <QSaveFile>
 #include <cmath>
 
 namespace quor {
@@ -44,6 +46,15 @@ QByteArray ReturnsCsv(const ReturnsTable& table) {
         records.push_back(recordOf(row));
     records.push_back(recordOf(table.total));
     return CsvText(records);
+}
+
+QString WriteReturnsCsv(const ReturnsTable& table, const QString& path) {
+    QSaveFile out(path);
+    const QByteArray csv = ReturnsCsv(table);
+    if (!out.open(QIODevice::WriteOnly) || out.write(csv) != csv.size() || !out.commit())
+        return QStringLiteral("Could not write \"%1\": %2")
+            .arg(QDir::toNativeSeparators(path), out.errorString());
+    return {};
 }
 
 } // namespace quor
