@@ -177,19 +177,25 @@ void ReturnsModel::sort(int column, Qt::SortOrder order) {
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     std::vector<int> old = order_;
+    if (column < 0 || column >= int(ReturnsColumn::Count)) {
+        // No column: the rows in the chart's order.
+        for (size_t i = 0; i < order_.size(); ++i)
+            order_[i] = int(i);
+    }
     auto key = [&](int i) { return figure(table_.rows[size_t(i)].figures, c); };
-    std::stable_sort(order_.begin(), order_.end(), [&](int x, int y) {
-        if (c == ReturnsColumn::Series) {
-            const int cmp = QString::localeAwareCompare(table_.rows[size_t(x)].series,
-                                                        table_.rows[size_t(y)].series);
-            return order == Qt::AscendingOrder ? cmp < 0 : cmp > 0;
-        }
-        const double a = key(x), b = key(y);
-        // Returns that do not exist go last either way.
-        if (std::isnan(a) || std::isnan(b))
-            return !std::isnan(a) && std::isnan(b);
-        return order == Qt::AscendingOrder ? a < b : a > b;
-    });
+    if (column >= 0 && column < int(ReturnsColumn::Count))
+        std::stable_sort(order_.begin(), order_.end(), [&](int x, int y) {
+            if (c == ReturnsColumn::Series) {
+                const int cmp = QString::localeAwareCompare(table_.rows[size_t(x)].series,
+                                                            table_.rows[size_t(y)].series);
+                return order == Qt::AscendingOrder ? cmp < 0 : cmp > 0;
+            }
+            const double a = key(x), b = key(y);
+            // Returns that do not exist go last either way.
+            if (std::isnan(a) || std::isnan(b))
+                return !std::isnan(a) && std::isnan(b);
+            return order == Qt::AscendingOrder ? a < b : a > b;
+        });
     QModelIndexList after;
     for (const QModelIndex& i : before) {
         int row = i.row();

@@ -115,8 +115,9 @@ void ReturnsWindow::build() {
     d_->view->setObjectName(QStringLiteral("ReturnsTable"));
     d_->view->setAccessibleName(QStringLiteral("Returns table"));
     d_->view->setModel(d_->model);
+    // The chart's order of series until a column header is clicked.
+    d_->view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     d_->view->setSortingEnabled(true);
-    d_->view->horizontalHeader()->setSortIndicatorShown(false);
     d_->view->setSelectionBehavior(QAbstractItemView::SelectRows);
     d_->view->setSelectionMode(QAbstractItemView::SingleSelection);
     d_->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
