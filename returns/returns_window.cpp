@@ -122,8 +122,10 @@ void ReturnsWindow::build() {
     d_->view->setSelectionMode(QAbstractItemView::SingleSelection);
     d_->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     d_->view->verticalHeader()->hide();
+    d_->view->verticalHeader()->setDefaultSectionSize(d_->view->fontMetrics().height() + 8);
     d_->view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    d_->view->horizontalHeader()->setStretchLastSection(true);
+    d_->view->horizontalHeader()->setSectionResizeMode(int(ReturnsColumn::Series),
+                                                       QHeaderView::Stretch);
     connect(d_->view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
@@ -143,8 +145,13 @@ void ReturnsWindow::build() {
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(d_->view);
     split->addWidget(charts);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    // The table shows up to nine rows (the total among them) before it scrolls.
+    const int rowHeight = d_->view->verticalHeader()->defaultSectionSize();
+    d_->view->setMinimumHeight(d_->view->horizontalHeader()->sizeHint().height() +
+                               std::min(d_->model->rowCount(), 9) * rowHeight +
+                               2 * d_->view->frameWidth() + 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 4);
     layout->addWidget(split, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -187,9 +194,14 @@ void ReturnsWindow::drawCharts(const ReturnsRow& row, bool total) {
     const std::vector<ReturnsPeriod> periods =
         total ? d_->table.periods : ReturnsOverTime(d_->in.request, d_->in.read, row);
     const bool byAccount = d_->in.request.grouping == ChartGrouping::ByAccount;
+    // The series' own colour, and beside it the same colour darker or lighter; the total takes
+    // the palette's first two.
     QColor base = d_->in.identities.colorOf(row.series, byAccount);
     if (!base.isValid() || total)
         base = chartPaletteColor(0);
+    const QColor other = total                    ? chartPaletteColor(1)
+                         : base.lightness() > 128 ? base.darker(220)
+                                                  : base.lighter(190);
     QStringList labels;
     std::vector<double> twr, mwr, moneyIn, market;
     for (const ReturnsPeriod& p : periods) {
@@ -203,7 +215,8 @@ void ReturnsWindow::drawCharts(const ReturnsRow& row, bool total) {
     const QString name = total ? QStringLiteral("Total") : seriesTitle(row);
     const bool flat3D = d_->view3D->isChecked();
 
-    ChartData a = frame(QStringLiteral("Return from the start: ") + name, range, flat3D);
+    ChartData a =
+        frame(QStringLiteral("Return from the start, in percent: ") + name, range, flat3D);
     a.valueFormat = QStringLiteral("#,##0.00 %");
     auto line = [&](const QString& title, const std::vector<double>& values, QColor color) {
         ChartSeries s;
@@ -215,7 +228,7 @@ void ReturnsWindow::drawCharts(const ReturnsRow& row, bool total) {
         return s;
     };
     a.series.push_back(line(QStringLiteral("Time-weighted"), twr, base));
-    a.series.push_back(line(QStringLiteral("Money-weighted"), mwr, base.darker(170)));
+    a.series.push_back(line(QStringLiteral("Money-weighted"), mwr, other));
     d_->overTime->setChartData(std::move(a));
 
     ChartData b = frame(QStringLiteral("Value change by period: ") + name, range, flat3D);
@@ -228,8 +241,8 @@ void ReturnsWindow::drawCharts(const ReturnsRow& row, bool total) {
         s.color = color;
         return s;
     };
-    b.series.push_back(bars(QStringLiteral("Money in"), moneyIn, base.darker(170)));
-    b.series.push_back(bars(QStringLiteral("Market gain"), market, base.lighter(140)));
+    b.series.push_back(bars(QStringLiteral("Money in"), moneyIn, base));
+    b.series.push_back(bars(QStringLiteral("Market gain"), market, other));
     d_->valueChange->setChartData(std::move(b));
 }
 

@@ -329,7 +329,7 @@ TEST_F(ReturnsWindowTest, CopyExportAndPrintGiveTheFiguresShown) {
     const QString exported = pdfText(pdf + ".pdf");
     for (const QString& text : {printed, exported}) {
         EXPECT_TRUE(text.contains(QStringLiteral("Value change by period: Total")));
-        EXPECT_TRUE(text.contains(QStringLiteral("Return from the start: Total")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Return from the start, in percent: Total")));
         for (const QStringList& row : cells)
             for (const QString& cell : row)
                 EXPECT_TRUE(text.contains(cell)) << cell.toStdString();
