@@ -257,6 +257,7 @@ TEST_F(ReturnsWindowTest, ACustomChartByAccountShowsItsOwnAccountsAndARowChartsI
         w->findChild<ChartWidget*>(QStringLiteral("ReturnsOverTimeChart"))->chartData();
     ASSERT_FALSE(overTime.series.empty());
     EXPECT_TRUE(overTime.title1.endsWith(QStringLiteral("B1"))) << overTime.title1.toStdString();
+    ASSERT_EQ(overTime.series[0].yValues.size(), 12u) << "a point per month";
     EXPECT_NEAR(overTime.series[0].yValues.back(), 20.0, 1e-9);
 }
 
