@@ -24,11 +24,16 @@ struct Sum {
             g += k.c * std::exp(y * k.t);
         return g;
     }
-    double slope(double y) const {
-        double d = 0;
-        for (const Term& k : terms)
-            d += k.c * k.t * std::exp(y * k.t);
-        return d;
+    // The value and the slope at y, in one pass.
+    double value(double y, double& slope) const {
+        double g = 0, d = 0;
+        for (const Term& k : terms) {
+            const double v = k.c * std::exp(y * k.t);
+            g += v;
+            d += v * k.t;
+        }
+        slope = d;
+        return g;
     }
 };
 
@@ -42,7 +47,8 @@ double rootBetween(const Sum& g, double lo, double hi) {
     double glo = g.value(lo);
     double y = 0.5 * (lo + hi);
     for (int i = 0; i < 400 && hi - lo > 1e-14 * std::max(1.0, std::fabs(y)); ++i) {
-        const double gy = g.value(y);
+        double d = 0;
+        const double gy = g.value(y, d);
         if (gy == 0)
             return y;
         if (signOf(gy) == signOf(glo)) {
@@ -51,7 +57,6 @@ double rootBetween(const Sum& g, double lo, double hi) {
         } else {
             hi = y;
         }
-        const double d = g.slope(y);
         double next = d != 0 ? y - gy / d : lo - 1;
         if (!(next > lo && next < hi) || std::fabs(next - y) > 0.5 * (hi - lo))
             next = 0.5 * (lo + hi);
@@ -63,7 +68,7 @@ double rootBetween(const Sum& g, double lo, double hi) {
 } // namespace
 
 RateResult SolveYearlyRate(double startValue, qint64 startDay, const std::vector<RateFlow>& flows,
-                           double endValue, qint64 endDay) {
+                           double endValue, qint64 endDay, double guess) {
     RateResult out;
     bool anyIn = startValue != 0;
     std::vector<Term> terms;
@@ -115,12 +120,15 @@ RateResult SolveYearlyRate(double startValue, qint64 startDay, const std::vector
         return out;
     };
     if (changes == 1) {
-        // Exactly one rate (by the rule of signs); bracket it by doubling outwards from 0.
-        double lo = -1, hi = 1;
-        while (signOf(g.value(lo)) != signLow && lo > -yMax)
-            lo = std::max(2 * lo, -yMax);
-        while (signOf(g.value(hi)) != signHigh && hi < yMax)
-            hi = std::min(2 * hi, yMax);
+        // Exactly one rate (by the rule of signs); bracket it by widening steps outwards from
+        // the guess.
+        const double y0 =
+            guess > -1 && std::isfinite(guess) ? std::clamp(std::log1p(guess), -yMax, yMax) : 0;
+        double lo = y0, hi = y0;
+        for (double step = 0.01; signOf(g.value(lo)) != signLow && lo > -yMax; step *= 4)
+            lo = std::max(y0 - step, -yMax);
+        for (double step = 0.01; signOf(g.value(hi)) != signHigh && hi < yMax; step *= 4)
+            hi = std::min(y0 + step, yMax);
         if (signOf(g.value(lo)) == signLow && signOf(g.value(hi)) == signHigh)
             return found(rootBetween(g, lo, hi));
         out.reason = QStringLiteral("The rate of return lies beyond what can be shown.");

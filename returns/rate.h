@@ -19,8 +19,9 @@ struct RateResult {
     QString reason;  // why there is none, when not found
 };
 
-// `flows` lie after startDay and on or before endDay, in any order.
+// `flows` lie after startDay and on or before endDay, in any order. `guess`, a rate near the
+// one sought (the last period's), only makes the search shorter.
 RateResult SolveYearlyRate(double startValue, qint64 startDay, const std::vector<RateFlow>& flows,
-                           double endValue, qint64 endDay);
+                           double endValue, qint64 endDay, double guess = 0);
 
 } // namespace quor

@@ -207,6 +207,7 @@ std::vector<ReturnsPeriod> overTime(const ChartRequest& r, const SeriesChanges& 
     tw.pieceStart = s.start;
     std::vector<RateFlow> flows;
     size_t next = 0;
+    double guess = 0;
     for (ReturnsPeriod& p : periods) {
         const qint64 periodEnd = p.end.toJulianDay();
         for (; next < s.changes.size() && s.changes[next].day <= periodEnd; ++next) {
@@ -220,7 +221,9 @@ std::vector<ReturnsPeriod> overTime(const ChartRequest& r, const SeriesChanges& 
         }
         p.twr = tw.upTo(value);
         const RateResult rate =
-            SolveYearlyRate(money(s.start), start, flows, money(value), periodEnd);
+            SolveYearlyRate(money(s.start), start, flows, money(value), periodEnd, guess);
+        if (rate.found && std::isfinite(rate.rate))
+            guess = rate.rate;
         if (rate.found)
             p.mwr = std::pow(1 + rate.rate, double(periodEnd - start) / 365.0) - 1;
         if (!std::isfinite(p.mwr))

@@ -49,6 +49,23 @@ QPushButton* button(QWidget* parent, const QString& text, const char* name, cons
     return b;
 }
 
+// Columns as wide as their header and the texts of the first rows and the total need (measuring
+// every row of thousands would cost more than the figures); the series column takes the rest.
+void fitColumns(QTableView* view, const ReturnsModel& model) {
+    QHeaderView* header = view->horizontalHeader();
+    header->setResizeContentsPrecision(16);
+    view->resizeColumnsToContents();
+    QFont bold = view->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int total = model.rowCount() - 1;
+    for (int c = 1; c < int(ReturnsColumn::Count); ++c) {
+        const int needed = fm.horizontalAdvance(model.text(total, ReturnsColumn(c))) + 16;
+        header->resizeSection(c, std::max(header->sectionSize(c), needed));
+    }
+    header->setSectionResizeMode(int(ReturnsColumn::Series), QHeaderView::Stretch);
+}
+
 QString seriesTitle(const ReturnsRow& row) {
     return row.series.isEmpty() ? QStringLiteral("(no category)") : row.series;
 }
@@ -123,9 +140,7 @@ void ReturnsWindow::build() {
     d_->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     d_->view->verticalHeader()->hide();
     d_->view->verticalHeader()->setDefaultSectionSize(d_->view->fontMetrics().height() + 8);
-    d_->view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    d_->view->horizontalHeader()->setSectionResizeMode(int(ReturnsColumn::Series),
-                                                       QHeaderView::Stretch);
+    fitColumns(d_->view, *d_->model);
     connect(d_->view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
