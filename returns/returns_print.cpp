@@ -39,15 +39,22 @@ double paintTable(QPainter& p, const std::vector<QStringList>& table, double lef
         QFont f = font;
         f.setBold(r == 0 || r + 1 == table.size());
         p.setFont(f);
+        const QFontMetricsF shown(f, p.device());
+        // The header's words wrap over two lines; a figure too wide for its column is cut.
+        const double height = r == 0 ? 2 * line : line;
         double x = left;
         for (int c = 0; c < columns; ++c) {
             const double w = c == 0 ? 2 * unit : unit;
-            const QString text = fm.elidedText(table[r].value(c), Qt::ElideRight, w - 4);
-            p.drawText(QRectF(x + 2, y, w - 4, line),
-                       (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+            const int align = (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+            if (r == 0)
+                p.drawText(QRectF(x + 2, y, w - 4, height), align | Qt::TextWordWrap,
+                           table[r].value(c));
+            else
+                p.drawText(QRectF(x + 2, y, w - 4, height), align,
+                           shown.elidedText(table[r].value(c), Qt::ElideRight, w - 4));
             x += w;
         }
-        y += line;
+        y += height;
         if (r == 0 || r + 2 == table.size())
             p.drawLine(QPointF(left, y), QPointF(left + width, y));
     }

@@ -336,6 +336,16 @@ TEST_F(ReturnsWindowTest, CopyExportAndPrintGiveTheFiguresShown) {
                 EXPECT_TRUE(text.contains(cell)) << cell.toStdString();
     }
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
+
+    // A printer that cannot start says so; a cancelled set-up prints nothing.
+    seams.printer->path = folders.root() + "/no such folder/out.pdf";
+    click(w->findChild<QPushButton*>(QStringLiteral("BtnReturnsPrint")));
+    EXPECT_EQ(seams.dialogs->errors().mid(1), QStringList({"The printer could not be started."}));
+    seams.printer->path = folders.root() + "/cancelled.pdf";
+    seams.printer->accept = false;
+    click(w->findChild<QPushButton*>(QStringLiteral("BtnReturnsPrint")));
+    EXPECT_FALSE(QFile::exists(seams.printer->path));
+    EXPECT_EQ(seams.dialogs->errors().size(), 2);
 }
 
 } // namespace
