@@ -247,6 +247,7 @@ void ChartsPage::ShowChart(QObject*) {
             BuildChart(state_.AdsConn, request, lists, d_->ChartTableCreated, QLocale(), &rows,
                        &d_->readCache);
         writeLists(*d_, lists);
+        d_->shownRequest = request;
         if (outcome != ChartOutcome::Built) {
             busy.reset();
             host_.ShowError(ChartOutcomeMessage(outcome, lists));

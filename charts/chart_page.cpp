@@ -69,6 +69,30 @@ private:
     QWidget* pie_;
 };
 
+// Enables a button while either chart is shown.
+class EnabledWhileChartShown : public QObject {
+public:
+    EnabledWhileChartShown(QWidget* button, QWidget* current, QWidget* pie)
+        : QObject(button), button_(button), current_(current), pie_(pie) {
+        current->installEventFilter(this);
+        pie->installEventFilter(this);
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
+            update();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    void update() { button_->setEnabled(!current_->isHidden() || !pie_->isHidden()); }
+    QWidget* button_;
+    QWidget* current_;
+    QWidget* pie_;
+};
+
 // Paging a calendar (its arrows, its month menu, the year typed in its header) takes the
 // selected date along: the same day of the month shown, or its last day when it is shorter.
 void followPage(QCalendarWidget* cal, int year, int month) {
@@ -285,6 +309,15 @@ void ChartsPage::Build(QWidget* page) {
     setHint(d_->BtnChartExport,
             QStringLiteral("Saves the current chart as a PNG, SVG or PDF file"));
     printLayout->addWidget(d_->BtnChartExport);
+    d_->BtnChartReturns = new QPushButton(QStringLiteral("Returns\u2026"), print);
+    d_->BtnChartReturns->setObjectName(QStringLiteral("BtnChartReturns"));
+    setCaptionName(d_->BtnChartReturns, QStringLiteral("Returns"));
+    setHint(d_->BtnChartReturns,
+            QStringLiteral("Shows what the money in the chart shown earned: money put in, gain "
+                           "and returns, as figures and over time"));
+    printLayout->addWidget(d_->BtnChartReturns);
+    connect(d_->BtnChartReturns, &QPushButton::clicked, this,
+            [this] { host_.RunGuarded([this] { BtnChartReturnsClick(d_->BtnChartReturns); }); });
     connect(d_->BtnChartPrint, &QPushButton::clicked, this,
             [this] { host_.RunGuarded([this] { BtnChartPrintClick(d_->BtnChartPrint); }); });
     connect(d_->BtnChartExport, &QPushButton::clicked, this,
@@ -325,5 +358,6 @@ void ChartsPage::Build(QWidget* page) {
     d_->ChartCurrent->hide();
     d_->ChartPie->hide();
     new ChartAreaHint(hint, d_->ChartCurrent, d_->ChartPie);
+    new EnabledWhileChartShown(d_->BtnChartReturns, d_->ChartCurrent, d_->ChartPie);
     layout->addStretch(0);
 }

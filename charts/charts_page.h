@@ -44,6 +44,8 @@ public:
     void BtnChartPrintClick(QObject* sender);
     // Saves the chart shown as a PNG, SVG or PDF file chosen by the user.
     void BtnChartExportClick(QObject* sender);
+    // Opens the returns window over the chart shown: its accounts, grouping, range and span.
+    void BtnChartReturnsClick(QObject* sender);
     // Shows the current account's line chart over the span of its entries.
     void ShowAccountChart(QObject* sender);
     // Draws a custom chart: `kind` over the account `codes`, from the chart row with `key`.

@@ -33,6 +33,7 @@ struct ChartsPrivate {
     QToolButton* SpnChartPieRotationRight = nullptr;
     QPushButton* BtnChartPrint = nullptr;
     QPushButton* BtnChartExport = nullptr;
+    QPushButton* BtnChartReturns = nullptr;
     QListWidget* LBCharts = nullptr;
     // Working lists of the chart builder, kept hidden on the page.
     QListWidget *LBCode = nullptr, *LBCodeUsed = nullptr, *LBCat = nullptr, *LBCodeAmt = nullptr,
@@ -51,6 +52,8 @@ struct ChartsPrivate {
     ChartReadCache readCache;
     // The folder a chart was last exported to in this run; empty: the home folder.
     QString exportFolder;
+    // The request of the chart shown, for its returns.
+    ChartRequest shownRequest;
 };
 
 } // namespace quor

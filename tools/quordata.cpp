@@ -3,6 +3,7 @@
 //   quordata create DIR [--password-stdin]
 //   quordata sample DIR [--accounts N] [--years Y] [--seed S] [--end YYYY-MM-DD] [--irregular]
 //   quordata backup|restore|export|import ... (tools/quordata_backup.h)
+//   quordata returns ... (tools/quordata_returns.h)
 //
 // The control table's password is never taken from the command line, where every user of the
 // machine can read it: it comes from the first line of standard input with --password-stdin,
@@ -16,6 +17,7 @@
 #include "store/datafolder.h"
 #include "store/folderlock.h"
 #include "tools/quordata_backup.h"
+#include "tools/quordata_returns.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -32,7 +34,7 @@ int usage(const QString& why) {
     err << "usage: quordata create DIR [--password-stdin]\n"
            "       quordata sample DIR [--accounts N] [--years Y] [--seed S] [--end YYYY-MM-DD] "
            "[--irregular]\n"
-        << quor::BackupCommandsUsage();
+        << quor::BackupCommandsUsage() << quor::ReturnsCommandUsage();
     return 2;
 }
 
@@ -150,6 +152,10 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (const int rc = quor::RunBackupCommand(args, quor::Settings::shipped().controlTablePassword);
+        rc >= 0)
+        return rc;
+    if (const int rc =
+            quor::RunReturnsCommand(args, quor::Settings::shipped().controlTablePassword);
         rc >= 0)
         return rc;
     return usage(QStringLiteral("unknown command \"%1\"").arg(command));

@@ -34,7 +34,8 @@ int bad(const QString& why) {
     return 2;
 }
 
-// Opens the data folder's tables after the start-up checks; the problem in `error`.
+} // namespace
+
 bool openFolder(Database& db, const QString& dir, const QString& password, QString& error) {
     error = checkDataFolderFiles(dir);
     if (!error.isEmpty())
@@ -58,8 +59,6 @@ bool openFolder(Database& db, const QString& dir, const QString& password, QStri
     return true;
 }
 
-// Takes the data folder's lock, as the program does; null (after saying why) when a running
-// program holds it.
 std::unique_ptr<FolderLock> lockFolder(const QString& dir) {
     QString why;
     std::unique_ptr<FolderLock> lock = FolderLock::acquire(dir, &why);
@@ -75,6 +74,8 @@ std::unique_ptr<FolderLock> lockFolder(const QString& dir) {
     }
     return lock;
 }
+
+namespace {
 
 // quordata import-prices DATADIR FILE [--replace] [--skip-unreadable]: the columns are found by
 // the header's names (account, date, price, and optionally shares and fee).
