@@ -146,7 +146,8 @@ private:
     QHash<QRgb, Set> cache_;
 };
 
-// One face of a box: a parallelogram in one colour; `front` for the face on the front plane.
+// One face of a box: a parallelogram in one colour; `front` for a rectangle on the front plane
+// (the front face, or a side of its outline), standing on whole device pixels when snapped.
 struct BoxFace {
     QPointF q[4];
     QColor color;
@@ -158,10 +159,15 @@ struct BoxFace {
 // the two, each reaching `under` below and into the next column so that the next column's
 // edges fall on it. On whole pixels (`aligned`) the strip ends right at the next column's
 // left edge, which lies on a whole pixel as well: the column covers all of it beyond.
-// Returns false when the whole side is to be drawn.
+// Returns false when the whole side is to be drawn. `seen`, where given, takes the band's
+// height and the strip's reach back.
+struct SideSeen {
+    double cut = 0;
+    QPointF strip;
+};
 bool sideSeenPastNext(const ChartLayout& L, const Snap& snap, const ChartBox& b, const QRectF& f,
                       bool aligned, const NextColumn& next, std::vector<BoxFace>& out,
-                      const QColor& color) {
+                      const QColor& color, SideSeen* seen = nullptr) {
     const QPointF back = L.depth * (b.z1 - b.z0);
     const double u = L.unit;
     const double gap = next.left - b.front.right();
@@ -180,10 +186,13 @@ bool sideSeenPastNext(const ChartLayout& L, const Snap& snap, const ChartBox& b,
         add(f.topRight(), low, low + back, f.topRight() + back);
     }
     const double reach = aligned ? snap.edge(next.left) - f.right() : std::max(gap, 0.0) + under;
+    QPointF strip;
     if (gap > 0.01 && reach > 0) {
-        const QPointF strip = back * (reach / back.x());
+        strip = back * (reach / back.x());
         add(f.topRight(), f.bottomRight(), f.bottomRight() + strip, f.topRight() + strip);
     }
+    if (seen)
+        *seen = {std::max(cut, 0.0), strip};
     return true;
 }
 
@@ -212,9 +221,81 @@ void plainBoxFaces(const ChartLayout& L, const Snap& snap, const ChartBox& b, bo
             {{f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft()}, b.color, true});
 }
 
+// The outline a pen of `width` strokes along a to c, as a thin parallelogram reaching half the
+// width past both ends, so that outlines meet at corners as mitred joins do.
+void addStroke(QPointF a, QPointF c, double width, const QColor& color, std::vector<BoxFace>& out) {
+    const QPointF d = c - a;
+    const double len = std::hypot(d.x(), d.y());
+    if (len <= 0)
+        return;
+    const QPointF along = d * (width / 2 / len), across(-along.y(), along.x());
+    out.push_back({{a - along + across, c + along + across, c + along - across, a - along - across},
+                   color,
+                   false});
+}
+
+// The faces of a box drawn with edges, in painting order, each followed by its outline as the
+// painter strokes it: the right side, the top unless a box painted next stands on it, the
+// front. Where the next column hides part of the side, only the parts seen are filled, and of
+// its three far edges only what shows of them in the band above the next column and in the
+// strip before it: the next column would paint over the rest.
+void edgedBoxFaces(const ChartLayout& L, const Snap& snap, const ChartBox& b, bool topCovered,
+                   const NextColumn& next, Shades& shades, std::vector<BoxFace>& out) {
+    const QRectF f = snap.rect(b.front.translated(L.depth * b.z0));
+    const QPointF back = L.depth * (b.z1 - b.z0);
+    const Shades::Set& shade = shades.of(b.color);
+    const double hair = std::max(0.5 * L.unit, 1.0 / snap.dpr);
+    auto outline = [&](std::initializer_list<QPointF> pts, bool closed) {
+        const QPointF* q = pts.begin();
+        const size_t n = pts.size();
+        for (size_t k = 0; k + 1 < n; ++k)
+            addStroke(q[k], q[k + 1], hair, shade.edge, out);
+        if (closed)
+            addStroke(q[n - 1], q[0], hair, shade.edge, out);
+    };
+    SideSeen seen;
+    if (!sideSeenPastNext(L, snap, b, f, snap.on, next, out, shade.side, &seen)) {
+        out.push_back({{f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back},
+                       shade.side,
+                       false});
+        outline({f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back}, true);
+    } else {
+        // A box standing on this one strokes its foot over this side's top edge.
+        const bool band = seen.cut > 0, whole = seen.cut >= f.height() - 1e-9;
+        if (!topCovered)
+            addStroke(f.topRight(), f.topRight() + (band ? back : seen.strip), hair, shade.edge,
+                      out);
+        if (band)
+            addStroke(f.topRight() + back, f.topRight() + back + QPointF(0, seen.cut), hair,
+                      shade.edge, out);
+        addStroke(f.bottomRight() + (whole ? back : seen.strip), f.bottomRight(), hair, shade.edge,
+                  out);
+    }
+    if (!topCovered) {
+        out.push_back({{f.topLeft(), f.topRight(), f.topRight() + back, f.topLeft() + back},
+                       shade.top,
+                       false});
+        outline({f.topLeft(), f.topRight(), f.topRight() + back, f.topLeft() + back}, true);
+    }
+    if (f.height() > 0) {
+        // On whole pixels, the front and its outline inside it, as a flat box has it.
+        const double w = std::min({1.0 / snap.dpr * std::max(1.0, std::round(hair * snap.dpr)),
+                                   f.width() / 2, f.height() / 2});
+        const QRectF in = f.adjusted(w, w, -w, -w);
+        auto rect = [&](QPointF a, QPointF c, const QColor& color) {
+            out.push_back({{a, QPointF(c.x(), a.y()), c, QPointF(a.x(), c.y())}, color, true});
+        };
+        rect(in.topLeft(), in.bottomRight(), b.color);
+        rect(f.topLeft(), QPointF(f.right(), in.top()), shade.edge);
+        rect(QPointF(f.left(), in.bottom()), f.bottomRight(), shade.edge);
+        rect(QPointF(f.left(), in.top()), in.bottomLeft(), shade.edge);
+        rect(in.topRight(), QPointF(f.right(), in.bottom()), shade.edge);
+    }
+}
+
 // A box is drawn with edges when it is wide enough for them to show.
 bool boxHasEdges(const ChartLayout& L, const ChartBox& b) {
-    return b.front.width() >= 6 * L.unit;
+    return b.front.width() >= 6 * L.unit && b.front.height() >= 3 * L.unit;
 }
 
 // `topCovered`: a box painted next stands on this one and hides its top.
@@ -251,14 +332,14 @@ void paintBox(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartBo
         }
         return;
     }
-    const QRectF f = b.front.translated(L.depth * b.z0);
+    const QRectF f = snap.rect(b.front.translated(L.depth * b.z0));
     const QPointF back = L.depth * (b.z1 - b.z0);
     const Shades::Set& shade = shades.of(b.color);
     p->setPen(pen(shade.edge, hair));
     // Right side, top, then the front face over both.
     p->setBrush(shade.side);
     faces.clear();
-    if (!sideSeenPastNext(L, snap, b, f, false, next, faces, shade.side)) {
+    if (!sideSeenPastNext(L, snap, b, f, snap.on, next, faces, shade.side)) {
         drawQuad(p, f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back);
     } else {
         // Filled without edges (the strip covers the band's lower edge in the gap), then the
@@ -291,7 +372,7 @@ bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double
     if (!snap.on)
         return false;
     for (const ChartBox& b : L.boxes)
-        if (b.z0 == z && (b.z1 <= b.z0 || boxHasEdges(L, b)))
+        if (b.z0 == z && b.z1 <= b.z0)
             return false;
     QImage* image = RasterTarget(p);
     if (!image)
@@ -304,12 +385,20 @@ bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double
         if (b.z0 != z)
             continue;
         faces.clear();
-        plainBoxFaces(L, snap, b, topCovered(L, i), nextColumn[i], shades, faces);
+        if (boxHasEdges(L, b))
+            edgedBoxFaces(L, snap, b, topCovered(L, i), nextColumn[i], shades, faces);
+        else
+            plainBoxFaces(L, snap, b, topCovered(L, i), nextColumn[i], shades, faces);
         for (const BoxFace& face : faces) {
             QPointF q[4];
             for (int k = 0; k < 4; ++k)
                 q[k] = t.map(face.q[k]);
-            blender.fill(q, 4, qPremultiply(face.color.rgba()));
+            const quint32 premul = qPremultiply(face.color.rgba());
+            if (face.front)
+                FillPixels(image, int(std::lround(q[0].x())), int(std::lround(q[2].x())),
+                           int(std::lround(q[0].y())), int(std::lround(q[2].y())), premul);
+            else
+                blender.fill(q, 4, premul);
         }
     }
     return true;

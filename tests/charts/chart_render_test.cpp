@@ -861,11 +861,13 @@ TEST(ChartPicture, GridAxesAndFrameOnAnImageAreThePixelsTheGeneralPathStrokes) {
         ASSERT_GE(L.yTicks.size(), 4u);
         const QImage direct = paintDense(d, c.scale, false);
         const QImage generic = paintDense(d, c.scale, true);
-        // Every box with its depth, a device pixel wider all round, and the legend.
+        // Every box with its depth, a device pixel wider all round (and half a pixel more, as
+        // boxes stand on whole pixels), and the legend.
         std::vector<QRectF> boxes = {L.legendRect.adjusted(-1, -1, 1, 1)};
         for (const ChartBox& b : L.boxes) {
             const QRectF f = b.front.translated(L.depth * b.z0);
-            boxes.push_back(f.united(f.translated(L.depth * (b.z1 - b.z0))).adjusted(-1, -1, 1, 1));
+            boxes.push_back(
+                f.united(f.translated(L.depth * (b.z1 - b.z0))).adjusted(-1.5, -1.5, 1.5, 1.5));
         }
         qint64 compared = 0, differing = 0;
         QPoint at(-1, -1);
