@@ -696,7 +696,7 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
     const QRectF flatClip = L.plotRect.adjusted(-8 * u, -8 * u, 8 * u, 8 * u);
     p->save();
     if (!L.view3D)
-        p->setClipRect(flatClip);
+        p->setClipRect(flatClip, Qt::IntersectClip); // within the caller's clip
     Shades shades;
     std::vector<BoxFace> faces;
     for (double z : depths) {
