@@ -206,6 +206,16 @@ void clearOnly(benchmark::State& state) {
     }
 }
 
+// The layout alone of a chart by account: what every first paint of it spends before a pixel.
+void layoutByAccount(benchmark::State& state, SeriesKind kind, bool view3D, int accounts) {
+    const ChartData d = byAccountChart(kind, view3D, accounts, 180);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        ChartLayout L = layoutChart(d, QRectF(0, 0, 1920, 1080), &image);
+        benchmark::DoNotOptimize(L.boxes.data());
+    }
+}
+
 void layoutOnly(benchmark::State& state) {
     const ChartData d = bigChart(SeriesKind::StackedBar, true, true);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
@@ -278,6 +288,14 @@ BENCHMARK_CAPTURE(switch3DCold, stacked, SeriesKind::StackedBar)->Unit(benchmark
 BENCHMARK_CAPTURE(pieSpinnerStep, flat, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pieSpinnerStep, in_3d, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layoutByAccount, stacked_3d_79, SeriesKind::StackedBar, true, 79)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layoutByAccount, line_flat_873, SeriesKind::Line, false, 873)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layoutByAccount, stacked_3d_limit, SeriesKind::StackedBar, true, kSeriesLimit)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layoutByAccount, line_flat_limit, SeriesKind::Line, false, kSeriesLimit)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(clearOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
