@@ -221,17 +221,29 @@ void plainBoxFaces(const ChartLayout& L, const Snap& snap, const ChartBox& b, bo
             {{f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft()}, b.color, true});
 }
 
-// The outline a pen of `width` strokes along a to c, as a thin parallelogram reaching half the
-// width past both ends, so that outlines meet at corners as mitred joins do.
+// The outline a pen of `width` strokes along a to c, reaching half the width past both ends so
+// that outlines meet at corners as mitred joins do. A slanting one has upright ends, where the
+// edge it meets (the front's side, the upright back edge, the next column) covers them: so it
+// is one stretch between two x for the face blender, not three.
 void addStroke(QPointF a, QPointF c, double width, const QColor& color, std::vector<BoxFace>& out) {
+    if (c.x() < a.x())
+        std::swap(a, c);
     const QPointF d = c - a;
     const double len = std::hypot(d.x(), d.y());
     if (len <= 0)
         return;
-    const QPointF along = d * (width / 2 / len), across(-along.y(), along.x());
-    out.push_back({{a - along + across, c + along + across, c + along - across, a - along - across},
-                   color,
-                   false});
+    const QPointF along = d * (width / 2 / len);
+    if (std::fabs(d.x()) < 1e-9) {
+        const QPointF across(width / 2, 0);
+        a -= along;
+        c += along;
+        out.push_back({{a - across, a + across, c + across, c - across}, color, false});
+        return;
+    }
+    a -= along;
+    c += along;
+    const QPointF up(0, width / 2 * len / d.x()); // half the stroke's height down an upright
+    out.push_back({{a - up, c - up, c + up, a + up}, color, false});
 }
 
 // The faces of a box drawn with edges, in painting order, each followed by its outline as the
@@ -377,7 +389,9 @@ bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double
     QImage* image = RasterTarget(p);
     if (!image)
         return false;
+    // A scale and a shift at most (RasterTarget).
     const QTransform t = p->deviceTransform();
+    const double sx = t.m11(), sy = t.m22(), dx = t.dx(), dy = t.dy();
     FaceBlender blender(image);
     std::vector<BoxFace> faces;
     for (size_t i = 0; i < L.boxes.size(); ++i) {
@@ -392,11 +406,13 @@ bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double
         for (const BoxFace& face : faces) {
             QPointF q[4];
             for (int k = 0; k < 4; ++k)
-                q[k] = t.map(face.q[k]);
+                q[k] = QPointF(face.q[k].x() * sx + dx, face.q[k].y() * sy + dy);
             const quint32 premul = qPremultiply(face.color.rgba());
+            // Whole pixels: rounding is exact up to the scale's few bits.
+            auto whole = [](double v) { return int(std::floor(v + 0.5)); };
             if (face.front)
-                FillPixels(image, int(std::lround(q[0].x())), int(std::lround(q[2].x())),
-                           int(std::lround(q[0].y())), int(std::lround(q[2].y())), premul);
+                FillPixels(image, whole(q[0].x()), whole(q[2].x()), whole(q[0].y()),
+                           whole(q[2].y()), premul);
             else
                 blender.fill(q, 4, premul);
         }
