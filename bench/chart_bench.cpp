@@ -158,11 +158,10 @@ void repaintWidget(ChartWidget& w, benchmark::State& state, const std::function<
 }
 
 // What the user waits for when pressing 3D or Flat on a chart that has been shown: the chart is
-// painted, the window goes idle (the widget prepares the other view then), and the switch is
+// painted, the window goes idle (the widget prepares the other view then, for a chart that paints
+// within a frame), and the switch is
 // painted. Only the switch is timed.
-void switch3D(benchmark::State& state, SeriesKind kind) {
-    const ChartData data =
-        kind == SeriesKind::Pie ? bigPie(true, true) : bigChart(kind, true, false);
+void switchTo2D(benchmark::State& state, const ChartData& data) {
     ChartWidget w;
     w.resize(1920, 1080);
     w.show();
@@ -177,6 +176,16 @@ void switch3D(benchmark::State& state, SeriesKind kind) {
         w.render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
+}
+
+void switch3D(benchmark::State& state, SeriesKind kind) {
+    switchTo2D(state, kind == SeriesKind::Pie ? bigPie(true, true) : bigChart(kind, true, false));
+}
+
+// The same on charts by account: the other view of the 79-account chart is prepared while idle;
+// the 873-account one is too large for that and paints the switch when asked.
+void switch3DByAccount(benchmark::State& state, SeriesKind kind, int accounts) {
+    switchTo2D(state, byAccountChart(kind, true, accounts, 180));
 }
 
 // Painting a switch with nothing prepared: the cost of drawing the other view from scratch.
@@ -282,6 +291,10 @@ BENCHMARK_CAPTURE(switch3D, line, SeriesKind::Line)->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(switch3D, bar, SeriesKind::Bar)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(switch3D, stacked, SeriesKind::StackedBar)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(switch3D, pie, SeriesKind::Pie)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(switch3DByAccount, stacked_79, SeriesKind::StackedBar, 79)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(switch3DByAccount, line_873, SeriesKind::Line, 873)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(switch3DCold, line, SeriesKind::Line)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(switch3DCold, bar, SeriesKind::Bar)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(switch3DCold, stacked, SeriesKind::StackedBar)->Unit(benchmark::kMillisecond);
