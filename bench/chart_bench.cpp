@@ -159,8 +159,7 @@ void repaintWidget(ChartWidget& w, benchmark::State& state, const std::function<
 
 // What the user waits for when pressing 3D or Flat on a chart that has been shown: the chart is
 // painted, the window goes idle (the widget prepares the other view then, for a chart that paints
-// within a frame), and the switch is
-// painted. Only the switch is timed.
+// within a frame), and the switch is painted. Only the switch is timed.
 void switchTo2D(benchmark::State& state, const ChartData& data) {
     ChartWidget w;
     w.resize(1920, 1080);
