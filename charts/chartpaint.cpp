@@ -497,12 +497,39 @@ void paintMarker(QPainter* p, QPointF c, double r, const QColor& color, double u
     p->drawEllipse(c, r, r);
 }
 
-// `image`: where a 3D ribbon may be written straight into pixels (RasterTarget), or nullptr.
+// Lines that together are wider than the plot is tall cannot be told apart one by one. Where
+// the painter maps logical pixels straight onto device pixels each is then drawn one device pixel
+// wide without antialiasing, and a 3D line whose ribbon is less than a device pixel deep as that
+// line at its front: antialiased strokes of a thousand lines would take many frames.
+bool crowdedLines(const ChartLayout& L, const Snap& snap) {
+    if (!snap.on)
+        return false;
+    double width = 0;
+    for (const ChartLineSeries& l : L.lines)
+        width += l.width;
+    return width > L.plotRect.height();
+}
+
+// `image`: where a 3D ribbon may be written straight into pixels (RasterTarget), or nullptr;
+// `crowded`: as crowdedLines says.
 void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartLineSeries& line,
-               QImage* image) {
+               QImage* image, bool crowded) {
     const double u = L.unit;
     const auto& pts = line.points;
-    if (L.view3D && line.z1 > line.z0) {
+    const QPointF depth = L.depth * (line.z1 - line.z0);
+    if (crowded && std::max(std::fabs(depth.x()), std::fabs(depth.y())) * snap.dpr < 1) {
+        std::vector<QLineF> segments;
+        segments.reserve(pts.size());
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+            if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
+                segments.emplace_back(L.project(pts[i], line.z0), L.project(pts[i + 1], line.z0));
+        QPen thin(line.color, 0); // cosmetic: one device pixel
+        p->setPen(thin);
+        p->setBrush(Qt::NoBrush);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->drawLines(segments.data(), int(segments.size()));
+        p->setRenderHint(QPainter::Antialiasing, true);
+    } else if (L.view3D && line.z1 > line.z0) {
         // A ribbon: one band per segment, lighter where its upper side shows. Neighbouring
         // bands of one shade go out as one polygon: the line's run and the same run moved
         // back. Along a run the line keeps to one side of the depth, so the polygon never
@@ -715,6 +742,7 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
         p->setClipRect(flatClip, Qt::IntersectClip); // within the caller's clip
     Shades shades;
     std::vector<BoxFace> faces;
+    const bool crowded = crowdedLines(L, snap);
     for (double z : depths) {
         const bool batched = L.view3D
                                  ? (fillNarrowFronts(p, L, snap, z) ||
@@ -725,7 +753,7 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
                 paintBox(p, L, snap, L.boxes[i], topCovered(L, i), nextColumn[i], shades, faces);
         for (const ChartLineSeries& l : L.lines)
             if (l.z0 == z)
-                paintLine(p, L, snap, l, L.view3D ? image : nullptr);
+                paintLine(p, L, snap, l, L.view3D ? image : nullptr, crowded);
     }
     p->restore();
 
