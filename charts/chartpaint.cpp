@@ -1,9 +1,9 @@
 // Paints a laid-out chart: the same code for the screen, the printer, images, SVG and PDF.
 // Everything goes through QPainter, except where the painter draws into an image whose pixels
-// it maps straight (RasterTarget): there 3D boxes drawn without edges, boxes narrower than a
-// device pixel, flat boxes on whole pixels and 3D line ribbons are written into the image by
-// the fills of chartraster.h, which draw the pixels the painter would within a few levels, in
-// a fraction of its time on charts of thousands of boxes.
+// it maps straight (RasterTarget): there 3D boxes (their faces and the edges that show), boxes
+// narrower than a device pixel, flat boxes on whole pixels and 3D line ribbons are written into
+// the image by the fills of chartraster.h, which draw the pixels the painter would within a few
+// levels, in a fraction of its time on charts of thousands of boxes.
 
 #include "charts/chartfonts.h"
 #include "charts/chartlayout.h"
