@@ -1,6 +1,8 @@
 // Drawing a large chart: 12 series over 360 periods into a 1920 x 1080 image, for each kind of
-// series, flat and 3D, with and without marks; a 12-slice pie; the repaints that need no rebuild
-// (the 3D switch, one pie spinner step) as the chart widget does them; and the layout alone.
+// series, flat and 3D, with and without marks; charts by account of a large folder (79 and 873
+// accounts over 180 months, and as many series as a chart can hold); a 12-slice pie; the
+// repaints that need no rebuild (the 3D switch, one pie spinner step) as the chart widget does
+// them; and the layout alone.
 
 #include "charts/chartdata.h"
 #include "charts/chartlayout.h"
@@ -62,6 +64,53 @@ void drawChart(benchmark::State& state, SeriesKind kind, bool view3D, bool marks
     }
 }
 
+// A chart by account of a large folder: `accounts` series over `months` monthly periods, as the
+// builder gives them. Accounts differ in size by three orders of magnitude, as a folder's do;
+// every fifth opens some years into the span and shows nothing before (zero on a stacked chart,
+// no point on a line), and each colour is its account's place in the palette.
+ChartData byAccountChart(SeriesKind kind, bool view3D, int accounts, int months) {
+    ChartData d;
+    d.title1 = QStringLiteral("All Accounts: Values");
+    d.title2 = QStringLiteral("01/31/2011 to 12/31/2025");
+    d.view3D = view3D;
+    d.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QStringList labels;
+    std::vector<double> x;
+    for (int i = 0; i < months; ++i) {
+        labels
+            << QStringLiteral("%1-%2").arg(2011 + i / 12).arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
+        x.push_back(i + 1);
+    }
+    for (int s = 0; s < accounts; ++s) {
+        ChartSeries series;
+        series.kind = kind;
+        series.title = QStringLiteral("A%1").arg(s + 1, 5, 10, QLatin1Char('0'));
+        series.xLabels = labels;
+        series.xValues = x;
+        const double size = 100 * std::pow(10.0, 3.0 * std::fmod(s * 0.618034, 1.0));
+        const int opens = s % 5 == 4 ? (s * 37) % (months / 2) : 0;
+        for (int i = 0; i < months; ++i) {
+            const double v = size * (1 + 0.004 * i + 0.08 * std::sin(i * 0.21 + s));
+            series.yValues.push_back(i < opens ? (kind == SeriesKind::Line ? NAN : 0.0)
+                                               : std::round(v * 100) / 100);
+        }
+        d.series.push_back(series);
+    }
+    return d;
+}
+
+void drawByAccount(benchmark::State& state, SeriesKind kind, bool view3D, int accounts) {
+    const ChartData d = byAccountChart(kind, view3D, accounts, 180);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paintChart(&p, d, QRectF(0, 0, 1920, 1080));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 // One slice per account: the pie of "All Accounts (Pie)" with its legend of values.
 ChartData bigPie(bool view3D, bool showValues) {
     ChartData d;
@@ -109,11 +158,9 @@ void repaintWidget(ChartWidget& w, benchmark::State& state, const std::function<
 }
 
 // What the user waits for when pressing 3D or Flat on a chart that has been shown: the chart is
-// painted, the window goes idle (the widget prepares the other view then), and the switch is
-// painted. Only the switch is timed.
-void switch3D(benchmark::State& state, SeriesKind kind) {
-    const ChartData data =
-        kind == SeriesKind::Pie ? bigPie(true, true) : bigChart(kind, true, false);
+// painted, the window goes idle (the widget prepares the other view then, for a chart that paints
+// within a frame), and the switch is painted. Only the switch is timed.
+void switchTo2D(benchmark::State& state, const ChartData& data) {
     ChartWidget w;
     w.resize(1920, 1080);
     w.show();
@@ -128,6 +175,16 @@ void switch3D(benchmark::State& state, SeriesKind kind) {
         w.render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
+}
+
+void switch3D(benchmark::State& state, SeriesKind kind) {
+    switchTo2D(state, kind == SeriesKind::Pie ? bigPie(true, true) : bigChart(kind, true, false));
+}
+
+// The same on charts by account: the other view of the 79-account chart is prepared while idle;
+// the 873-account one is too large for that and paints the switch when asked.
+void switch3DByAccount(benchmark::State& state, SeriesKind kind, int accounts) {
+    switchTo2D(state, byAccountChart(kind, true, accounts, 180));
 }
 
 // Painting a switch with nothing prepared: the cost of drawing the other view from scratch.
@@ -154,6 +211,16 @@ void clearOnly(benchmark::State& state) {
         QPainter p(&image);
         p.end();
         benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// The layout alone of a chart by account: what every first paint of it spends before a pixel.
+void layoutByAccount(benchmark::State& state, SeriesKind kind, bool view3D, int accounts) {
+    const ChartData d = byAccountChart(kind, view3D, accounts, 180);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        ChartLayout L = layoutChart(d, QRectF(0, 0, 1920, 1080), &image);
+        benchmark::DoNotOptimize(L.boxes.data());
     }
 }
 
@@ -190,6 +257,32 @@ BENCHMARK_CAPTURE(drawChart, bar_flat_marks, SeriesKind::Bar, false, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawChart, bar_3d_marks, SeriesKind::Bar, true, true)
     ->Unit(benchmark::kMillisecond);
+// The series limit: a chart holds as many series as the working table has value columns.
+constexpr int kSeriesLimit = 1993;
+BENCHMARK_CAPTURE(drawByAccount, stacked_3d_79, SeriesKind::StackedBar, true, 79)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawByAccount, stacked_flat_79, SeriesKind::StackedBar, false, 79)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawByAccount, bar_3d_79, SeriesKind::Bar, true, 79)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawByAccount, bar_flat_79, SeriesKind::Bar, false, 79)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawByAccount, line_flat_873, SeriesKind::Line, false, 873)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawByAccount, line_3d_873, SeriesKind::Line, true, 873)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawByAccount, stacked_3d_limit, SeriesKind::StackedBar, true, kSeriesLimit)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawByAccount, stacked_flat_limit, SeriesKind::StackedBar, false, kSeriesLimit)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawByAccount, bar_3d_limit, SeriesKind::Bar, true, kSeriesLimit)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawByAccount, bar_flat_limit, SeriesKind::Bar, false, kSeriesLimit)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawByAccount, line_flat_limit, SeriesKind::Line, false, kSeriesLimit)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawByAccount, line_3d_limit, SeriesKind::Line, true, kSeriesLimit)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawPie, pie_flat, false, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawPie, pie_3d, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawPie, pie_3d_values, true, true)->Unit(benchmark::kMillisecond);
@@ -197,12 +290,24 @@ BENCHMARK_CAPTURE(switch3D, line, SeriesKind::Line)->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(switch3D, bar, SeriesKind::Bar)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(switch3D, stacked, SeriesKind::StackedBar)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(switch3D, pie, SeriesKind::Pie)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(switch3DByAccount, stacked_79, SeriesKind::StackedBar, 79)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(switch3DByAccount, line_873, SeriesKind::Line, 873)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(switch3DCold, line, SeriesKind::Line)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(switch3DCold, bar, SeriesKind::Bar)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(switch3DCold, stacked, SeriesKind::StackedBar)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pieSpinnerStep, flat, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pieSpinnerStep, in_3d, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layoutByAccount, stacked_3d_79, SeriesKind::StackedBar, true, 79)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layoutByAccount, line_flat_873, SeriesKind::Line, false, 873)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layoutByAccount, stacked_3d_limit, SeriesKind::StackedBar, true, kSeriesLimit)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layoutByAccount, line_flat_limit, SeriesKind::Line, false, kSeriesLimit)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(clearOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -1,8 +1,13 @@
-// Paints a laid-out chart with QPainter: the same code for the screen, the printer, images, SVG
-// and PDF.
+// Paints a laid-out chart: the same code for the screen, the printer, images, SVG and PDF.
+// Everything goes through QPainter, except where the painter draws into an image whose pixels
+// it maps straight (RasterTarget): there 3D boxes (their faces and the edges that show), boxes
+// narrower than a device pixel, flat boxes on whole pixels and 3D line ribbons are written into
+// the image by the fills of chartraster.h, which draw the pixels the painter would within a few
+// levels, in a fraction of its time on charts of thousands of boxes.
 
 #include "charts/chartfonts.h"
 #include "charts/chartlayout.h"
+#include "charts/chartraster.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -56,24 +61,6 @@ struct Snap {
     }
 };
 
-// The image a painter draws straight into, pixel for pixel up to a scale, with nothing between
-// (no clip, no opacity, plain source-over); nullptr otherwise.
-QImage* plainImageTarget(QPainter* p) {
-    QPaintDevice* dev = p->device();
-    if (!dev || dev->devType() != QInternal::Image || !p->paintEngine() ||
-        p->paintEngine()->type() != QPaintEngine::Raster || p->hasClipping() ||
-        p->opacity() != 1.0 || p->compositionMode() != QPainter::CompositionMode_SourceOver)
-        return nullptr;
-    auto* image = static_cast<QImage*>(dev);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied &&
-        image->format() != QImage::Format_RGB32)
-        return nullptr;
-    const QTransform t = p->deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0)
-        return nullptr;
-    return image;
-}
-
 QPen pen(const QColor& c, double width) {
     QPen p(c, width);
     p.setCapStyle(Qt::FlatCap);
@@ -89,7 +76,7 @@ bool fillsWholePixels(QPainter* p, const Snap& s, double width) {
     if (!s.on)
         return false;
     const double w = width * s.dpr;
-    return w >= 1 && std::fabs(w - std::round(w)) < 1e-9 && plainImageTarget(p);
+    return w >= 1 && std::fabs(w - std::round(w)) < 1e-9 && RasterTarget(p);
 }
 
 void hLine(QPainter* p, const Snap& s, double x0, double x1, double y, const QColor& c,
@@ -159,7 +146,8 @@ private:
     QHash<QRgb, Set> cache_;
 };
 
-// One face of a box: a parallelogram in one colour; `front` for the face on the front plane.
+// One face of a box: a parallelogram in one colour; `front` for a rectangle on the front plane
+// (the front face, or a side of its outline), standing on whole device pixels when snapped.
 struct BoxFace {
     QPointF q[4];
     QColor color;
@@ -171,10 +159,15 @@ struct BoxFace {
 // the two, each reaching `under` below and into the next column so that the next column's
 // edges fall on it. On whole pixels (`aligned`) the strip ends right at the next column's
 // left edge, which lies on a whole pixel as well: the column covers all of it beyond.
-// Returns false when the whole side is to be drawn.
+// Returns false when the whole side is to be drawn. `seen`, where given, takes the band's
+// height and the strip's reach back.
+struct SideSeen {
+    double cut = 0;
+    QPointF strip;
+};
 bool sideSeenPastNext(const ChartLayout& L, const Snap& snap, const ChartBox& b, const QRectF& f,
                       bool aligned, const NextColumn& next, std::vector<BoxFace>& out,
-                      const QColor& color) {
+                      const QColor& color, SideSeen* seen = nullptr) {
     const QPointF back = L.depth * (b.z1 - b.z0);
     const double u = L.unit;
     const double gap = next.left - b.front.right();
@@ -193,10 +186,13 @@ bool sideSeenPastNext(const ChartLayout& L, const Snap& snap, const ChartBox& b,
         add(f.topRight(), low, low + back, f.topRight() + back);
     }
     const double reach = aligned ? snap.edge(next.left) - f.right() : std::max(gap, 0.0) + under;
+    QPointF strip;
     if (gap > 0.01 && reach > 0) {
-        const QPointF strip = back * (reach / back.x());
+        strip = back * (reach / back.x());
         add(f.topRight(), f.bottomRight(), f.bottomRight() + strip, f.topRight() + strip);
     }
+    if (seen)
+        *seen = {std::max(cut, 0.0), strip};
     return true;
 }
 
@@ -225,9 +221,93 @@ void plainBoxFaces(const ChartLayout& L, const Snap& snap, const ChartBox& b, bo
             {{f.topLeft(), f.topRight(), f.bottomRight(), f.bottomLeft()}, b.color, true});
 }
 
+// The outline a pen of `width` strokes along a to c, reaching half the width past both ends so
+// that outlines meet at corners as mitred joins do. A slanting one has upright ends, where the
+// edge it meets (the front's side, the upright back edge, the next column) covers them: so it
+// is one stretch between two x for the face blender, not three.
+void addStroke(QPointF a, QPointF c, double width, const QColor& color, std::vector<BoxFace>& out) {
+    if (c.x() < a.x())
+        std::swap(a, c);
+    const QPointF d = c - a;
+    const double len = std::hypot(d.x(), d.y());
+    if (len <= 0)
+        return;
+    const QPointF along = d * (width / 2 / len);
+    if (std::fabs(d.x()) < 1e-9) {
+        const QPointF across(width / 2, 0);
+        a -= along;
+        c += along;
+        out.push_back({{a - across, a + across, c + across, c - across}, color, false});
+        return;
+    }
+    a -= along;
+    c += along;
+    const QPointF up(0, width / 2 * len / d.x()); // half the stroke's height down an upright
+    out.push_back({{a - up, c - up, c + up, a + up}, color, false});
+}
+
+// The faces of a box drawn with edges, in painting order, each followed by its outline as the
+// painter strokes it: the right side, the top unless a box painted next stands on it, the
+// front. Where the next column hides part of the side, only the parts seen are filled, and of
+// its three far edges only what shows of them in the band above the next column and in the
+// strip before it: the next column would paint over the rest.
+void edgedBoxFaces(const ChartLayout& L, const Snap& snap, const ChartBox& b, bool topCovered,
+                   const NextColumn& next, Shades& shades, std::vector<BoxFace>& out) {
+    const QRectF f = snap.rect(b.front.translated(L.depth * b.z0));
+    const QPointF back = L.depth * (b.z1 - b.z0);
+    const Shades::Set& shade = shades.of(b.color);
+    const double hair = std::max(0.5 * L.unit, 1.0 / snap.dpr);
+    auto outline = [&](std::initializer_list<QPointF> pts, bool closed) {
+        const QPointF* q = pts.begin();
+        const size_t n = pts.size();
+        for (size_t k = 0; k + 1 < n; ++k)
+            addStroke(q[k], q[k + 1], hair, shade.edge, out);
+        if (closed)
+            addStroke(q[n - 1], q[0], hair, shade.edge, out);
+    };
+    SideSeen seen;
+    if (!sideSeenPastNext(L, snap, b, f, snap.on, next, out, shade.side, &seen)) {
+        out.push_back({{f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back},
+                       shade.side,
+                       false});
+        outline({f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back}, true);
+    } else {
+        // A box standing on this one strokes its foot over this side's top edge.
+        const bool band = seen.cut > 0, whole = seen.cut >= f.height() - 1e-9;
+        if (!topCovered)
+            addStroke(f.topRight(), f.topRight() + (band ? back : seen.strip), hair, shade.edge,
+                      out);
+        if (band)
+            addStroke(f.topRight() + back, f.topRight() + back + QPointF(0, seen.cut), hair,
+                      shade.edge, out);
+        addStroke(f.bottomRight() + (whole ? back : seen.strip), f.bottomRight(), hair, shade.edge,
+                  out);
+    }
+    if (!topCovered) {
+        out.push_back({{f.topLeft(), f.topRight(), f.topRight() + back, f.topLeft() + back},
+                       shade.top,
+                       false});
+        outline({f.topLeft(), f.topRight(), f.topRight() + back, f.topLeft() + back}, true);
+    }
+    if (f.height() > 0) {
+        // On whole pixels, the front and its outline inside it, as a flat box has it.
+        const double w = std::min({1.0 / snap.dpr * std::max(1.0, std::round(hair * snap.dpr)),
+                                   f.width() / 2, f.height() / 2});
+        const QRectF in = f.adjusted(w, w, -w, -w);
+        auto rect = [&](QPointF a, QPointF c, const QColor& color) {
+            out.push_back({{a, QPointF(c.x(), a.y()), c, QPointF(a.x(), c.y())}, color, true});
+        };
+        rect(in.topLeft(), in.bottomRight(), b.color);
+        rect(f.topLeft(), QPointF(f.right(), in.top()), shade.edge);
+        rect(QPointF(f.left(), in.bottom()), f.bottomRight(), shade.edge);
+        rect(QPointF(f.left(), in.top()), in.bottomLeft(), shade.edge);
+        rect(in.topRight(), QPointF(f.right(), in.bottom()), shade.edge);
+    }
+}
+
 // A box is drawn with edges when it is wide enough for them to show.
 bool boxHasEdges(const ChartLayout& L, const ChartBox& b) {
-    return b.front.width() >= 6 * L.unit;
+    return b.front.width() >= 6 * L.unit && b.front.height() >= 3 * L.unit;
 }
 
 // `topCovered`: a box painted next stands on this one and hides its top.
@@ -264,14 +344,14 @@ void paintBox(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartBo
         }
         return;
     }
-    const QRectF f = b.front.translated(L.depth * b.z0);
+    const QRectF f = snap.rect(b.front.translated(L.depth * b.z0));
     const QPointF back = L.depth * (b.z1 - b.z0);
     const Shades::Set& shade = shades.of(b.color);
     p->setPen(pen(shade.edge, hair));
     // Right side, top, then the front face over both.
     p->setBrush(shade.side);
     faces.clear();
-    if (!sideSeenPastNext(L, snap, b, f, false, next, faces, shade.side)) {
+    if (!sideSeenPastNext(L, snap, b, f, snap.on, next, faces, shade.side)) {
         drawQuad(p, f.topRight(), f.bottomRight(), f.bottomRight() + back, f.topRight() + back);
     } else {
         // Filled without edges (the strip covers the band's lower edge in the gap), then the
@@ -296,364 +376,6 @@ void paintBox(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartBo
     }
 }
 
-// A premultiplied pixel's four channels scaled by a / 255.
-inline quint32 byteMul(quint32 x, quint32 a) {
-    quint32 t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = x + ((x >> 8) & 0xff00ff) + 0x800080;
-    x &= 0xff00ff00;
-    return x | t;
-}
-
-// Fills device pixels x0..x1, y0..y1 (ends excluded; cut to the image) with a premultiplied
-// colour, source over, as the painter fills a rectangle standing on whole pixels.
-void fillPixels(QImage* image, int x0, int x1, int y0, int y1, quint32 premul) {
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, image->width());
-    y0 = std::max(y0, 0);
-    y1 = std::min(y1, image->height());
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    const quint32 keep = qAlpha(~premul);
-    for (int y = y0; y < y1; ++y) {
-        auto* d = reinterpret_cast<quint32*>(bits + y * stride) + x0;
-        if (keep == 0) {
-            std::fill(d, d + (x1 - x0), premul);
-        } else {
-            for (int x = x0; x < x1; ++x, ++d)
-                *d = premul + byteMul(*d, keep);
-        }
-    }
-}
-
-// Fills axis-aligned rectangles (device pixels) one after the other as antialiased fills do:
-// each pixel takes each rectangle's colour by the share of it the rectangle covers. Thousands of
-// rectangles narrower than a pixel cost a fraction of as many polygon fills: the rectangles
-// over one column of pixels are composed once per run of rows they cover alike, in their
-// order, and each pixel then takes the composed colour once.
-void blendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rects) {
-    const int w = image->width(), h = image->height();
-    struct Piece {
-        int column;
-        int order;
-        double alpha; // share of the column's width covered
-        double top, bottom;
-        quint32 color; // premultiplied
-    };
-    std::vector<Piece> pieces;
-    pieces.reserve(rects.size() * 2);
-    for (size_t i = 0; i < rects.size(); ++i) {
-        const QRectF& r = rects[i].first;
-        const double x0 = std::max(r.left(), 0.0), x1 = std::min(r.right(), double(w));
-        const double y0 = std::max(r.top(), 0.0), y1 = std::min(r.bottom(), double(h));
-        if (!(x1 > x0) || !(y1 > y0))
-            continue;
-        const quint32 color = qPremultiply(rects[i].second.rgba());
-        for (int cx = int(std::floor(x0)); cx < int(std::ceil(x1)); ++cx) {
-            const double share = std::min(x1, cx + 1.0) - std::max(x0, double(cx));
-            if (share > 0)
-                pieces.push_back({cx, int(i), share, y0, y1, color});
-        }
-    }
-    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-        return a.column != b.column ? a.column < b.column : a.order < b.order;
-    });
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    std::vector<int> rows;
-    for (size_t first = 0; first < pieces.size();) {
-        size_t last = first;
-        while (last < pieces.size() && pieces[last].column == pieces[first].column)
-            ++last;
-        // Row bounds where the set of pieces or their cover changes: a piece's partly covered
-        // first and last rows stand alone.
-        rows.clear();
-        for (size_t k = first; k < last; ++k) {
-            const int t = int(std::floor(pieces[k].top)), b = int(std::floor(pieces[k].bottom));
-            rows.insert(rows.end(), {t, t + 1, b, b + 1});
-        }
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-        const int cx = pieces[first].column;
-        for (size_t j = 0; j + 1 < rows.size(); ++j) {
-            const int r0 = std::max(rows[j], 0), r1 = std::min(rows[j + 1], h);
-            if (r0 >= r1)
-                continue;
-            quint32 composed = 0;
-            for (size_t k = first; k < last; ++k) {
-                const Piece& pc = pieces[k];
-                const double cover =
-                    std::min(pc.bottom, double(r0 + 1)) - std::max(pc.top, double(r0));
-                if (cover <= 0)
-                    continue;
-                const quint32 a = quint32(std::lround(std::min(cover, 1.0) * pc.alpha * 255));
-                if (a == 0)
-                    continue;
-                const quint32 c = a == 255 ? pc.color : byteMul(pc.color, a);
-                composed = c + byteMul(composed, qAlpha(~c));
-            }
-            if (composed == 0)
-                continue;
-            const quint32 keep = qAlpha(~composed);
-            uchar* line = bits + r0 * stride + qsizetype(cx) * 4;
-            for (int y = r0; y < r1; ++y, line += stride) {
-                auto* d = reinterpret_cast<quint32*>(line);
-                *d = composed + byteMul(*d, keep);
-            }
-        }
-        first = last;
-    }
-}
-
-// Fills convex polygons (device pixels) straight into an image one after the other, as
-// antialiased fills do: each pixel takes the polygon's colour by the share of it the polygon
-// covers, worked out exactly. Thousands of faces a few pixels across cost a fraction of as many
-// polygon fills. A polygon is cut into slabs between its corners' x, in each of which its
-// upper and lower edges are straight; a pixel column sums the shares of the slabs over it, so
-// that a pixel two slabs share is blended once.
-class FaceBlender {
-public:
-    explicit FaceBlender(QImage* image)
-        : bits_(image->bits()), stride_(image->bytesPerLine()), w_(image->width()),
-          h_(image->height()) {}
-
-    void fill(const QPointF* pts, int n, quint32 premul) {
-        double xs[8];
-        int m = 0;
-        for (int i = 0; i < n && m < 8; ++i)
-            xs[m++] = std::clamp(pts[i].x(), 0.0, double(w_));
-        std::sort(xs, xs + m);
-        slabs_.clear();
-        for (int i = 0; i + 1 < m; ++i) {
-            Slab s;
-            s.x0 = xs[i];
-            s.x1 = xs[i + 1];
-            if (s.x1 - s.x0 < 1e-9 || !across(pts, n, s.x0, s.t0, s.b0) ||
-                !across(pts, n, s.x1, s.t1, s.b1))
-                continue;
-            addSlab(s);
-        }
-        blendSlabs(premul);
-    }
-
-    // One run of a 3D line's ribbon: the points `front` (in X order, device pixels) and the
-    // same points moved by `back`, whose x is positive. Along a run the line keeps to one side
-    // of the depth, so each vertical line meets the run in one stretch, ending on the front
-    // line, the back line or the depth edge at either end of the run. False, having drawn
-    // nothing, where the run does not have that shape (points on one x). Every side is widened
-    // by `grow` outwards, as an outline along it would.
-    bool fillRun(const std::vector<QPointF>& front, QPointF back, double grow, quint32 premul) {
-        const size_t n = front.size();
-        if (n < 2 || !(back.x() > 1e-6))
-            return false;
-        for (size_t k = 0; k + 1 < n; ++k)
-            if (!(front[k + 1].x() - front[k].x() > 1e-6))
-                return false;
-        // Corner x: the front points and the back points, merged in order.
-        xs_.clear();
-        for (size_t i = 0, j = 0; i < n || j < n;) {
-            if (j == n || (i < n && front[i].x() <= front[j].x() + back.x()))
-                xs_.push_back(front[i++].x());
-            else
-                xs_.push_back(front[j++].x() + back.x());
-        }
-        const QPointF head = front.front(), tail = front.back();
-        slabs_.clear();
-        size_t f = 0, b = 0; // the front segments under the slab and under it moved back
-        for (size_t i = 0; i + 1 < xs_.size(); ++i) {
-            Slab s;
-            s.x0 = std::max(xs_[i], 0.0);
-            s.x1 = std::min(xs_[i + 1], double(w_));
-            if (s.x1 - s.x0 < 1e-9)
-                continue;
-            const double mid = (s.x0 + s.x1) / 2;
-            s.t0 = s.t1 = INFINITY;
-            s.b0 = s.b1 = -INFINITY;
-            // Each side of the stretch that stands over this slab, as a line y(x).
-            auto side = [&](QPointF a, QPointF c, double widen) {
-                const double k = (c.y() - a.y()) / (c.x() - a.x());
-                const double g = widen * std::sqrt(1 + k * k); // across the line, not down
-                const double y0 = a.y() + k * (s.x0 - a.x()), y1 = a.y() + k * (s.x1 - a.x());
-                s.t0 = std::min(s.t0, y0 - g);
-                s.t1 = std::min(s.t1, y1 - g);
-                s.b0 = std::max(s.b0, y0 + g);
-                s.b1 = std::max(s.b1, y1 + g);
-            };
-            if (mid > head.x() && mid < tail.x()) {
-                while (front[f + 1].x() < mid)
-                    ++f;
-                side(front[f], front[f + 1], grow);
-            }
-            if (mid > head.x() + back.x() && mid < tail.x() + back.x()) {
-                while (front[b + 1].x() + back.x() < mid)
-                    ++b;
-                side(front[b] + back, front[b + 1] + back, grow);
-            }
-            if (mid < head.x() + back.x() && mid > head.x())
-                side(head, head + back, grow);
-            if (mid < tail.x() + back.x() && mid > tail.x())
-                side(tail, tail + back, grow);
-            if (!(s.b0 >= s.t0) || !(s.b1 >= s.t1))
-                continue;
-            addSlab(s);
-        }
-        blendSlabs(premul);
-        return true;
-    }
-
-private:
-    // A stretch of the polygon between two corners' x: its upper edge runs from t0 to t1, its
-    // lower edge from b0 to b1.
-    struct Slab {
-        double x0, x1, t0, t1, b0, b1, kt, kb;
-    };
-    // A straight edge across a stretch of a pixel column, from ya to yb.
-    struct Edge {
-        double ya = 0, yb = 0, lo = 0, hi = 0;
-        double scale = 0; // the stretch's width over yb - ya; 0 when level
-        Edge() = default;
-        Edge(double a, double b, double dx)
-            : ya(a), yb(b), lo(std::min(a, b)), hi(std::max(a, b)),
-              scale(hi - lo < 1e-9 ? 0 : dx / (b - a)) {}
-        // The share of pixel row `row`, over the stretch dx wide, lying above the edge:
-        // ∫ clamp(y(x) - row, 0, 1) dx.
-        double above(int row, double dx) const {
-            if (hi <= row)
-                return 0;
-            if (lo >= row + 1)
-                return dx;
-            if (scale == 0)
-                return dx * (ya - row);
-            return (ramp(yb - row) - ramp(ya - row)) * scale;
-        }
-    };
-    // A slab within one pixel column, dx wide.
-    struct Piece {
-        double dx;
-        Edge top, bottom;
-    };
-
-    void addSlab(Slab s) {
-        s.kt = (s.t1 - s.t0) / (s.x1 - s.x0);
-        s.kb = (s.b1 - s.b0) / (s.x1 - s.x0);
-        slabs_.push_back(s);
-    }
-
-    // Blends the slabs, left to right and not overlapping, as one polygon.
-    void blendSlabs(quint32 premul) {
-        const int count = int(slabs_.size());
-        if (count == 0)
-            return;
-        const int end = std::min(ceilInt(slabs_[count - 1].x1), w_);
-        int from = 0; // the first slab that may reach the pixel column
-        for (int cx = floorInt(slabs_[0].x0); cx < end; ++cx) {
-            // The slabs over this pixel column, each between its edges' ends in it.
-            pieces_.clear();
-            double width = 0;
-            int first = h_, last = 0, fullFrom = 0, fullTo = h_;
-            while (from < count && slabs_[from].x1 <= cx)
-                ++from;
-            for (int i = from; i < count && slabs_[i].x0 < cx + 1.0; ++i) {
-                const Slab& s = slabs_[i];
-                const double xa = std::max(s.x0, double(cx)), xb = std::min(s.x1, cx + 1.0);
-                if (xb <= xa)
-                    continue;
-                Piece pc;
-                pc.dx = xb - xa;
-                pc.top = Edge(s.t0 + s.kt * (xa - s.x0), s.t0 + s.kt * (xb - s.x0), pc.dx);
-                pc.bottom = Edge(s.b0 + s.kb * (xa - s.x0), s.b0 + s.kb * (xb - s.x0), pc.dx);
-                width += pc.dx;
-                first = std::min(first, floorInt(pc.top.lo));
-                last = std::max(last, ceilInt(pc.bottom.hi));
-                fullFrom = std::max(fullFrom, ceilInt(pc.top.hi));
-                fullTo = std::min(fullTo, floorInt(pc.bottom.lo));
-                pieces_.push_back(pc);
-            }
-            first = std::max(first, 0);
-            last = std::min(last, h_);
-            if (pieces_.empty() || first >= last)
-                continue;
-            // Rows wholly between the edges of every slab, then the rest above and below.
-            fullFrom = std::clamp(fullFrom, first, last);
-            fullTo = std::clamp(fullTo, fullFrom, last);
-            uchar* column = bits_ + qsizetype(cx) * 4;
-            auto at = [&](int row) {
-                return reinterpret_cast<quint32*>(column + qsizetype(row) * stride_);
-            };
-            auto partial = [&](int row) {
-                double cover = 0;
-                for (const Piece& pc : pieces_)
-                    cover += pc.bottom.above(row, pc.dx) - pc.top.above(row, pc.dx);
-                blend(at(row), premul, quint32(std::clamp(cover, 0.0, 1.0) * 255 + 0.5));
-            };
-            for (int row = first; row < fullFrom; ++row)
-                partial(row);
-            const quint32 a = quint32(std::min(width, 1.0) * 255 + 0.5);
-            if (a >= 255 && qAlpha(premul) == 255) {
-                for (int row = fullFrom; row < fullTo; ++row)
-                    *at(row) = premul;
-            } else {
-                for (int row = fullFrom; row < fullTo; ++row)
-                    blend(at(row), premul, a);
-            }
-            for (int row = fullTo; row < last; ++row)
-                partial(row);
-        }
-    }
-
-    static int floorInt(double v) {
-        const int i = int(v);
-        return i - (v < i);
-    }
-    static int ceilInt(double v) {
-        const int i = int(v);
-        return i + (v > i);
-    }
-
-    // The polygon's extent down the vertical line at x; false when the line misses it.
-    static bool across(const QPointF* pts, int n, double x, double& top, double& bottom) {
-        top = INFINITY;
-        bottom = -INFINITY;
-        for (int i = 0; i < n; ++i) {
-            const QPointF a = pts[i], b = pts[(i + 1) % n];
-            const double lo = std::min(a.x(), b.x()), hi = std::max(a.x(), b.x());
-            if (x < lo - 1e-9 || x > hi + 1e-9)
-                continue;
-            if (hi - lo < 1e-9) {
-                top = std::min({top, a.y(), b.y()});
-                bottom = std::max({bottom, a.y(), b.y()});
-                continue;
-            }
-            const double y =
-                a.y() + (b.y() - a.y()) * (std::clamp(x, lo, hi) - a.x()) / (b.x() - a.x());
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-        return bottom >= top;
-    }
-
-    // ∫ clamp(y - row, 0, 1) dy from row to y.
-    static double ramp(double s) { return s <= 0 ? 0 : s < 1 ? s * s / 2 : s - 0.5; }
-
-    static void blend(quint32* d, quint32 premul, quint32 a) {
-        if (a == 0)
-            return;
-        const quint32 c = a >= 255 ? premul : byteMul(premul, a);
-        *d = qAlpha(c) == 255 ? c : c + byteMul(*d, qAlpha(~c));
-    }
-
-    uchar* bits_;
-    qsizetype stride_;
-    int w_, h_;
-    std::vector<double> xs_;
-    std::vector<Slab> slabs_;
-    std::vector<Piece> pieces_;
-};
-
 // Paints the boxes at depth `z` straight into the image the painter draws into, when every one
 // of them is drawn without edges and on whole pixels. Returns false, having drawn nothing,
 // where that is not so.
@@ -662,12 +384,14 @@ bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double
     if (!snap.on)
         return false;
     for (const ChartBox& b : L.boxes)
-        if (b.z0 == z && (b.z1 <= b.z0 || boxHasEdges(L, b)))
+        if (b.z0 == z && b.z1 <= b.z0)
             return false;
-    QImage* image = plainImageTarget(p);
+    QImage* image = RasterTarget(p);
     if (!image)
         return false;
+    // A scale and a shift at most (RasterTarget).
     const QTransform t = p->deviceTransform();
+    const double sx = t.m11(), sy = t.m22(), dx = t.dx(), dy = t.dy();
     FaceBlender blender(image);
     std::vector<BoxFace> faces;
     for (size_t i = 0; i < L.boxes.size(); ++i) {
@@ -675,12 +399,22 @@ bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double
         if (b.z0 != z)
             continue;
         faces.clear();
-        plainBoxFaces(L, snap, b, topCovered(L, i), nextColumn[i], shades, faces);
+        if (boxHasEdges(L, b))
+            edgedBoxFaces(L, snap, b, topCovered(L, i), nextColumn[i], shades, faces);
+        else
+            plainBoxFaces(L, snap, b, topCovered(L, i), nextColumn[i], shades, faces);
         for (const BoxFace& face : faces) {
             QPointF q[4];
             for (int k = 0; k < 4; ++k)
-                q[k] = t.map(face.q[k]);
-            blender.fill(q, 4, qPremultiply(face.color.rgba()));
+                q[k] = QPointF(face.q[k].x() * sx + dx, face.q[k].y() * sy + dy);
+            const quint32 premul = qPremultiply(face.color.rgba());
+            // Whole pixels: rounding is exact up to the scale's few bits.
+            auto whole = [](double v) { return int(std::floor(v + 0.5)); };
+            if (face.front)
+                FillPixels(image, whole(q[0].x()), whole(q[2].x()), whole(q[0].y()),
+                           whole(q[2].y()), premul);
+            else
+                blender.fill(q, 4, premul);
         }
     }
     return true;
@@ -692,14 +426,14 @@ bool fillNarrowFronts(QPainter* p, const ChartLayout& L, const Snap& snap, doubl
     for (const ChartBox& b : L.boxes)
         if (b.z0 == z && b.front.width() * snap.dpr >= 1)
             return false;
-    if (QImage* image = plainImageTarget(p)) {
+    if (QImage* image = RasterTarget(p)) {
         const QTransform t = p->deviceTransform();
         std::vector<std::pair<QRectF, QColor>> rects;
         rects.reserve(L.boxes.size());
         for (const ChartBox& b : L.boxes)
             if (b.z0 == z && b.front.height() > 0 && b.front.width() > 0)
                 rects.emplace_back(t.mapRect(b.front.translated(L.depth * b.z0)), b.color);
-        blendRects(image, rects);
+        BlendRects(image, rects);
         return true;
     }
     p->setPen(Qt::NoPen);
@@ -730,7 +464,7 @@ bool fillFlatBoxes(QImage* image, const QTransform& t, const ChartLayout& L, con
               cy1 = std::min(image->height(), int(std::lround(c.bottom())));
     // Fills device rows y0..y1, columns x0..x1 (inside the clip) with `premul`.
     auto fill = [&](int x0, int x1, int y0, int y1, quint32 premul) {
-        fillPixels(image, std::max(x0, cx0), std::min(x1, cx1), std::max(y0, cy0),
+        FillPixels(image, std::max(x0, cx0), std::min(x1, cx1), std::max(y0, cy0),
                    std::min(y1, cy1), premul);
     };
     for (const ChartBox& b : L.boxes) {
@@ -763,50 +497,39 @@ void paintMarker(QPainter* p, QPointF c, double r, const QColor& color, double u
     p->drawEllipse(c, r, r);
 }
 
-// Blends a premultiplied picture into `image` with its top left at device pixel `at`, as the
-// painter draws an image on whole pixels (source over), keeping inside `clip` (device pixels).
-void blendStamp(QImage* image, const QImage& stamp, QPoint at, const QRect& clip) {
-    const QRect area = QRect(at, stamp.size()) & clip & image->rect();
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* s = reinterpret_cast<const quint32*>(stamp.constScanLine(y - at.y())) +
-                        (area.left() - at.x());
-        auto* d = reinterpret_cast<quint32*>(bits + y * stride) + area.left();
-        for (int x = area.left(); x <= area.right(); ++x, ++s, ++d) {
-            const quint32 keep = qAlpha(~*s);
-            if (keep == 0)
-                *d = *s;
-            else if (keep != 255)
-                *d = *s + byteMul(*d, keep);
-        }
-    }
+// Lines that together are wider than the plot is tall cannot be told apart one by one. Where
+// the painter maps logical pixels straight onto device pixels each is then drawn one device pixel
+// wide without antialiasing, and a 3D line whose ribbon is less than a device pixel deep as that
+// line at its front: antialiased strokes of a thousand lines would take many frames.
+bool crowdedLines(const ChartLayout& L, const Snap& snap) {
+    if (!snap.on)
+        return false;
+    double width = 0;
+    for (const ChartLineSeries& l : L.lines)
+        width += l.width;
+    return width > L.plotRect.height();
 }
 
-// Where a series' line may be written straight into pixels: the image the painter draws into,
-// with the painter's clip (if any) as a rectangle of logical pixels.
-struct DirectTarget {
-    QImage* image = nullptr;
-    QRectF clip; // empty: none
-};
-
-// The whole device pixels inside `clip` (logical; none: the whole image) under transform t.
-QRect innerPixels(const QTransform& t, const QRectF& clip, const QImage* image) {
-    if (clip.isEmpty())
-        return image->rect();
-    const QRectF c = t.mapRect(clip);
-    return QRect(QPoint(int(std::ceil(c.left())), int(std::ceil(c.top()))),
-                 QPoint(int(std::floor(c.right())) - 1, int(std::floor(c.bottom())) - 1)) &
-           image->rect();
-}
-
+// `image`: where a 3D ribbon may be written straight into pixels (RasterTarget), or nullptr;
+// `crowded`: as crowdedLines says.
 void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartLineSeries& line,
-               const DirectTarget& target) {
+               QImage* image, bool crowded) {
     const double u = L.unit;
     const auto& pts = line.points;
-    const QTransform toDevice = p->deviceTransform();
-    const QRect inner = target.image ? innerPixels(toDevice, target.clip, target.image) : QRect();
-    if (L.view3D && line.z1 > line.z0) {
+    const QPointF depth = L.depth * (line.z1 - line.z0);
+    if (crowded && std::max(std::fabs(depth.x()), std::fabs(depth.y())) * snap.dpr < 1) {
+        std::vector<QLineF> segments;
+        segments.reserve(pts.size());
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+            if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
+                segments.emplace_back(L.project(pts[i], line.z0), L.project(pts[i + 1], line.z0));
+        QPen thin(line.color, 0); // cosmetic: one device pixel
+        p->setPen(thin);
+        p->setBrush(Qt::NoBrush);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->drawLines(segments.data(), int(segments.size()));
+        p->setRenderHint(QPainter::Antialiasing, true);
+    } else if (L.view3D && line.z1 > line.z0) {
         // A ribbon: one band per segment, lighter where its upper side shows. Neighbouring
         // bands of one shade go out as one polygon: the line's run and the same run moved
         // back. Along a run the line keeps to one side of the depth, so the polygon never
@@ -820,7 +543,6 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
         // is what the outline adds: filling and stroking the runs through the painter costs
         // most of a 3D line chart's time. Elsewhere (print, vector files, clipped painting)
         // each run is one outlined polygon.
-        QImage* image = target.clip.isEmpty() ? target.image : nullptr;
         std::optional<FaceBlender> blender;
         QTransform t;
         if (image) {
@@ -912,24 +634,10 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
         q.setRenderHint(QPainter::Antialiasing);
         disc(&q, QPointF(half, half));
     }
-    // Straight into an image each stamp is blended in on its whole pixels, as the painter
-    // draws it; one reaching past the clip's whole pixels is left to the painter.
-    const bool direct = target.image && toDevice.type() <= QTransform::TxScale &&
-                        std::fabs(toDevice.m11() - snap.dpr) < 1e-9 &&
-                        std::fabs(toDevice.m22() - snap.dpr) < 1e-9;
     for (const QPointF& pt : pts)
         if (!std::isnan(pt.y())) {
             const QPointF c = L.project(pt, line.z0);
-            const QPointF at(snap.edge(c.x() - half), snap.edge(c.y() - half));
-            if (direct) {
-                const QPointF d = toDevice.map(at);
-                const QPoint corner(int(std::lround(d.x())), int(std::lround(d.y())));
-                if (inner.contains(QRect(corner, stamp.size()))) {
-                    blendStamp(target.image, stamp, corner, inner);
-                    continue;
-                }
-            }
-            p->drawImage(at, stamp);
+            p->drawImage(QPointF(snap.edge(c.x() - half), snap.edge(c.y() - half)), stamp);
         }
 }
 
@@ -1026,14 +734,15 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
         }
     }
     // Taken before the flat view's own clip, which the direct fills apply themselves.
-    QImage* const image = plainImageTarget(p);
+    QImage* const image = RasterTarget(p);
     const QTransform toDevice = p->deviceTransform();
     const QRectF flatClip = L.plotRect.adjusted(-8 * u, -8 * u, 8 * u, 8 * u);
     p->save();
     if (!L.view3D)
-        p->setClipRect(flatClip);
+        p->setClipRect(flatClip, Qt::IntersectClip); // within the caller's clip
     Shades shades;
     std::vector<BoxFace> faces;
+    const bool crowded = crowdedLines(L, snap);
     for (double z : depths) {
         const bool batched = L.view3D
                                  ? (fillNarrowFronts(p, L, snap, z) ||
@@ -1044,7 +753,7 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
                 paintBox(p, L, snap, L.boxes[i], topCovered(L, i), nextColumn[i], shades, faces);
         for (const ChartLineSeries& l : L.lines)
             if (l.z0 == z)
-                paintLine(p, L, snap, l, {image, L.view3D ? QRectF() : flatClip});
+                paintLine(p, L, snap, l, L.view3D ? image : nullptr, crowded);
     }
     p->restore();
 
@@ -1210,20 +919,8 @@ void paintMarks(QPainter* p, const ChartLayout& L, const Snap& snap, const Chart
     const QPen frame = pen(frameColor, hair);
     // Where the painter maps logical pixels straight onto device pixels, frames and upright
     // connectors are filled on whole pixels: hundreds of thin antialiased outlines cost many
-    // times more, and whole pixels read sharper. Straight into an image those pixels are
-    // written as they are, sparing the painter's work on each of hundreds of small fills.
+    // times more, and whole pixels read sharper.
     const double line = 1.0 / snap.dpr * std::max(1.0, std::round(hair * snap.dpr));
-    QImage* const image = snap.on ? plainImageTarget(p) : nullptr;
-    const QTransform toDevice = p->deviceTransform();
-    auto fillWhole = [&](const QRectF& r, const QColor& c) {
-        if (!image) {
-            p->fillRect(r, c);
-            return;
-        }
-        const QRectF d = toDevice.mapRect(r);
-        fillPixels(image, int(std::lround(d.left())), int(std::lround(d.right())),
-                   int(std::lround(d.top())), int(std::lround(d.bottom())), qPremultiply(c.rgba()));
-    };
     p->setBrush(paper);
     for (const ChartMark& m : L.marks) {
         const QRectF& r = m.label.rect;
@@ -1242,7 +939,7 @@ void paintMarks(QPainter* p, const ChartLayout& L, const Snap& snap, const Chart
                 const double x = snap.line(a.x(), hair) - line / 2;
                 const double y0 = snap.edge(std::min(a.y(), e.y()));
                 const double y1 = snap.edge(std::max(a.y(), e.y()));
-                fillWhole(QRectF(x, y0, line, y1 - y0), connectorColor);
+                p->fillRect(QRectF(x, y0, line, y1 - y0), connectorColor);
             } else {
                 p->setPen(connector);
                 p->drawLine(a, e);
@@ -1250,21 +947,8 @@ void paintMarks(QPainter* p, const ChartLayout& L, const Snap& snap, const Chart
         }
         const QRectF outer = snap.rect(r);
         if (snap.on && outer.width() > 2 * line && outer.height() > 2 * line) {
-            const QRectF inside = outer.adjusted(line, line, -line, -line);
-            if (image) {
-                // The frame's four sides around the paper, each pixel written once.
-                fillWhole(QRectF(outer.topLeft(), QPointF(outer.right(), inside.top())),
-                          frameColor);
-                fillWhole(QRectF(QPointF(outer.left(), inside.bottom()), outer.bottomRight()),
-                          frameColor);
-                fillWhole(QRectF(QPointF(outer.left(), inside.top()), inside.bottomLeft()),
-                          frameColor);
-                fillWhole(QRectF(inside.topRight(), QPointF(outer.right(), inside.bottom())),
-                          frameColor);
-            } else {
-                p->fillRect(outer, frameColor);
-            }
-            fillWhole(inside, paper);
+            p->fillRect(outer, frameColor);
+            p->fillRect(outer.adjusted(line, line, -line, -line), paper);
         } else {
             p->setPen(frame);
             p->drawRect(r);

@@ -132,6 +132,10 @@ QImage ChartWidget::picture(bool view3D, QSize size, double dpr) const {
     return image;
 }
 
+bool ChartWidget::viewReady(bool view3D) const {
+    return pictureSize_ == size() && !pictures_[view3D ? 1 : 0].isNull();
+}
+
 void ChartWidget::prepareOtherView() {
     otherViewQueued_ = false;
     if (isVisible() && !data_.isEmpty() && pictureSize_ == size())
@@ -149,8 +153,13 @@ void ChartWidget::paintEvent(QPaintEvent*) {
         return;
     }
     p.drawImage(QPointF(0, 0), image);
-    // The other view is painted once the window is idle again, ready for a switch.
-    if (pictures_[data_.view3D ? 0 : 1].isNull() && !otherViewQueued_) {
+    // The other view is painted once the window is idle again, ready for a switch, where that
+    // takes no more than a frame.
+    size_t values = 0;
+    for (const ChartSeries& s : data_.series)
+        values += s.yValues.size();
+    if (values <= kIdleViewValues && pictures_[data_.view3D ? 0 : 1].isNull() &&
+        !otherViewQueued_) {
         otherViewQueued_ = true;
         QTimer::singleShot(0, this, [this] { prepareOtherView(); });
     }

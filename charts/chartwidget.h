@@ -41,6 +41,13 @@ public:
     // Where everything lies at the widget's present size.
     ChartLayout chartLayout() const;
 
+    // Whether the picture of a view (flat or 3D) is ready to show at the present size: the view
+    // shown once it was painted; the other one once the window was idle after that, for charts
+    // of up to kIdleViewValues values, which paint within a frame. A larger chart paints the
+    // other view when the user switches to it.
+    bool viewReady(bool view3D) const;
+    static constexpr size_t kIdleViewValues = 20000;
+
     // The chart as shown, as an image (devicePixelRatio 0: the widget's own).
     QImage toImage(double devicePixelRatio = 0) const;
     // Saves the chart as shown to a .png, .svg or .pdf file, chosen by the file name's suffix.

@@ -305,6 +305,45 @@ TEST(ChartWidgetTest, ASwitchAfterAnyChangeShowsTheChartAsItNowStands) {
     }
 }
 
+// The other view is painted ahead while the window is idle only for charts that paint within
+// a frame; a larger chart paints it when the user switches to it.
+TEST(ChartWidgetTest, TheOtherViewIsPaintedAheadOnlyForChartsThatPaintWithinAFrame) {
+    struct Case {
+        const char* name;
+        int seriesCount, points;
+        bool ahead;
+    } cases[] = {
+        {"a few series", 3, 5, true},
+        {"at the bound", 100, 200, true},
+        {"past the bound", 101, 200, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<ChartSeries> all;
+        for (int s = 0; s < c.seriesCount; ++s) {
+            std::vector<double> y;
+            for (int i = 0; i < c.points; ++i)
+                y.push_back(50 + (s * 7 + i * 3) % 40);
+            all.push_back(series(SeriesKind::StackedBar, y, QStringLiteral("S%1").arg(s)));
+        }
+        ASSERT_EQ(c.ahead, size_t(c.seriesCount * c.points) <= ChartWidget::kIdleViewValues)
+            << c.name;
+        ChartData d = chart(all, true);
+        ChartWidget w;
+        w.resize(kSize);
+        w.show();
+        w.setChartData(d);
+        w.grab();
+        EXPECT_TRUE(w.viewReady(true)) << c.name;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.viewReady(false), c.ahead) << c.name;
+        // Asked for, the other view is painted as the renderer paints it, and kept.
+        w.setView3D(false);
+        d.view3D = false;
+        EXPECT_EQ(w.grab().toImage().convertToFormat(QImage::Format_ARGB32), render(d)) << c.name;
+        EXPECT_TRUE(w.viewReady(false)) << c.name;
+    }
+}
+
 TEST(ChartWidgetTest, AResizedWidgetPaintsAtItsNewSize) {
     ChartWidget w;
     w.resize(kSize);

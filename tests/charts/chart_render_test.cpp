@@ -861,11 +861,13 @@ TEST(ChartPicture, GridAxesAndFrameOnAnImageAreThePixelsTheGeneralPathStrokes) {
         ASSERT_GE(L.yTicks.size(), 4u);
         const QImage direct = paintDense(d, c.scale, false);
         const QImage generic = paintDense(d, c.scale, true);
-        // Every box with its depth, a device pixel wider all round, and the legend.
+        // Every box with its depth, a device pixel wider all round (and half a pixel more, as
+        // boxes stand on whole pixels), and the legend.
         std::vector<QRectF> boxes = {L.legendRect.adjusted(-1, -1, 1, 1)};
         for (const ChartBox& b : L.boxes) {
             const QRectF f = b.front.translated(L.depth * b.z0);
-            boxes.push_back(f.united(f.translated(L.depth * (b.z1 - b.z0))).adjusted(-1, -1, 1, 1));
+            boxes.push_back(
+                f.united(f.translated(L.depth * (b.z1 - b.z0))).adjusted(-1.5, -1.5, 1.5, 1.5));
         }
         qint64 compared = 0, differing = 0;
         QPoint at(-1, -1);
@@ -915,8 +917,8 @@ ChartData markedLines(bool view3D) {
 } // namespace
 
 TEST(ChartPicture, LineMarkersOnAnImageAreThePixelsTheGeneralPathDraws) {
-    // Straight into an image each marker's stamp is blended on its whole pixels; the general
-    // path (a clip covering the image takes it) draws the stamps through the painter. Flat
+    // Each marker is a copy of one painted stamp, on whole pixels, with or without a clip (a
+    // clip covering the image takes the general path, which the ribbons below part from). Flat
     // charts must come out the same pixel for pixel. In 3D, where the ribbons below are held to
     // the general path elsewhere, the opaque part of the front series' stamps must.
     for (const ViewCase& c : kViewCases) {
@@ -975,11 +977,11 @@ TEST(ChartPicture, LineMarkersOnAnImageAreThePixelsTheGeneralPathDraws) {
 }
 
 TEST(ChartPicture, ValueMarksOnAnImageAreThePixelsTheGeneralPathFills) {
-    // Straight into an image the marks' frames, paper and upright connectors are written on
-    // their whole pixels, each pixel once; the general path (a clip covering the image takes
-    // it) fills the frame and then the paper over it. Flat line charts with marks must come out
-    // the same pixel for pixel; at a fractional scale the general path's fills, whose edges
-    // land a hair off whole pixels, let what lies below show by one level.
+    // The marks' frames, paper and upright connectors are filled on their whole pixels, the
+    // frame and then the paper over it, with or without a clip (a clip covering the image
+    // takes the general path). Flat line charts with marks must come out the same pixel for
+    // pixel; at a fractional scale fills whose edges land a hair off whole pixels may let what
+    // lies below show by one level.
     for (double scale : {1.0, 2.0, 1.5}) {
         SCOPED_TRACE(scale);
         ChartData d = markedLines(false);

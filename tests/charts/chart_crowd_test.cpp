@@ -1,0 +1,67 @@
+// Line charts of more lines than can be told apart: where the lines together are wider than the
+// plot is tall, each is drawn one device pixel wide without antialiasing; fewer lines keep their
+// smooth strokes.
+
+#include "chart_support.h"
+
+#include <QPainter>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace quor;
+using namespace quor::test;
+
+TEST(ChartCrowd, LinesTooManyToTellApartAreDrawnOnWholePixels) {
+    struct Case {
+        const char* name;
+        int seriesCount;
+        bool crowded;
+    } cases[] = {
+        {"a dozen lines stay smooth", 12, false},
+        {"lines wider together than the plot is tall", 400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ChartSeries> all;
+        QSet<QRgb> colours;
+        for (int s = 0; s < c.seriesCount; ++s) {
+            std::vector<double> y;
+            for (int i = 0; i < 300; ++i)
+                y.push_back(100 + s * 3 + 40 * std::sin(i * 0.05 + s));
+            ChartSeries one = series(SeriesKind::Line, y, QStringLiteral("S%1").arg(s));
+            one.color = chartPaletteColor(s);
+            colours.insert(one.color.rgb());
+            all.push_back(one);
+        }
+        ChartData d = chart(all, false);
+        d.legendVisible = false;
+        const ChartLayout L = layout(d);
+        double width = 0;
+        for (const ChartLineSeries& l : L.lines) {
+            ASSERT_EQ(l.markerRadius, 0); // points too close for markers: lines alone
+            width += l.width;
+        }
+        ASSERT_EQ(width > L.plotRect.height(), c.crowded);
+        const QImage img = render(d);
+        // Inside the plot every pixel is the background, a gridline or a line's own colour
+        // where the lines stand on whole pixels; antialiased strokes blend them.
+        const QRect inside = L.plotRect.toAlignedRect().adjusted(3, 3, -3, -3);
+        int own = 0, blended = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb px = img.pixel(x, y) | 0xff000000;
+                if (colours.contains(px))
+                    ++own;
+                else if (px != 0xffffffff && px != 0xffdddddd)
+                    ++blended;
+            }
+        EXPECT_GT(own, 2000);
+        if (c.crowded)
+            EXPECT_EQ(blended, 0);
+        else
+            EXPECT_GT(blended, 2000);
+    }
+}
