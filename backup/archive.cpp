@@ -735,8 +735,21 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
     }
     // Whatever an interrupted run left is finished or removed first.
     r.error = recoverDataFolder(dataDir);
+    if (r.error.isEmpty())
+        r.error = findLinkedTableFile(dataDir);
     if (!r.error.isEmpty())
         return r;
+    // A write killed midway left its journal: played back first, so the kept copy holds the
+    // last commit (the raw file holds uncommitted pages, and the journal is not kept).
+    for (const TableDef* def : tables::all()) {
+        const QString rolledBack = RollBackHotJournal(QDir(dataDir).filePath(def->file));
+        if (!rolledBack.isEmpty()) {
+            r.error = QStringLiteral("%1 of the data folder has an unfinished write that cannot "
+                                     "be undone (%2); nothing was restored.")
+                          .arg(quoted(def->file), rolledBack);
+            return r;
+        }
+    }
     // Unpacked inside the data folder, so the swap is a rename on one file system.
     QTemporaryDir staging(QDir(dataDir).filePath(kRestoreStagingPrefix + QStringLiteral("XXXXXX")));
     if (!staging.isValid()) {
@@ -812,6 +825,16 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
         dropCopy();
         return r;
     }
+    // Recorded in the journal as they will be put in place: the next start moves only these.
+    QString unreadable;
+    const std::vector<RestoreFile> stagedFiles = describeRestoreFiles(staging.path(), &unreadable);
+    if (!unreadable.isEmpty()) {
+        r.error = QStringLiteral("The restored files cannot be read back (%1); nothing was "
+                                 "restored.")
+                      .arg(unreadable);
+        dropCopy();
+        return r;
+    }
     const QString kept = keeping.get();
     if (!kept.isEmpty()) {
         r.error = QStringLiteral("The current files cannot be kept in %1 (%2); nothing was "
@@ -825,7 +848,7 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
     // The one step that decides: once the journal is on the disk, the restore is finished even
     // when this run is killed (at the next start); before it, the folder is untouched.
     const QString stagingName = QFileInfo(staging.path()).fileName();
-    const QString journal = writeRestoreJournal(dataDir, stagingName);
+    const QString journal = writeRestoreJournal(dataDir, stagingName, stagedFiles);
     if (!journal.isEmpty() && !QFileInfo::exists(QDir(dataDir).filePath(kRestoreJournal))) {
         r.error =
             QStringLiteral("The restore cannot be begun (%1); nothing was restored.").arg(journal);

@@ -342,7 +342,8 @@ TEST_F(BackupTest, AnInterruptedSwapIsFinishedAndLeftoversRemoved) {
     MakeDataFolder(staged);
     InsertRows(staged, "Accts", {{{"ACode", "NEW"}, {"AName", "From the backup"}}});
     const QStringList restored = Dump(staged, "Accts");
-    ASSERT_EQ(writeRestoreJournal(data, ".restore-AbC123"), QString());
+    ASSERT_EQ(writeRestoreJournal(data, ".restore-AbC123", describeRestoreFiles(staged, nullptr)),
+              QString());
     // Half the swap was done before the kill.
     ASSERT_TRUE(QFile::remove(data + "/Accts.ADT"));
     ASSERT_TRUE(QFile::rename(staged + "/Accts.ADT", data + "/Accts.ADT"));

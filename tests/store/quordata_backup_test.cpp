@@ -193,7 +193,9 @@ TEST(QuordataBackup, TheNextRunFinishesARestoreCutOffAfterItsJournal) {
         0);
     QFile::remove(staged + "/Quorbook.lck");
     const QByteArray restored = read(staged + "/Detail.ADT");
-    ASSERT_EQ(quor::writeRestoreJournal(dir, ".restore-Kill01"), QString());
+    ASSERT_EQ(quor::writeRestoreJournal(dir, ".restore-Kill01",
+                                        quor::describeRestoreFiles(staged, nullptr)),
+              QString());
     const ToolResult r = quordata({"export", dir, "accounts", tmp.filePath("a.csv")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(read(tmp.filePath("a.csv")).count("\r\n"), 3);
