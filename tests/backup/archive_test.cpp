@@ -21,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace quor;
 using namespace quor::test;
@@ -364,6 +365,93 @@ TEST_F(BackupTest, AnInterruptedSwapIsFinishedAndLeftoversRemoved) {
     junk.close();
     EXPECT_EQ(recoverDataFolder(data), QString());
     EXPECT_EQ(FolderBytes(data), now);
+}
+
+// A journaled restore whose staging folder was changed after the journal was written: each
+// change is refused by name before anything moves, and no other folder is touched.
+TEST_F(BackupTest, AJournaledRestoreWhoseFilesAreNotTheCheckedOnesIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* name;
+        // Changes the staging folder (or the journal); `other` is another data folder.
+        std::function<void(const QString& staged, const QString& other)> tamper;
+        const char* named; // what the refusal says
+    };
+    auto replaceBy = [](const QString& path, const std::function<bool()>& make) {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(make()) << path.toStdString();
+    };
+    const Case cases[] = {
+        {"the staging folder is a link to another data folder",
+         [](const QString& staged, const QString& other) {
+             ASSERT_TRUE(QDir(staged).removeRecursively());
+             ASSERT_TRUE(QFile::link(other, staged));
+         },
+         "its folder \".restore-Case01\" is a link or another kind of entry, not a folder"},
+        {"a staged file is a symbolic link to another folder's file",
+         [&](const QString& staged, const QString& other) {
+             ASSERT_TRUE(QFile::remove(other + "/Detail.ADT"));
+             ASSERT_TRUE(QFile::copy(staged + "/Detail.ADT", other + "/Detail.ADT"));
+             replaceBy(staged + "/Detail.ADT",
+                       [&] { return QFile::link(other + "/Detail.ADT", staged + "/Detail.ADT"); });
+         },
+         "\".restore-Case01/Detail.ADT\" is a symbolic link"},
+        {"a staged file is a hard link to another folder's file",
+         [&](const QString& staged, const QString& other) {
+             replaceBy(other + "/Accts.ADT", [&] {
+                 return ::link(QFile::encodeName(staged + "/Accts.ADT").constData(),
+                               QFile::encodeName(other + "/Accts.ADT").constData()) == 0;
+             });
+         },
+         "\".restore-Case01/Accts.ADT\" has a second name (a hard link)"},
+        {"a staged file is missing",
+         [](const QString& staged, const QString&) {
+             ASSERT_TRUE(QFile::remove(staged + "/Detail.ADT"));
+         },
+         "\".restore-Case01/Detail.ADT\" is missing"},
+        {"a staged file is another file than the one checked",
+         [&](const QString& staged, const QString& other) {
+             replaceBy(staged + "/Accts.ADT",
+                       [&] { return QFile::copy(other + "/Accts.ADT", staged + "/Accts.ADT"); });
+         },
+         "\".restore-Case01/Accts.ADT\" is not the file the restore checked (its size or "
+         "checksum differs)"},
+        {"the journal is a link",
+         [&](const QString& staged, const QString& other) {
+             const QString journal = QFileInfo(staged).absolutePath() + "/" + kRestoreJournal;
+             ASSERT_TRUE(QFile::copy(journal, other + "/j"));
+             replaceBy(journal, [&] { return QFile::link(other + "/j", journal); });
+         },
+         "its journal \"Quorbook.restore\" is a link or another kind of entry, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString folder = root.path() + "/data";
+        const QString other = root.path() + "/other";
+        MakeDataFolder(folder);
+        MakeDataFolder(other);
+        InsertRows(other, "Detail",
+                   {{{"ADCode", "O"}, {"ADDate", QDate(2001, 1, 31)}, {"ADPrice", 1.0}}});
+        const QString staged = folder + "/.restore-Case01";
+        MakeDataFolder(staged);
+        InsertRows(staged, "Accts", {{{"ACode", "NEW"}, {"AName", "From the backup"}}});
+        InsertRows(staged, "Detail",
+                   {{{"ADCode", "NEW"}, {"ADDate", QDate(2002, 2, 28)}, {"ADPrice", 2.0}}});
+        ASSERT_EQ(writeRestoreJournal(folder, ".restore-Case01", describeRestoreFiles(staged, nullptr)),
+                  QString());
+        c.tamper(staged, other);
+        const QMap<QString, QByteArray> current = FolderBytes(folder);
+        const QMap<QString, QByteArray> others = FolderBytes(other);
+        EXPECT_EQ(recoverDataFolder(folder).toStdString(),
+                  QString("A restore into the data folder \"%1\" was interrupted and cannot be "
+                          "finished: %2. Nothing in the folder was changed.")
+                      .arg(folder, c.named)
+                      .toStdString());
+        EXPECT_EQ(FolderBytes(folder), current);
+        EXPECT_EQ(FolderBytes(other), others) << "another folder was changed";
+        EXPECT_TRUE(QFileInfo(staged).exists() || QFileInfo(staged).isSymLink())
+            << "the staging folder was removed";
+    }
 }
 
 TEST_F(BackupTest, LeftoversOfKilledBackupsAreRemovedAndLiveOnesKept) {
