@@ -114,6 +114,38 @@ FileSum sumFile(const QString& path) {
     return s;
 }
 
+// The largest a file of the data folder may be in a backup.
+qint64 saneBound(const QString& name) {
+    return name == kControlFile ? kControlFileSaneBytes : kTableFileSaneBytes;
+}
+
+// Why a table file that begins with `head` and holds `size` bytes cannot be one, judged by its
+// header alone (the SQLite file header: page size at 16, change counter at 24, page count at 28,
+// the count's "valid for" at 92); empty when it can.
+QString tableHeaderProblem(const QByteArray& head, qint64 size) {
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (head.size() < 100 || !head.startsWith(magic))
+        return QStringLiteral("it does not begin as a table file");
+    auto number = [&](int at, int bytes) {
+        quint64 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = (v << 8) | static_cast<unsigned char>(head[at + i]);
+        return v;
+    };
+    const quint64 raw = number(16, 2);
+    const qint64 pageSize = raw == 1 ? 65536 : static_cast<qint64>(raw);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return QStringLiteral("its header gives no valid page size");
+    const qint64 pages = static_cast<qint64>(number(28, 4));
+    const bool countValid = number(24, 4) == number(92, 4) && pages > 0;
+    if (size % pageSize != 0 || (countValid && pages * pageSize != size))
+        return QStringLiteral("its header gives %1 pages of %2 bytes where it holds %3 bytes")
+            .arg(pages)
+            .arg(pageSize)
+            .arg(size);
+    return {};
+}
+
 // Progress of the packing step, handed to libzip.
 struct PackProgress {
     const BackupProgress* progress;
@@ -424,6 +456,13 @@ QString WriteBackup(const QString& dataDir, const QString& target, const QString
         const FileSum sum = sumFile(copy);
         if (!sum.error.isEmpty())
             return QStringLiteral("%1 cannot be read: %2").arg(quoted(name), sum.error);
+        // A backup that could not be restored is not written.
+        if (sum.size > saneBound(name))
+            return QStringLiteral("%1 holds %2 bytes, more than a backup can restore (at most %3 "
+                                  "bytes).")
+                .arg(quoted(name))
+                .arg(sum.size)
+                .arg(saneBound(name));
         manifest.files.push_back({name, sum.size, sum.sha256});
         sources.push_back({name, copy});
         done += QFileInfo(source).size();
@@ -508,8 +547,9 @@ QString checkBackup(const QString& backupFile, const QString& stagingDir, const 
 
     // Reads one member into a device, never more than `limit` bytes. A damaged or oversized
     // member sets `damage`; a device that cannot be written (a full disk) sets `writeError`.
+    // With `stopAt`, only the first `stopAt` bytes are read.
     auto readMember = [&](const QString& name, qint64 limit, QIODevice& out, Sha256* hash,
-                          QString& damage, QString& writeError) {
+                          QString& damage, QString& writeError, qint64 stopAt = -1) {
         zip_file_t* f = zip_fopen(z, name.toUtf8().constData(), 0);
         if (!f) {
             damage = zipArchiveError(z);
@@ -522,7 +562,11 @@ QString checkBackup(const QString& backupFile, const QString& stagingDir, const 
         QByteArray buf(1 << 16, Qt::Uninitialized);
         qint64 total = 0;
         for (;;) {
-            const zip_int64_t n = zip_fread(f, buf.data(), static_cast<zip_uint64_t>(buf.size()));
+            const qint64 want =
+                stopAt < 0 ? buf.size() : std::min<qint64>(buf.size(), stopAt - total);
+            if (want == 0)
+                return true;
+            const zip_int64_t n = zip_fread(f, buf.data(), static_cast<zip_uint64_t>(want));
             if (n < 0) {
                 damage = QString::fromUtf8(zip_error_strerror(zip_file_get_error(f)));
                 return false;
@@ -588,7 +632,29 @@ QString checkBackup(const QString& backupFile, const QString& stagingDir, const 
                                .arg(quoted(mf.name))
                                .arg(declared)
                                .arg(mf.size));
+        if (mf.size > saneBound(mf.name))
+            return problem(QStringLiteral("%1 in it declares %2 bytes, more than a table file of "
+                                          "this program holds (at most %3 bytes)")
+                               .arg(quoted(mf.name))
+                               .arg(mf.size)
+                               .arg(saneBound(mf.name)));
         needed += mf.size;
+    }
+    // Each table file's header is read before a byte is written: a file whose header is not a
+    // table's, or gives another size than declared, is refused unpacked.
+    for (const ManifestFile& mf : manifest.files) {
+        if (mf.name == kControlFile)
+            continue;
+        QBuffer head;
+        head.open(QIODevice::WriteOnly);
+        QString damage, writeError;
+        const qint64 headBytes = std::min<qint64>(100, mf.size);
+        if (!readMember(mf.name, mf.size, head, nullptr, damage, writeError, headBytes))
+            return problem(QStringLiteral("%1 in it is damaged (%2)").arg(quoted(mf.name), damage));
+        const QString header = tableHeaderProblem(head.data(), mf.size);
+        if (!header.isEmpty())
+            return problem(
+                QStringLiteral("%1 in it is not a table file (%2)").arg(quoted(mf.name), header));
     }
     const qint64 free = freeSpaceProbe()(stagingDir);
     if (free >= 0 && free < needed + kRestoreHeadroomBytes)

@@ -437,8 +437,9 @@ TEST_F(BackupTest, AJournaledRestoreWhoseFilesAreNotTheCheckedOnesIsRefusedAndCh
         InsertRows(staged, "Accts", {{{"ACode", "NEW"}, {"AName", "From the backup"}}});
         InsertRows(staged, "Detail",
                    {{{"ADCode", "NEW"}, {"ADDate", QDate(2002, 2, 28)}, {"ADPrice", 2.0}}});
-        ASSERT_EQ(writeRestoreJournal(folder, ".restore-Case01", describeRestoreFiles(staged, nullptr)),
-                  QString());
+        ASSERT_EQ(
+            writeRestoreJournal(folder, ".restore-Case01", describeRestoreFiles(staged, nullptr)),
+            QString());
         c.tamper(staged, other);
         const QMap<QString, QByteArray> current = FolderBytes(folder);
         const QMap<QString, QByteArray> others = FolderBytes(other);
@@ -451,6 +452,63 @@ TEST_F(BackupTest, AJournaledRestoreWhoseFilesAreNotTheCheckedOnesIsRefusedAndCh
         EXPECT_EQ(FolderBytes(other), others) << "another folder was changed";
         EXPECT_TRUE(QFileInfo(staged).exists() || QFileInfo(staged).isSymLink())
             << "the staging folder was removed";
+    }
+}
+
+// Members that pack small and unpack huge, their sizes declared truthfully: each is refused by
+// what its header and its declared size say, before one byte of it is written.
+TEST_F(BackupTest, AMemberWhoseHeaderIsNoTableFilesIsRefusedBeforeAByteIsWritten) {
+    const struct {
+        const char* name;
+        std::function<void(ZipMembers&)> edit;
+        std::function<QString(const ZipMembers&)> refusal;
+    } cases[] = {
+        {"zeros", [](ZipMembers& m) { m["Detail.ADT"] = QByteArray(8 << 20, '\0'); },
+         [](const ZipMembers&) {
+             return QString("\"Detail.ADT\" in it is not a table file (it does not begin as a "
+                            "table file)");
+         }},
+        {"a header giving fewer pages than the file holds",
+         [](ZipMembers& m) { m["Detail.ADT"] += QByteArray(8 << 20, '\0'); },
+         [](const ZipMembers& m) {
+             const qint64 size = m["Detail.ADT"].size();
+             return QString("\"Detail.ADT\" in it is not a table file (its header gives %1 pages "
+                            "of 4096 bytes where it holds %2 bytes)")
+                 .arg((size - (8 << 20)) / 4096)
+                 .arg(size);
+         }},
+        {"a page size no table file has",
+         [](ZipMembers& m) {
+             m["Accts.ADT"][16] = '\x03';
+             m["Accts.ADT"][17] = '\x00';
+         },
+         [](const ZipMembers&) {
+             return QString("\"Accts.ADT\" in it is not a table file (its header gives no valid "
+                            "page size)");
+         }},
+        {"a control table larger than one",
+         [](ZipMembers& m) { m["Control.ADT"] = QByteArray(64 * 1024 + 1, '\0'); },
+         [](const ZipMembers&) {
+             return QString("\"Control.ADT\" in it declares 65537 bytes, more than a table file "
+                            "of this program holds (at most 65536 bytes)");
+         }},
+    };
+    const QString good = backupOfData();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZipMembers m = ReadZip(good);
+        c.edit(m);
+        for (const QString name : {"Detail.ADT", "Accts.ADT", "Control.ADT"})
+            ResealManifest(m, name);
+        const QString bad = path("bomb.zip");
+        WriteZip(bad, m);
+        QTemporaryDir staging;
+        EXPECT_EQ(CheckBackup(bad, staging.path(), kPassword, kPhone).toStdString(),
+                  QString("The backup \"%1\" cannot be restored: %2.")
+                      .arg(bad, c.refusal(m))
+                      .toStdString());
+        EXPECT_EQ(QDir(staging.path()).entryList(QDir::Files | QDir::Hidden), QStringList())
+            << "a file was unpacked";
     }
 }
 
