@@ -2,6 +2,7 @@
 // desktop, file and network seams.
 
 #include "app/tformquor.h"
+#include "backup/archive.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -22,5 +23,8 @@ int main(int argc, char* argv[]) {
     // The first activation runs the start-up; where the window system never activates the window
     // (no window manager), it runs once the event loop starts.
     QTimer::singleShot(0, &form, [&form] { form.FormActivate(); });
-    return app.exec();
+    const int code = app.exec();
+    // The automatic backup at the end goes on after the window closed: the process waits for it.
+    quor::WaitForEndBackups();
+    return code;
 }

@@ -403,7 +403,7 @@ void takeModeAndOwner(const QString& staged, const QString& current) {
 } // namespace
 
 QString WriteBackup(const QString& dataDir, const QString& target, const QString& password,
-                    const BackupProgress& progress) {
+                    const BackupProgress& progress, std::optional<double> dataVersion) {
     const QString missing = checkDataFolderFiles(dataDir);
     if (!missing.isEmpty())
         return missing;
@@ -411,7 +411,9 @@ QString WriteBackup(const QString& dataDir, const QString& target, const QString
     manifest.format = kBackupFormat;
     manifest.programVersion = QString::number(kProgramVersion, 'f', 2);
     manifest.created = QDateTime::currentDateTime();
-    {
+    if (dataVersion) {
+        manifest.dataVersion = *dataVersion;
+    } else {
         QString error;
         manifest.dataVersion = dataVersionOf(dataDir, password, &error);
         if (!error.isEmpty())
@@ -926,7 +928,8 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
 }
 
 AutoBackupResult AutoBackup(const QString& dataDir, const QString& backupsDir,
-                            const QString& password, const QDateTime& now, int keep) {
+                            const QString& password, const QDateTime& now, int keep,
+                            std::optional<double> dataVersion) {
     AutoBackupResult r;
     const QString prefix = QStringLiteral("Quorbook-auto");
     if (!QDir().mkpath(backupsDir)) {
@@ -942,7 +945,7 @@ AutoBackupResult AutoBackup(const QString& dataDir, const QString& backupsDir,
             return r;
 
     r.file = dir.filePath(BackupFileName(now, prefix));
-    r.error = WriteBackup(dataDir, r.file, password);
+    r.error = WriteBackup(dataDir, r.file, password, {}, dataVersion);
     if (!r.error.isEmpty())
         return r;
     r.written = true;
