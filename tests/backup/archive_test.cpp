@@ -5,7 +5,9 @@
 #include "store/controltable.h"
 #include "store/database.h"
 #include "store/datafolder.h"
+#include "store/tablefile.h"
 #include "tests/backup/backup_support.h"
+#include "tests/support/hot_journal.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +125,50 @@ TEST_F(BackupTest, RestoreSwapsTheBackupInAndKeepsTheReplacedFilesCompressed) {
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
                   .join(" "),
               "AccTemp.ADT Accts.ADT Charts.ADT Control.ADT DetTemp.ADT Detail.ADT");
+}
+
+const QString kHotEntry =
+    QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) VALUES ('HOT', "
+                   "date('2000-01-01', '+%1 days'), 0, 1, 1)");
+
+// A write killed midway left a hot journal beside Detail.ADT: the copy kept before the restore
+// holds the last commit, whole, and nothing of the write.
+TEST_F(BackupTest, TheCopyKeptBeforeARestoreHoldsTheLastCommitOfAFileAWriteWasKilledIn) {
+    const QString file = backupOfData();
+    const QStringList committed = Dump(data, "Detail");
+    LeaveHotJournal(data + "/Detail.ADT", kHotEntry, 3000);
+    ASSERT_GT(QFileInfo(data + "/Detail.ADT-journal").size(), 0);
+    const RestoreResult r =
+        RestoreBackup(file, data, BackupsFolderFor(data), kPassword, kPhone, kNow);
+    ASSERT_EQ(r.error, QString());
+    QDir().mkpath(path("kept"));
+    QFile kept(path("kept/Detail.ADT"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write(ReadZip(r.safetyCopy).value("Detail.ADT"));
+    kept.close();
+    EXPECT_EQ(CheckTableFileIntegrity(kept.fileName()), QString());
+    const QString back = path("back");
+    MakeDataFolder(back);
+    ASSERT_EQ(RestoreBackup(r.safetyCopy, back, path("b2"), kPassword, kPhone, kNow).error,
+              QString());
+    EXPECT_EQ(Dump(back, "Detail"), committed);
+}
+
+// Finishing a restore removes the journal a killed write left beside a file it replaces: played
+// into the restored file, it would damage it.
+TEST_F(BackupTest, AFinishedRestoreLeavesNoJournalOfTheFileItReplaced) {
+    const QString staged = data + "/.restore-Hot001";
+    MakeDataFolder(staged);
+    InsertRows(staged, "Detail",
+               {{{"ADCode", "NEW"}, {"ADDate", QDate(2003, 3, 31)}, {"ADPrice", 3.0}}});
+    const QStringList restored = Dump(staged, "Detail");
+    ASSERT_EQ(writeRestoreJournal(data, ".restore-Hot001", describeRestoreFiles(staged, nullptr)),
+              QString());
+    LeaveHotJournal(data + "/Detail.ADT", kHotEntry, 3000);
+    ASSERT_EQ(recoverDataFolder(data), QString());
+    EXPECT_FALSE(QFileInfo::exists(data + "/Detail.ADT-journal"));
+    EXPECT_EQ(CheckTableFileIntegrity(data + "/Detail.ADT"), QString());
+    EXPECT_EQ(Dump(data, "Detail"), restored);
 }
 
 TEST_F(BackupTest, RestoresInOneSecondEachKeepTheirCopyWithinTheRotation) {

@@ -2,6 +2,7 @@
 
 #include "store/datafolder.h"
 #include "store/folderlock.h"
+#include "tests/support/hot_journal.h"
 
 #include <QDir>
 #include <QFile>
@@ -270,6 +271,30 @@ TEST(QuordataBackup, EveryCommandRefusesATableFileThatIsALink) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("already holds a data folder")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(tmp.filePath("elsewhere.ADT")));
+}
+
+// A write killed midway left a hot journal: the copy quordata restore keeps of the replaced
+// files holds their last commit and restores.
+TEST(QuordataBackup, RestoreKeepsTheLastCommitOfAFileAWriteWasKilledIn) {
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath("data");
+    ASSERT_EQ(quordata({"create", dir}).code, 0);
+    ASSERT_EQ(quordata({"sample", dir, "--accounts", "3", "--years", "2"}).code, 0);
+    ASSERT_EQ(quordata({"export", dir, "entries", tmp.filePath("before.csv")}).code, 0);
+    ASSERT_EQ(quordata({"create", tmp.filePath("empty")}).code, 0);
+    ASSERT_EQ(quordata({"backup", tmp.filePath("empty"), tmp.filePath("empty.zip")}).code, 0);
+    quor::test::LeaveHotJournal(dir + "/Detail.ADT",
+                                "INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) "
+                                "VALUES ('HOT', date('1990-01-01', '+%1 days'), 0, 1, 1)",
+                                3000);
+    const ToolResult r = quordata({"restore", tmp.filePath("empty.zip"), dir});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString kept = r.out.trimmed().section("the replaced files are in ", 1);
+    ASSERT_TRUE(QFileInfo::exists(kept)) << r.out.toStdString();
+    const ToolResult back = quordata({"restore", kept, dir});
+    ASSERT_EQ(back.code, 0) << back.err.toStdString();
+    ASSERT_EQ(quordata({"export", dir, "entries", tmp.filePath("after.csv")}).code, 0);
+    EXPECT_EQ(read(tmp.filePath("after.csv")), read(tmp.filePath("before.csv")));
 }
 
 TEST(QuordataBackup, BadArgumentsExitWithTwo) {
