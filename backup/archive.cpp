@@ -760,7 +760,7 @@ QString BackupsFolderFor(const QString& dataDir) {
     return info.absoluteDir().filePath(QStringLiteral("backups/") + name);
 }
 
-void RemoveBackupLeftovers(const QString& folder) {
+void RemoveBackupLeftovers(const QString& folder, bool underFolderLock) {
     const QDir dir(folder);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QString& name :
@@ -768,15 +768,15 @@ void RemoveBackupLeftovers(const QString& folder) {
                        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         const QString path = dir.filePath(name);
         const QString owner = QDir(path).filePath(kStagingOwner);
-        bool leftover = false;
-        if (QFileInfo::exists(owner)) {
+        bool leftover = underFolderLock;
+        if (!leftover && QFileInfo::exists(owner)) {
             // Its lock is free only when the backup that made it is no longer running.
             QLockFile lock(owner);
             lock.setStaleLockTime(0);
             leftover = lock.tryLock(0);
             if (leftover)
                 lock.unlock();
-        } else {
+        } else if (!leftover) {
             // Never locked: made by an older version, or killed before it took its lock.
             leftover = QFileInfo(path).lastModified().toUTC().secsTo(now) > 10 * 60;
         }
@@ -788,7 +788,7 @@ void RemoveBackupLeftovers(const QString& folder) {
     for (const QFileInfo& f :
          dir.entryInfoList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden)) {
         if (oldPart.match(f.fileName()).hasMatch() &&
-            f.lastModified().toUTC().secsTo(now) > 60 * 60)
+            (underFolderLock || f.lastModified().toUTC().secsTo(now) > 60 * 60))
             QFile::remove(f.absoluteFilePath());
     }
 }

@@ -80,8 +80,10 @@ QString BackupsFolderFor(const QString& dataDir);
 
 // Removes what backups killed earlier left in `folder`: staging folders whose lock names no
 // live process (or that never got a lock and are older than a few minutes), and part files of
-// older versions that are more than an hour old.
-void RemoveBackupLeftovers(const QString& folder);
+// older versions that are more than an hour old. With `underFolderLock` (the folder is a data
+// folder's own backups folder and its lock is held, as by every backup written there), every
+// staging folder and part file is a leftover and goes, however young.
+void RemoveBackupLeftovers(const QString& folder, bool underFolderLock = false);
 
 struct AutoBackupResult {
     bool written = false; // false when one was already made that day, or on failure

@@ -265,8 +265,9 @@ void DataMenu::BackUpAtEnd() {
 }
 
 void DataMenu::ReportAutoBackupFailure() {
-    // What backups killed in an earlier run left beside the automatic backups goes first.
-    RemoveBackupLeftovers(BackupsFolderFor(state_.DataDir));
+    // What backups killed in an earlier run left beside the automatic backups goes first: every
+    // backup written there holds the folder's lock, which this run holds now.
+    RemoveBackupLeftovers(BackupsFolderFor(state_.DataDir), true);
     const QString failure = TakeAutoBackupFailure(state_.DataDir);
     if (!failure.isEmpty())
         host_.ShowError(QStringLiteral("The automatic backup when Quorbook last ended failed: %1")

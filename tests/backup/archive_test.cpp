@@ -585,6 +585,21 @@ TEST_F(BackupTest, LeftoversOfKilledBackupsAreRemovedAndLiveOnesKept) {
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
                   .join(" "),
               ".c.zip.Xy34Zw.part .quorbook-backup-live01 .quorbook-backup-young1 new.zip");
+
+    // In a data folder's own backups folder, under its lock, a backup killed a moment ago is
+    // left over however young: one killed before it wrote its lock, one while writing it.
+    const QString own = BackupsFolderFor(data);
+    QDir().mkpath(own + "/.quorbook-backup-nolck1");
+    QDir().mkpath(own + "/.quorbook-backup-empty1");
+    QFile empty(own + "/.quorbook-backup-empty1/owner.lck");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    RemoveBackupLeftovers(own);
+    EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2)
+        << "without the folder's lock they may be backups being written";
+    RemoveBackupLeftovers(own, true);
+    EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 struct BadBackup {
