@@ -1,5 +1,5 @@
-#include "charts/chartwidget.h"
 #include "backup/archive.h"
+#include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
 #include "ui/tablemodel.h"
