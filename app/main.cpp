@@ -24,7 +24,10 @@ int main(int argc, char* argv[]) {
     // (no window manager), it runs once the event loop starts.
     QTimer::singleShot(0, &form, [&form] { form.FormActivate(); });
     const int code = app.exec();
-    // The automatic backup at the end goes on after the window closed: the process waits for it.
+    // The window goes at once; the automatic backup at the end may still be running, and the
+    // process waits for it.
+    form.hide();
+    QApplication::processEvents();
     quor::WaitForEndBackups();
     return code;
 }
