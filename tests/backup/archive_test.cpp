@@ -558,6 +558,39 @@ TEST_F(BackupTest, AMemberWhoseHeaderIsNoTableFilesIsRefusedBeforeAByteIsWritten
     }
 }
 
+// A journal of the first form names only its staging folder: finished when every file is still
+// staged, refused (nothing moved) when one is not, since it cannot tell which were put in place.
+TEST_F(BackupTest, AJournalOfTheFirstFormIsFinishedOnlyWithEveryFileStaged) {
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "every file staged" : "one file missing");
+        QTemporaryDir root;
+        const QString folder = root.path() + "/data";
+        MakeDataFolder(folder);
+        const QString staged = folder + "/.restore-Old001";
+        MakeDataFolder(staged);
+        InsertRows(staged, "Accts", {{{"ACode", "NEW"}, {"AName", "From the backup"}}});
+        const QStringList restored = Dump(staged, "Accts");
+        QFile journal(folder + "/" + kRestoreJournal);
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("Quorbook restore 1\n.restore-Old001\n");
+        journal.close();
+        if (!whole) {
+            ASSERT_TRUE(QFile::remove(staged + "/Charts.ADT"));
+        }
+        const QMap<QString, QByteArray> current = FolderBytes(folder);
+        const QString error = recoverDataFolder(folder);
+        if (whole) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(Dump(folder, "Accts"), restored);
+            EXPECT_FALSE(QFileInfo::exists(staged));
+        } else {
+            EXPECT_NE(error.indexOf("\".restore-Old001/Charts.ADT\" is missing"), -1)
+                << error.toStdString();
+            EXPECT_EQ(FolderBytes(folder), current);
+        }
+    }
+}
+
 TEST_F(BackupTest, LeftoversOfKilledBackupsAreRemovedAndLiveOnesKept) {
     const QString out = path("out");
     QDir().mkpath(out + "/.quorbook-backup-dead01");
