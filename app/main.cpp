@@ -3,6 +3,7 @@
 
 #include "app/offscreen_check.h"
 #include "app/tformquor.h"
+#include "backup/archive.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -32,5 +33,11 @@ int main(int argc, char* argv[]) {
             QCoreApplication::exit(form.state().Terminated ? 1 : 0);
         }
     });
-    return app.exec();
+    const int code = app.exec();
+    // The window goes at once; the automatic backup at the end may still be running, and the
+    // process waits for it.
+    form.hide();
+    QApplication::processEvents();
+    quor::WaitForEndBackups();
+    return code;
 }

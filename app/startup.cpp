@@ -106,8 +106,12 @@ bool TFormQuor::CheckDataFolder() {
 
 bool TFormQuor::CheckDataVersion() {
     try {
-        const QString message = checkDataVersion(
-            state_.DataDir, state_.settings.controlTablePassword, state_.settings.supportPhone);
+        const std::vector<ControlRow> rows = readControlTable(
+            state_.DataDir + QLatin1Char('/') + kControlFile, state_.settings.controlTablePassword);
+        const double version = rows.empty() ? 0 : rows.front().majorVer + rows.front().minorVer;
+        const QString message = dataVersionProblem(version, state_.settings.supportPhone);
+        // Kept for the backup at the end, which then need not open the table again.
+        state_.DataVersion = version;
         if (message.isEmpty())
             return true;
         ShowError(message);

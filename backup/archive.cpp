@@ -114,6 +114,38 @@ FileSum sumFile(const QString& path) {
     return s;
 }
 
+// The largest a file of the data folder may be in a backup.
+qint64 saneBound(const QString& name) {
+    return name == kControlFile ? kControlFileSaneBytes : kTableFileSaneBytes;
+}
+
+// Why a table file that begins with `head` and holds `size` bytes cannot be one, judged by its
+// header alone (the SQLite file header: page size at 16, change counter at 24, page count at 28,
+// the count's "valid for" at 92); empty when it can.
+QString tableHeaderProblem(const QByteArray& head, qint64 size) {
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (head.size() < 100 || !head.startsWith(magic))
+        return QStringLiteral("it does not begin as a table file");
+    auto number = [&](int at, int bytes) {
+        quint64 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = (v << 8) | static_cast<unsigned char>(head[at + i]);
+        return v;
+    };
+    const quint64 raw = number(16, 2);
+    const qint64 pageSize = raw == 1 ? 65536 : static_cast<qint64>(raw);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return QStringLiteral("its header gives no valid page size");
+    const qint64 pages = static_cast<qint64>(number(28, 4));
+    const bool countValid = number(24, 4) == number(92, 4) && pages > 0;
+    if (size % pageSize != 0 || (countValid && pages * pageSize != size))
+        return QStringLiteral("its header gives %1 pages of %2 bytes where it holds %3 bytes")
+            .arg(pages)
+            .arg(pageSize)
+            .arg(size);
+    return {};
+}
+
 // Progress of the packing step, handed to libzip.
 struct PackProgress {
     const BackupProgress* progress;
@@ -371,7 +403,7 @@ void takeModeAndOwner(const QString& staged, const QString& current) {
 } // namespace
 
 QString WriteBackup(const QString& dataDir, const QString& target, const QString& password,
-                    const BackupProgress& progress) {
+                    const BackupProgress& progress, std::optional<double> dataVersion) {
     const QString missing = checkDataFolderFiles(dataDir);
     if (!missing.isEmpty())
         return missing;
@@ -379,7 +411,9 @@ QString WriteBackup(const QString& dataDir, const QString& target, const QString
     manifest.format = kBackupFormat;
     manifest.programVersion = QString::number(kProgramVersion, 'f', 2);
     manifest.created = QDateTime::currentDateTime();
-    {
+    if (dataVersion) {
+        manifest.dataVersion = *dataVersion;
+    } else {
         QString error;
         manifest.dataVersion = dataVersionOf(dataDir, password, &error);
         if (!error.isEmpty())
@@ -424,6 +458,13 @@ QString WriteBackup(const QString& dataDir, const QString& target, const QString
         const FileSum sum = sumFile(copy);
         if (!sum.error.isEmpty())
             return QStringLiteral("%1 cannot be read: %2").arg(quoted(name), sum.error);
+        // A backup that could not be restored is not written.
+        if (sum.size > saneBound(name))
+            return QStringLiteral("%1 holds %2 bytes, more than a backup can restore (at most %3 "
+                                  "bytes).")
+                .arg(quoted(name))
+                .arg(sum.size)
+                .arg(saneBound(name));
         manifest.files.push_back({name, sum.size, sum.sha256});
         sources.push_back({name, copy});
         done += QFileInfo(source).size();
@@ -508,8 +549,9 @@ QString checkBackup(const QString& backupFile, const QString& stagingDir, const 
 
     // Reads one member into a device, never more than `limit` bytes. A damaged or oversized
     // member sets `damage`; a device that cannot be written (a full disk) sets `writeError`.
+    // With `stopAt`, only the first `stopAt` bytes are read.
     auto readMember = [&](const QString& name, qint64 limit, QIODevice& out, Sha256* hash,
-                          QString& damage, QString& writeError) {
+                          QString& damage, QString& writeError, qint64 stopAt = -1) {
         zip_file_t* f = zip_fopen(z, name.toUtf8().constData(), 0);
         if (!f) {
             damage = zipArchiveError(z);
@@ -522,7 +564,11 @@ QString checkBackup(const QString& backupFile, const QString& stagingDir, const 
         QByteArray buf(1 << 16, Qt::Uninitialized);
         qint64 total = 0;
         for (;;) {
-            const zip_int64_t n = zip_fread(f, buf.data(), static_cast<zip_uint64_t>(buf.size()));
+            const qint64 want =
+                stopAt < 0 ? buf.size() : std::min<qint64>(buf.size(), stopAt - total);
+            if (want == 0)
+                return true;
+            const zip_int64_t n = zip_fread(f, buf.data(), static_cast<zip_uint64_t>(want));
             if (n < 0) {
                 damage = QString::fromUtf8(zip_error_strerror(zip_file_get_error(f)));
                 return false;
@@ -588,7 +634,29 @@ QString checkBackup(const QString& backupFile, const QString& stagingDir, const 
                                .arg(quoted(mf.name))
                                .arg(declared)
                                .arg(mf.size));
+        if (mf.size > saneBound(mf.name))
+            return problem(QStringLiteral("%1 in it declares %2 bytes, more than a table file of "
+                                          "this program holds (at most %3 bytes)")
+                               .arg(quoted(mf.name))
+                               .arg(mf.size)
+                               .arg(saneBound(mf.name)));
         needed += mf.size;
+    }
+    // Each table file's header is read before a byte is written: a file whose header is not a
+    // table's, or gives another size than declared, is refused unpacked.
+    for (const ManifestFile& mf : manifest.files) {
+        if (mf.name == kControlFile)
+            continue;
+        QBuffer head;
+        head.open(QIODevice::WriteOnly);
+        QString damage, writeError;
+        const qint64 headBytes = std::min<qint64>(100, mf.size);
+        if (!readMember(mf.name, mf.size, head, nullptr, damage, writeError, headBytes))
+            return problem(QStringLiteral("%1 in it is damaged (%2)").arg(quoted(mf.name), damage));
+        const QString header = tableHeaderProblem(head.data(), mf.size);
+        if (!header.isEmpty())
+            return problem(
+                QStringLiteral("%1 in it is not a table file (%2)").arg(quoted(mf.name), header));
     }
     const qint64 free = freeSpaceProbe()(stagingDir);
     if (free >= 0 && free < needed + kRestoreHeadroomBytes)
@@ -692,7 +760,7 @@ QString BackupsFolderFor(const QString& dataDir) {
     return info.absoluteDir().filePath(QStringLiteral("backups/") + name);
 }
 
-void RemoveBackupLeftovers(const QString& folder) {
+void RemoveBackupLeftovers(const QString& folder, bool underFolderLock) {
     const QDir dir(folder);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QString& name :
@@ -700,15 +768,15 @@ void RemoveBackupLeftovers(const QString& folder) {
                        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         const QString path = dir.filePath(name);
         const QString owner = QDir(path).filePath(kStagingOwner);
-        bool leftover = false;
-        if (QFileInfo::exists(owner)) {
+        bool leftover = underFolderLock;
+        if (!leftover && QFileInfo::exists(owner)) {
             // Its lock is free only when the backup that made it is no longer running.
             QLockFile lock(owner);
             lock.setStaleLockTime(0);
             leftover = lock.tryLock(0);
             if (leftover)
                 lock.unlock();
-        } else {
+        } else if (!leftover) {
             // Never locked: made by an older version, or killed before it took its lock.
             leftover = QFileInfo(path).lastModified().toUTC().secsTo(now) > 10 * 60;
         }
@@ -720,7 +788,7 @@ void RemoveBackupLeftovers(const QString& folder) {
     for (const QFileInfo& f :
          dir.entryInfoList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden)) {
         if (oldPart.match(f.fileName()).hasMatch() &&
-            f.lastModified().toUTC().secsTo(now) > 60 * 60)
+            (underFolderLock || f.lastModified().toUTC().secsTo(now) > 60 * 60))
             QFile::remove(f.absoluteFilePath());
     }
 }
@@ -735,8 +803,21 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
     }
     // Whatever an interrupted run left is finished or removed first.
     r.error = recoverDataFolder(dataDir);
+    if (r.error.isEmpty())
+        r.error = findLinkedTableFile(dataDir);
     if (!r.error.isEmpty())
         return r;
+    // A write killed midway left its journal: played back first, so the kept copy holds the
+    // last commit (the raw file holds uncommitted pages, and the journal is not kept).
+    for (const TableDef* def : tables::all()) {
+        const QString rolledBack = RollBackHotJournal(QDir(dataDir).filePath(def->file));
+        if (!rolledBack.isEmpty()) {
+            r.error = QStringLiteral("%1 of the data folder has an unfinished write that cannot "
+                                     "be undone (%2); nothing was restored.")
+                          .arg(quoted(def->file), rolledBack);
+            return r;
+        }
+    }
     // Unpacked inside the data folder, so the swap is a rename on one file system.
     QTemporaryDir staging(QDir(dataDir).filePath(kRestoreStagingPrefix + QStringLiteral("XXXXXX")));
     if (!staging.isValid()) {
@@ -812,6 +893,16 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
         dropCopy();
         return r;
     }
+    // Recorded in the journal as they will be put in place: the next start moves only these.
+    QString unreadable;
+    const std::vector<RestoreFile> stagedFiles = describeRestoreFiles(staging.path(), &unreadable);
+    if (!unreadable.isEmpty()) {
+        r.error = QStringLiteral("The restored files cannot be read back (%1); nothing was "
+                                 "restored.")
+                      .arg(unreadable);
+        dropCopy();
+        return r;
+    }
     const QString kept = keeping.get();
     if (!kept.isEmpty()) {
         r.error = QStringLiteral("The current files cannot be kept in %1 (%2); nothing was "
@@ -825,7 +916,7 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
     // The one step that decides: once the journal is on the disk, the restore is finished even
     // when this run is killed (at the next start); before it, the folder is untouched.
     const QString stagingName = QFileInfo(staging.path()).fileName();
-    const QString journal = writeRestoreJournal(dataDir, stagingName);
+    const QString journal = writeRestoreJournal(dataDir, stagingName, stagedFiles);
     if (!journal.isEmpty() && !QFileInfo::exists(QDir(dataDir).filePath(kRestoreJournal))) {
         r.error =
             QStringLiteral("The restore cannot be begun (%1); nothing was restored.").arg(journal);
@@ -837,7 +928,8 @@ RestoreResult RestoreBackup(const QString& backupFile, const QString& dataDir,
 }
 
 AutoBackupResult AutoBackup(const QString& dataDir, const QString& backupsDir,
-                            const QString& password, const QDateTime& now, int keep) {
+                            const QString& password, const QDateTime& now, int keep,
+                            std::optional<double> dataVersion) {
     AutoBackupResult r;
     const QString prefix = QStringLiteral("Quorbook-auto");
     if (!QDir().mkpath(backupsDir)) {
@@ -853,7 +945,7 @@ AutoBackupResult AutoBackup(const QString& dataDir, const QString& backupsDir,
             return r;
 
     r.file = dir.filePath(BackupFileName(now, prefix));
-    r.error = WriteBackup(dataDir, r.file, password);
+    r.error = WriteBackup(dataDir, r.file, password, {}, dataVersion);
     if (!r.error.isEmpty())
         return r;
     r.written = true;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace quor {
@@ -30,9 +31,11 @@ QString BackupFileName(const QDateTime& when, const QString& prefix = {});
 // folder beside the target (held by a lock file while the backup runs), the zip is synced and
 // renamed into place and the folder synced: a failure leaves no file at `target`. Leftovers of
 // backups killed earlier in that folder are removed first. Returns the error text, empty on
-// success.
+// success. With `dataVersion` (the version a check of this run read from the control table) the
+// table is copied without being opened again: opening it derives its key, which takes tens of MB.
 QString WriteBackup(const QString& dataDir, const QString& target, const QString& password,
-                    const BackupProgress& progress = {});
+                    const BackupProgress& progress = {},
+                    std::optional<double> dataVersion = std::nullopt);
 
 // Checks a backup completely: every file present and matching the manifest, each table file
 // holding its table with the schema's columns and passing PRAGMA integrity_check, the control
@@ -77,8 +80,10 @@ QString BackupsFolderFor(const QString& dataDir);
 
 // Removes what backups killed earlier left in `folder`: staging folders whose lock names no
 // live process (or that never got a lock and are older than a few minutes), and part files of
-// older versions that are more than an hour old.
-void RemoveBackupLeftovers(const QString& folder);
+// older versions that are more than an hour old. With `underFolderLock` (the folder is a data
+// folder's own backups folder and its lock is held, as by every backup written there), every
+// staging folder and part file is a leftover and goes, however young.
+void RemoveBackupLeftovers(const QString& folder, bool underFolderLock = false);
 
 struct AutoBackupResult {
     bool written = false; // false when one was already made that day, or on failure
@@ -89,7 +94,15 @@ struct AutoBackupResult {
 // Makes the automatic backup at the end of a run: at most one a day (by the file names of
 // `backupsDir`), named "Quorbook-auto-<time>.zip", then keeps only the newest `keep` of them.
 AutoBackupResult AutoBackup(const QString& dataDir, const QString& backupsDir,
-                            const QString& password, const QDateTime& now, int keep);
+                            const QString& password, const QDateTime& now, int keep,
+                            std::optional<double> dataVersion = std::nullopt);
+
+// Runs `job` (the automatic backup at the end of a run) on a thread of its own, so the window
+// can close at once.
+void StartEndBackup(std::function<void()> job);
+// Waits until every job StartEndBackup started is done; the program's entry calls it before the
+// process ends (and it runs at exit in any case).
+void WaitForEndBackups();
 
 // A failed automatic backup is noted in the data folder and reported at the next start.
 void NoteAutoBackupFailure(const QString& dataDir, const QString& error);

@@ -31,6 +31,11 @@ inline constexpr qint64 kManifestMaxBytes = 64 * 1024;
 // No table file of a data folder is larger than this; a backup declaring more is refused
 // before anything is unpacked.
 inline constexpr qint64 kTableFileMaxBytes = qint64(16) * 1024 * 1024 * 1024;
+// What this program's tables can hold and still be one person's records: a backup neither
+// writes nor unpacks a table file larger than this (a million entries take under 100 MB), nor a
+// control table larger than the second bound (it holds one sealed row).
+inline constexpr qint64 kTableFileSaneBytes = qint64(1) * 1024 * 1024 * 1024;
+inline constexpr qint64 kControlFileSaneBytes = 64 * 1024;
 
 // Reads a manifest. False with the reason (fit to follow "The backup ... cannot be restored: ")
 // when it is not JSON, of another kind, longer than kManifestMaxBytes, or lists a file twice,

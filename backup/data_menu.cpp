@@ -10,6 +10,7 @@
 #include "backup/transfer.h"
 #include "backup/transfer_target.h"
 #include "store/datafolder.h"
+#include "store/folderlock.h"
 #include "ui/appstate.h"
 
 #include <QAction>
@@ -125,6 +126,7 @@ void DataMenu::RestoreData1Click() {
     // The folder's files are let go while they are swapped, then opened again either way.
     host_.DisplayMessage(this, QStringLiteral("Restoring ..."), true);
     host_.CloseData();
+    state_.DataVersion = 0; // the restored control table's is not read here
     const RestoreResult r = RestoreBackup(
         file, state_.DataDir, BackupsFolderFor(state_.DataDir),
         state_.settings.controlTablePassword, state_.settings.supportPhone,
@@ -244,18 +246,28 @@ void DataMenu::BackUpAtEnd() {
     if (d_->endBackupDone || !DataReady() || state_.settings.autoBackupKeep <= 0)
         return;
     d_->endBackupDone = true;
-    host_.DisplayMessage(this, QStringLiteral("Backing up ..."), true);
-    const AutoBackupResult r = AutoBackup(
-        state_.DataDir, BackupsFolderFor(state_.DataDir), state_.settings.controlTablePassword,
-        QDateTime(state_.Today, QTime::currentTime()), state_.settings.autoBackupKeep);
-    host_.DisplayMessage(this, QString(), false);
-    if (!r.error.isEmpty())
-        NoteAutoBackupFailure(state_.DataDir, r.error);
+    // The window closes at once; the backup goes on beside it, holding the folder's lock until it
+    // is done, and the process ends only after it (WaitForEndBackups).
+    std::shared_ptr<FolderLock> lock(std::move(state_.folderLock));
+    const QString dataDir = state_.DataDir;
+    const QString password = state_.settings.controlTablePassword;
+    const QDateTime now(state_.Today, QTime::currentTime());
+    const int keep = state_.settings.autoBackupKeep;
+    const std::optional<double> version =
+        state_.DataVersion > 0 ? std::optional<double>(state_.DataVersion) : std::nullopt;
+    StartEndBackup([=] {
+        const AutoBackupResult r =
+            AutoBackup(dataDir, BackupsFolderFor(dataDir), password, now, keep, version);
+        if (!r.error.isEmpty())
+            NoteAutoBackupFailure(dataDir, r.error);
+        (void)lock;
+    });
 }
 
 void DataMenu::ReportAutoBackupFailure() {
-    // What backups killed in an earlier run left beside the automatic backups goes first.
-    RemoveBackupLeftovers(BackupsFolderFor(state_.DataDir));
+    // What backups killed in an earlier run left beside the automatic backups goes first: every
+    // backup written there holds the folder's lock, which this run holds now.
+    RemoveBackupLeftovers(BackupsFolderFor(state_.DataDir), true);
     const QString failure = TakeAutoBackupFailure(state_.DataDir);
     if (!failure.isEmpty())
         host_.ShowError(QStringLiteral("The automatic backup when Quorbook last ended failed: %1")

@@ -3,6 +3,7 @@
 #include "backup/archive.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <climits>
@@ -43,17 +44,19 @@ QString quoted(const QString& path) {
     return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
 }
 
-// The file of `dir` that is the same file as `target` (a hard link), or empty.
+// The file of `dir`, or of any folder below it, that is the same file as `target` (a hard
+// link), or empty. Links to folders are not followed.
 QString sameFileIn(const QString& target, const QString& dir) {
     struct stat t {};
-    if (::stat(QFile::encodeName(target).constData(), &t) != 0 || !S_ISREG(t.st_mode))
+    if (::stat(QFile::encodeName(target).constData(), &t) != 0 || !S_ISREG(t.st_mode) ||
+        t.st_nlink < 2)
         return {};
-    const QStringList names =
-        QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
         struct stat f {};
-        const QString path = QDir(dir).filePath(name);
-        if (::stat(QFile::encodeName(path).constData(), &f) == 0 && f.st_dev == t.st_dev &&
+        if (::lstat(QFile::encodeName(path).constData(), &f) == 0 && f.st_dev == t.st_dev &&
             f.st_ino == t.st_ino)
             return path;
     }

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quor {
@@ -70,158 +71,42 @@ QString checkDataFolderFiles(const QString& dataDir) {
 
 QString findDataFolderFiles(const QString& dataDir) {
     for (const QString& file : dataFolderCheckOrder()) {
-        const QFileInfo info(dataDir + QLatin1Char('/') + file);
-        if (!info.exists())
+        const QString path = dataDir + QLatin1Char('/') + file;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             return QStringLiteral("Database file \"") + file +
                    QStringLiteral("\" cannot be found in directory \"") + dataDir +
                    QStringLiteral("\".");
-        if (!info.isFile())
+        if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode))
             return QStringLiteral("Database file \"%1\" in directory \"%2\" is a folder or "
                                   "another kind of entry, not a table file.")
                 .arg(file, dataDir);
     }
+    return findLinkedTableFile(dataDir);
+}
+
+QString TableFileLinkProblem(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("is a symbolic link");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("is a folder or another kind of entry, not a file");
+    if (st.st_nlink != 1)
+        return QStringLiteral("has a second name (a hard link)");
     return {};
 }
 
-namespace {
-
-RestoreStepHook stepHook = nullptr;
-
-bool syncPath(const QString& path, int flags) {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-const QString kJournalHeader = QStringLiteral("Quorbook restore 1");
-constexpr qint64 kJournalMaxBytes = 4096;
-
-bool isStagingName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^\\.restore-[A-Za-z0-9]{6,32}$"));
-    return pattern.match(name).hasMatch();
-}
-
-} // namespace
-
-void setRestoreStepHook(RestoreStepHook hook) {
-    stepHook = hook;
-}
-
-void restoreStep() {
-    if (stepHook)
-        stepHook();
-}
-
-bool syncFile(const QString& path) {
-    return syncPath(path, O_RDONLY);
-}
-
-bool syncFolder(const QString& path) {
-    return syncPath(path, O_RDONLY | O_DIRECTORY);
-}
-
-QString writeRestoreJournal(const QString& dataDir, const QString& stagingName) {
-    if (!isStagingName(stagingName))
-        return QStringLiteral("\"%1\" is not a staging folder of a restore.").arg(stagingName);
-    const QString path = dataDir + QLatin1Char('/') + kRestoreJournal;
-    const QString fresh = path + QStringLiteral(".new");
-    restoreStep();
-    {
-        QFile f(fresh);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return f.errorString();
-        const QByteArray text =
-            (kJournalHeader + QLatin1Char('\n') + stagingName + QLatin1Char('\n')).toUtf8();
-        if (f.write(text) != text.size() || !f.flush()) {
-            const QString why = f.errorString();
-            f.close();
-            QFile::remove(fresh);
-            return why;
-        }
-        if (::fsync(f.handle()) != 0) {
-            const QString why = QString::fromLocal8Bit(std::strerror(errno));
-            f.close();
-            QFile::remove(fresh);
-            return why;
-        }
-    }
-    restoreStep();
-    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) !=
-        0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(fresh);
-        return why;
-    }
-    if (!syncFolder(dataDir))
-        return QString::fromLocal8Bit(std::strerror(errno));
-    return {};
-}
-
-QString recoverDataFolder(const QString& dataDir) {
-    const QDir dir(dataDir);
-    const QString journalPath = dir.filePath(kRestoreJournal);
-    QString named; // the staging folder a valid journal names
-    if (QFileInfo(journalPath).isFile()) {
-        QFile f(journalPath);
-        QByteArray text;
-        if (f.open(QIODevice::ReadOnly))
-            text = f.read(kJournalMaxBytes);
-        const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
-        if (lines.size() >= 2 && lines[0] == kJournalHeader && isStagingName(lines[1]) &&
-            QFileInfo(dir.filePath(lines[1])).isDir())
-            named = lines[1];
-    }
-    if (!named.isEmpty()) {
-        // Every staged file was complete and on the disk before the journal was written: put
-        // each one still staged in place. A journal left beside a replaced file would be played
-        // into the new one, so it goes first.
-        const QDir staging(dir.filePath(named));
-        for (const QString& file : dataFolderCheckOrder()) {
-            const QString staged = staging.filePath(file);
-            if (!QFileInfo(staged).isFile())
-                continue;
-            const QString target = dir.filePath(file);
-            for (const QString& suffix :
-                 {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-                if (QFileInfo::exists(target + suffix)) {
-                    restoreStep();
-                    QFile::remove(target + suffix);
-                }
-            }
-            restoreStep();
-            if (std::rename(QFile::encodeName(staged).constData(),
-                            QFile::encodeName(target).constData()) != 0)
-                return QStringLiteral("A restore into the data folder \"%1\" was interrupted "
-                                      "and cannot be finished: \"%2\" cannot be put in place "
-                                      "(%3). The restored files are in \"%4\".")
-                    .arg(QDir::toNativeSeparators(dataDir), file,
-                         QString::fromLocal8Bit(std::strerror(errno)),
-                         QDir::toNativeSeparators(staging.path()));
-        }
-        if (!syncFolder(dataDir))
-            return QStringLiteral("A restore into the data folder \"%1\" cannot be written to "
-                                  "the disk: %2")
-                .arg(QDir::toNativeSeparators(dataDir),
-                     QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    // The journal goes before the staging folder: once it is gone, nothing names the folder.
-    if (QFileInfo::exists(journalPath)) {
-        restoreStep();
-        QFile::remove(journalPath);
-        syncFolder(dataDir);
-    }
-    QFile::remove(journalPath + QStringLiteral(".new"));
-    // Under the folder's lock no restore is running: every staging folder is a leftover.
-    for (const QString& name :
-         dir.entryList({kRestoreStagingPrefix + QLatin1Char('*')},
-                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        if (!isStagingName(name))
-            continue;
-        restoreStep();
-        QDir(dir.filePath(name)).removeRecursively();
+QString findLinkedTableFile(const QString& dataDir) {
+    for (const QString& file : dataFolderCheckOrder()) {
+        const QString problem = TableFileLinkProblem(dataDir + QLatin1Char('/') + file);
+        if (!problem.isEmpty())
+            return QStringLiteral("Database file \"%1\" in directory \"%2\" %3, so its writes "
+                                  "could land in another folder's file. Quorbook opens only a "
+                                  "table file of the folder's own; put a copy of the file in its "
+                                  "place.")
+                .arg(file, QDir::toNativeSeparators(dataDir), problem);
     }
     return {};
 }
@@ -286,7 +171,9 @@ QString runAll(QSqlDatabase& db, const QStringList& statements) {
 QString createDataFolder(const QString& dir, const QString& password) {
     QDir d(dir);
     for (const QString& file : dataFolderCheckOrder()) {
-        if (QFileInfo::exists(d.filePath(file)))
+        // A link counts even when it leads nowhere: opening it would create its target.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(d.filePath(file)).constData(), &st) == 0)
             return QStringLiteral(
                        "\"%1\" already holds a data folder (found \"%2\"); nothing was changed.")
                 .arg(QDir::toNativeSeparators(d.absolutePath()), file);
@@ -350,6 +237,8 @@ QString fillSampleData(const QString& dir, const SampleOptions& options) {
         if (!QFileInfo::exists(QDir(dir).filePath(file)))
             return QStringLiteral("\"%1\" is not a data folder (\"%2\" is missing).")
                 .arg(QDir::toNativeSeparators(dir), file);
+    if (const QString linked = findLinkedTableFile(dir); !linked.isEmpty())
+        return linked;
 
     QDate end = options.end;
     if (!end.isValid()) {

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace quor {
 
@@ -27,8 +28,16 @@ IniSearch searchIni(const QString& programDir);
 // The folder's table files in check order; the message for the first one missing, or empty.
 QString checkDataFolderFiles(const QString& dataDir);
 // The same check without touching anything (no leftover is removed): fit to run before the
-// folder's lock is taken. A folder standing in a table file's place is named as such.
+// folder's lock is taken. A folder standing in a table file's place is named as such, and so is
+// a table file that is a link (findLinkedTableFile).
 QString findDataFolderFiles(const QString& dataDir);
+// The message for the first table file of the folder that is a symbolic link or has a second
+// name (a hard link): its writes would land in a file that another folder may hold and that
+// this folder's lock does not cover. Empty when none is; a missing file is not looked at.
+QString findLinkedTableFile(const QString& dataDir);
+// Why the entry at `path` is not a plain file of its own ("is a symbolic link", ...), without
+// following a link; empty when it is one or when nothing is there.
+QString TableFileLinkProblem(const QString& path);
 
 // A restore swaps its checked files in through this journal: written (durably) once every new
 // file is complete beside the data folder's files, acted on until every file is in place, then
@@ -36,14 +45,29 @@ QString findDataFolderFiles(const QString& dataDir);
 inline const QString kRestoreJournal = QStringLiteral("Quorbook.restore");
 inline const QString kRestoreStagingPrefix = QStringLiteral(".restore-");
 
-// Writes the journal naming the staging folder (a child of the data folder), durably. Returns
-// the error text, empty on success.
-QString writeRestoreJournal(const QString& dataDir, const QString& stagingName);
+// A file the journal names, as it was staged: its size and SHA-256 (lower-case hex).
+struct RestoreFile {
+    QString name;
+    qint64 size = 0;
+    QString sha256;
+};
+
+// The journal's record of the table files in `stagingDir` as they are now, or the first one's
+// problem in `error` (missing, a link, unreadable).
+std::vector<RestoreFile> describeRestoreFiles(const QString& stagingDir, QString* error);
+
+// Writes the journal naming the staging folder (a child of the data folder) and every table
+// file staged in it, durably. Returns the error text, empty on success.
+QString writeRestoreJournal(const QString& dataDir, const QString& stagingName,
+                            const std::vector<RestoreFile>& files);
 
 // Finishes what an interrupted run left, under the folder's lock, before anything opens a table
 // file: a restore whose journal is present is completed (every staged file put in place), and
-// staging folders no journal names are removed. Returns the error text when a journaled restore
-// cannot be finished (the folder must then not be opened), empty otherwise.
+// staging folders no journal names are removed. Before the first change every file the journal
+// names is checked: still staged with its recorded size and checksum, or already in place with
+// them; a staging folder or file that is a link, or a file with a second name, is refused.
+// Returns the error text when a journaled restore cannot be finished (nothing was changed then,
+// and the folder must not be opened), empty otherwise.
 QString recoverDataFolder(const QString& dataDir);
 
 // Called before each step of a restore's swap that changes the folder (each rename and

@@ -61,6 +61,22 @@ void removeForeignLock(const QString& path) {
     guard.unlock();
 }
 
+// Removes a take-over guard (".rmlock") that is provably left over: one naming a process that
+// has ended (taken over and let go), or one naming none once it is older than the grace period.
+// A guard naming a live process is left alone. Left in place, an empty guard a kill left keeps
+// every take-over of a stale lock from happening: the folder would be refused as held by its
+// dead holder.
+void removeLeftoverGuard(const QString& guard) {
+    if (!QFileInfo::exists(guard))
+        return;
+    if (!namesAProcess(guard))
+        return removeForeignLock(guard);
+    QLockFile stale(guard);
+    stale.setStaleLockTime(0);
+    if (stale.tryLock(0))
+        stale.unlock();
+}
+
 QString recoveryHint(const QString& lockPath) {
     return QStringLiteral(" If you are sure no program uses the folder (after a crash, say), "
                           "delete the file \"%1\" and start again.")
@@ -109,6 +125,8 @@ FolderLock::~FolderLock() {
 
 std::unique_ptr<FolderLock> FolderLock::acquire(const QString& dataDir, QString* error) {
     const QString path = dataDir + QLatin1Char('/') + kFolderLockFile;
+    const QString guard = path + QStringLiteral(".rmlock");
+    removeLeftoverGuard(guard);
     // A file that names no process was left by a kill between making and writing it, or is not
     // a lock at all: it never holds the folder.
     removeForeignLock(path);
@@ -118,14 +136,7 @@ std::unique_ptr<FolderLock> FolderLock::acquire(const QString& dataDir, QString*
     file->setStaleLockTime(0);
     if (file->tryLock(0)) {
         // A take-over guard left by a kill is free now: nothing else can be taking over.
-        const QString guard = path + QStringLiteral(".rmlock");
-        removeForeignLock(guard);
-        if (QFileInfo::exists(guard)) {
-            QLockFile stale(guard);
-            stale.setStaleLockTime(0);
-            if (stale.tryLock(0))
-                stale.unlock();
-        }
+        removeLeftoverGuard(guard);
         return std::unique_ptr<FolderLock>(new FolderLock(std::move(file)));
     }
 

@@ -112,6 +112,30 @@ QString SetRollbackJournal(const QString& filePath) {
     return error;
 }
 
+QString RollBackHotJournal(const QString& filePath) {
+    const QString journal = filePath + QStringLiteral("-journal");
+    if (!QFile::exists(journal))
+        return {};
+    sqlite3* db = nullptr;
+    const QByteArray uri = sqliteUri(filePath, false).toUtf8();
+    int rc =
+        sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    QString error;
+    if (rc == SQLITE_OK) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_busy_timeout(db, 5000);
+        // The first read of the file plays a hot journal back and deletes it; this one reads
+        // the schema's page only and runs nothing of the file's own.
+        Statement st(db, "PRAGMA schema_version");
+        if (!st.ok() || sqlite3_step(st.get()) != SQLITE_ROW)
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    sqlite3_close(db);
+    return error;
+}
+
 QString CheckTableFileIntegrity(const QString& filePath) {
     FileConnection c(filePath);
     if (!c.ok())

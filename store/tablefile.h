@@ -15,6 +15,12 @@ QString CopyTableFile(const QString& source, const QString& target);
 // Returns the error text, empty on success.
 QString SetRollbackJournal(const QString& filePath);
 
+// Plays back the rollback journal a killed write left beside a table file (a hot journal), as
+// opening the file through the store does, so the file holds its last commit alone and the
+// journal is gone. Does nothing when no journal is there. Returns the error text, empty on
+// success.
+QString RollBackHotJournal(const QString& filePath);
+
 // Empty when PRAGMA integrity_check reports ok, else its first finding.
 QString CheckTableFileIntegrity(const QString& filePath);
 

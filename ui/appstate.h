@@ -50,6 +50,9 @@ struct AppState {
     // QyAccts is the account list's query; Qy1 and Qy2 are the handlers' statements.
     std::unique_ptr<Query> QyAccts, Qy1, Qy2;
 
+    // The data version start-up read from the control table; 0 when it is not known (after a
+    // restore).
+    double DataVersion = 0;
     // The data folder's lock, held from start-up to the end of the program.
     std::unique_ptr<FolderLock> folderLock;
 };

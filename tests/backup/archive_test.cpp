@@ -5,7 +5,9 @@
 #include "store/controltable.h"
 #include "store/database.h"
 #include "store/datafolder.h"
+#include "store/tablefile.h"
 #include "tests/backup/backup_support.h"
+#include "tests/support/hot_journal.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace quor;
 using namespace quor::test;
@@ -122,6 +125,50 @@ TEST_F(BackupTest, RestoreSwapsTheBackupInAndKeepsTheReplacedFilesCompressed) {
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
                   .join(" "),
               "AccTemp.ADT Accts.ADT Charts.ADT Control.ADT DetTemp.ADT Detail.ADT");
+}
+
+const QString kHotEntry =
+    QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) VALUES ('HOT', "
+                   "date('2000-01-01', '+%1 days'), 0, 1, 1)");
+
+// A write killed midway left a hot journal beside Detail.ADT: the copy kept before the restore
+// holds the last commit, whole, and nothing of the write.
+TEST_F(BackupTest, TheCopyKeptBeforeARestoreHoldsTheLastCommitOfAFileAWriteWasKilledIn) {
+    const QString file = backupOfData();
+    const QStringList committed = Dump(data, "Detail");
+    LeaveHotJournal(data + "/Detail.ADT", kHotEntry, 3000);
+    ASSERT_GT(QFileInfo(data + "/Detail.ADT-journal").size(), 0);
+    const RestoreResult r =
+        RestoreBackup(file, data, BackupsFolderFor(data), kPassword, kPhone, kNow);
+    ASSERT_EQ(r.error, QString());
+    QDir().mkpath(path("kept"));
+    QFile kept(path("kept/Detail.ADT"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write(ReadZip(r.safetyCopy).value("Detail.ADT"));
+    kept.close();
+    EXPECT_EQ(CheckTableFileIntegrity(kept.fileName()), QString());
+    const QString back = path("back");
+    MakeDataFolder(back);
+    ASSERT_EQ(RestoreBackup(r.safetyCopy, back, path("b2"), kPassword, kPhone, kNow).error,
+              QString());
+    EXPECT_EQ(Dump(back, "Detail"), committed);
+}
+
+// Finishing a restore removes the journal a killed write left beside a file it replaces: played
+// into the restored file, it would damage it.
+TEST_F(BackupTest, AFinishedRestoreLeavesNoJournalOfTheFileItReplaced) {
+    const QString staged = data + "/.restore-Hot001";
+    MakeDataFolder(staged);
+    InsertRows(staged, "Detail",
+               {{{"ADCode", "NEW"}, {"ADDate", QDate(2003, 3, 31)}, {"ADPrice", 3.0}}});
+    const QStringList restored = Dump(staged, "Detail");
+    ASSERT_EQ(writeRestoreJournal(data, ".restore-Hot001", describeRestoreFiles(staged, nullptr)),
+              QString());
+    LeaveHotJournal(data + "/Detail.ADT", kHotEntry, 3000);
+    ASSERT_EQ(recoverDataFolder(data), QString());
+    EXPECT_FALSE(QFileInfo::exists(data + "/Detail.ADT-journal"));
+    EXPECT_EQ(CheckTableFileIntegrity(data + "/Detail.ADT"), QString());
+    EXPECT_EQ(Dump(data, "Detail"), restored);
 }
 
 TEST_F(BackupTest, RestoresInOneSecondEachKeepTheirCopyWithinTheRotation) {
@@ -342,7 +389,8 @@ TEST_F(BackupTest, AnInterruptedSwapIsFinishedAndLeftoversRemoved) {
     MakeDataFolder(staged);
     InsertRows(staged, "Accts", {{{"ACode", "NEW"}, {"AName", "From the backup"}}});
     const QStringList restored = Dump(staged, "Accts");
-    ASSERT_EQ(writeRestoreJournal(data, ".restore-AbC123"), QString());
+    ASSERT_EQ(writeRestoreJournal(data, ".restore-AbC123", describeRestoreFiles(staged, nullptr)),
+              QString());
     // Half the swap was done before the kill.
     ASSERT_TRUE(QFile::remove(data + "/Accts.ADT"));
     ASSERT_TRUE(QFile::rename(staged + "/Accts.ADT", data + "/Accts.ADT"));
@@ -363,6 +411,184 @@ TEST_F(BackupTest, AnInterruptedSwapIsFinishedAndLeftoversRemoved) {
     junk.close();
     EXPECT_EQ(recoverDataFolder(data), QString());
     EXPECT_EQ(FolderBytes(data), now);
+}
+
+// A journaled restore whose staging folder was changed after the journal was written: each
+// change is refused by name before anything moves, and no other folder is touched.
+TEST_F(BackupTest, AJournaledRestoreWhoseFilesAreNotTheCheckedOnesIsRefusedAndChangesNothing) {
+    struct Case {
+        const char* name;
+        // Changes the staging folder (or the journal); `other` is another data folder.
+        std::function<void(const QString& staged, const QString& other)> tamper;
+        const char* named; // what the refusal says
+    };
+    auto replaceBy = [](const QString& path, const std::function<bool()>& make) {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(make()) << path.toStdString();
+    };
+    const Case cases[] = {
+        {"the staging folder is a link to another data folder",
+         [](const QString& staged, const QString& other) {
+             ASSERT_TRUE(QDir(staged).removeRecursively());
+             ASSERT_TRUE(QFile::link(other, staged));
+         },
+         "its folder \".restore-Case01\" is a link or another kind of entry, not a folder"},
+        {"a staged file is a symbolic link to another folder's file",
+         [&](const QString& staged, const QString& other) {
+             ASSERT_TRUE(QFile::remove(other + "/Detail.ADT"));
+             ASSERT_TRUE(QFile::copy(staged + "/Detail.ADT", other + "/Detail.ADT"));
+             replaceBy(staged + "/Detail.ADT",
+                       [&] { return QFile::link(other + "/Detail.ADT", staged + "/Detail.ADT"); });
+         },
+         "\".restore-Case01/Detail.ADT\" is a symbolic link"},
+        {"a staged file is a hard link to another folder's file",
+         [&](const QString& staged, const QString& other) {
+             replaceBy(other + "/Accts.ADT", [&] {
+                 return ::link(QFile::encodeName(staged + "/Accts.ADT").constData(),
+                               QFile::encodeName(other + "/Accts.ADT").constData()) == 0;
+             });
+         },
+         "\".restore-Case01/Accts.ADT\" has a second name (a hard link)"},
+        {"a staged file is missing",
+         [](const QString& staged, const QString&) {
+             ASSERT_TRUE(QFile::remove(staged + "/Detail.ADT"));
+         },
+         "\".restore-Case01/Detail.ADT\" is missing"},
+        {"a staged file is another file than the one checked",
+         [&](const QString& staged, const QString& other) {
+             replaceBy(staged + "/Accts.ADT",
+                       [&] { return QFile::copy(other + "/Accts.ADT", staged + "/Accts.ADT"); });
+         },
+         "\".restore-Case01/Accts.ADT\" is not the file the restore checked (its size or "
+         "checksum differs)"},
+        {"the journal is a link",
+         [&](const QString& staged, const QString& other) {
+             const QString journal = QFileInfo(staged).absolutePath() + "/" + kRestoreJournal;
+             ASSERT_TRUE(QFile::copy(journal, other + "/j"));
+             replaceBy(journal, [&] { return QFile::link(other + "/j", journal); });
+         },
+         "its journal \"Quorbook.restore\" is a link or another kind of entry, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString folder = root.path() + "/data";
+        const QString other = root.path() + "/other";
+        MakeDataFolder(folder);
+        MakeDataFolder(other);
+        InsertRows(other, "Detail",
+                   {{{"ADCode", "O"}, {"ADDate", QDate(2001, 1, 31)}, {"ADPrice", 1.0}}});
+        const QString staged = folder + "/.restore-Case01";
+        MakeDataFolder(staged);
+        InsertRows(staged, "Accts", {{{"ACode", "NEW"}, {"AName", "From the backup"}}});
+        InsertRows(staged, "Detail",
+                   {{{"ADCode", "NEW"}, {"ADDate", QDate(2002, 2, 28)}, {"ADPrice", 2.0}}});
+        ASSERT_EQ(
+            writeRestoreJournal(folder, ".restore-Case01", describeRestoreFiles(staged, nullptr)),
+            QString());
+        c.tamper(staged, other);
+        const QMap<QString, QByteArray> current = FolderBytes(folder);
+        const QMap<QString, QByteArray> others = FolderBytes(other);
+        EXPECT_EQ(recoverDataFolder(folder).toStdString(),
+                  QString("A restore into the data folder \"%1\" was interrupted and cannot be "
+                          "finished: %2. Nothing in the folder was changed.")
+                      .arg(folder, c.named)
+                      .toStdString());
+        EXPECT_EQ(FolderBytes(folder), current);
+        EXPECT_EQ(FolderBytes(other), others) << "another folder was changed";
+        EXPECT_TRUE(QFileInfo(staged).exists() || QFileInfo(staged).isSymLink())
+            << "the staging folder was removed";
+    }
+}
+
+// Members that pack small and unpack huge, their sizes declared truthfully: each is refused by
+// what its header and its declared size say, before one byte of it is written.
+TEST_F(BackupTest, AMemberWhoseHeaderIsNoTableFilesIsRefusedBeforeAByteIsWritten) {
+    const struct {
+        const char* name;
+        std::function<void(ZipMembers&)> edit;
+        std::function<QString(const ZipMembers&)> refusal;
+    } cases[] = {
+        {"zeros", [](ZipMembers& m) { m["Detail.ADT"] = QByteArray(8 << 20, '\0'); },
+         [](const ZipMembers&) {
+             return QString("\"Detail.ADT\" in it is not a table file (it does not begin as a "
+                            "table file)");
+         }},
+        {"a header giving fewer pages than the file holds",
+         [](ZipMembers& m) { m["Detail.ADT"] += QByteArray(8 << 20, '\0'); },
+         [](const ZipMembers& m) {
+             const qint64 size = m["Detail.ADT"].size();
+             return QString("\"Detail.ADT\" in it is not a table file (its header gives %1 pages "
+                            "of 4096 bytes where it holds %2 bytes)")
+                 .arg((size - (8 << 20)) / 4096)
+                 .arg(size);
+         }},
+        {"a page size no table file has",
+         [](ZipMembers& m) {
+             m["Accts.ADT"][16] = '\x03';
+             m["Accts.ADT"][17] = '\x00';
+         },
+         [](const ZipMembers&) {
+             return QString("\"Accts.ADT\" in it is not a table file (its header gives no valid "
+                            "page size)");
+         }},
+        {"a control table larger than one",
+         [](ZipMembers& m) { m["Control.ADT"] = QByteArray(64 * 1024 + 1, '\0'); },
+         [](const ZipMembers&) {
+             return QString("\"Control.ADT\" in it declares 65537 bytes, more than a table file "
+                            "of this program holds (at most 65536 bytes)");
+         }},
+    };
+    const QString good = backupOfData();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZipMembers m = ReadZip(good);
+        c.edit(m);
+        for (const QString name : {"Detail.ADT", "Accts.ADT", "Control.ADT"})
+            ResealManifest(m, name);
+        const QString bad = path("bomb.zip");
+        WriteZip(bad, m);
+        QTemporaryDir staging;
+        EXPECT_EQ(CheckBackup(bad, staging.path(), kPassword, kPhone).toStdString(),
+                  QString("The backup \"%1\" cannot be restored: %2.")
+                      .arg(bad, c.refusal(m))
+                      .toStdString());
+        EXPECT_EQ(QDir(staging.path()).entryList(QDir::Files | QDir::Hidden), QStringList())
+            << "a file was unpacked";
+    }
+}
+
+// A journal of the first form names only its staging folder: finished when every file is still
+// staged, refused (nothing moved) when one is not, since it cannot tell which were put in place.
+TEST_F(BackupTest, AJournalOfTheFirstFormIsFinishedOnlyWithEveryFileStaged) {
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "every file staged" : "one file missing");
+        QTemporaryDir root;
+        const QString folder = root.path() + "/data";
+        MakeDataFolder(folder);
+        const QString staged = folder + "/.restore-Old001";
+        MakeDataFolder(staged);
+        InsertRows(staged, "Accts", {{{"ACode", "NEW"}, {"AName", "From the backup"}}});
+        const QStringList restored = Dump(staged, "Accts");
+        QFile journal(folder + "/" + kRestoreJournal);
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        journal.write("Quorbook restore 1\n.restore-Old001\n");
+        journal.close();
+        if (!whole) {
+            ASSERT_TRUE(QFile::remove(staged + "/Charts.ADT"));
+        }
+        const QMap<QString, QByteArray> current = FolderBytes(folder);
+        const QString error = recoverDataFolder(folder);
+        if (whole) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(Dump(folder, "Accts"), restored);
+            EXPECT_FALSE(QFileInfo::exists(staged));
+        } else {
+            EXPECT_NE(error.indexOf("\".restore-Old001/Charts.ADT\" is missing"), -1)
+                << error.toStdString();
+            EXPECT_EQ(FolderBytes(folder), current);
+        }
+    }
 }
 
 TEST_F(BackupTest, LeftoversOfKilledBackupsAreRemovedAndLiveOnesKept) {
@@ -392,6 +618,21 @@ TEST_F(BackupTest, LeftoversOfKilledBackupsAreRemovedAndLiveOnesKept) {
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
                   .join(" "),
               ".c.zip.Xy34Zw.part .quorbook-backup-live01 .quorbook-backup-young1 new.zip");
+
+    // In a data folder's own backups folder, under its lock, a backup killed a moment ago is
+    // left over however young: one killed before it wrote its lock, one while writing it.
+    const QString own = BackupsFolderFor(data);
+    QDir().mkpath(own + "/.quorbook-backup-nolck1");
+    QDir().mkpath(own + "/.quorbook-backup-empty1");
+    QFile empty(own + "/.quorbook-backup-empty1/owner.lck");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    RemoveBackupLeftovers(own);
+    EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2)
+        << "without the folder's lock they may be backups being written";
+    RemoveBackupLeftovers(own, true);
+    EXPECT_EQ(QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 struct BadBackup {

@@ -40,6 +40,21 @@ TEST(WriteTarget, PathsIntoTheDataOrBackupsFolderAreRefusedHoweverSpelt) {
     ASSERT_EQ(::link(QFile::encodeName(data + "/Detail.ADT").constData(),
                      QFile::encodeName(root + "/hard.csv").constData()),
               0);
+    // Backups live in the data folder's own folder of the backups folder, and in folders below.
+    const QString kept = BackupsFolderFor(data) + "/Quorbook-auto-2026-12-16-024615.zip";
+    QFile backup(kept);
+    ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+    backup.close();
+    ASSERT_TRUE(QDir().mkpath(BackupsFolderFor(data) + "/.quorbook-backup-Ab12Cd"));
+    QFile staged(BackupsFolderFor(data) + "/.quorbook-backup-Ab12Cd/Detail.ADT");
+    ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+    staged.close();
+    ASSERT_EQ(::link(QFile::encodeName(kept).constData(),
+                     QFile::encodeName(root + "/hardbackup.zip").constData()),
+              0);
+    ASSERT_EQ(::link(QFile::encodeName(staged.fileName()).constData(),
+                     QFile::encodeName(root + "/hardstaged.csv").constData()),
+              0);
 
     const struct {
         const char* target;
@@ -60,6 +75,8 @@ TEST(WriteTarget, PathsIntoTheDataOrBackupsFolderAreRefusedHoweverSpelt) {
         {"dangling.csv", true},
         {"relative.csv", true},
         {"hard.csv", true},
+        {"hardbackup.zip", true},
+        {"hardstaged.csv", true},
         {"backups/mine.zip", true},
         {"out/../data/x.csv", false}, // the system resolves this to deep/data/x.csv
         {"data2/x.csv", false},

@@ -966,6 +966,13 @@ TEST_F(BuilderTest, ABuildFromKeptReadsMatchesAFreshReadAfterEveryKindOfChange) 
              db.exec(QStringLiteral("UPDATE Accts SET ACloseDate = '2006-06-30' WHERE ACode = "
                                     "'B2'"));
          }},
+        {"another connection renames a category",
+         [folder](Database&, ChartRequest&) {
+             Database other;
+             ASSERT_TRUE(other.connect(folder));
+             other.attachTables();
+             other.exec(QStringLiteral("UPDATE Accts SET ACategory = 'Cash' WHERE ACode = 'A1'"));
+         }},
         {"another connection commits an entry",
          [folder](Database&, ChartRequest&) {
              Database other;

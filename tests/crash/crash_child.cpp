@@ -5,7 +5,10 @@
 //   crash_child PROGRAM_DIR rename|delete|entry KILL_AT
 //   crash_child PROGRAM_DIR restore sN|tN     restores PROGRAM_DIR/backup.zip through the File
 //                                             menu, killed at its Nth swap step or N µs in
-//   crash_child PROGRAM_DIR start 0           only starts (and so finishes what a kill left)
+//   crash_child PROGRAM_DIR start 0|sN        only starts (and so finishes what a kill left),
+//                                             killed at the Nth step of finishing a restore
+//   crash_child PROGRAM_DIR end tN            starts and closes the window, killed N µs into
+//                                             the backup at the end (0: not killed)
 //
 // Prints "calls N" (the write-like calls, or swap steps, the operation made) and exits 0 when it
 // was not killed; a restore also prints "micros N", the time it took.
@@ -15,6 +18,7 @@
 #include "tests/support/pages.h"
 
 #include "app/tformquor.h"
+#include "backup/archive.h"
 #include "store/datafolder.h"
 
 #include <QAbstractButton>
@@ -68,6 +72,18 @@ int main(int argc, char* argv[]) {
     const long killAt = std::atol(argv[3]);
 
     crash::InstallKillingVfs();
+    auto killAfter = [](long micros) {
+        if (micros <= 0)
+            return;
+        std::thread([micros] {
+            std::this_thread::sleep_for(std::chrono::microseconds(micros));
+            std::raise(SIGKILL);
+        }).detach();
+    };
+    if (operation == QLatin1String("start") && killArg.startsWith(QLatin1Char('s'))) {
+        restoreKillStep = killArg.mid(1).toLong();
+        setRestoreStepHook(onRestoreStep);
+    }
     test::TestSeams seams;
     seams.dialogs->answers = {Answer::Yes};
     TFormQuor w(Settings::shipped(), seams.make(programDir));
@@ -76,20 +92,31 @@ int main(int argc, char* argv[]) {
     w.FormActivate();
     if (w.state().Terminated)
         return fail(QStringLiteral("start-up ended: ") + seams.dialogs->errors().join('|'), 3);
-    if (operation == QLatin1String("start"))
+    if (operation == QLatin1String("start")) {
+        std::printf("calls %ld\n", restoreSteps);
         return 0;
+    }
+    if (operation == QLatin1String("end")) {
+        // As the program's entry does: the window closes, the process waits for the backup.
+        const auto start = std::chrono::steady_clock::now();
+        killAfter(killArg.mid(1).toLong());
+        w.close();
+        WaitForEndBackups();
+        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+        std::printf("micros %lld\n", static_cast<long long>(micros));
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     if (operation == QLatin1String("restore")) {
         seams.dialogs->fileAnswers = {programDir + QStringLiteral("/backup.zip")};
         seams.dialogs->answers = {Answer::Yes};
         const long n = killArg.mid(1).toLong();
-        if (killArg.startsWith(QLatin1Char('s'))) {
+        if (killArg.startsWith(QLatin1Char('s')))
             restoreKillStep = n;
-        } else if (n > 0) {
-            std::thread([n] {
-                std::this_thread::sleep_for(std::chrono::microseconds(n));
-                std::raise(SIGKILL);
-            }).detach();
-        }
+        else
+            killAfter(n);
         setRestoreStepHook(onRestoreStep);
         const auto start = std::chrono::steady_clock::now();
         dataMenu(w).RestoreData1->trigger();

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -258,6 +259,33 @@ TEST(CrashSafety, AKilledRestoreLeavesTheFolderWhollyBeforeOrAfterAndTheNextStar
     EXPECT_TRUE(sawBefore);
     EXPECT_TRUE(sawAfter);
 
+    // Killed once its journal is written (the journal's two steps), the restore is finished by
+    // the next start; that start is killed at each step of the finishing in turn, and the one
+    // after it still finishes the restore.
+    constexpr long kJournalSteps = 2;
+    {
+        const auto run = prepared();
+        ASSERT_TRUE(runChild(*run, "restore", QStringLiteral("s%1").arg(kJournalSteps + 1)).killed);
+        const ChildRun finish = runChild(*run, "start", "s0");
+        ASSERT_EQ(finish.exitCode, 0) << finish.errors.toStdString();
+        ASSERT_EQ(readFolder(run->data()).rows, after.rows);
+        ASSERT_GE(finish.calls, 7) << "a rename per file and the journal's removal";
+        std::printf("finishing a restore: %ld steps\n", finish.calls);
+        for (long step = 1; step <= finish.calls; ++step) {
+            const auto killedRun = prepared();
+            ASSERT_TRUE(
+                runChild(*killedRun, "restore", QStringLiteral("s%1").arg(kJournalSteps + 1))
+                    .killed);
+            const ChildRun killed = runChild(*killedRun, "start", QStringLiteral("s%1").arg(step));
+            ASSERT_TRUE(killed.killed)
+                << "finishing step " << step << ": " << killed.errors.toStdString();
+            sawAfter = false;
+            checkAfterKill(*killedRun, QStringLiteral("finishing killed at step %1").arg(step));
+            EXPECT_TRUE(sawAfter) << "finishing killed at step " << step
+                                  << " did not end in the restored data";
+        }
+    }
+
     // 50 moments spread at random over the whole restore (unpacking, checks, the kept copy, the
     // swap), the same ones every run.
     std::mt19937 rng(19);
@@ -267,5 +295,54 @@ TEST(CrashSafety, AKilledRestoreLeavesTheFolderWhollyBeforeOrAfterAndTheNextStar
         const auto run = prepared();
         runChild(*run, "restore", QStringLiteral("t%1").arg(at));
         checkAfterKill(*run, QStringLiteral("killed %1 us into the restore").arg(at));
+    }
+}
+
+// The backup at the end runs after the window closed; killed at any moment of it, the data folder
+// stays whole and as it was, the next start is clean, and a backup that is there is complete.
+TEST(CrashSafety, AKilledBackupAtTheEndLeavesTheFolderWholeAndNoLeftovers) {
+    TempFolders tmpl;
+    tmpl.createData();
+    tmpl.addSample(20, 5);
+    const FolderState before = readFolder(tmpl.dataDir());
+    ASSERT_EQ(before.integrity.filter(": ok").size(), before.integrity.size());
+    const QString password = Settings::shipped().controlTablePassword;
+
+    RunFolders whole(tmpl.dataDir());
+    const ChildRun complete = runChild(whole, "end", "t0");
+    ASSERT_EQ(complete.exitCode, 0) << complete.errors.toStdString();
+    const QString backups = BackupsFolderFor(whole.data());
+    ASSERT_EQ(QDir(backups).entryList({"Quorbook-auto-*.zip"}, QDir::Files).size(), 1);
+    std::printf("backup at the end: %ld us\n", complete.micros);
+
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<long> moment(1, std::max(2L, complete.micros * 11 / 10));
+    for (int i = 0; i < 20; ++i) {
+        const long at = moment(rng);
+        SCOPED_TRACE(QStringLiteral("killed %1 us into the end").arg(at).toStdString());
+        RunFolders run(tmpl.dataDir());
+        runChild(run, "end", QStringLiteral("t%1").arg(at));
+        const ChildRun start = runChild(run, "start", "0");
+        EXPECT_EQ(start.exitCode, 0) << start.errors.toStdString();
+        const FolderState state = readFolder(run.data());
+        EXPECT_EQ(state.integrity.filter(": ok").size(), state.integrity.size())
+            << describe(state.integrity).toStdString();
+        EXPECT_EQ(state.rows, before.rows);
+        EXPECT_EQ(
+            QDir(run.data())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            QStringList({"AccTemp.ADT", "Accts.ADT", "Charts.ADT", "Control.ADT", "DetTemp.ADT",
+                         "Detail.ADT"}));
+        const QString runBackups = BackupsFolderFor(run.data());
+        const QStringList left =
+            QDir(runBackups).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left.filter(QRegularExpression("^Quorbook-auto-.*\\.zip$")), left)
+            << left.join(' ').toStdString();
+        for (const QString& zip : left) {
+            QTemporaryDir staging;
+            EXPECT_EQ(
+                CheckBackup(runBackups + "/" + zip, staging.path(), password, "1").toStdString(),
+                "");
+        }
     }
 }

@@ -387,6 +387,22 @@ TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
     EXPECT_EQ(chartMemo(), "AB\r\na\r\n");
 }
 
+// The account deleted takes its pending edit with it: the account loaded in its place shows
+// its stored data with the Save button off.
+TEST_F(AccountsTest, DeletingAnAccountWithAPendingEditLeavesSaveOff) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("A");
+    type(accountEditor(w).EFAName, "Alpha Savings");
+    ASSERT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled());
+    seams.dialogs->answers = {Answer::Yes};
+    click(accountList(w).BtnAcctDel);
+    ASSERT_EQ(column({"Select count(*) from Accts where ACode = 'A'"}), QStringList({"0"}));
+    EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
+    EXPECT_EQ(accountEditor(w).EFAName->text(),
+              column({"Select AName from Accts where ACode = ?"}, {w.state().CurrentAccountCode})
+                  .value(0));
+}
+
 TEST_F(AccountsTest, BrowsingWrapsAroundAtBothEnds) {
     TFormQuor& w = startWithAccounts();
     EXPECT_EQ(w.state().CurrentAccountCode, "A");

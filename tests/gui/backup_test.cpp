@@ -3,6 +3,7 @@
 
 #include "backup/archive.h"
 #include "backup/import_dialog.h"
+#include "store/folderlock.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
 #include "ui/tablemodel.h"
@@ -22,9 +23,12 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <future>
+#include <thread>
 
 using namespace quor;
 using namespace quor::test;
@@ -524,6 +528,7 @@ TEST_F(BackupMenuTest, EndingTheProgramBacksUpOnceADay) {
     TFormQuor& w = startWithAccounts();
     menuCommand(w, "Exit1")->trigger();
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
+    WaitForEndBackups();
     QStringList made =
         QDir(BackupsFolderFor(folders.dataDir())).entryList({"Quorbook-auto-*.zip"}, QDir::Files);
     ASSERT_EQ(made.size(), 1);
@@ -533,6 +538,7 @@ TEST_F(BackupMenuTest, EndingTheProgramBacksUpOnceADay) {
     form.reset();
     startWithAccountsAgain();
     form->close();
+    WaitForEndBackups();
     made =
         QDir(BackupsFolderFor(folders.dataDir())).entryList({"Quorbook-auto-*.zip"}, QDir::Files);
     EXPECT_EQ(made.size(), 1);
@@ -545,6 +551,7 @@ TEST_F(BackupMenuTest, AFailedAutomaticBackupEndsTheProgramAndIsReportedAtTheNex
     blocker.close();
     menuCommand(w, "Exit1")->trigger();
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
+    WaitForEndBackups();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
 
     form.reset();
@@ -557,6 +564,64 @@ TEST_F(BackupMenuTest, AFailedAutomaticBackupEndsTheProgramAndIsReportedAtTheNex
     seams.dialogs->boxes.clear();
     startWithAccountsAgain();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty()) << "reported once";
+}
+
+// The window closes while the backup at the end is still running (here it waits for another
+// connection that holds a table file): the folder stays locked until the backup is done, and the
+// backup is then complete.
+TEST_F(BackupMenuTest, TheWindowClosesAtOnceWhileTheBackupAtTheEndFinishes) {
+    TFormQuor& w = startWithAccounts();
+    std::promise<void> held, release;
+    std::thread holder([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "holder");
+            db.setDatabaseName(folders.dataDir() + "/DetTemp.ADT");
+            db.open();
+            QSqlQuery q(db);
+            q.exec("BEGIN EXCLUSIVE");
+            held.set_value();
+            release.get_future().wait_for(std::chrono::seconds(10));
+            q.exec("ROLLBACK");
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("holder");
+    });
+    held.get_future().wait();
+    const QString backups = BackupsFolderFor(folders.dataDir());
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(QDir(backups).entryList({"Quorbook-auto-*.zip"}, QDir::Files).isEmpty())
+        << "closing waited for the backup";
+    form.reset(); // the window is gone, its lock with it, but not the backup's
+    QString why;
+    EXPECT_EQ(FolderLock::acquire(folders.dataDir(), &why), nullptr)
+        << "the folder was let go before its backup was done";
+    release.set_value();
+    holder.join();
+    WaitForEndBackups();
+    const QStringList made = QDir(backups).entryList({"Quorbook-auto-*.zip"}, QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    QTemporaryDir staging;
+    EXPECT_EQ(CheckBackup(backups + "/" + made[0], staging.path(),
+                          Settings::shipped().controlTablePassword, "1")
+                  .toStdString(),
+              "");
+    EXPECT_TRUE(FolderLock::acquire(folders.dataDir(), &why)) << why.toStdString();
+}
+
+// The backup at the end takes the data version start-up read: it never opens the control table
+// again (deriving its key takes tens of MB), so it is made even when the password no longer
+// opens the table.
+TEST_F(BackupMenuTest, TheBackupAtTheEndDoesNotOpenTheControlTableAgain) {
+    TFormQuor& w = startWithAccounts();
+    w.state().settings.controlTablePassword = "not the table's";
+    menuCommand(w, "Exit1")->trigger();
+    WaitForEndBackups();
+    EXPECT_EQ(TakeAutoBackupFailure(folders.dataDir()), QString());
+    const QStringList made =
+        QDir(BackupsFolderFor(folders.dataDir())).entryList({"Quorbook-auto-*.zip"}, QDir::Files);
+    EXPECT_EQ(made.size(), 1);
 }
 
 TEST_F(BackupMenuTest, ATableFileWithATriggerStopsStartUpAndNothingInItRuns) {

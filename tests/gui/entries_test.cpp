@@ -1,3 +1,4 @@
+#include "backup/archive.h"
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
@@ -768,6 +769,31 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
             EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
         }
     }
+}
+
+// With a refused entry edit and a sound account edit both pending, Exit asks about the entry
+// (it is saved first: the account's save would reload the entries), and Yes still saves the
+// account's edit.
+TEST_F(EntriesTest, ExitAsksAboutTheRefusedEntryAndSavesTheSoundAccountEdit) {
+    TFormQuor& w = startWithEntries();
+    select("A");
+    w.ShowPage("Account Info.");
+    type(accountEditor(w).EFAName, "Alpha Prime");
+    w.ShowPage("Entries");
+    type(entries(w).EFADPrice, "30");
+    entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
+    seams.dialogs->boxes.clear();
+    seams.dialogs->answers = {Answer::Yes};
+    seams.terminateCodes.clear();
+    menuCommand(w, "Exit1")->trigger();
+    EXPECT_EQ(seams.dialogs->texts(Box::Confirm),
+              QStringList({"Your change to the entry on 02/29/2008 of account \"A\" cannot be "
+                           "saved. Discard it and end Quorbook?"}));
+    EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
+    EXPECT_EQ(folders.column("SELECT AName FROM Accts WHERE ACode = 'A'"),
+              QStringList({"Alpha Prime"}));
+    EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
+    WaitForEndBackups();
 }
 
 namespace {

@@ -233,6 +233,71 @@ TEST_F(StartupTest, TheTableFilesAreLookedForBeforeTheLockAndNeverCalledReadOnly
                 "\" is a folder or another kind of entry, not a table file.");
 }
 
+// A table file that is another folder's file under a second name is refused by name, and the
+// other folder's file is left as it was.
+TEST_F(StartupTest, ATableFileThatIsALinkIsRefusedAndTheOtherFolderUntouched) {
+    const struct {
+        const char* name;
+        bool hard;
+        const char* problem;
+    } cases[] = {{"a symbolic link", false, "is a symbolic link"},
+                 {"a hard link", true, "has a second name (a hard link)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        seams.dialogs->boxes.clear();
+        seams.terminateCodes.clear();
+        TempFolders other;
+        other.createData();
+        folders.createData();
+        folders.writeIniFor(folders.dataDir());
+        const QString mine = folders.dataDir() + "/Detail.ADT";
+        const QString theirs = other.dataDir() + "/Detail.ADT";
+        ASSERT_TRUE(QFile::remove(mine));
+        ASSERT_EQ(c.hard ? ::link(QFile::encodeName(theirs).constData(),
+                                  QFile::encodeName(mine).constData())
+                         : ::symlink(QFile::encodeName(theirs).constData(),
+                                     QFile::encodeName(mine).constData()),
+                  0);
+        QFile f(theirs);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        start();
+        expectEnded(QStringLiteral("Database file \"Detail.ADT\" in directory \"%1\" %2, so its "
+                                   "writes could land in another folder's file. Quorbook opens "
+                                   "only a table file of the folder's own; put a copy of the file "
+                                   "in its place.")
+                        .arg(folders.dataDir(), c.problem));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        EXPECT_FALSE(QFile::exists(theirs + "-journal"));
+        QFile::remove(mine);
+        QDir(folders.dataDir()).removeRecursively();
+    }
+}
+
+// A restore killed after its journal, whose staging folder was then replaced by a link to
+// another data folder: the start refuses by name and moves nothing out of the other folder.
+TEST_F(StartupTest, AJournaledRestoreWhoseStagingFolderIsALinkIsRefused) {
+    TempFolders other;
+    other.createData();
+    folders.createData();
+    folders.writeIniFor(folders.dataDir());
+    ASSERT_EQ(writeRestoreJournal(folders.dataDir(), ".restore-Link01",
+                                  describeRestoreFiles(other.dataDir(), nullptr)),
+              QString());
+    ASSERT_TRUE(QFile::link(other.dataDir(), folders.dataDir() + "/.restore-Link01"));
+    start();
+    expectEnded(QStringLiteral("A restore into the data folder \"%1\" was interrupted and cannot "
+                               "be finished: its folder \".restore-Link01\" is a link or another "
+                               "kind of entry, not a folder. Nothing in the folder was changed.")
+                    .arg(folders.dataDir()));
+    for (const QString& file : dataFolderCheckOrder())
+        EXPECT_TRUE(QFileInfo(other.dataDir() + "/" + file).isFile()) << file.toStdString();
+    EXPECT_TRUE(QFileInfo(folders.dataDir() + "/.restore-Link01").isSymLink());
+}
+
 TEST_F(StartupTest, DataVersionsThatRoundToTwoPass) {
     folders.createData();
     folders.writeIniFor(folders.dataDir());

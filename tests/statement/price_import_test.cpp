@@ -198,6 +198,17 @@ TEST_F(PriceImportTest, MissingSharesComeFromTheLatestEntryOnOrBeforeTheDateAMis
     }
 }
 
+// With Replace, a line that replaces a stored entry is the entry a later line carries from.
+TEST_F(PriceImportTest, ALaterLineCarriesTheSharesOfTheLineThatReplacedAStoredEntry) {
+    const PriceImportPlan p = plan("account,date,price,shares,fee\r\n"
+                                   "A,2026-10-31,12,250,0.5\r\n"
+                                   "A,2026-11-15,13,,\r\n",
+                                   ExistingDates::Replace);
+    ASSERT_EQ(ApplyPriceImport(db, p, ExistingDates::Replace).error, QString());
+    EXPECT_EQ(entries("A"), QStringList({"2026-09-30 10 100 1.50", "2026-10-31 12 250 0.50",
+                                         "2026-11-15 13 250 0.50"}));
+}
+
 TEST_F(PriceImportTest, EachLineSaysWhyItCannotBeImported) {
     const PriceImportPlan p = plan("account,date,price,shares,fee\r\n"
                                    "A,2026-11-30,5,1\r\n"

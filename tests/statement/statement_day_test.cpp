@@ -219,6 +219,18 @@ TEST_F(StatementDayTest, ValuesOfTheWrittenAccountsFollowTheirLatestEntry) {
     EXPECT_EQ(value("B"), untouched) << "an unchanged row is not written";
 }
 
+// With two entries after the statement day, the account's value is the newest one's, not the
+// first one found after the day.
+TEST_F(StatementDayTest, TheNewestOfSeveralLaterEntriesGivesTheValue) {
+    InsertRows(data, "Detail", {entry("E", {2026, 12, 29}, 5.0, 4, 0)});
+    std::vector<StatementRow> rows = LoadStatementRows(db, {"E"});
+    row(rows, "E").changed = true;
+    row(rows, "E").price = 0.5;
+    row(rows, "E").shares = 1;
+    ASSERT_TRUE(SaveStatementDay(db, kDay, rows).saved());
+    EXPECT_EQ(value("E"), 20.0) << "the entry of 12/29/2026 is the latest";
+}
+
 TEST_F(StatementDayTest, ValuesTheEntryEditorWouldRefuseAreRefusedWithTheirReason) {
     const struct {
         const char* name;

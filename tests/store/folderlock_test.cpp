@@ -150,3 +150,64 @@ TEST(FolderLock, ALockFileThatNamesNoProcessIsStaleAfterAShortGrace) {
     ASSERT_TRUE(lock) << error.toStdString();
     EXPECT_FALSE(QFile::exists(f.dataDir() + "/Quorbook.lck.rmlock"));
 }
+
+// A kill while a stale lock was being taken over leaves its guard beside it; the next program
+// clears what is provably left over and takes the folder at once, leaving no guard behind.
+TEST(FolderLock, ATakeOverGuardAKillLeftIsClearedAndTheStaleLockTaken) {
+    const QByteArray dead = "999999999\nquorbook\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    const struct {
+        const char* name;
+        QByteArray guard;
+    } cases[] = {
+        {"empty (killed between making and writing it)", QByteArray()},
+        {"garbage", QByteArray("\x89PNG junk")},
+        {"naming a process that has ended", dead},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolders f;
+        f.createData();
+        plantLock(f.dataDir(), dead, 60);
+        QFile guard(f.dataDir() + "/Quorbook.lck.rmlock");
+        ASSERT_TRUE(guard.open(QIODevice::WriteOnly));
+        guard.write(c.guard);
+        guard.flush();
+        // Past the grace period, not yet old enough for the guard's own stale time.
+        ASSERT_TRUE(guard.setFileTime(QDateTime::currentDateTime().addSecs(-10),
+                                      QFileDevice::FileModificationTime));
+        guard.close();
+        QString error;
+        auto lock = FolderLock::acquire(f.dataDir(), &error);
+        EXPECT_TRUE(lock) << error.toStdString();
+        EXPECT_EQ(QDir(f.dataDir()).entryList({"Quorbook.lck*"}, QDir::Files | QDir::Hidden),
+                  QStringList{"Quorbook.lck"});
+    }
+}
+
+// A lock is never stale by its age: a live holder keeps its folder however long it runs. And a
+// lock file that names no process yet, made this second, is given the grace period to be written
+// before it is taken for a leftover.
+TEST(FolderLock, ALiveHoldersOldLockHoldsAndAFreshUnwrittenOneIsWaitedFor) {
+    TempFolders f;
+    f.createData();
+    // A lock naming a running process of this host, written an hour ago (by a holder whose file
+    // lock is not there to protect it, as after a copy of the folder).
+    QProcess running;
+    running.start("sleep", {"30"});
+    ASSERT_TRUE(running.waitForStarted());
+    plantLock(f.dataDir(),
+              QByteArray::number(running.processId()) + "\nsleep\n" +
+                  QSysInfo::machineHostName().toUtf8() + "\n",
+              3600);
+    QString refused;
+    EXPECT_EQ(FolderLock::acquire(f.dataDir(), &refused), nullptr);
+    EXPECT_EQ(refused, inUseMessage(f.dataDir(), QStringLiteral("sleep"), running.processId()));
+    running.kill();
+    ASSERT_TRUE(running.waitForFinished(10000));
+
+    // Made this second and not yet written: waited for, then (still unwritten) taken over.
+    plantLock(f.dataDir(), QByteArray(), 0);
+    QString error;
+    auto lock = FolderLock::acquire(f.dataDir(), &error);
+    EXPECT_TRUE(lock) << error.toStdString();
+}

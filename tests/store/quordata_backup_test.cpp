@@ -2,6 +2,7 @@
 
 #include "store/datafolder.h"
 #include "store/folderlock.h"
+#include "tests/support/hot_journal.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -193,13 +195,106 @@ TEST(QuordataBackup, TheNextRunFinishesARestoreCutOffAfterItsJournal) {
         0);
     QFile::remove(staged + "/Quorbook.lck");
     const QByteArray restored = read(staged + "/Detail.ADT");
-    ASSERT_EQ(quor::writeRestoreJournal(dir, ".restore-Kill01"), QString());
+    ASSERT_EQ(quor::writeRestoreJournal(dir, ".restore-Kill01",
+                                        quor::describeRestoreFiles(staged, nullptr)),
+              QString());
     const ToolResult r = quordata({"export", dir, "accounts", tmp.filePath("a.csv")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(read(tmp.filePath("a.csv")).count("\r\n"), 3);
     EXPECT_EQ(read(dir + "/Detail.ADT"), restored);
     EXPECT_FALSE(QFileInfo::exists(staged));
     EXPECT_FALSE(QFileInfo::exists(dir + "/Quorbook.restore"));
+}
+
+// Every command that opens a folder refuses a table file that is another folder's file under a
+// second name, names it, and leaves both folders as they were.
+TEST(QuordataBackup, EveryCommandRefusesATableFileThatIsALink) {
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath("data");
+    const QString other = tmp.filePath("other");
+    ASSERT_EQ(quordata({"create", dir}).code, 0);
+    ASSERT_EQ(quordata({"create", other}).code, 0);
+    ASSERT_EQ(quordata({"sample", dir, "--accounts", "2", "--years", "1"}).code, 0);
+    ASSERT_EQ(quordata({"backup", dir, tmp.filePath("good.zip")}).code, 0);
+    write(tmp.filePath("p.csv"), "account,date,price\nS00001,2030-01-31,9\n");
+    write(tmp.filePath("e.csv"), "date,price,shares\n2030-01-31,9,1\n");
+    const QString mine = dir + "/Detail.ADT";
+    const QString theirs = other + "/Detail.ADT";
+    const QByteArray theirBytes = read(theirs);
+    const struct {
+        const char* name;
+        bool hard;
+        const char* problem;
+    } links[] = {{"symbolic", false, "is a symbolic link"},
+                 {"hard", true, "has a second name (a hard link)"}};
+    const QStringList commands[] = {
+        {"backup", dir, tmp.filePath("b.zip")},
+        {"restore", tmp.filePath("good.zip"), dir},
+        {"export", dir, "entries", tmp.filePath("x.csv")},
+        {"import", dir, "S00001", tmp.filePath("e.csv")},
+        {"import-prices", dir, tmp.filePath("p.csv")},
+        {"sample", dir, "--accounts", "1"},
+    };
+    for (const auto& l : links) {
+        const QByteArray saved = read(mine);
+        ASSERT_TRUE(QFile::remove(mine));
+        ASSERT_TRUE(QFile::copy(tmp.filePath("good.zip"), tmp.filePath("keep.zip")) ||
+                    QFile::exists(tmp.filePath("keep.zip")));
+        ASSERT_EQ(l.hard ? ::link(QFile::encodeName(theirs).constData(),
+                                  QFile::encodeName(mine).constData())
+                         : ::symlink(QFile::encodeName(theirs).constData(),
+                                     QFile::encodeName(mine).constData()),
+                  0);
+        for (const QStringList& args : commands) {
+            SCOPED_TRACE(std::string(l.name) + " link, " + args.join(' ').toStdString());
+            const ToolResult r = quordata(args);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err.trimmed(),
+                      QStringLiteral("quordata: Database file \"Detail.ADT\" in directory \"%1\" "
+                                     "%2, so its writes could land in another folder's file. "
+                                     "Quorbook opens only a table file of the folder's own; put a "
+                                     "copy of the file in its place.")
+                          .arg(dir, l.problem));
+            EXPECT_EQ(read(theirs), theirBytes);
+            EXPECT_FALSE(QFile::exists(tmp.filePath("b.zip")));
+            EXPECT_FALSE(QFile::exists(tmp.filePath("x.csv")));
+        }
+        ASSERT_TRUE(QFile::remove(mine));
+        write(mine, saved);
+    }
+    // A link that leads nowhere is refused by create too, and its target is not made.
+    QDir().mkpath(tmp.filePath("fresh"));
+    ASSERT_EQ(::symlink(QFile::encodeName(tmp.filePath("elsewhere.ADT")).constData(),
+                        QFile::encodeName(tmp.filePath("fresh/Accts.ADT")).constData()),
+              0);
+    const ToolResult r = quordata({"create", tmp.filePath("fresh")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("already holds a data folder")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(tmp.filePath("elsewhere.ADT")));
+}
+
+// A write killed midway left a hot journal: the copy quordata restore keeps of the replaced
+// files holds their last commit and restores.
+TEST(QuordataBackup, RestoreKeepsTheLastCommitOfAFileAWriteWasKilledIn) {
+    QTemporaryDir tmp;
+    const QString dir = tmp.filePath("data");
+    ASSERT_EQ(quordata({"create", dir}).code, 0);
+    ASSERT_EQ(quordata({"sample", dir, "--accounts", "3", "--years", "2"}).code, 0);
+    ASSERT_EQ(quordata({"export", dir, "entries", tmp.filePath("before.csv")}).code, 0);
+    ASSERT_EQ(quordata({"create", tmp.filePath("empty")}).code, 0);
+    ASSERT_EQ(quordata({"backup", tmp.filePath("empty"), tmp.filePath("empty.zip")}).code, 0);
+    quor::test::LeaveHotJournal(dir + "/Detail.ADT",
+                                "INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) "
+                                "VALUES ('HOT', date('1990-01-01', '+%1 days'), 0, 1, 1)",
+                                3000);
+    const ToolResult r = quordata({"restore", tmp.filePath("empty.zip"), dir});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString kept = r.out.trimmed().section("the replaced files are in ", 1);
+    ASSERT_TRUE(QFileInfo::exists(kept)) << r.out.toStdString();
+    const ToolResult back = quordata({"restore", kept, dir});
+    ASSERT_EQ(back.code, 0) << back.err.toStdString();
+    ASSERT_EQ(quordata({"export", dir, "entries", tmp.filePath("after.csv")}).code, 0);
+    EXPECT_EQ(read(tmp.filePath("after.csv")), read(tmp.filePath("before.csv")));
 }
 
 TEST(QuordataBackup, BadArgumentsExitWithTwo) {
