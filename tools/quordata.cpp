@@ -143,7 +143,9 @@ int main(int argc, char* argv[]) {
         const QString error = quor::fillSampleData(dir, options);
         if (!error.isEmpty()) {
             err << "quordata: " << error << "\n";
-            if (!quor::checkDataFolderFiles(dir).isEmpty())
+            // A folder that lacks its table files wants making; one whose file is a link does not.
+            if (!quor::checkDataFolderFiles(dir).isEmpty() &&
+                quor::findLinkedTableFile(dir).isEmpty())
                 err << howToMake;
             return 1;
         }

@@ -198,7 +198,8 @@ TEST_F(PriceImportTest, MissingSharesComeFromTheLatestEntryOnOrBeforeTheDateAMis
     }
 }
 
-// With Replace, a line that replaces a stored entry is the entry a later line carries from.
+// With Replace, a line that replaces a stored entry is the entry a later line carries shares
+// from; its fee is charged once, so the later line without a fee takes fee 0.
 TEST_F(PriceImportTest, ALaterLineCarriesTheSharesOfTheLineThatReplacedAStoredEntry) {
     const PriceImportPlan p = plan("account,date,price,shares,fee\r\n"
                                    "A,2026-10-31,12,250,0.5\r\n"
@@ -206,7 +207,7 @@ TEST_F(PriceImportTest, ALaterLineCarriesTheSharesOfTheLineThatReplacedAStoredEn
                                    ExistingDates::Replace);
     ASSERT_EQ(ApplyPriceImport(db, p, ExistingDates::Replace).error, QString());
     EXPECT_EQ(entries("A"), QStringList({"2026-09-30 10 100 1.50", "2026-10-31 12 250 0.50",
-                                         "2026-11-15 13 250 0.50"}));
+                                         "2026-11-15 13 250 0.00"}));
 }
 
 TEST_F(PriceImportTest, EachLineSaysWhyItCannotBeImported) {
