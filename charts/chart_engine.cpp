@@ -144,28 +144,18 @@ QStringList texts(const ChartTableRows& t, const QString& column) {
     return out;
 }
 
-// Every account of the data folder: the colours and names of the chart's series.
-ChartIdentities readIdentities(AppState& st) {
-    ChartIdentities ids;
-    for (const ChartAccount& a : ReadChartAccounts(st.AdsConn))
-        ids.addAccount(a.code, a.name, a.category);
-    ids.finish();
-    return ids;
-}
-
-void renderPie(AppState& st, ChartsPrivate& w, const ChartRequest& r, const ChartTableRows& t) {
+void renderPie(const AppState& st, ChartsPrivate& w, const ChartRequest& r,
+               const ChartTableRows& t) {
     ChartData data = chartFrame(st, w, r);
     const bool show = w.BGChartMarksShow->down();
     ChartSeries s;
     s.kind = SeriesKind::Pie;
     s.xLabels = texts(t, QStringLiteral("ChCode"));
     s.yValues = numbers(t, QStringLiteral("ChSum"));
-    const ChartIdentities ids = readIdentities(st);
-    const bool byAccount = r.grouping == ChartGrouping::ByAccount;
-    for (const QString& label : s.xLabels) {
-        s.pointColors.push_back(ids.colorOf(label, byAccount));
-        s.pointNames << ids.nameOf(label);
-    }
+    s.pointColors = chartLabelColours(s.xLabels);
+    if (r.grouping == ChartGrouping::ByAccount)
+        for (const QString& label : s.xLabels)
+            s.pointNames << t.names.value(label);
     s.marksVisible = true;
     s.markStyle = show ? MarkStyle::Percent : MarkStyle::LabelPercent;
     data.series.push_back(std::move(s));
@@ -176,7 +166,7 @@ void renderPie(AppState& st, ChartsPrivate& w, const ChartRequest& r, const Char
     w.ChartPie->show();
 }
 
-void renderCurrent(ChartsPage& page, AppState& st, ChartsPrivate& w, const ChartRequest& r,
+void renderCurrent(ChartsPage& page, const AppState& st, ChartsPrivate& w, const ChartRequest& r,
                    const ChartTableRows& t) {
     ChartData data = chartFrame(st, w, r);
     const bool show = w.BGChartMarksShow->down();
@@ -188,18 +178,22 @@ void renderCurrent(ChartsPage& page, AppState& st, ChartsPrivate& w, const Chart
     QHash<QString, int> columns;
     for (int c = 0; c < t.columns.size(); ++c)
         columns.insert(t.columns[c], c);
-    const ChartIdentities ids = readIdentities(st);
+    QStringList titles;
+    for (int i = 0; i < count; ++i)
+        titles << (i < w.LBFieldLabel->count() ? w.LBFieldLabel->item(i)->text() : QString());
+    const std::vector<QColor> colours = chartLabelColours(titles);
     const bool byAccount = r.grouping == ChartGrouping::ByAccount;
     for (int i = 0; i < count; ++i) {
         const QString name = w.LBFieldName->item(i)->text();
         ChartSeries s;
         s.kind = stacked ? SeriesKind::StackedBar : line ? SeriesKind::Line : SeriesKind::Bar;
-        s.title = i < w.LBFieldLabel->count() ? w.LBFieldLabel->item(i)->text() : QString();
+        s.title = titles[i];
         s.xLabels = labels;
         s.xValues = xValues;
         s.yValues = numbers(t, columns.value(r.gainLoss ? QStringLiteral("GL") + name : name, -1));
-        s.color = ids.colorOf(s.title, byAccount);
-        s.name = ids.nameOf(s.title);
+        s.color = colours[size_t(i)];
+        if (byAccount)
+            s.name = t.names.value(s.title);
         s.markStyle = MarkStyle::Value;
         if (stacked) {
             s.marksVisible = show && i == count - 1;

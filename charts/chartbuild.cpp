@@ -22,6 +22,7 @@ namespace quor {
 // A requested account as the build uses it.
 struct ChartReadCache::Account {
     QString code;
+    QString name;
     QString category;
     QByteArray categoryKey; // the category as the store orders text (UTF-8 bytes)
 };
@@ -204,9 +205,10 @@ void readRequested(Database& db, const QHash<QString, int>& requested, bool over
                    std::vector<Account>& accounts, std::vector<Snapshot>& snaps) {
     QHash<QString, int> accountIndex;
     {
-        Statement q(db, QStringLiteral("SELECT ACode, ACategory, ACloseDate FROM Accts WHERE "
-                                       "ACode IN (SELECT value FROM json_each(?)) ORDER BY "
-                                       "ACode"));
+        Statement q(db,
+                    QStringLiteral("SELECT ACode, ACategory, ACloseDate, AName FROM Accts WHERE "
+                                   "ACode IN (SELECT value FROM json_each(?)) ORDER BY "
+                                   "ACode"));
         for (bool row = q.exec({codesAsJson(requested.keys())}); row; row = q.step()) {
             const QString code = q.value(0).toString();
             if (!requested.contains(code))
@@ -216,7 +218,7 @@ void readRequested(Database& db, const QHash<QString, int>& requested, bool over
                 continue;
             const QString category = overall ? QString() : q.value(1).toString();
             accountIndex.insert(code, int(accounts.size()));
-            accounts.push_back({code, category, category.toUtf8()});
+            accounts.push_back({code, q.text(3).trimmed(), category, category.toUtf8()});
         }
     }
     if (accounts.empty())
@@ -356,14 +358,6 @@ ChartTableRows ReadChartTable(Database& db) {
             row << q.value(i);
         out.rows.push_back(std::move(row));
     }
-    return out;
-}
-
-std::vector<ChartAccount> ReadChartAccounts(Database& db) {
-    std::vector<ChartAccount> out;
-    Statement q(db, QStringLiteral("SELECT ACode, AName, ifnull(ACategory, '') FROM Accts"));
-    for (bool row = q.exec(); row; row = q.step())
-        out.push_back({q.text(0), q.text(1), q.text(2)});
     return out;
 }
 
@@ -648,6 +642,9 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
         for (const QString& def : columnDefs)
             table->columns << def.section(QLatin1Char(' '), 0, 0);
         table->rows.reserve(rows.size());
+        for (int a : used)
+            if (!accounts[size_t(a)].name.isEmpty())
+                table->names.insert(accounts[size_t(a)].code, accounts[size_t(a)].name);
     }
     try {
         tableCreated = true;
