@@ -38,10 +38,13 @@ protected:
                                {"ADShares", shares},
                                {"ADFee", 0.0}};
         };
-        folders.insertRows("Detail", {entry("Acme", QDate(2008, 1, 31), 10, 10),
-                                      entry("Oak", QDate(2008, 2, 29), 12, 10),
-                                      entry("Pine", QDate(2008, 1, 31), 5, 20),
-                                      entry("Rail", QDate(2008, 3, 31), 6, 20)});
+        std::vector<QVariantMap> rows;
+        const char* codes[] = {"Acme", "Oak", "Pine", "Rail"};
+        for (int a = 0; a < 4; ++a)
+            for (int m = 1 + a % 3; m <= 12; ++m)
+                rows.push_back(entry(codes[a], QDate(2008, m, 1).addMonths(1).addDays(-1),
+                                     5 + 2 * a + (m * (a + 2)) % 7, 10 + 5 * a));
+        folders.insertRows("Detail", rows);
         folders.writeIniFor(folders.dataDir());
         TFormQuor& w = start();
         QApplication::setActiveWindow(&w);
@@ -49,6 +52,7 @@ protected:
         chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
         return w;
     }
+    int pictures_ = 0;
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     void clickEntry(const QString& entry) {
         form->ShowPage("Charts");
@@ -76,6 +80,12 @@ protected:
         clickEntry(entry);
         EXPECT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join('|').toStdString();
+        if (const QString dir = qEnvironmentVariable("QUOR_SCREENSHOT_DIR"); !dir.isEmpty())
+            form->grab().save(
+                QStringLiteral("%1/%2 %3 by %4 %5.png")
+                    .arg(dir, ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                         entry, byAccount ? "account" : "category")
+                    .arg(++pictures_));
         Colours out;
         for (const ChartSeries& s : chartsPage(*form).ChartCurrent->chartData().series)
             out[s.title] = s.color;
