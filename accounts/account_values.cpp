@@ -45,7 +45,8 @@ void AccountListPage::CalcValue() {
         const int valueCol = state_.QyAccts->columnIndex(QStringLiteral("AValue"));
         // What was written, by row of the list, to show without reading the list again.
         std::vector<std::pair<int, double>> written;
-        Transaction t(state_.AdsConn);
+        // Deferred: only the accounts' file is written, so only it takes part in the commit.
+        Transaction t(state_.AdsConn, false);
         const QVector<QVector<QVariant>>& rows = state_.QyAccts->rows();
         for (int r = 0; r < rows.size(); ++r) {
             const QVector<QVariant>& row = rows[r];
