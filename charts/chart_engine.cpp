@@ -163,6 +163,7 @@ void renderPie(const AppState& st, ChartsPrivate& w, const ChartRequest& r,
     data.legendStyle = LegendStyle::Values;
     data.pieRotation = w.EFChartPieRotation->text().toInt();
     w.ChartPie->setChartData(std::move(data));
+    w.ChartCurrent->hide();
     w.ChartPie->show();
 }
 
@@ -210,14 +211,38 @@ void renderCurrent(ChartsPage& page, const AppState& st, ChartsPrivate& w, const
     data.legendStyle = LegendStyle::Automatic;
     data.legendVisible = st.Charts->asBool(QStringLiteral("CuLegend"));
     w.ChartCurrent->setChartData(std::move(data));
+    w.ChartPie->hide();
     w.ChartCurrent->show();
+}
+
+void hideChartWidgets(ChartsPrivate& w) {
+    w.ChartCurrent->hide();
+    w.ChartPie->hide();
+}
+
+void dropChartTable(AppState& st, ChartsPrivate& w) {
+    if (w.ChartTableCreated) {
+        w.ChartTableCreated = false;
+        DropChartTable(st.AdsConn);
+    }
 }
 
 } // namespace
 
 void ChartsPage::ShowChart(QObject*) {
     host_.RunGuarded([this] {
-        HideCharts();
+        // The charts are hidden as HideCharts hides them, but the one shown is hidden only
+        // where no chart replaces it: hidden and shown again, it would move and repaint the
+        // whole page. Before any message the charts are hidden.
+        dropChartTable(state_, *d_);
+        struct HideUnlessShown {
+            ChartsPrivate& w;
+            bool shown = false;
+            ~HideUnlessShown() {
+                if (!shown)
+                    hideChartWidgets(w);
+            }
+        } hide{*d_};
         // Whatever happens, the build's queries end closed.
         struct CloseQueries {
             AppState* st;
@@ -229,6 +254,7 @@ void ChartsPage::ShowChart(QObject*) {
 
         const ChartRequest request = readRequest(state_, *d_);
         if (const ChartOutcome c = CheckChartRequest(request); c != ChartOutcome::Built) {
+            hideChartWidgets(*d_);
             host_.ShowError(ChartOutcomeMessage(c));
             return;
         }
@@ -243,6 +269,7 @@ void ChartsPage::ShowChart(QObject*) {
         writeLists(*d_, lists);
         if (outcome != ChartOutcome::Built) {
             busy.reset();
+            hideChartWidgets(*d_);
             host_.ShowError(ChartOutcomeMessage(outcome, lists));
             return;
         }
@@ -250,17 +277,14 @@ void ChartsPage::ShowChart(QObject*) {
             renderPie(state_, *d_, request, rows);
         else
             renderCurrent(*this, state_, *d_, request, rows);
+        hide.shown = true;
         host_.ShowPage(QStringLiteral("Charts"));
     });
 }
 
 void ChartsPage::HideCharts() {
-    d_->ChartCurrent->hide();
-    d_->ChartPie->hide();
-    if (d_->ChartTableCreated) {
-        d_->ChartTableCreated = false;
-        DropChartTable(state_.AdsConn);
-    }
+    hideChartWidgets(*d_);
+    dropChartTable(state_, *d_);
 }
 
 void ChartsPage::RedrawChart(QObject* sender) {
