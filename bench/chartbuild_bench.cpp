@@ -120,6 +120,8 @@ void repeatBuild(benchmark::State& state, const QString& builtin, bool all, cons
                  bool cold) {
     Window w(SampleFolderFor(int(state.range(0))));
     w.prepare(builtin, all ? w.codes : QStringList{w.codes.at(w.codes.size() / 2)}, kind);
+    if (!cold)
+        w.show(); // the read the timed builds take again
     for (auto _ : state) {
         if (cold)
             chartsPage(*w.form).readCache.clear();
@@ -142,6 +144,55 @@ void BM_FloorOneAccount(benchmark::State& state) {
     const QStringList one{w.codes.at(w.codes.size() / 2)};
     for (auto _ : state)
         readFloor(*w.form, one);
+}
+
+// The one-account floor with the work a chart build may not leave out beside the read: the
+// run-time table made as its own file in the data folder (attached, without a journal on disk),
+// one row per month of the range written into it in one savepoint, and the file detached and
+// deleted again, as the next build does first.
+void BM_FloorOneAccountWithTable(benchmark::State& state) {
+    Window w(SampleFolderFor(int(state.range(0))));
+    const QStringList one{w.codes.at(w.codes.size() / 2)};
+    sqlite3* db =
+        *static_cast<sqlite3* const*>(w.form->state().AdsConn.sql().driver()->handle().data());
+    const QString file = w.form->state().DataDir + QStringLiteral("/floortemp.ADT");
+    const QByteArray attach =
+        QStringLiteral("ATTACH DATABASE '%1' AS floortemp").arg(file).toUtf8();
+    int months = 0;
+    for (QDate d = kStart; d <= kEnd; d = d.addMonths(1))
+        ++months;
+    auto run = [db](const char* sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql, sqlite3_errmsg(db));
+    };
+    for (auto _ : state) {
+        readFloor(*w.form, one);
+        run(attach.constData());
+        run("PRAGMA floortemp.journal_mode = MEMORY");
+        run("PRAGMA floortemp.synchronous = OFF");
+        run("CREATE TABLE floortemp.quortemp (ChYear INTEGER, ChMonth INTEGER, ChDay INTEGER, "
+            "ChQuarter INTEGER, ChXLabel TEXT, ChXValue INTEGER, ChSum REAL, Field1 REAL)");
+        run("SAVEPOINT fill");
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO floortemp.quortemp VALUES (?, ?, NULL, ?, ?, ?, ?, ?)",
+                           -1, &insert, nullptr);
+        for (int i = 0; i < months; ++i) {
+            sqlite3_bind_int(insert, 1, 2011 + i / 12);
+            sqlite3_bind_int(insert, 2, 1 + i % 12);
+            sqlite3_bind_int(insert, 3, 1 + i % 12 / 3);
+            sqlite3_bind_text(insert, 4, "2011-12", 7, SQLITE_STATIC);
+            sqlite3_bind_int(insert, 5, i + 1);
+            sqlite3_bind_double(insert, 6, 1000.0 + i);
+            sqlite3_bind_double(insert, 7, 1000.0 + i);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        run("RELEASE fill");
+        run("DETACH DATABASE floortemp");
+        QFile::remove(file);
+    }
+    state.counters["periods"] = double(months);
 }
 
 void BM_LineOneAccountCold(benchmark::State& state) {
@@ -298,6 +349,7 @@ BENCHMARK(BM_ClickGroupingCached)->Arg(100)->Arg(1000)->Unit(benchmark::kMillise
 BENCHMARK(BM_ClickGroupingAfterWrite)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Click3D)->SIZES;
 BENCHMARK(BM_FloorOneAccount)->SIZES;
+BENCHMARK(BM_FloorOneAccountWithTable)->SIZES;
 BENCHMARK(BM_LineOneAccountCold)->SIZES;
 BENCHMARK(BM_LineOneAccountCached)->SIZES;
 
