@@ -394,6 +394,7 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
             auto read = std::make_unique<ChartReadCache::Kept>();
             readRequested(db, requested, overall, r.end, start, end, today, read->accounts,
                           read->snaps);
+            read->snaps = orderedByDate(read->snaps, start, end);
             if (read->snaps.size() <= kMostKeptSnapshots) {
                 read->codes = std::move(codes);
                 read->overall = overall;
@@ -410,6 +411,7 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
         kept = cache->kept.get();
     } else {
         readRequested(db, requested, overall, r.end, start, end, today, ownAccounts, ownSnaps);
+        ownSnaps = orderedByDate(ownSnaps, start, end);
     }
     const std::vector<Account>& accounts = kept ? kept->accounts : ownAccounts;
     const std::vector<Snapshot>& readSnaps = kept ? kept->snaps : ownSnaps;
@@ -434,20 +436,21 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
             });
     }
 
-    // Snapshot rows in the order they are read: by date; a pie by its key, then date.
-    std::vector<Snapshot> snaps;
-    if (!pie) {
-        snaps = orderedByDate(readSnaps, start, end);
-    } else {
-        snaps = readSnaps;
+    // Snapshot rows in the order they are read: by date (as they were kept, those of one month
+    // in account order); a pie by its key, then date.
+    std::vector<Snapshot> pieSnaps;
+    if (pie) {
+        pieSnaps = readSnaps;
+        std::stable_sort(pieSnaps.begin(), pieSnaps.end(),
+                         [&](const Snapshot& x, const Snapshot& y) {
+                             if (byAccount)
+                                 return x.account < y.account;
+                             const QByteArray& cx = accounts[size_t(x.account)].categoryKey;
+                             const QByteArray& cy = accounts[size_t(y.account)].categoryKey;
+                             return cx != cy ? cx < cy : x.date < y.date;
+                         });
     }
-    if (pie && !byAccount) {
-        std::stable_sort(snaps.begin(), snaps.end(), [&](const Snapshot& x, const Snapshot& y) {
-            const QByteArray& cx = accounts[size_t(x.account)].categoryKey;
-            const QByteArray& cy = accounts[size_t(y.account)].categoryKey;
-            return cx != cy ? cx < cy : x.date < y.date;
-        });
-    }
+    const std::vector<Snapshot>& snaps = pie ? pieSnaps : readSnaps;
 
     // More series than the table can hold: say so before anything is made or changed.
     if (!pie) {
