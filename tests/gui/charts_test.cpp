@@ -233,8 +233,8 @@ TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
     // A chart shown before the request is gone by the time its message shows.
     bool chartShownAtBox = false;
     seams.dialogs->onBox = [&](const auto&) {
-        chartShownAtBox = !chartsPage(*form).ChartCurrent->isHidden() ||
-                          !chartsPage(*form).ChartPie->isHidden();
+        chartShownAtBox =
+            !chartsPage(*form).ChartCurrent->isHidden() || !chartsPage(*form).ChartPie->isHidden();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
