@@ -40,6 +40,12 @@ void AccountListModel::reload(const QString& sortField, bool ascending) {
     endResetModel();
 }
 
+void AccountListModel::valuesChanged() {
+    rows_ = query_.active() ? query_.rows() : QVector<QVector<QVariant>>{};
+    if (!rows_.isEmpty())
+        emit dataChanged(index(0, 4), index(int(rows_.size()) - 1, 4));
+}
+
 int AccountListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }

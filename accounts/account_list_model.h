@@ -20,6 +20,9 @@ public:
 
     // Takes the query's rows again, with the sort column and direction for the titles.
     void reload(const QString& sortField, bool ascending);
+    // Takes the query's rows again when only values of the "Value" column changed in them,
+    // keeping the rows, their order and the view's place.
+    void valuesChanged();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QTableView>
 
+#include <utility>
+#include <vector>
+
 using namespace quor;
 
 void AccountListPage::CalcValue() {
@@ -40,12 +43,19 @@ void AccountListPage::CalcValue() {
         const int codeCol = state_.QyAccts->columnIndex(QStringLiteral("ACode"));
         const int closeCol = state_.QyAccts->columnIndex(QStringLiteral("ACloseDate"));
         const int valueCol = state_.QyAccts->columnIndex(QStringLiteral("AValue"));
-        Transaction t(state_.AdsConn);
-        for (const QVector<QVariant>& row : state_.QyAccts->rows()) {
+        // What was written, by row of the list, to show without reading the list again.
+        std::vector<std::pair<int, double>> written;
+        // Deferred: only the accounts' file is written, so only it takes part in the commit.
+        Transaction t(state_.AdsConn, false);
+        const QVector<QVector<QVariant>>& rows = state_.QyAccts->rows();
+        for (int r = 0; r < rows.size(); ++r) {
+            const QVector<QVariant>& row = rows[r];
             const QString code = row.value(codeCol).toString();
             if (row.value(closeCol).toDate().isValid()) {
-                if (row.value(valueCol).toDouble() != 0)
+                if (row.value(valueCol).toDouble() != 0) {
                     write.exec({0.0, code});
+                    written.emplace_back(r, 0.0);
+                }
                 continue;
             }
             double value = 0;
@@ -53,17 +63,30 @@ void AccountListPage::CalcValue() {
                 value = EntryValue(latest.real(0), latest.real(1));
             latest.reset();
             write.exec({value, code});
+            written.emplace_back(r, value);
             total += value;
         }
         t.commit();
 
-        // The list shows the new values, on the same account.
+        // The list shows the new values, on the same account. Its rows take the values just
+        // written; only a list in the order of the values is read again, to stand in the order
+        // of the new ones.
         const QString listed = state_.QyAccts->isEmpty()
                                    ? QString()
                                    : state_.QyAccts->asString(QStringLiteral("ACode"));
-        state_.QyAccts->open();
+        const bool byValue =
+            d_->AccountsSortField.compare(QStringLiteral("AValue"), Qt::CaseInsensitive) == 0;
+        if (byValue) {
+            state_.QyAccts->open();
+        } else {
+            for (const auto& [r, value] : written)
+                state_.QyAccts->setHeldValue(r, valueCol, value);
+        }
         state_.QyAccts->locate(QStringLiteral("ACode"), remembered.isEmpty() ? listed : remembered);
-        d_->AccountsModel->reload(d_->AccountsSortField, d_->AccountsSortAscending);
+        if (byValue)
+            d_->AccountsModel->reload(d_->AccountsSortField, d_->AccountsSortAscending);
+        else
+            d_->AccountsModel->valuesChanged();
         SyncAccountGrid();
     }
     state_.Accts->locate(QStringLiteral("ACode"), remembered);

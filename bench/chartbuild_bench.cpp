@@ -1,10 +1,13 @@
 // Chart builds through the window on data folders of 100, 1,000 and 5,000 accounts with 20
 // years of month-end entries each: the stacked chart of all accounts by category over 15 years,
-// a one-account line chart over the same range, and a change of span that rebuilds. Beside them
-// the floor: one SQL statement that reads every entry of the requested accounts dated on or
-// before the end date. Then the clicks a user makes on a shown chart (span, value kind, grouping,
-// 3D), each through the button and its handlers, at the same sizes, and the span and grouping
-// clicks just after a write to the entries, when nothing read before may be taken again.
+// a one-account line chart over the same range, and a change of span that rebuilds. Each build
+// is timed cold (what the last build read dropped first, so everything is read again) and cached
+// (the same request again while the data stands), named so. Beside them the floor: one SQL
+// statement that reads every entry of the requested accounts dated on or before the end date.
+// Then the clicks a user makes on a shown chart (span, value kind, grouping, 3D), each through
+// the button and its handlers, with the whole window painted as the screen would paint it after
+// the click, at the same sizes; and the span and grouping clicks just after a write to the
+// entries, when nothing read before may be taken again (cold).
 
 #include "app/tformquor.h"
 #include "bench/sample_folders.h"
@@ -18,8 +21,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QListWidget>
@@ -112,13 +115,28 @@ void BM_FloorAllAccounts(benchmark::State& state) {
         readFloor(*w.form, w.codes);
 }
 
-void BM_StackedAllByCategory(benchmark::State& state) {
+// The same request built again and again; `cold` drops what the last build read before each.
+void repeatBuild(benchmark::State& state, const QString& builtin, bool all, const QString& kind,
+                 bool cold) {
     Window w(SampleFolderFor(int(state.range(0))));
-    w.prepare(QStringLiteral("All Accounts"), w.codes, QStringLiteral("All"));
-    for (auto _ : state)
+    w.prepare(builtin, all ? w.codes : QStringList{w.codes.at(w.codes.size() / 2)}, kind);
+    if (!cold)
+        w.show(); // the read the timed builds take again
+    for (auto _ : state) {
+        if (cold)
+            chartsPage(*w.form).readCache.clear();
         w.show();
+    }
     state.counters["periods"] = double(chartsPage(*w.form).LBMarkLabel->count());
     state.counters["series"] = double(chartsPage(*w.form).LBFieldName->count());
+}
+
+void BM_StackedAllByCategoryCold(benchmark::State& state) {
+    repeatBuild(state, QStringLiteral("All Accounts"), true, QStringLiteral("All"), true);
+}
+
+void BM_StackedAllByCategoryCached(benchmark::State& state) {
+    repeatBuild(state, QStringLiteral("All Accounts"), true, QStringLiteral("All"), false);
 }
 
 void BM_FloorOneAccount(benchmark::State& state) {
@@ -128,17 +146,66 @@ void BM_FloorOneAccount(benchmark::State& state) {
         readFloor(*w.form, one);
 }
 
-void BM_LineOneAccount(benchmark::State& state) {
+// The one-account floor with the work a chart build may not leave out beside the read: the
+// run-time table made as its own file in the data folder (attached, without a journal on disk),
+// one row per month of the range written into it in one savepoint, and the file detached and
+// deleted again, as the next build does first.
+void BM_FloorOneAccountWithTable(benchmark::State& state) {
     Window w(SampleFolderFor(int(state.range(0))));
-    w.prepare(QStringLiteral("Current Account"), {w.codes.at(w.codes.size() / 2)},
-              QStringLiteral("Current"));
-    for (auto _ : state)
-        w.show();
-    state.counters["periods"] = double(chartsPage(*w.form).LBMarkLabel->count());
+    const QStringList one{w.codes.at(w.codes.size() / 2)};
+    sqlite3* db =
+        *static_cast<sqlite3* const*>(w.form->state().AdsConn.sql().driver()->handle().data());
+    const QString file = w.form->state().DataDir + QStringLiteral("/floortemp.ADT");
+    const QByteArray attach =
+        QStringLiteral("ATTACH DATABASE '%1' AS floortemp").arg(file).toUtf8();
+    int months = 0;
+    for (QDate d = kStart; d <= kEnd; d = d.addMonths(1))
+        ++months;
+    auto run = [db](const char* sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql, sqlite3_errmsg(db));
+    };
+    for (auto _ : state) {
+        readFloor(*w.form, one);
+        run(attach.constData());
+        run("PRAGMA floortemp.journal_mode = MEMORY");
+        run("PRAGMA floortemp.synchronous = OFF");
+        run("CREATE TABLE floortemp.quortemp (ChYear INTEGER, ChMonth INTEGER, ChDay INTEGER, "
+            "ChQuarter INTEGER, ChXLabel TEXT, ChXValue INTEGER, ChSum REAL, Field1 REAL)");
+        run("SAVEPOINT fill");
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO floortemp.quortemp VALUES (?, ?, NULL, ?, ?, ?, ?, ?)",
+                           -1, &insert, nullptr);
+        for (int i = 0; i < months; ++i) {
+            sqlite3_bind_int(insert, 1, 2011 + i / 12);
+            sqlite3_bind_int(insert, 2, 1 + i % 12);
+            sqlite3_bind_int(insert, 3, 1 + i % 12 / 3);
+            sqlite3_bind_text(insert, 4, "2011-12", 7, SQLITE_STATIC);
+            sqlite3_bind_int(insert, 5, i + 1);
+            sqlite3_bind_double(insert, 6, 1000.0 + i);
+            sqlite3_bind_double(insert, 7, 1000.0 + i);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        run("RELEASE fill");
+        run("DETACH DATABASE floortemp");
+        QFile::remove(file);
+    }
+    state.counters["periods"] = double(months);
 }
 
-// A click on another span rebuilds the chart shown, alternating monthly and quarterly.
-void BM_SpanChangeRebuild(benchmark::State& state) {
+void BM_LineOneAccountCold(benchmark::State& state) {
+    repeatBuild(state, QStringLiteral("Current Account"), false, QStringLiteral("Current"), true);
+}
+
+void BM_LineOneAccountCached(benchmark::State& state) {
+    repeatBuild(state, QStringLiteral("Current Account"), false, QStringLiteral("Current"), false);
+}
+
+// A click on another span rebuilds the chart shown, alternating monthly and quarterly; the span
+// is not part of what a build reads, so the read is the one kept.
+void BM_SpanChangeRebuildCached(benchmark::State& state) {
     Window w(SampleFolderFor(int(state.range(0))));
     w.prepare(QStringLiteral("All Accounts"), w.codes, QStringLiteral("All"));
     w.show();
@@ -151,12 +218,42 @@ void BM_SpanChangeRebuild(benchmark::State& state) {
     }
 }
 
+// Counts the paint events of a widget and all inside it: of the chart, and of anything else.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* root, QWidget* chart) : chart_(chart) {
+        root->installEventFilter(this);
+        for (QWidget* w : root->findChildren<QWidget*>())
+            w->installEventFilter(this);
+    }
+    int chart = 0, others = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++(watched == chart_ ? chart : others);
+        return false;
+    }
+
+private:
+    QObject* chart_;
+};
+
+// What the window does after a click before the user sees it: lays out what asked for it and
+// paints everything the click left to repaint, anywhere in the window, into its backing store.
+// Idle work queued for later is left for later.
+void paintWindow() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
 // A user's click on an option of a shown chart: the button's own click, through its handler
-// (RedrawChart, LBChartsClick, ShowChart; Chart3D for the view), then the chart painted as the
+// (RedrawChart, LBChartsClick, ShowChart; Chart3D for the view), then the window painted as the
 // screen shows it. The chart is "All Accounts (Stacked)" picked in the chart list, every account
 // requested; each click alternates between two settings. Its floor is BM_FloorAllAccounts.
 // With `afterWrite` each click follows a write to the entries (untimed), so the build cannot take
-// what the last one read: the click a user makes after changing data.
+// what the last one read: the click a user makes after changing data. The counters give the
+// paint events per click of the chart and of every other widget of the chart page.
 using Pick = QAbstractButton* (*)(TFormQuor&, bool);
 void clickPath(benchmark::State& state, Pick button, bool afterWrite = false) {
     Window w(SampleFolderFor(int(state.range(0))));
@@ -170,8 +267,8 @@ void clickPath(benchmark::State& state, Pick button, bool afterWrite = false) {
     if (!w.seams.dialogs->errors().isEmpty() || !chartsPage(*w.form).ChartTableCreated)
         qFatal("the chart was not built: %s", qPrintable(w.seams.dialogs->errors().join('|')));
     ChartWidget* chart = chartsPage(*w.form).ChartCurrent;
-    QImage screen(chart->size(), QImage::Format_ARGB32_Premultiplied);
-    chart->render(&screen);
+    QCoreApplication::processEvents();
+    PaintCounter paints(chart->parentWidget(), chart);
     bool other = false;
     for (auto _ : state) {
         if (afterWrite) {
@@ -182,16 +279,21 @@ void clickPath(benchmark::State& state, Pick button, bool afterWrite = false) {
         }
         other = !other;
         button(*w.form, other)->click();
-        chart->render(&screen);
-        benchmark::DoNotOptimize(screen.constBits());
+        paintWindow();
     }
     if (!w.seams.dialogs->errors().isEmpty() || chart->isHidden())
         qFatal("a click failed: %s", qPrintable(w.seams.dialogs->errors().join('|')));
+    if (paints.chart < int(state.iterations()))
+        qFatal("the chart was not painted after every click");
     state.counters["series"] = double(chartsPage(*w.form).LBFieldName->count());
     state.counters["accounts"] = double(w.codes.size());
+    state.counters["chartPaints"] =
+        benchmark::Counter(double(paints.chart), benchmark::Counter::kAvgIterations);
+    state.counters["otherPaints"] =
+        benchmark::Counter(double(paints.others), benchmark::Counter::kAvgIterations);
 }
 
-void BM_ClickSpan(benchmark::State& state) {
+void BM_ClickSpanCached(benchmark::State& state) {
     clickPath(state, [](TFormQuor& f, bool other) -> QAbstractButton* {
         return other ? chartsPage(f).BGChartSpanQuarter : chartsPage(f).BGChartSpanMonth;
     });
@@ -215,13 +317,13 @@ void BM_ClickGroupingAfterWrite(benchmark::State& state) {
         true);
 }
 
-void BM_ClickValueKind(benchmark::State& state) {
+void BM_ClickValueKindCached(benchmark::State& state) {
     clickPath(state, [](TFormQuor& f, bool other) -> QAbstractButton* {
         return other ? chartsPage(f).BGChartValueShares : chartsPage(f).BGChartValueValue;
     });
 }
 
-void BM_ClickGrouping(benchmark::State& state) {
+void BM_ClickGroupingCached(benchmark::State& state) {
     clickPath(state, [](TFormQuor& f, bool other) -> QAbstractButton* {
         return other ? chartsPage(f).BGChartByAcct : chartsPage(f).BGChartByCategory;
     });
@@ -235,18 +337,21 @@ void BM_Click3D(benchmark::State& state) {
 
 #define SIZES Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FloorAllAccounts)->SIZES;
-BENCHMARK(BM_StackedAllByCategory)->SIZES;
-BENCHMARK(BM_SpanChangeRebuild)->SIZES;
-BENCHMARK(BM_ClickSpan)->SIZES;
+BENCHMARK(BM_StackedAllByCategoryCold)->SIZES;
+BENCHMARK(BM_StackedAllByCategoryCached)->SIZES;
+BENCHMARK(BM_SpanChangeRebuildCached)->SIZES;
+BENCHMARK(BM_ClickSpanCached)->SIZES;
 BENCHMARK(BM_ClickSpanAfterWrite)->SIZES;
-BENCHMARK(BM_ClickValueKind)->SIZES;
+BENCHMARK(BM_ClickValueKindCached)->SIZES;
 // By account at 5,000 accounts the builder refuses the chart ("too many columns"), so the
 // grouping click is timed up to 1,000 accounts.
-BENCHMARK(BM_ClickGrouping)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickGroupingCached)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClickGroupingAfterWrite)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Click3D)->SIZES;
 BENCHMARK(BM_FloorOneAccount)->SIZES;
-BENCHMARK(BM_LineOneAccount)->SIZES;
+BENCHMARK(BM_FloorOneAccountWithTable)->SIZES;
+BENCHMARK(BM_LineOneAccountCold)->SIZES;
+BENCHMARK(BM_LineOneAccountCached)->SIZES;
 
 } // namespace
 

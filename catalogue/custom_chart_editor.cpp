@@ -64,17 +64,12 @@ void CustomChartsPage::FillAccountPicker() {
     const QString chosen = chosenCode(d_->LUAcct);
     d_->LUAcct->clear();
     if (state_.Accts2->active()) {
-        QStringList codes;
-        ChartIdentities ids;
         const int codeField = state_.Accts2->fieldIndex(QStringLiteral("ACode"));
         const int nameField = state_.Accts2->fieldIndex(QStringLiteral("AName"));
         for (const Table::Row& row : state_.Accts2->rows()) {
-            codes << row.values.at(codeField).toString();
-            ids.addAccount(codes.back(), row.values.at(nameField).toString(), QString());
+            const QString code = row.values.at(codeField).toString();
+            d_->LUAcct->addItem(chartCodeAndName(code, row.values.at(nameField).toString()), code);
         }
-        ids.finish();
-        for (const QString& code : codes)
-            d_->LUAcct->addItem(ids.codeAndName(code), code);
     }
     choose(d_->LUAcct, chosen);
 }

@@ -144,28 +144,18 @@ QStringList texts(const ChartTableRows& t, const QString& column) {
     return out;
 }
 
-// Every account of the data folder: the colours and names of the chart's series.
-ChartIdentities readIdentities(AppState& st) {
-    ChartIdentities ids;
-    for (const ChartAccount& a : ReadChartAccounts(st.AdsConn))
-        ids.addAccount(a.code, a.name, a.category);
-    ids.finish();
-    return ids;
-}
-
-void renderPie(AppState& st, ChartsPrivate& w, const ChartRequest& r, const ChartTableRows& t) {
+void renderPie(const AppState& st, ChartsPrivate& w, const ChartRequest& r,
+               const ChartTableRows& t) {
     ChartData data = chartFrame(st, w, r);
     const bool show = w.BGChartMarksShow->down();
     ChartSeries s;
     s.kind = SeriesKind::Pie;
     s.xLabels = texts(t, QStringLiteral("ChCode"));
     s.yValues = numbers(t, QStringLiteral("ChSum"));
-    const ChartIdentities ids = readIdentities(st);
-    const bool byAccount = r.grouping == ChartGrouping::ByAccount;
-    for (const QString& label : s.xLabels) {
-        s.pointColors.push_back(ids.colorOf(label, byAccount));
-        s.pointNames << ids.nameOf(label);
-    }
+    s.pointColors = chartLabelColours(s.xLabels);
+    if (r.grouping == ChartGrouping::ByAccount)
+        for (const QString& label : s.xLabels)
+            s.pointNames << t.names.value(label);
     s.marksVisible = true;
     s.markStyle = show ? MarkStyle::Percent : MarkStyle::LabelPercent;
     data.series.push_back(std::move(s));
@@ -173,10 +163,11 @@ void renderPie(AppState& st, ChartsPrivate& w, const ChartRequest& r, const Char
     data.legendStyle = LegendStyle::Values;
     data.pieRotation = w.EFChartPieRotation->text().toInt();
     w.ChartPie->setChartData(std::move(data));
+    w.ChartCurrent->hide();
     w.ChartPie->show();
 }
 
-void renderCurrent(ChartsPage& page, AppState& st, ChartsPrivate& w, const ChartRequest& r,
+void renderCurrent(ChartsPage& page, const AppState& st, ChartsPrivate& w, const ChartRequest& r,
                    const ChartTableRows& t) {
     ChartData data = chartFrame(st, w, r);
     const bool show = w.BGChartMarksShow->down();
@@ -188,18 +179,22 @@ void renderCurrent(ChartsPage& page, AppState& st, ChartsPrivate& w, const Chart
     QHash<QString, int> columns;
     for (int c = 0; c < t.columns.size(); ++c)
         columns.insert(t.columns[c], c);
-    const ChartIdentities ids = readIdentities(st);
+    QStringList titles;
+    for (int i = 0; i < count; ++i)
+        titles << (i < w.LBFieldLabel->count() ? w.LBFieldLabel->item(i)->text() : QString());
+    const std::vector<QColor> colours = chartLabelColours(titles);
     const bool byAccount = r.grouping == ChartGrouping::ByAccount;
     for (int i = 0; i < count; ++i) {
         const QString name = w.LBFieldName->item(i)->text();
         ChartSeries s;
         s.kind = stacked ? SeriesKind::StackedBar : line ? SeriesKind::Line : SeriesKind::Bar;
-        s.title = i < w.LBFieldLabel->count() ? w.LBFieldLabel->item(i)->text() : QString();
+        s.title = titles[i];
         s.xLabels = labels;
         s.xValues = xValues;
         s.yValues = numbers(t, columns.value(r.gainLoss ? QStringLiteral("GL") + name : name, -1));
-        s.color = ids.colorOf(s.title, byAccount);
-        s.name = ids.nameOf(s.title);
+        s.color = colours[size_t(i)];
+        if (byAccount)
+            s.name = t.names.value(s.title);
         s.markStyle = MarkStyle::Value;
         if (stacked) {
             s.marksVisible = show && i == count - 1;
@@ -216,14 +211,38 @@ void renderCurrent(ChartsPage& page, AppState& st, ChartsPrivate& w, const Chart
     data.legendStyle = LegendStyle::Automatic;
     data.legendVisible = st.Charts->asBool(QStringLiteral("CuLegend"));
     w.ChartCurrent->setChartData(std::move(data));
+    w.ChartPie->hide();
     w.ChartCurrent->show();
+}
+
+void hideChartWidgets(ChartsPrivate& w) {
+    w.ChartCurrent->hide();
+    w.ChartPie->hide();
+}
+
+void dropChartTable(AppState& st, ChartsPrivate& w) {
+    if (w.ChartTableCreated) {
+        w.ChartTableCreated = false;
+        DropChartTable(st.AdsConn);
+    }
 }
 
 } // namespace
 
 void ChartsPage::ShowChart(QObject*) {
     host_.RunGuarded([this] {
-        HideCharts();
+        // The charts are hidden as HideCharts hides them, but the one shown is hidden only
+        // where no chart replaces it: hidden and shown again, it would move and repaint the
+        // whole page. Before any message the charts are hidden.
+        dropChartTable(state_, *d_);
+        struct HideUnlessShown {
+            ChartsPrivate& w;
+            bool shown = false;
+            ~HideUnlessShown() {
+                if (!shown)
+                    hideChartWidgets(w);
+            }
+        } hide{*d_};
         // Whatever happens, the build's queries end closed.
         struct CloseQueries {
             AppState* st;
@@ -235,6 +254,7 @@ void ChartsPage::ShowChart(QObject*) {
 
         const ChartRequest request = readRequest(state_, *d_);
         if (const ChartOutcome c = CheckChartRequest(request); c != ChartOutcome::Built) {
+            hideChartWidgets(*d_);
             host_.ShowError(ChartOutcomeMessage(c));
             return;
         }
@@ -250,6 +270,7 @@ void ChartsPage::ShowChart(QObject*) {
         d_->shownRequest = request;
         if (outcome != ChartOutcome::Built) {
             busy.reset();
+            hideChartWidgets(*d_);
             host_.ShowError(ChartOutcomeMessage(outcome, lists));
             return;
         }
@@ -257,17 +278,14 @@ void ChartsPage::ShowChart(QObject*) {
             renderPie(state_, *d_, request, rows);
         else
             renderCurrent(*this, state_, *d_, request, rows);
+        hide.shown = true;
         host_.ShowPage(QStringLiteral("Charts"));
     });
 }
 
 void ChartsPage::HideCharts() {
-    d_->ChartCurrent->hide();
-    d_->ChartPie->hide();
-    if (d_->ChartTableCreated) {
-        d_->ChartTableCreated = false;
-        DropChartTable(state_.AdsConn);
-    }
+    hideChartWidgets(*d_);
+    dropChartTable(state_, *d_);
 }
 
 void ChartsPage::RedrawChart(QObject* sender) {

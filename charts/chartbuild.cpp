@@ -22,6 +22,7 @@ namespace quor {
 // A requested account as the build uses it.
 struct ChartReadCache::Account {
     QString code;
+    QString name;
     QString category;
     QByteArray categoryKey; // the category as the store orders text (UTF-8 bytes)
 };
@@ -204,9 +205,10 @@ void readRequested(Database& db, const QHash<QString, int>& requested, bool over
                    std::vector<Account>& accounts, std::vector<Snapshot>& snaps) {
     QHash<QString, int> accountIndex;
     {
-        Statement q(db, QStringLiteral("SELECT ACode, ACategory, ACloseDate FROM Accts WHERE "
-                                       "ACode IN (SELECT value FROM json_each(?)) ORDER BY "
-                                       "ACode"));
+        Statement q(db,
+                    QStringLiteral("SELECT ACode, ACategory, ACloseDate, AName FROM Accts WHERE "
+                                   "ACode IN (SELECT value FROM json_each(?)) ORDER BY "
+                                   "ACode"));
         for (bool row = q.exec({codesAsJson(requested.keys())}); row; row = q.step()) {
             const QString code = q.value(0).toString();
             if (!requested.contains(code))
@@ -216,7 +218,7 @@ void readRequested(Database& db, const QHash<QString, int>& requested, bool over
                 continue;
             const QString category = overall ? QString() : q.value(1).toString();
             accountIndex.insert(code, int(accounts.size()));
-            accounts.push_back({code, category, category.toUtf8()});
+            accounts.push_back({code, q.text(3).trimmed(), category, category.toUtf8()});
         }
     }
     if (accounts.empty())
@@ -359,14 +361,6 @@ ChartTableRows ReadChartTable(Database& db) {
     return out;
 }
 
-std::vector<ChartAccount> ReadChartAccounts(Database& db) {
-    std::vector<ChartAccount> out;
-    Statement q(db, QStringLiteral("SELECT ACode, AName, ifnull(ACategory, '') FROM Accts"));
-    for (bool row = q.exec(); row; row = q.step())
-        out.push_back({q.text(0), q.text(1), q.text(2)});
-    return out;
-}
-
 ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, bool& tableCreated,
                         const QLocale& locale, ChartTableRows* table, ChartReadCache* cache) {
     if (table)
@@ -400,6 +394,7 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
             auto read = std::make_unique<ChartReadCache::Kept>();
             readRequested(db, requested, overall, r.end, start, end, today, read->accounts,
                           read->snaps);
+            read->snaps = orderedByDate(read->snaps, start, end);
             if (read->snaps.size() <= kMostKeptSnapshots) {
                 read->codes = std::move(codes);
                 read->overall = overall;
@@ -416,6 +411,7 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
         kept = cache->kept.get();
     } else {
         readRequested(db, requested, overall, r.end, start, end, today, ownAccounts, ownSnaps);
+        ownSnaps = orderedByDate(ownSnaps, start, end);
     }
     const std::vector<Account>& accounts = kept ? kept->accounts : ownAccounts;
     const std::vector<Snapshot>& readSnaps = kept ? kept->snaps : ownSnaps;
@@ -440,20 +436,21 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
             });
     }
 
-    // Snapshot rows in the order they are read: by date; a pie by its key, then date.
-    std::vector<Snapshot> snaps;
-    if (!pie) {
-        snaps = orderedByDate(readSnaps, start, end);
-    } else {
-        snaps = readSnaps;
+    // Snapshot rows in the order they are read: by date (as they were kept, those of one month
+    // in account order); a pie by its key, then date.
+    std::vector<Snapshot> pieSnaps;
+    if (pie) {
+        pieSnaps = readSnaps;
+        std::stable_sort(pieSnaps.begin(), pieSnaps.end(),
+                         [&](const Snapshot& x, const Snapshot& y) {
+                             if (byAccount)
+                                 return x.account < y.account;
+                             const QByteArray& cx = accounts[size_t(x.account)].categoryKey;
+                             const QByteArray& cy = accounts[size_t(y.account)].categoryKey;
+                             return cx != cy ? cx < cy : x.date < y.date;
+                         });
     }
-    if (pie && !byAccount) {
-        std::stable_sort(snaps.begin(), snaps.end(), [&](const Snapshot& x, const Snapshot& y) {
-            const QByteArray& cx = accounts[size_t(x.account)].categoryKey;
-            const QByteArray& cy = accounts[size_t(y.account)].categoryKey;
-            return cx != cy ? cx < cy : x.date < y.date;
-        });
-    }
+    const std::vector<Snapshot>& snaps = pie ? pieSnaps : readSnaps;
 
     // More series than the table can hold: say so before anything is made or changed.
     if (!pie) {
@@ -648,6 +645,9 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
         for (const QString& def : columnDefs)
             table->columns << def.section(QLatin1Char(' '), 0, 0);
         table->rows.reserve(rows.size());
+        for (int a : used)
+            if (!accounts[size_t(a)].name.isEmpty())
+                table->names.insert(accounts[size_t(a)].code, accounts[size_t(a)].name);
     }
     try {
         tableCreated = true;

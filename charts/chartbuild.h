@@ -11,6 +11,7 @@
 #include "store/statement.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -70,10 +71,13 @@ int MaxChartSeries(int columnLimit, bool gainLoss);
 // The checks made before any work: codes present and a range that does not run backwards.
 ChartOutcome CheckChartRequest(const ChartRequest& request);
 
-// quortemp's columns and rows, in the order they were appended.
+// quortemp's columns and rows, in the order they were appended; from a build also the names
+// of the accounts it charted (by code; accounts without a name left out), which quortemp does
+// not hold.
 struct ChartTableRows {
     QStringList columns;
     std::vector<QVector<QVariant>> rows;
+    QHash<QString, QString> names;
     int column(const QString& name) const { return columns.indexOf(name); }
 };
 
@@ -117,13 +121,6 @@ bool ChartTableAttached(Database& db);
 
 // quortemp's columns and rows as they stand.
 ChartTableRows ReadChartTable(Database& db);
-
-// An account as the charts name and colour it: code, name and category (empty when none).
-struct ChartAccount {
-    QString code, name, category;
-};
-// Every account of the data folder, in the file's order.
-std::vector<ChartAccount> ReadChartAccounts(Database& db);
 
 // The builder's roundings to cents: exact halves of value*100 go to the even cent, acting on the
 // binary value as it is; the held amount goes half away from zero, the half decided on the

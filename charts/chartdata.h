@@ -108,11 +108,14 @@ struct ChartData {
     }
 };
 
-// Colour number i of the chart palette: twelve clearly distinct colours, then the same in other
-// shades. A series (or slice) without a colour of its own takes the one of its position; the
-// chart page gives each category and account the one of its place among all of them, so that
-// it keeps its colour in every chart.
+// Colour number i of the chart palette: twelve clearly distinct colours, then the same in three
+// other shades, 48 in all before they repeat; every one reads on white with a contrast of 3:1 or
+// more. A series (or slice) without a colour of its own takes the one of its position; the chart
+// page gives each category and account the one its label picks (chartidentity.h), so that it
+// keeps its colour in every chart.
 QColor chartPaletteColor(int i);
+// The colour's contrast against white as the accessibility guidelines measure it (1 to 21).
+double chartContrastOnWhite(const QColor& color);
 
 // Formats a value with a number pattern as described above. Non-finite values give "".
 QString formatChartNumber(double value, const QString& pattern, const QLocale& locale);

@@ -2,6 +2,7 @@
 
 #include "charts/chartdata.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quor {
@@ -87,24 +88,56 @@ QString formatChartNumber(double value, const QString& pattern, const QLocale& l
     return ChartNumberFormat(pattern, locale).format(value);
 }
 
-QColor chartPaletteColor(int i) {
-    // Twelve colours far apart to the eye (no two within about 27 CIE76 units of each other).
-    static const QRgb palette[] = {
-        0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd, 0x8c564b,
-        0xe377c2, 0x17becf, 0x800000, 0x7f7f7f, 0x1a1a6e, 0xf5c700,
+namespace {
+
+// WCAG relative luminance of a colour.
+double luminance(QRgb rgb) {
+    auto lin = [](int v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    constexpr int n = int(sizeof(palette) / sizeof(palette[0]));
-    if (i < 0)
-        i = 0;
-    const QColor c(palette[i % n]);
-    // Past them, the same colours again in other shades: darker, lighter, paler, darkest. The
-    // first 36 stay apart (no two within about 10 units).
-    static const double shade[] = {0, -0.4, 0.45, 0.72, -0.62};
-    const double f = shade[(i / n) % 5];
-    if (f == 0)
-        return c;
+    return 0.2126 * lin(qRed(rgb)) + 0.7152 * lin(qGreen(rgb)) + 0.0722 * lin(qBlue(rgb));
+}
+
+// The colour mixed towards black (f < 0) or white (f > 0) by the fraction |f|.
+QRgb shaded(QRgb c, double f) {
     auto mix = [&](int v) { return f < 0 ? int(v * (1 + f)) : int(v + (255 - v) * f); };
-    return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
+    return qRgb(mix(qRed(c)), mix(qGreen(c)), mix(qBlue(c)));
+}
+
+// Twelve colours far apart to the eye (no two within about 26 CIE76 units of each other), each
+// dark enough to read on white (contrast 3:1 or more), then the same in three other shades:
+// darker, lighter (darkened again where it came out paler than 3:1) and darkest. The first 36
+// stay apart (no two within about 11 units).
+struct Palette {
+    static constexpr int hues = 12, shades = 4;
+    QRgb colors[hues * shades];
+    Palette() {
+        static const QRgb base[hues] = {
+            0x1f77b4, 0xd62728, 0x2ca02c, 0xd25f00, 0x9467bd, 0x8c564b,
+            0xc2188b, 0x00838f, 0x800000, 0x6f6f6f, 0x1a1a6e, 0x857200,
+        };
+        static const double shade[shades] = {0, -0.45, 0.35, -0.7};
+        for (int s = 0; s < shades; ++s)
+            for (int h = 0; h < hues; ++h) {
+                QRgb c = shade[s] == 0 ? base[h] : shaded(base[h], shade[s]);
+                while (chartContrastOnWhite(c) < 3.0)
+                    c = shaded(c, -0.03);
+                colors[s * hues + h] = c;
+            }
+    }
+};
+
+} // namespace
+
+double chartContrastOnWhite(const QColor& color) {
+    return 1.05 / (luminance(color.rgb()) + 0.05);
+}
+
+QColor chartPaletteColor(int i) {
+    static const Palette palette;
+    constexpr int n = Palette::hues * Palette::shades;
+    return QColor(palette.colors[std::max(i, 0) % n]);
 }
 
 } // namespace quor

@@ -1,34 +1,30 @@
 #pragma once
-// Every account and category of the data folder in one sorted order, so that a series keeps its
-// colour in every chart: an account takes the palette colour of its place among all account
-// codes, a category the one of its place among all categories. The order depends only on the
-// names, never on the order they were read in, so the colours stay the same from run to run.
+// What a chart's series are known by: their colours and the account names in their tooltips.
+//
+// A series' colour depends on its label alone (an account code or a category), never on which
+// other accounts exist, so that adding an account leaves every other series as it was. The label
+// picks one of the palette's twelve clearly distinct colours by a hash of its text that is the
+// same in every run. Within one chart the labels take their colours in code order, and a label
+// whose colour an earlier one already took takes the next colour not yet taken; past twelve
+// series the same is done again in the palette's next shades.
 
 #include <QColor>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace quor {
 
-class ChartIdentities {
-public:
-    void addAccount(const QString& code, const QString& name, const QString& category);
-    // Sorts what was added; call once after the last add.
-    void finish();
+// The palette colour a label takes when no other label of its chart took it first: a number
+// from 0 to 11, the same for the same text in every run.
+int chartLabelColourSlot(const QString& label);
 
-    // The colour of a series or slice labelled with an account code (byAccount) or a category;
-    // a label not found there is looked for in the other list; invalid when in neither.
-    QColor colorOf(const QString& label, bool byAccount) const;
-    // The account's name for a code; empty for anything else.
-    QString nameOf(const QString& code) const { return names_.value(code); }
-    // "CODE — Name", or the code alone when the account has no name.
-    QString codeAndName(const QString& code) const;
+// The colours of one chart's series (or slices) labelled `labels`, index for index. Labels that
+// occur twice share a colour.
+std::vector<QColor> chartLabelColours(const QStringList& labels);
 
-private:
-    static int placeIn(const QStringList& sorted, const QString& label);
-    QStringList codes_, categories_;
-    QHash<QString, QString> names_;
-};
+// "CODE — Name", or the code alone when the account has no name.
+QString chartCodeAndName(const QString& code, const QString& name);
 
 } // namespace quor

@@ -3,6 +3,7 @@
 #include "charts/chartlayout.h"
 
 #include <QHelpEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QToolTip>
@@ -13,7 +14,8 @@
 namespace quor {
 
 ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Every pixel is painted: nothing beneath is painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 ChartWidget::~ChartWidget() = default;
@@ -123,7 +125,7 @@ QImage ChartWidget::picture(bool view3D, QSize size, double dpr) const {
         if (image.isNull())
             return image;
         image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
+        image.fill(groundColor());
         ChartData data = data_;
         data.view3D = view3D;
         QPainter p(&image);
@@ -142,13 +144,20 @@ void ChartWidget::prepareOtherView() {
         picture(!data_.view3D, pictureSize_, pictureDpr_);
 }
 
-void ChartWidget::paintEvent(QPaintEvent*) {
+QColor ChartWidget::groundColor() const {
+    return data_.background.alpha() == 255 ? data_.background : palette().color(QPalette::Window);
+}
+
+void ChartWidget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    if (data_.isEmpty() || width() <= 0 || height() <= 0)
+    if (data_.isEmpty() || width() <= 0 || height() <= 0) {
+        p.fillRect(event->rect(), palette().color(QPalette::Window));
         return;
+    }
     const double dpr = p.device()->devicePixelRatioF();
     const QImage image = picture(data_.view3D, size(), dpr);
     if (image.isNull()) {
+        p.fillRect(rect(), groundColor());
         paintChart(&p, data_, QRectF(rect()), legendFirst_);
         return;
     }

@@ -71,6 +71,8 @@ private:
     void dropPictures();
     QImage picture(bool view3D, QSize size, double dpr) const;
     void prepareOtherView();
+    // What the chart is painted on: its own background where that is opaque, else the window's.
+    QColor groundColor() const;
 
     ChartData data_;
     mutable QImage pictures_[2];

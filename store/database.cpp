@@ -193,10 +193,10 @@ void Database::run(QSqlQuery& query, const QVariantList& params) {
         throw StoreError(errorText(query.lastError()).toStdString());
 }
 
-void Database::begin() {
+void Database::begin(bool immediate) {
     if (depth_ == 0) {
         QSqlQuery q(db_);
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        if (!q.exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
             throw StoreError(errorText(q.lastError()).toStdString());
         failed_ = false;
     }

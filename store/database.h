@@ -57,8 +57,10 @@ public:
     quint64 writeCount() const { return writes_; }
     void noteWrite() { ++writes_; }
 
-    // Nested transactions: only the outermost begins and commits.
-    void begin();
+    // Nested transactions: only the outermost begins and commits. An immediate one holds every
+    // attached file for writing from its start, and its commit goes through all of them; a
+    // deferred one (`immediate` false) takes only the files it writes, when it writes them.
+    void begin(bool immediate = true);
     void commit();
     void rollback();
     int transactionDepth() const { return depth_; }
@@ -84,7 +86,7 @@ private:
 // Runs a block of writes as one transaction: committed by commit(), rolled back if left early.
 class Transaction {
 public:
-    explicit Transaction(Database& db) : db_(db) { db_.begin(); }
+    explicit Transaction(Database& db, bool immediate = true) : db_(db) { db_.begin(immediate); }
     ~Transaction() {
         if (!done_)
             db_.rollback();

@@ -130,6 +130,12 @@ QDate Query::asDate(const QString& column) const {
     return QDate::fromString(v.toString(), Qt::ISODate);
 }
 
+void Query::setHeldValue(int row, int column, const QVariant& value) {
+    if (row < 0 || row >= rows_.size() || column < 0 || column >= columns_.size())
+        return;
+    rows_[row][column] = value;
+}
+
 bool Query::locate(const QString& column, const QVariant& value) {
     const int c = columnIndex(column);
     if (c < 0)

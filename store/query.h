@@ -48,6 +48,9 @@ public:
     bool locate(const QString& column, const QVariant& value);
 
     const QVector<QVector<QVariant>>& rows() const { return rows_; }
+    // Replaces one value of the rows held, for a caller that has just written the same value
+    // into the data: the rows then read as they would after open(). Out of range: nothing.
+    void setHeldValue(int row, int column, const QVariant& value);
     int columnIndex(const QString& column) const;
 
 private:

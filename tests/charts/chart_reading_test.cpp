@@ -209,74 +209,122 @@ TEST(ChartColours, TwelveSeriesGetClearlyDistinctColoursAndManyStayApart) {
             EXPECT_GT(colourDistance(L.lines[i].color, L.lines[j].color), 25);
 }
 
-TEST(ChartColours, ACategoryOrAccountKeepsItsColourWhateverTheChartHolds) {
-    // Read in two orders: the places, and so the colours, do not depend on it.
-    struct Account {
-        const char *code, *name, *category;
-    } accounts[] = {{"VFIAX", "Vanguard 500", "Retirement"},
-                    {"ACME", "Acme Shares", "Stocks"},
-                    {"BOND1", "Treasury Fund", "Bonds"},
-                    {"roth", "Roth IRA", "Retirement"},
-                    {"ZED", "", ""},
-                    {"CASH", "Money Market", "Savings"}};
-    ChartIdentities forward, backward;
-    for (const Account& a : accounts)
-        forward.addAccount(a.code, a.name, a.category);
-    for (auto it = std::rbegin(accounts); it != std::rend(accounts); ++it)
-        backward.addAccount(it->code, it->name, it->category);
-    forward.finish();
-    backward.finish();
-    struct Case {
-        const char* label;
-        bool byAccount;
-    } cases[] = {{"Retirement", false}, {"Stocks", false}, {"", false},    {"VFIAX", true},
-                 {"roth", true},        {"ACME", true},    {"Bonds", true}};
-    std::vector<QColor> seen[2]; // categories, accounts: each list's colours differ
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        const QColor colour = forward.colorOf(QString::fromLatin1(c.label), c.byAccount);
-        ASSERT_TRUE(colour.isValid());
-        EXPECT_EQ(colour, backward.colorOf(QString::fromLatin1(c.label), c.byAccount));
-        const bool isAccount =
-            QString::fromLatin1(c.label) != QLatin1String("Bonds") && c.byAccount;
-        for (const QColor& other : seen[isAccount])
-            EXPECT_NE(colour, other);
-        seen[isAccount].push_back(colour);
-    }
-    // Places among all of them: "ACME" first of the codes, "" first of the categories.
-    EXPECT_EQ(forward.colorOf(QStringLiteral("ACME"), true), chartPaletteColor(0));
-    EXPECT_EQ(forward.colorOf(QStringLiteral("roth"), true), chartPaletteColor(3));
-    EXPECT_EQ(forward.colorOf(QStringLiteral("Retirement"), false), chartPaletteColor(2));
-    EXPECT_EQ(forward.codeAndName(QStringLiteral("VFIAX")),
-              QStringLiteral("VFIAX \u2014 Vanguard 500"));
-    EXPECT_EQ(forward.codeAndName(QStringLiteral("ZED")), QStringLiteral("ZED"));
-    EXPECT_FALSE(forward.colorOf(QStringLiteral("Nowhere"), true).isValid());
-
-    // The same category in a built-in chart of six categories and a custom chart of two, in
-    // other positions, comes out in the same colour.
-    const QStringList all = {"Bonds", "Retirement", "Savings", "Stocks"};
-    ChartData builtIn = manySeries(SeriesKind::StackedBar, 4, 3, true);
-    ChartData custom = manySeries(SeriesKind::Bar, 2, 3, false);
-    for (int i = 0; i < 4; ++i) {
-        builtIn.series[size_t(i)].title = all[i];
-        builtIn.series[size_t(i)].color = forward.colorOf(all[i], false);
-    }
-    custom.series[0].title = QStringLiteral("Stocks");
-    custom.series[1].title = QStringLiteral("Retirement");
-    for (ChartSeries& s : custom.series)
-        s.color = forward.colorOf(s.title, false);
-    const ChartLayout a = layout(builtIn), b = layout(custom);
-    auto colourOf = [](const ChartLayout& L, const ChartData& d, const QString& title) {
-        for (const ChartLegendItem& item : L.legendItems)
-            if (d.series[size_t(item.series)].title == title)
-                return item.color;
-        return QColor();
+// WCAG contrast against white, computed here from the guidelines' formula.
+double contrastOnWhite(const QColor& c) {
+    auto lin = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
     };
-    for (const QString& title : {QStringLiteral("Retirement"), QStringLiteral("Stocks")}) {
-        EXPECT_TRUE(colourOf(a, builtIn, title).isValid());
-        EXPECT_EQ(colourOf(a, builtIn, title), colourOf(b, custom, title)) << title.toStdString();
+    const double y = 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    return 1.05 / (y + 0.05);
+}
+
+TEST(ChartColours, EveryPaletteColourReadsOnWhite) {
+    // Every colour before the palette repeats, and a few past it.
+    for (int i = 0; i < 60; ++i) {
+        const QColor c = chartPaletteColor(i);
+        EXPECT_GE(contrastOnWhite(c), 3.0) << i << " " << c.name().toStdString();
+        EXPECT_NEAR(chartContrastOnWhite(c), contrastOnWhite(c), 0.01) << i;
     }
-    EXPECT_NE(colourOf(a, builtIn, "Retirement"), colourOf(a, builtIn, "Stocks"));
+    EXPECT_NEAR(chartContrastOnWhite(Qt::black), 21.0, 1e-9);
+    EXPECT_NEAR(chartContrastOnWhite(Qt::white), 1.0, 1e-9);
+}
+
+// The first `wanted` labels PREFIX000, PREFIX001, … (in code order) that take palette slot
+// `slot` when alone.
+QStringList labelsOfSlot(int slot, int wanted, const QString& prefix = QStringLiteral("K")) {
+    QStringList out;
+    for (int i = 0; out.size() < wanted && i < 1000; ++i)
+        if (const QString l = prefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+            chartLabelColourSlot(l) == slot)
+            out << l;
+    return out;
+}
+
+TEST(ChartColours, ALabelKeepsItsColourWhateverElseTheChartHolds) {
+    // The slots are those of 32-bit FNV-1a over the UTF-8 text, modulo 12, worked out apart
+    // from the program: the same in every run and every build.
+    struct {
+        const char* label;
+        int slot;
+    } fixed[] = {{"VFIAX", 5}, {"ACME", 7}, {"Retirement", 10}, {"Stocks", 2},
+                 {"", 1},      {"B1", 0},   {"S1", 9},          {"Caf\xc3\xa9", 9}};
+    for (const auto& f : fixed)
+        EXPECT_EQ(chartLabelColourSlot(QString::fromUtf8(f.label)), f.slot) << f.label;
+    // Not tied to the process's hash seed.
+    const int before = chartLabelColourSlot(QStringLiteral("VFIAX"));
+    QHashSeed::resetRandomGlobalSeed();
+    EXPECT_EQ(chartLabelColourSlot(QStringLiteral("VFIAX")), before);
+    QHashSeed::setDeterministicGlobalSeed();
+
+    // Labels whose slots differ take their own colour in any chart, in any order, with any
+    // others around them.
+    const QStringList distinct = {"VFIAX", "ACME", "Retirement", "Stocks", "", "B1"};
+    struct {
+        const char* name;
+        QStringList chart;
+    } charts[] = {{"all", distinct},
+                  {"reversed", {"B1", "", "Stocks", "Retirement", "ACME", "VFIAX"}},
+                  {"two", {"Stocks", "ACME"}},
+                  {"one", {"Retirement"}},
+                  {"one added first", {"AAA0", "VFIAX", "ACME"}}};
+    for (const auto& c : charts) {
+        SCOPED_TRACE(c.name);
+        const std::vector<QColor> colours = chartLabelColours(c.chart);
+        ASSERT_EQ(colours.size(), size_t(c.chart.size()));
+        for (int i = 0; i < c.chart.size(); ++i) {
+            if (distinct.contains(c.chart[i])) {
+                EXPECT_EQ(colours[size_t(i)], chartPaletteColor(chartLabelColourSlot(c.chart[i])))
+                    << c.chart[i].toStdString();
+            }
+        }
+    }
+    // A label met twice has one colour.
+    const std::vector<QColor> twice = chartLabelColours({"ACME", "B1", "ACME"});
+    EXPECT_EQ(twice[0], twice[2]);
+    EXPECT_NE(twice[0], twice[1]);
+}
+
+TEST(ChartColours, ClashesInOneChartGoToTheNextFreeColourInCodeOrder) {
+    const QStringList three = labelsOfSlot(4, 3); // K… codes, in code order, all of slot 4
+    ASSERT_EQ(three.size(), 3);
+    const QString fiveLast = labelsOfSlot(5, 1, QStringLiteral("Z")).value(0);
+    const QString fiveFirst = labelsOfSlot(5, 1, QStringLiteral("A")).value(0);
+    ASSERT_FALSE(fiveLast.isEmpty() || fiveFirst.isEmpty());
+    struct {
+        const char* name;
+        QStringList chart;
+        QStringList expectedOrder; // labels, and the slots they end in
+        std::vector<int> places;
+    } cases[] = {
+        {"first in code order keeps it", {three[1], three[0]}, {three[0], three[1]}, {4, 5}},
+        {"the next slot's own label after",
+         {fiveLast, three[1], three[0]},
+         {three[0], three[1], fiveLast},
+         {4, 5, 6}},
+        {"the next slot's own label before",
+         {three[1], fiveFirst, three[0]},
+         {fiveFirst, three[0], three[1]},
+         {5, 4, 6}},
+        {"three of one slot", {three[2], three[0], three[1]}, three, {4, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<QColor> colours = chartLabelColours(c.chart);
+        for (int i = 0; i < c.expectedOrder.size(); ++i)
+            EXPECT_EQ(colours[size_t(c.chart.indexOf(c.expectedOrder[i]))],
+                      chartPaletteColor(c.places[size_t(i)]))
+                << c.expectedOrder[i].toStdString();
+    }
+
+    // Twelve labels all of one slot still take twelve clearly distinct colours; the next ones
+    // go on in the next shade, apart from all before them.
+    const QStringList same = labelsOfSlot(4, 20);
+    ASSERT_EQ(same.size(), 20);
+    const std::vector<QColor> colours = chartLabelColours(same);
+    for (size_t i = 0; i < colours.size(); ++i)
+        for (size_t j = i + 1; j < colours.size(); ++j)
+            EXPECT_GT(colourDistance(colours[i], colours[j]), i < 12 && j < 12 ? 25 : 10)
+                << i << " and " << j;
 }
 
 TEST(ChartColours, PieSlicesTakeTheColoursGivenThem) {

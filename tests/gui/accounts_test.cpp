@@ -725,3 +725,45 @@ TEST_F(AccountsTest, TheWindowFontReachesEveryControlThatSetsNone) {
     EXPECT_EQ(customCharts(w).DBGChartsC->font().family(), font.family())
         << "a grid inside the notebook";
 }
+
+TEST_F(AccountsTest, ASavedEntryShowsItsValueInTheListInTheListsOrder) {
+    // Open accounts: A (Beta, 55), B (Beta, 2), D (Delta, no entry). Each step sorts the list
+    // (or keeps the start's order by name) and saves a new price for B's only entry.
+    TFormQuor& w = startWithAccounts();
+    struct {
+        const char* name;
+        const char* sortTitle; // clicked before the save; none: the order stays
+        const char* price;
+        QStringList before, after;
+        const char *value, *overall;
+    } steps[] = {
+        {"by name", nullptr, "100", {"A", "B", "D"}, {"A", "B", "D"}, "100", "$155.00"},
+        {"by value", "Value", "2", {"D", "A", "B"}, {"D", "B", "A"}, "2", "$57.00"},
+        {"by value again", nullptr, "70", {"D", "B", "A"}, {"D", "A", "B"}, "70", "$125.00"},
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.name);
+        w.ShowPage("Accounts");
+        if (c.sortTitle)
+            clickTitle(c.sortTitle);
+        ASSERT_EQ(listed(), c.before);
+        clickRow("B");
+        w.ShowPage("Entries");
+        entries(w).EFADPrice->setFocus();
+        entries(w).EFADPrice->selectAll();
+        QTest::keyClick(entries(w).EFADPrice, Qt::Key_Delete);
+        QTest::keyClicks(entries(w).EFADPrice, c.price);
+        click(entries(w).BtnDetailPost);
+        ASSERT_TRUE(seams.dialogs->errors().isEmpty())
+            << seams.dialogs->errors().join('|').toStdString();
+        w.ShowPage("Accounts");
+        EXPECT_EQ(listed(), c.after);
+        EXPECT_EQ(listedValue("B"), c.value);
+        EXPECT_EQ(listedValue("A"), "55");
+        EXPECT_EQ(listedValue("D"), "0");
+        EXPECT_EQ(gridCurrent(), "B") << "the list stays on the account";
+        EXPECT_EQ(w.state().CurrentAccountCode, "B");
+        EXPECT_EQ(column({"Select AValue from Accts where ACode = 'B'"}), QStringList({c.value}));
+        EXPECT_EQ(accountList(w).LblOverallValue->text(), c.overall);
+    }
+}

@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QTabWidget>
 #include <QTest>
+
+#include <map>
 
 using namespace quor;
 using namespace quor::test;
@@ -227,14 +230,25 @@ TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
          "This date range produces a single point for this line chart. You must have two points "
          "to view a line chart."},
     };
+    // A chart shown before the request is gone by the time its message shows.
+    bool chartShownAtBox = false;
+    seams.dialogs->onBox = [&](const auto&) {
+        chartShownAtBox =
+            !chartsPage(*form).ChartCurrent->isHidden() || !chartsPage(*form).ChartPie->isHidden();
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        chartsPage(*form).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
+        chartsPage(*form).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        request("All Accounts", {"B1", "S1", "S2"}, "All");
+        ASSERT_FALSE(chartsPage(*form).ChartCurrent->isHidden());
         form->ShowPage("Accounts");
         seams.dialogs->boxes.clear();
         chartsPage(*form).CalChartStart->setSelectedDate(c.start);
         chartsPage(*form).CalChartEnd->setSelectedDate(c.end);
         request(c.builtin, c.codes, "All");
         EXPECT_EQ(seams.dialogs->errors(), QStringList{c.message});
+        EXPECT_FALSE(chartShownAtBox);
         EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
         EXPECT_TRUE(chartsPage(*form).ChartPie->isHidden());
         EXPECT_EQ(currentPage(), "Accounts");
@@ -370,3 +384,88 @@ TEST_F(ChartsTest, HideChartsRemovesTheTableFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Collects the regions painted by a widget and all inside it, in the coordinates of that widget.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* root) : root_(root) {
+        root->installEventFilter(this);
+        for (QWidget* w : root->findChildren<QWidget*>())
+            w->installEventFilter(this);
+    }
+    std::map<QString, QRegion> painted; // by object name, or class name when it has none
+    QRegion paintedBy(QWidget* w) const {
+        const auto it = painted.find(nameOf(w));
+        return it == painted.end() ? QRegion() : it->second;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            auto* w = static_cast<QWidget*>(watched);
+            const QRegion r = static_cast<QPaintEvent*>(e)->region();
+            painted[nameOf(w)] += r.translated(w->mapTo(root_, QPoint(0, 0)));
+        }
+        return false;
+    }
+
+private:
+    static QString nameOf(QWidget* w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) +
+                                               QString::number(quintptr(w), 16)
+                                         : w->objectName();
+    }
+    QWidget* root_;
+};
+
+} // namespace
+
+TEST_F(ChartsTest, AnOptionClickOnAShownChartRepaintsTheChartAndTheClickedBoxAlone) {
+    startWithAccounts();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->ShowPage("Charts");
+    QWidget* page = notebookPage(*form, "Charts");
+    auto* lists = chartsPage(*form).LBCharts;
+    lists->setCurrentItem(lists->findItems("All Accounts (Stacked)", Qt::MatchExactly).value(0));
+    form->chartsPage().LBChartsClick(lists);
+    ASSERT_FALSE(chartsPage(*form).ChartCurrent->isHidden());
+    // What the first showing left to paint is painted.
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(10);
+    }
+
+    ChartsPrivate& w = chartsPage(*form);
+    struct {
+        const char* name;
+        QAbstractButton* button;
+    } clicks[] = {{"span", w.BGChartSpanQuarter},
+                  {"value kind", w.BGChartValueShares},
+                  {"grouping", w.BGChartByAcct},
+                  {"view", w.BGChart3DNo},
+                  {"span back", w.BGChartSpanMonth}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.name);
+        PaintRecorder recorder(page);
+        click(c.button);
+        QApplication::processEvents();
+        ASSERT_TRUE(seams.dialogs->errors().isEmpty())
+            << seams.dialogs->errors().join('|').toStdString();
+        ASSERT_FALSE(w.ChartCurrent->isHidden());
+        const QRect chart(w.ChartCurrent->mapTo(page, QPoint(0, 0)), w.ChartCurrent->size());
+        EXPECT_EQ(recorder.paintedBy(w.ChartCurrent), QRegion(chart)) << "the chart, whole";
+        // Beside the chart only the box of the button clicked is painted; nothing is painted
+        // beneath the chart.
+        QWidget* box = c.button->parentWidget();
+        const QRect boxRect(box->mapTo(page, QPoint(0, 0)), box->size());
+        for (const auto& [name, region] : recorder.painted) {
+            if (name == "ChartCurrent")
+                continue;
+            EXPECT_TRUE((region - QRegion(boxRect)).isEmpty())
+                << name.toStdString() << " painted outside the clicked box";
+        }
+    }
+}
