@@ -43,8 +43,7 @@ struct Opened {
         if (!db.connect(f.data()))
             qFatal("cannot open the benchmark data");
         db.attachTables();
-        for (const ChartAccount& a : ReadChartAccounts(db))
-            request.codes << a.code;
+        request.codes = ReadAccountCodes(db);
         request.type = QStringLiteral("S");
         request.chartKind = QStringLiteral("All");
         request.start = kStart;

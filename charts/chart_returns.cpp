@@ -21,9 +21,6 @@ void ChartsPage::BtnChartReturnsClick(QObject*) {
         BusyCursor busy;
         in.request = d_->shownRequest;
         in.read = ReadReturnsEntries(state_.AdsConn, in.request);
-        for (const ChartAccount& a : ReadChartAccounts(state_.AdsConn))
-            in.identities.addAccount(a.code, a.name, a.category);
-        in.identities.finish();
     }
     in.title = chart->chartData().title1;
     in.view3D = d_->BGChart3DYes->down();

@@ -44,6 +44,9 @@ struct EntriesRead {
 // or before the end, in one pass. A store error propagates as StoreError.
 EntriesRead ReadReturnsEntries(Database& db, const ChartRequest& request);
 
+// Every account code of the data folder, in code order: what "All Accounts" takes.
+QStringList ReadAccountCodes(Database& db);
+
 constexpr double kNoFigure = std::numeric_limits<double>::quiet_NaN();
 
 // The figures of one series over the range. Money is in currency units, rounded to cents;

@@ -81,4 +81,12 @@ EntriesRead ReadReturnsEntries(Database& db, const ChartRequest& request) {
     return out;
 }
 
+QStringList ReadAccountCodes(Database& db) {
+    QStringList codes;
+    Statement q(db, QStringLiteral("SELECT ACode FROM Accts ORDER BY ACode"));
+    for (bool row = q.exec(); row; row = q.step())
+        codes << q.text(0);
+    return codes;
+}
+
 } // namespace quor

@@ -208,12 +208,19 @@ void ReturnsWindow::drawCharts(const ReturnsRow& row, bool total) {
     d_->charted = row;
     const std::vector<ReturnsPeriod> periods =
         total ? d_->table.periods : ReturnsOverTime(d_->in.request, d_->in.read, row);
-    const bool byAccount = d_->in.request.grouping == ChartGrouping::ByAccount;
     // The series' own colour, and beside it the same colour darker or lighter; the total takes
     // the palette's first two.
-    QColor base = d_->in.identities.colorOf(row.series, byAccount);
-    if (!base.isValid() || total)
-        base = chartPaletteColor(0);
+    QColor base = chartPaletteColor(0);
+    if (!total) {
+        // The colour the row's series has in the chart: chosen among the chart's series labels.
+        QStringList labels;
+        for (const ReturnsRow& r : d_->table.rows)
+            labels << r.series;
+        const std::vector<QColor> colours = chartLabelColours(labels);
+        const qsizetype i = labels.indexOf(row.series);
+        if (i >= 0)
+            base = colours[size_t(i)];
+    }
     const QColor other = total                    ? chartPaletteColor(1)
                          : base.lightness() > 128 ? base.darker(220)
                                                   : base.lighter(190);

@@ -18,7 +18,6 @@ struct ReturnsWindowInput {
     EntriesRead read;
     QString title; // the chart's title
     bool view3D = true;
-    ChartIdentities identities; // the series' colours and the accounts' names
     std::shared_ptr<Dialogs> dialogs;
     std::shared_ptr<PrinterSeam> printer;
     QString dataDir;      // never written into by an export

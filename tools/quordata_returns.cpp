@@ -85,13 +85,10 @@ int RunReturnsCommand(const QStringList& args, const QString& password) {
         return fail(error);
     QByteArray csv;
     try {
-        QSet<QString> known;
-        for (const ChartAccount& a : ReadChartAccounts(db))
-            known.insert(a.code);
-        if (!someAccounts) {
-            request.codes = QStringList(known.begin(), known.end());
-            request.codes.sort();
-        }
+        const QStringList all = ReadAccountCodes(db);
+        const QSet<QString> known(all.begin(), all.end());
+        if (!someAccounts)
+            request.codes = all;
         for (const QString& code : request.codes)
             if (!known.contains(code))
                 return fail(QStringLiteral("There is no account \"%1\".").arg(code));

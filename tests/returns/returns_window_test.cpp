@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -241,6 +242,12 @@ TEST_F(ReturnsWindowTest, ACustomChartByAccountShowsItsOwnAccountsAndARowChartsI
     click(chartsPage(*form).BGChartByAcct);
     showCustom("Mine");
     ASSERT_EQ(chartsPage(*form).ChartKind, QStringLiteral("Work"));
+    // The colours the accounts' lines have in the chart shown, which their returns keep.
+    QHash<QString, QColor> chartColours;
+    for (const ChartSeries& s : chartsPage(*form).ChartCurrent->chartData().series)
+        chartColours.insert(s.title, s.color);
+    ASSERT_TRUE(chartColours.value(QStringLiteral("B1")).isValid());
+    ASSERT_TRUE(chartColours.value(QStringLiteral("S1")).isValid());
     QDialog* w = openReturns();
     ASSERT_TRUE(w);
     const ReturnsTable core = coreTable({"S1", "B1"}, ChartGrouping::ByAccount);
@@ -259,6 +266,15 @@ TEST_F(ReturnsWindowTest, ACustomChartByAccountShowsItsOwnAccountsAndARowChartsI
     EXPECT_TRUE(overTime.title1.endsWith(QStringLiteral("B1"))) << overTime.title1.toStdString();
     ASSERT_EQ(overTime.series[0].yValues.size(), 12u) << "a point per month";
     EXPECT_NEAR(overTime.series[0].yValues.back(), 20.0, 1e-9);
+    EXPECT_EQ(overTime.series[0].color, chartColours.value(QStringLiteral("B1")));
+    // S1's row draws in S1's colour (at most one of the two can be the palette's first).
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(1, 1)).center());
+    const ChartData& s1 =
+        w->findChild<ChartWidget*>(QStringLiteral("ReturnsOverTimeChart"))->chartData();
+    ASSERT_FALSE(s1.series.empty());
+    EXPECT_TRUE(s1.title1.endsWith(QStringLiteral("S1"))) << s1.title1.toStdString();
+    EXPECT_EQ(s1.series[0].color, chartColours.value(QStringLiteral("S1")));
 }
 
 TEST_F(ReturnsWindowTest, EveryFigureReadsOutThroughTheAccessibilityBus) {
