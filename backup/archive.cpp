@@ -4,6 +4,7 @@
 #include "store/datafolder.h"
 #include "store/schema.h"
 #include "store/schemacheck.h"
+#include "store/sha256.h"
 #include "store/tablefile.h"
 
 #include <QLockFile>
@@ -26,7 +27,6 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
-#include <openssl/evp.h>
 #include <optional>
 #include <zip.h>
 
@@ -49,38 +49,6 @@ QString zipErrorText(zip_error_t* e) {
 QString zipArchiveError(zip_t* z) {
     return QString::fromUtf8(zip_strerror(z));
 }
-
-// SHA-256 by the crypto library, which uses the processor's hashing instructions where it has
-// them: several times as fast as a portable implementation, and a restore hashes every byte.
-class Sha256 {
-public:
-    Sha256() : ctx_(EVP_MD_CTX_new()) {
-        ok_ = ctx_ && EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) == 1;
-    }
-    ~Sha256() { EVP_MD_CTX_free(ctx_); }
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
-
-    void add(const char* data, qint64 size) {
-        if (ok_ && size > 0)
-            ok_ = EVP_DigestUpdate(ctx_, data, static_cast<size_t>(size)) == 1;
-    }
-    // The digest in lower-case hex; empty when the library failed.
-    QString hex() {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (!ok_ || EVP_DigestFinal_ex(ctx_, digest, &length) != 1)
-            return {};
-        ok_ = false;
-        return QString::fromLatin1(
-            QByteArray(reinterpret_cast<const char*>(digest), static_cast<qsizetype>(length))
-                .toHex());
-    }
-
-private:
-    EVP_MD_CTX* ctx_;
-    bool ok_ = false;
-};
 
 struct FileSum {
     qint64 size = 0;

@@ -3,8 +3,8 @@
 
 #include "store/datafolder.h"
 #include "store/schema.h"
+#include "store/sha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -138,11 +138,10 @@ FileLook lookAt(const QString& path, bool hash) {
     }
     look.size = st.st_size;
     if (hash) {
-        QFile f;
-        QCryptographicHash sum(QCryptographicHash::Sha256);
-        if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !sum.addData(&f))
-            look.problem = QStringLiteral("cannot be read (%1)").arg(f.errorString());
-        look.sha256 = QString::fromLatin1(sum.result().toHex());
+        QString error;
+        look.sha256 = Sha256OfDescriptor(fd, error);
+        if (!error.isEmpty())
+            look.problem = QStringLiteral("cannot be read (%1)").arg(error);
     }
     ::close(fd);
     return look;
