@@ -184,10 +184,11 @@ void niceAxis(double lo, double hi, int maxTicks, double& axisMin, double& axisM
 }
 
 int decimalsForStep(double step) {
-    if (!(step > 0) || step >= 1)
+    if (!(step > 0))
         return 0;
-    // Enough decimals that every multiple of the step reads exactly (2.5e-k needs one more).
-    for (int d = 1; d <= 10; ++d) {
+    // Enough decimals that every multiple of the step reads exactly: none for whole steps, one
+    // more for 2.5 times a power of ten than for the others (2.5 reads 2.5, 0.25 reads 0.25).
+    for (int d = 0; d <= 10; ++d) {
         const double scaled = step * std::pow(10.0, d);
         if (std::fabs(scaled - std::round(scaled)) < 1e-6 * scaled)
             return d;
