@@ -65,3 +65,45 @@ TEST(ChartCrowd, LinesTooManyToTellApartAreDrawnOnWholePixels) {
             EXPECT_GT(blended, 2000);
     }
 }
+
+// A marker taller than the spacing of the lines would only cover its neighbours' markers: where
+// the lines are packed that close, none are drawn; a chart of ordinary density keeps them.
+TEST(ChartCrowd, MarkersAreLeftOutWhereTheyWouldCoverTheNeighbouringLines) {
+    auto lines = [](int count) {
+        std::vector<ChartSeries> all;
+        for (int s = 0; s < count; ++s) {
+            std::vector<double> y;
+            for (int i = 0; i < 40; ++i)
+                y.push_back(100 + s * 0.5 + 40 * std::sin(i * 0.2 + s));
+            all.push_back(series(SeriesKind::Line, y, QStringLiteral("S%1").arg(s)));
+        }
+        ChartData d = chart(all, false);
+        d.legendVisible = false;
+        return d;
+    };
+    const ChartLayout one = layout(lines(1));
+    ASSERT_EQ(one.lines.size(), 1u);
+    const double r = one.lines[0].markerRadius;
+    ASSERT_GT(r, 0);
+    const double plotH = one.plotRect.height();
+    struct Case {
+        int count;
+        bool markers;
+    } cases[] = {
+        {1, true}, {12, true}, {50, true}, {80, false}, {300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " lines");
+        const ChartLayout L = layout(lines(c.count));
+        ASSERT_EQ(L.lines.size(), size_t(c.count));
+        ASSERT_DOUBLE_EQ(L.plotRect.height(), plotH);
+        EXPECT_EQ(c.count * 2 * r <= plotH, c.markers) << "r " << r << " plot " << plotH;
+        for (const ChartLineSeries& l : L.lines)
+            EXPECT_EQ(l.markerRadius, c.markers ? r : 0.0);
+        // Without markers, the pointer still finds a line's point.
+        const QPointF p = L.lines.back().points[20];
+        const auto hit = chartHitTest(lines(c.count), L, p + QPointF(1, 0));
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->point, 20);
+    }
+}
