@@ -499,8 +499,9 @@ void paintMarker(QPainter* p, QPointF c, double r, const QColor& color, double u
 
 // Lines that together are wider than the plot is tall cannot be told apart one by one. Where
 // the painter maps logical pixels straight onto device pixels each is then drawn one device pixel
-// wide without antialiasing, and a 3D line whose ribbon is less than a device pixel deep as that
-// line at its front: antialiased strokes of a thousand lines would take many frames.
+// wide without antialiasing, and a 3D line as that line at the front of its ribbon: a ribbon
+// deeper than the lines' spacing would only cover its neighbours, and antialiased strokes and
+// ribbons of a thousand lines would take many frames.
 bool crowdedLines(const ChartLayout& L, const Snap& snap) {
     if (!snap.on)
         return false;
@@ -516,8 +517,7 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
                QImage* image, bool crowded) {
     const double u = L.unit;
     const auto& pts = line.points;
-    const QPointF depth = L.depth * (line.z1 - line.z0);
-    if (crowded && std::max(std::fabs(depth.x()), std::fabs(depth.y())) * snap.dpr < 1) {
+    if (crowded) {
         std::vector<QLineF> segments;
         segments.reserve(pts.size());
         for (size_t i = 0; i + 1 < pts.size(); ++i)
