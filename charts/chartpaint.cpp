@@ -524,11 +524,20 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
             if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
                 segments.emplace_back(L.project(pts[i], line.z0), L.project(pts[i + 1], line.z0));
         QPen thin(line.color, 0); // cosmetic: one device pixel
+        p->save();
+        if (L.view3D) {
+            // Within a clip (the flat view sets its own) the painter draws such lines in half
+            // the time it takes without one.
+            const double u8 = 8 * u;
+            p->setClipRect(
+                L.plotRect.united(L.plotRect.translated(L.depth)).adjusted(-u8, -u8, u8, u8),
+                Qt::IntersectClip);
+        }
         p->setPen(thin);
         p->setBrush(Qt::NoBrush);
         p->setRenderHint(QPainter::Antialiasing, false);
         p->drawLines(segments.data(), int(segments.size()));
-        p->setRenderHint(QPainter::Antialiasing, true);
+        p->restore();
     } else if (L.view3D && line.z1 > line.z0) {
         // A ribbon: one band per segment, lighter where its upper side shows. Neighbouring
         // bands of one shade go out as one polygon: the line's run and the same run moved
