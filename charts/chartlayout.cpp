@@ -508,42 +508,6 @@ void layoutPie(ChartLayout& L, const ChartData& data, const Prepared& P, const C
     }
 }
 
-// Appends boxes in painting order: columns (boxes whose centres lie within a millionth of a
-// pixel) left to right and, within a column, the lowest box first so that the one above covers
-// its top face; boxes otherwise alike keep their order. A chart of many series has hundreds of
-// thousands of boxes in a few hundred columns: they are dealt into their columns first, and
-// only each column is sorted.
-void appendInPaintingOrder(const std::vector<ChartBox>& boxes, std::vector<ChartBox>& out) {
-    std::vector<double> centers;
-    centers.reserve(boxes.size());
-    for (const ChartBox& b : boxes)
-        centers.push_back(b.front.center().x());
-    std::vector<double> columns = centers;
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end(),
-                              [](double a, double b) { return b - a <= 1e-6; }),
-                  columns.end());
-    std::vector<size_t> start(columns.size() + 1, 0), columnOf(boxes.size());
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        columnOf[i] = size_t(std::upper_bound(columns.begin(), columns.end(), centers[i]) -
-                             columns.begin() - 1);
-        ++start[columnOf[i] + 1];
-    }
-    for (size_t c = 1; c < start.size(); ++c)
-        start[c] += start[c - 1];
-    std::vector<size_t> order(boxes.size());
-    std::vector<size_t> next(start.begin(), start.end() - 1);
-    for (size_t i = 0; i < boxes.size(); ++i)
-        order[next[columnOf[i]]++] = i;
-    for (size_t c = 0; c < columns.size(); ++c)
-        std::stable_sort(order.begin() + qsizetype(start[c]),
-                         order.begin() + qsizetype(start[c + 1]), [&](size_t a, size_t b) {
-                             return boxes[a].front.bottom() > boxes[b].front.bottom() + 1e-9;
-                         });
-    for (size_t i : order)
-        out.push_back(boxes[i]);
-}
-
 void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared>& series,
                      const ChartFonts& fonts, const QPaintDevice* dev, const QRectF& area) {
     const double u = L.unit;
@@ -563,11 +527,8 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
     for (const Prepared& p : series)
         for (size_t i = 0; i < p.x.size(); ++i)
             if (!std::isnan(p.x[i])) {
-                // Most X values are shared by every series: looked up before a label is made.
-                auto it = xs.lower_bound(p.x[i]);
-                if (it == xs.end() || it->first != p.x[i])
-                    xs.emplace_hint(it, p.x[i], pointLabel(*p.s, int(i)));
-                else if (it->second.isEmpty())
+                auto [it, inserted] = xs.emplace(p.x[i], pointLabel(*p.s, int(i)));
+                if (!inserted && it->second.isEmpty())
                     it->second = pointLabel(*p.s, int(i));
             }
     double xStep = 0;
@@ -874,9 +835,18 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             boxesBySlot[size_t(slotOf[k])].push_back(box);
         }
     }
-    // Painting order: back slotCount first, each slot in its painting order.
-    for (int slot = int(boxesBySlot.size()) - 1; slot >= 0; --slot)
-        appendInPaintingOrder(boxesBySlot[size_t(slot)], L.boxes);
+    // Painting order: back slotCount first; in a slot, columns left to right and, within a column,
+    // the lowest box first so that the one above covers its top face.
+    for (int slot = int(boxesBySlot.size()) - 1; slot >= 0; --slot) {
+        auto& v = boxesBySlot[size_t(slot)];
+        std::stable_sort(v.begin(), v.end(), [](const ChartBox& a, const ChartBox& b) {
+            const double ca = a.front.center().x(), cb = b.front.center().x();
+            if (std::fabs(ca - cb) > 1e-6)
+                return ca < cb;
+            return a.front.bottom() > b.front.bottom() + 1e-9;
+        });
+        L.boxes.insert(L.boxes.end(), v.begin(), v.end());
+    }
 
     // Marks: bar marks above the bar (below a negative one), line marks above the point.
     if (!anyMarks)
