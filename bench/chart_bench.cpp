@@ -304,6 +304,12 @@ BENCHMARK_CAPTURE(layoutByAccount, stacked_3d_79, SeriesKind::StackedBar, true, 
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layoutByAccount, line_flat_873, SeriesKind::Line, false, 873)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layoutByAccount, line_3d_873, SeriesKind::Line, true, 873)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layoutByAccount, bar_flat_79, SeriesKind::Bar, false, 79)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layoutByAccount, bar_flat_limit, SeriesKind::Bar, false, kSeriesLimit)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layoutByAccount, stacked_3d_limit, SeriesKind::StackedBar, true, kSeriesLimit)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(layoutByAccount, line_flat_limit, SeriesKind::Line, false, kSeriesLimit)

@@ -184,10 +184,11 @@ void niceAxis(double lo, double hi, int maxTicks, double& axisMin, double& axisM
 }
 
 int decimalsForStep(double step) {
-    if (!(step > 0) || step >= 1)
+    if (!(step > 0))
         return 0;
-    // Enough decimals that every multiple of the step reads exactly (2.5e-k needs one more).
-    for (int d = 1; d <= 10; ++d) {
+    // Enough decimals that every multiple of the step reads exactly: none for whole steps, one
+    // more for 2.5 times a power of ten than for the others (2.5 reads 2.5, 0.25 reads 0.25).
+    for (int d = 0; d <= 10; ++d) {
         const double scaled = step * std::pow(10.0, d);
         if (std::fabs(scaled - std::round(scaled)) < 1e-6 * scaled)
             return d;
@@ -754,6 +755,13 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             boxesBySlot[slot].reserve(room[slot]);
         L.boxes.reserve(L.boxes.size() + all);
     }
+    // Markers where there is room between the points; packed closer they would only blur the
+    // line. Where so many lines share the plot that a marker would be taller than the mean
+    // spacing of the lines, markers would only cover their neighbours', and none are drawn.
+    const double markerRadius = slotW >= 3.5 * u ? std::clamp(slotW * 0.28, 1.5 * u, 3.5 * u) : 0;
+    const size_t lineCount = size_t(std::count_if(
+        series.begin(), series.end(), [](const auto& p) { return p.s->kind == SeriesKind::Line; }));
+    const bool markersFit = double(lineCount) * 2 * markerRadius <= plotH;
     std::map<double, std::pair<double, double>> bases;
     for (size_t k = 0; k < series.size(); ++k) {
         const Prepared& p = series[k];
@@ -767,9 +775,7 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             line.z1 = depth > 0 ? std::min(z1, z0 + 12 * u / depth) : z1;
             line.color = p.color;
             line.width = (slotW < 6 * u ? 1.5 : 2.0) * u;
-            // Markers where there is room between the points; packed closer they would only
-            // blur the line.
-            line.markerRadius = slotW >= 3.5 * u ? std::clamp(slotW * 0.28, 1.5 * u, 3.5 * u) : 0;
+            line.markerRadius = markersFit ? markerRadius : 0;
             std::vector<int> order;
             for (size_t i = 0; i < p.x.size(); ++i)
                 if (!std::isnan(p.x[i]))

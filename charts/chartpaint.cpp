@@ -499,8 +499,9 @@ void paintMarker(QPainter* p, QPointF c, double r, const QColor& color, double u
 
 // Lines that together are wider than the plot is tall cannot be told apart one by one. Where
 // the painter maps logical pixels straight onto device pixels each is then drawn one device pixel
-// wide without antialiasing, and a 3D line whose ribbon is less than a device pixel deep as that
-// line at its front: antialiased strokes of a thousand lines would take many frames.
+// wide without antialiasing, and a 3D line as that line at the front of its ribbon: a ribbon
+// deeper than the lines' spacing would only cover its neighbours, and antialiased strokes and
+// ribbons of a thousand lines would take many frames.
 bool crowdedLines(const ChartLayout& L, const Snap& snap) {
     if (!snap.on)
         return false;
@@ -516,19 +517,27 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
                QImage* image, bool crowded) {
     const double u = L.unit;
     const auto& pts = line.points;
-    const QPointF depth = L.depth * (line.z1 - line.z0);
-    if (crowded && std::max(std::fabs(depth.x()), std::fabs(depth.y())) * snap.dpr < 1) {
+    if (crowded) {
         std::vector<QLineF> segments;
         segments.reserve(pts.size());
         for (size_t i = 0; i + 1 < pts.size(); ++i)
             if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
                 segments.emplace_back(L.project(pts[i], line.z0), L.project(pts[i + 1], line.z0));
         QPen thin(line.color, 0); // cosmetic: one device pixel
+        p->save();
+        if (L.view3D) {
+            // Within a clip (the flat view sets its own) the painter draws such lines in half
+            // the time it takes without one.
+            const double u8 = 8 * u;
+            p->setClipRect(
+                L.plotRect.united(L.plotRect.translated(L.depth)).adjusted(-u8, -u8, u8, u8),
+                Qt::IntersectClip);
+        }
         p->setPen(thin);
         p->setBrush(Qt::NoBrush);
         p->setRenderHint(QPainter::Antialiasing, false);
         p->drawLines(segments.data(), int(segments.size()));
-        p->setRenderHint(QPainter::Antialiasing, true);
+        p->restore();
     } else if (L.view3D && line.z1 > line.z0) {
         // A ribbon: one band per segment, lighter where its upper side shows. Neighbouring
         // bands of one shade go out as one polygon: the line's run and the same run moved

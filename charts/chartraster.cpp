@@ -80,6 +80,7 @@ void BlendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rec
         double alpha; // share of the column's width covered
         double top, bottom;
         quint32 color; // premultiplied
+        quint32 whole; // the colour over a row the piece covers from top to bottom, 0 if none
     };
     std::vector<Piece> pieces;
     pieces.reserve(rects.size() * 2);
@@ -92,8 +93,11 @@ void BlendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rec
         const quint32 color = qPremultiply(rects[i].second.rgba());
         for (int cx = int(std::floor(x0)); cx < int(std::ceil(x1)); ++cx) {
             const double share = std::min(x1, cx + 1.0) - std::max(x0, double(cx));
-            if (share > 0)
-                pieces.push_back({cx, int(i), share, y0, y1, color});
+            if (share > 0) {
+                const quint32 a = quint32(std::lround(share * 255));
+                pieces.push_back(
+                    {cx, int(i), share, y0, y1, color, a == 255 ? color : byteMul(color, a)});
+            }
         }
     }
     std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
@@ -127,6 +131,12 @@ void BlendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rec
                     std::min(pc.bottom, double(r0 + 1)) - std::max(pc.top, double(r0));
                 if (cover <= 0)
                     continue;
+                if (cover >= 1) {
+                    // Rows a piece covers whole (most of them) take its colour worked out once.
+                    if (pc.whole)
+                        composed = pc.whole + byteMul(composed, qAlpha(~pc.whole));
+                    continue;
+                }
                 const quint32 a = quint32(std::lround(std::min(cover, 1.0) * pc.alpha * 255));
                 if (a == 0)
                     continue;

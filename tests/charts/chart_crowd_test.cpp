@@ -1,6 +1,6 @@
 // Line charts of more lines than can be told apart: where the lines together are wider than the
-// plot is tall, each is drawn one device pixel wide without antialiasing; fewer lines keep their
-// smooth strokes.
+// plot is tall, each is drawn one device pixel wide without antialiasing (in 3D too, at the front
+// of its ribbon); fewer lines keep their smooth strokes and their ribbons.
 
 #include "chart_support.h"
 
@@ -18,10 +18,13 @@ TEST(ChartCrowd, LinesTooManyToTellApartAreDrawnOnWholePixels) {
     struct Case {
         const char* name;
         int seriesCount;
+        bool view3D;
         bool crowded;
     } cases[] = {
-        {"a dozen lines stay smooth", 12, false},
-        {"lines wider together than the plot is tall", 400, true},
+        {"a dozen lines stay smooth", 12, false, false},
+        {"lines wider together than the plot is tall", 400, false, true},
+        {"a dozen 3D lines keep their ribbons", 12, true, false},
+        {"3D lines wider together than the plot is tall", 400, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,7 +39,7 @@ TEST(ChartCrowd, LinesTooManyToTellApartAreDrawnOnWholePixels) {
             colours.insert(one.color.rgb());
             all.push_back(one);
         }
-        ChartData d = chart(all, false);
+        ChartData d = chart(all, c.view3D);
         d.legendVisible = false;
         const ChartLayout L = layout(d);
         double width = 0;
@@ -48,7 +51,10 @@ TEST(ChartCrowd, LinesTooManyToTellApartAreDrawnOnWholePixels) {
         const QImage img = render(d);
         // Inside the plot every pixel is the background, a gridline or a line's own colour
         // where the lines stand on whole pixels; antialiased strokes blend them.
-        const QRect inside = L.plotRect.toAlignedRect().adjusted(3, 3, -3, -3);
+        // In 3D: where the front plane lies over the back wall, clear of the walls' edges.
+        const QRect inside = L.plotRect.intersected(L.plotRect.translated(L.depth))
+                                 .toAlignedRect()
+                                 .adjusted(3, 3, -3, -3);
         int own = 0, blended = 0;
         for (int y = inside.top(); y <= inside.bottom(); ++y)
             for (int x = inside.left(); x <= inside.right(); ++x) {
@@ -58,10 +64,55 @@ TEST(ChartCrowd, LinesTooManyToTellApartAreDrawnOnWholePixels) {
                 else if (px != 0xffffffff && px != 0xffdddddd)
                     ++blended;
             }
-        EXPECT_GT(own, 2000);
+        // A 3D line's ribbon is lighter or darker than its line.
+        if (c.crowded || !c.view3D) {
+            EXPECT_GT(own, 2000);
+        }
         if (c.crowded)
             EXPECT_EQ(blended, 0);
         else
             EXPECT_GT(blended, 2000);
+    }
+}
+
+// A marker taller than the spacing of the lines would only cover its neighbours' markers: where
+// the lines are packed that close, none are drawn; a chart of ordinary density keeps them.
+TEST(ChartCrowd, MarkersAreLeftOutWhereTheyWouldCoverTheNeighbouringLines) {
+    auto lines = [](int count) {
+        std::vector<ChartSeries> all;
+        for (int s = 0; s < count; ++s) {
+            std::vector<double> y;
+            for (int i = 0; i < 40; ++i)
+                y.push_back(100 + s * 0.5 + 40 * std::sin(i * 0.2 + s));
+            all.push_back(series(SeriesKind::Line, y, QStringLiteral("S%1").arg(s)));
+        }
+        ChartData d = chart(all, false);
+        d.legendVisible = false;
+        return d;
+    };
+    const ChartLayout one = layout(lines(1));
+    ASSERT_EQ(one.lines.size(), 1u);
+    const double r = one.lines[0].markerRadius;
+    ASSERT_GT(r, 0);
+    const double plotH = one.plotRect.height();
+    struct Case {
+        int count;
+        bool markers;
+    } cases[] = {
+        {1, true}, {12, true}, {50, true}, {80, false}, {300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " lines");
+        const ChartLayout L = layout(lines(c.count));
+        ASSERT_EQ(L.lines.size(), size_t(c.count));
+        ASSERT_DOUBLE_EQ(L.plotRect.height(), plotH);
+        EXPECT_EQ(c.count * 2 * r <= plotH, c.markers) << "r " << r << " plot " << plotH;
+        for (const ChartLineSeries& l : L.lines)
+            EXPECT_EQ(l.markerRadius, c.markers ? r : 0.0);
+        // Without markers, the pointer still finds a line's point.
+        const QPointF p = L.lines.back().points[20];
+        const auto hit = chartHitTest(lines(c.count), L, p + QPointF(1, 0));
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->point, 20);
     }
 }

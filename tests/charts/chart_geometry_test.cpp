@@ -875,3 +875,37 @@ TEST(ChartRobustness, PointsWithoutXValuesOrLabelsStillLineUp) {
     EXPECT_NEAR(L.boxes[2].front.center().x(), L.xToPixel(10), 1e-6);
     EXPECT_NEAR(L.boxes[0].front.center().x(), L.xToPixel(2), 1e-6);
 }
+
+TEST(ChartAxes, EveryTickLabelReadsItsValueWithTheDecimalsItsStepNeeds) {
+    // A step of 2.5 needs one decimal (not 3, 5, 8), 0.25 two; whole steps none.
+    struct Case {
+        double hi;
+        int height;
+        double step;
+        const char* labels;
+    };
+    const Case cases[] = {
+        {12, 240, 2.5, "0.0 2.5 5.0 7.5 10.0 12.5"},
+        {1.2, 240, 0.25, "0.00 0.25 0.50 0.75 1.00 1.25"},
+        {120, 240, 25, "0 25 50 75 100 125"},
+        {12000, 240, 2500, "0 2,500 5,000 7,500 10,000 12,500"},
+        {7, 400, 1, "0 1 2 3 4 5 6 7"},
+        {7, 560, 0.5, "0.0 0.5 1.0 1.5 2.0 2.5 3.0 3.5 4.0 4.5 5.0 5.5 6.0 6.5 7.0"},
+        {150, 240, 50, "0 50 100 150"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "0.." << c.hi << " h" << c.height);
+        ChartData d = chart({series(SeriesKind::Bar, {0, c.hi / 2, c.hi})});
+        const ChartLayout L = layout(d, QSize(900, c.height));
+        EXPECT_DOUBLE_EQ(L.axisStep, c.step);
+        QStringList texts;
+        for (const ChartTick& t : L.yTicks) {
+            texts << t.label.text;
+            bool ok = false;
+            EXPECT_DOUBLE_EQ(d.locale.toDouble(t.label.text, &ok), t.value)
+                << t.label.text.toStdString();
+            EXPECT_TRUE(ok) << t.label.text.toStdString();
+        }
+        EXPECT_EQ(texts.join(QLatin1Char(' ')).toStdString(), std::string(c.labels));
+    }
+}
