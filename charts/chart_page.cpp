@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 using namespace quor;
 
@@ -45,11 +46,13 @@ QListWidget* workingList(QWidget* parent, const char* name) {
     return l;
 }
 
-// Shows the hint in the chart area while neither chart is shown.
-class ChartAreaHint : public QObject {
+// Tells `react` whether either chart is shown, at once and whenever one is shown or hidden:
+// the hint in the chart area stands while neither is, and the returns button is on while one is.
+class FollowsChartShown : public QObject {
 public:
-    ChartAreaHint(QLabel* hint, QWidget* current, QWidget* pie)
-        : QObject(hint), hint_(hint), current_(current), pie_(pie) {
+    FollowsChartShown(QObject* owner, QWidget* current, QWidget* pie,
+                      std::function<void(bool)> react)
+        : QObject(owner), current_(current), pie_(pie), react_(std::move(react)) {
         current->installEventFilter(this);
         pie->installEventFilter(this);
         update();
@@ -63,34 +66,10 @@ protected:
     }
 
 private:
-    void update() { hint_->setVisible(current_->isHidden() && pie_->isHidden()); }
-    QLabel* hint_;
+    void update() { react_(!current_->isHidden() || !pie_->isHidden()); }
     QWidget* current_;
     QWidget* pie_;
-};
-
-// Enables a button while either chart is shown.
-class EnabledWhileChartShown : public QObject {
-public:
-    EnabledWhileChartShown(QWidget* button, QWidget* current, QWidget* pie)
-        : QObject(button), button_(button), current_(current), pie_(pie) {
-        current->installEventFilter(this);
-        pie->installEventFilter(this);
-        update();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
-            update();
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    void update() { button_->setEnabled(!current_->isHidden() || !pie_->isHidden()); }
-    QWidget* button_;
-    QWidget* current_;
-    QWidget* pie_;
+    std::function<void(bool)> react_;
 };
 
 // Paging a calendar (its arrows, its month menu, the year typed in its header) takes the
@@ -357,7 +336,10 @@ void ChartsPage::Build(QWidget* page) {
     layout->addWidget(hint, 1);
     d_->ChartCurrent->hide();
     d_->ChartPie->hide();
-    new ChartAreaHint(hint, d_->ChartCurrent, d_->ChartPie);
-    new EnabledWhileChartShown(d_->BtnChartReturns, d_->ChartCurrent, d_->ChartPie);
+    new FollowsChartShown(hint, d_->ChartCurrent, d_->ChartPie,
+                          [hint](bool shown) { hint->setVisible(!shown); });
+    QPushButton* returns = d_->BtnChartReturns;
+    new FollowsChartShown(returns, d_->ChartCurrent, d_->ChartPie,
+                          [returns](bool shown) { returns->setEnabled(shown); });
     layout->addStretch(0);
 }
