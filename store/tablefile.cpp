@@ -91,20 +91,26 @@ QString CopyTableFile(const QString& source, const QString& target) {
     return {};
 }
 
-QString SetRollbackJournal(const QString& filePath) {
+namespace {
+
+// Runs one pragma on a table file opened for writing (never created by opening it, trusting
+// nothing of the file's own) and hands its first row to `check`: the engine's error, or what
+// `check` says of the row.
+template <class Check>
+QString PragmaOnWritableFile(const QString& filePath, const char* pragma, Check check) {
     sqlite3* db = nullptr;
     const QByteArray uri = sqliteUri(filePath, false).toUtf8();
-    int rc =
+    const int rc =
         sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     QString error;
     if (rc == SQLITE_OK) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_busy_timeout(db, 5000);
-        Statement st(db, "PRAGMA journal_mode = DELETE");
+        Statement st(db, pragma);
         if (!st.ok() || sqlite3_step(st.get()) != SQLITE_ROW)
             error = QString::fromUtf8(sqlite3_errmsg(db));
-        else if (text(st.get(), 0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-            error = QStringLiteral("its journal mode stays %1").arg(text(st.get(), 0));
+        else
+            error = check(st.get());
     } else {
         error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     }
@@ -112,28 +118,24 @@ QString SetRollbackJournal(const QString& filePath) {
     return error;
 }
 
+} // namespace
+
+QString SetRollbackJournal(const QString& filePath) {
+    return PragmaOnWritableFile(filePath, "PRAGMA journal_mode = DELETE", [](sqlite3_stmt* st) {
+        if (text(st, 0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("its journal mode stays %1").arg(text(st, 0));
+        return QString();
+    });
+}
+
 QString RollBackHotJournal(const QString& filePath) {
     const QString journal = filePath + QStringLiteral("-journal");
     if (!QFile::exists(journal))
         return {};
-    sqlite3* db = nullptr;
-    const QByteArray uri = sqliteUri(filePath, false).toUtf8();
-    int rc =
-        sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
-    QString error;
-    if (rc == SQLITE_OK) {
-        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_busy_timeout(db, 5000);
-        // The first read of the file plays a hot journal back and deletes it; this one reads
-        // the schema's page only and runs nothing of the file's own.
-        Statement st(db, "PRAGMA schema_version");
-        if (!st.ok() || sqlite3_step(st.get()) != SQLITE_ROW)
-            error = QString::fromUtf8(sqlite3_errmsg(db));
-    } else {
-        error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    }
-    sqlite3_close(db);
-    return error;
+    // The first read of the file plays a hot journal back and deletes it; this one reads the
+    // schema's page only and runs nothing of the file's own.
+    return PragmaOnWritableFile(filePath, "PRAGMA schema_version",
+                                [](sqlite3_stmt*) { return QString(); });
 }
 
 QString CheckTableFileIntegrity(const QString& filePath) {
