@@ -2,7 +2,7 @@
 #include "store/schema.h"
 #include "store/schemacheck.h"
 #include "store/table.h"
-#include "tests/support/datafolder_fixture.h"
+#include "tests/support/temp_folders.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "store/database.h"
 #include "store/query.h"
 #include "store/table.h"
-#include "tests/support/datafolder_fixture.h"
+#include "tests/support/temp_folders.h"
 
 #include <gtest/gtest.h>
 
