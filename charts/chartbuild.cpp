@@ -266,6 +266,355 @@ void createChartTable(Database& db, const QStringList& columnDefs) {
                            .arg(columnDefs.join(QStringLiteral(", "))));
 }
 
+// The request as the build works with it: its choices, the range and today as yyyymmdd numbers,
+// and how many times each code was requested.
+struct Build {
+    explicit Build(const ChartRequest& request)
+        : r(request), pie(request.isPie()), byAccount(request.grouping == ChartGrouping::ByAccount),
+          overall(request.chartKind.startsWith(QLatin1String("Ovr"))), start(dayKey(request.start)),
+          end(dayKey(request.end)), today(dayKey(request.today)) {
+        for (const QString& c : request.codes)
+            requested[c] += 1;
+    }
+    const ChartRequest& r;
+    bool pie, byAccount, overall;
+    int start, end, today;
+    QHash<QString, int> requested;
+
+    // What groups an account into a series (or a pie's slice): its code or its category.
+    const QString& key(const Account& a) const { return byAccount ? a.code : a.category; }
+};
+
+// What a build read: the requested accounts and their snapshots in date order (those of one
+// month in account order), its own or those the cache keeps.
+struct ChartRead {
+    std::vector<Account> ownAccounts;
+    std::vector<Snapshot> ownSnaps;
+    ChartReadCache::Kept* kept = nullptr;
+    const std::vector<Account>& accounts() const { return kept ? kept->accounts : ownAccounts; }
+    const std::vector<Snapshot>& snaps() const { return kept ? kept->snaps : ownSnaps; }
+};
+
+// The tables whose data a kept read stands for.
+QStringList readSchemas() {
+    return {tables::Accts().schema, tables::Detail().schema};
+}
+
+// Reads what the request charts, or takes what the last build read for the same accounts, range
+// and today while the data has not changed since; a read within the cache's bound is kept.
+void readRequest(Database& db, const Build& b, ChartReadCache* cache, ChartRead& read) {
+    if (!cache) {
+        readRequested(db, b.requested, b.overall, b.r.end, b.start, b.end, b.today,
+                      read.ownAccounts, read.ownSnaps);
+        read.ownSnaps = orderedByDate(read.ownSnaps, b.start, b.end);
+        return;
+    }
+    QStringList codes = b.requested.keys();
+    codes.sort();
+    const DataStamp stamp = StampData(db, readSchemas());
+    const ChartReadCache::Kept* k = cache->kept.get();
+    const bool same = k && k->codes == codes && k->overall == b.overall && k->start == b.start &&
+                      k->end == b.end && k->today == b.today && k->stamp == stamp;
+    if (!same) {
+        cache->kept.reset();
+        auto fresh = std::make_unique<ChartReadCache::Kept>();
+        readRequested(db, b.requested, b.overall, b.r.end, b.start, b.end, b.today, fresh->accounts,
+                      fresh->snaps);
+        fresh->snaps = orderedByDate(fresh->snaps, b.start, b.end);
+        if (fresh->snaps.size() <= kMostKeptSnapshots) {
+            fresh->codes = std::move(codes);
+            fresh->overall = b.overall;
+            fresh->start = b.start;
+            fresh->end = b.end;
+            fresh->today = b.today;
+            fresh->stamp = stamp;
+            cache->kept = std::move(fresh);
+        } else {
+            read.ownAccounts = std::move(fresh->accounts);
+            read.ownSnaps = std::move(fresh->snaps);
+        }
+    }
+    read.kept = cache->kept.get();
+}
+
+// The accounts with snapshots, in the order of the grouping (code, or category then code).
+std::vector<int> usedAccounts(const Build& b, const ChartRead& read) {
+    const std::vector<Account>& accounts = read.accounts();
+    std::vector<int> used;
+    std::vector<char> has(accounts.size(), 0);
+    for (const Snapshot& s : read.snaps())
+        has[size_t(s.account)] = 1;
+    for (int a = 0; a < int(accounts.size()); ++a)
+        if (has[size_t(a)])
+            used.push_back(a);
+    if (!b.byAccount)
+        std::stable_sort(used.begin(), used.end(), [&](int x, int y) {
+            return accounts[size_t(x)].categoryKey < accounts[size_t(y)].categoryKey;
+        });
+    return used;
+}
+
+// A pie's snapshots in the order its slices take them: by its key, then date.
+std::vector<Snapshot> pieOrder(const Build& b, const ChartRead& read) {
+    const std::vector<Account>& accounts = read.accounts();
+    std::vector<Snapshot> snaps = read.snaps();
+    std::stable_sort(snaps.begin(), snaps.end(), [&](const Snapshot& x, const Snapshot& y) {
+        if (b.byAccount)
+            return x.account < y.account;
+        const QByteArray& cx = accounts[size_t(x.account)].categoryKey;
+        const QByteArray& cy = accounts[size_t(y.account)].categoryKey;
+        return cx != cy ? cx < cy : x.date < y.date;
+    });
+    return snaps;
+}
+
+// How many series the used accounts make: one per run of equal keys.
+int seriesCount(const Build& b, const std::vector<Account>& accounts,
+                const std::vector<int>& used) {
+    int series = 0;
+    QString previous;
+    for (int a : used) {
+        const QString& key = b.key(accounts[size_t(a)]);
+        if (series == 0 || key != previous)
+            ++series;
+        previous = key;
+    }
+    return series;
+}
+
+// quortemp's columns and where each account's amount goes.
+struct ChartColumns {
+    QStringList defs;           // "Name TYPE", in the table's order
+    int series = 0;             // the Field columns
+    std::vector<int> usedPlace; // by account: its first place in codeUsed, or -1
+    std::vector<int> target;    // by place of codeUsed: the series it adds to
+};
+
+// Fills the lists of the accounts used (each as often as it was requested) and, but on a pie,
+// of the series, and gives quortemp's columns from them.
+ChartColumns planColumns(const Build& b, const std::vector<Account>& accounts,
+                         const std::vector<int>& used, ChartLists& lists) {
+    ChartColumns c;
+    lists.codeUsed.clear();
+    lists.cat.clear();
+    lists.codeAmt.clear();
+    c.usedPlace.assign(accounts.size(), -1);
+    for (int a : used) {
+        c.usedPlace[size_t(a)] = int(lists.codeUsed.size());
+        for (int n = b.requested.value(accounts[size_t(a)].code); n > 0; --n) {
+            lists.codeUsed << accounts[size_t(a)].code;
+            lists.cat << accounts[size_t(a)].category;
+            lists.codeAmt.push_back(0);
+        }
+    }
+    if (b.pie) {
+        c.defs << QStringLiteral("ChSum REAL") << QStringLiteral("ChCode TEXT");
+    } else {
+        c.defs << QStringLiteral("ChYear INTEGER") << QStringLiteral("ChMonth INTEGER")
+               << QStringLiteral("ChDay INTEGER") << QStringLiteral("ChQuarter INTEGER")
+               << QStringLiteral("ChXLabel TEXT") << QStringLiteral("ChXValue INTEGER")
+               << QStringLiteral("ChSum REAL");
+        lists.fieldLabel.clear();
+        lists.fieldName.clear();
+        QString previous;
+        bool any = false;
+        for (int a : used) {
+            const QString key = b.key(accounts[size_t(a)]);
+            if (any && key == previous)
+                continue;
+            any = true;
+            previous = key;
+            lists.fieldLabel << key;
+            const QString name = QStringLiteral("Field%1").arg(lists.fieldLabel.size());
+            lists.fieldName << name;
+            c.defs << name + QStringLiteral(" REAL");
+            if (b.r.gainLoss)
+                c.defs << QStringLiteral("GL") + name + QStringLiteral(" REAL");
+        }
+    }
+    c.series = int(lists.fieldName.size());
+    c.target.assign(lists.codeUsed.size(), 0);
+    for (size_t i = 0; i < c.target.size(); ++i)
+        c.target[i] = b.byAccount ? int(i) : int(lists.fieldLabel.indexOf(lists.cat[qsizetype(i)]));
+    return c;
+}
+
+// The amount a snapshot charts: its price, its shares, or its value.
+double chartedAmount(const Snapshot& s, ChartValueKind kind) {
+    double amount = 0;
+    switch (kind) {
+    case ChartValueKind::Price:
+        amount = s.price;
+        break;
+    case ChartValueKind::Shares:
+        amount = s.shares;
+        break;
+    case ChartValueKind::Value:
+        amount = RoundCentsHalfEven(s.price * s.shares);
+        break;
+    }
+    return RoundCentsHalfAway(amount);
+}
+
+// quortemp's rows, period by period (a pie's slice by slice), from the snapshots in the order
+// given; each row's total goes into the mark labels.
+std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& accounts,
+                                const std::vector<Snapshot>& snaps, const ChartColumns& c,
+                                ChartLists& lists, const QLocale& locale) {
+    std::vector<Period> rows;
+    lists.markLabel.clear();
+    bool firstRow = true;
+    int prevYear = 0, prevQuarter = 0, prevMonth = 0;
+    QString prevKey;
+    auto closeRow = [&] {
+        Period& row = rows.back();
+        for (size_t i = 0; i < lists.codeAmt.size(); ++i) {
+            double* cell = nullptr;
+            if (b.pie)
+                cell = &row.sum;
+            else if (c.target[i] >= 0 && c.target[i] < c.series)
+                cell = &row.field[size_t(c.target[i])];
+            if (!cell)
+                continue;
+            *cell = RoundCentsHalfEven(*cell + lists.codeAmt[i]);
+        }
+        if (!b.pie) {
+            double sum = 0;
+            for (double f : row.field)
+                sum += f;
+            row.sum = RoundCentsHalfEven(sum);
+        }
+        lists.markLabel << FormatN(row.sum, locale);
+    };
+    const ChartSpan span = b.r.span;
+    for (const Snapshot& s : snaps) {
+        const int place = c.usedPlace[size_t(s.account)];
+        if (place < 0 || s.date < b.start || s.date > b.end)
+            continue;
+        const int year = yearOf(s.date), month = monthOf(s.date);
+        const int quarter = (month - 1) / 3 + 1;
+        const QString& key = b.key(accounts[size_t(s.account)]);
+        const bool opens = b.pie ? key != prevKey
+                                 : year != prevYear ||
+                                       (span == ChartSpan::Quarterly && quarter != prevQuarter) ||
+                                       (span == ChartSpan::Monthly && month != prevMonth);
+        if (opens || firstRow) {
+            if (!firstRow)
+                closeRow();
+            prevYear = year;
+            prevQuarter = quarter;
+            prevMonth = month;
+            Period row;
+            row.xValue = int(rows.size()) + 1;
+            if (b.pie) {
+                row.label = key;
+                prevKey = key;
+            } else {
+                row.year = year;
+                row.month = month;
+                row.quarter = quarter;
+                row.label = QString::number(year);
+                if (span == ChartSpan::Quarterly)
+                    row.label += QStringLiteral("-Q%1").arg(quarter);
+                else if (span == ChartSpan::Monthly)
+                    row.label += QStringLiteral("-%1").arg(month, 2, 10, QLatin1Char('0'));
+                row.field.assign(size_t(c.series), 0.0);
+            }
+            rows.push_back(std::move(row));
+            std::fill(lists.codeAmt.begin(), lists.codeAmt.end(), 0.0);
+            firstRow = false;
+        }
+        lists.codeAmt[size_t(place)] = chartedAmount(s, b.r.valueKind);
+    }
+    if (!firstRow)
+        closeRow();
+    return rows;
+}
+
+// The checks on the rows, and the gain/loss pass once: each series' change from the period
+// before, the first period dropped and the totals and mark labels made of the changes.
+ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows, ChartLists& lists,
+                           const QLocale& locale) {
+    for (int pass = 0;; ++pass) {
+        if (rows.empty())
+            return ChartOutcome::NoRecords;
+        if (rows.size() == 1 && b.r.isLine())
+            return ChartOutcome::SinglePoint;
+        if (!b.r.gainLoss || b.pie || pass != 0)
+            return ChartOutcome::Built;
+        for (Period& row : rows)
+            row.gl.assign(size_t(series), 0.0);
+        for (int k = 0; k < series; ++k) {
+            double previous = 0;
+            for (size_t j = 0; j < rows.size(); ++j) {
+                if (j > 0)
+                    rows[j].gl[size_t(k)] = RoundCentsHalfEven(rows[j].field[size_t(k)] - previous);
+                previous = rows[j].field[size_t(k)];
+            }
+        }
+        rows.erase(rows.begin());
+        if (!rows.empty()) {
+            lists.markLabel.clear();
+            for (Period& row : rows) {
+                double sum = 0;
+                for (double g : row.gl)
+                    sum += g;
+                row.sum = RoundCentsHalfEven(sum);
+                lists.markLabel << FormatN(row.sum, locale);
+            }
+        }
+    }
+}
+
+// Makes quortemp and writes the rows into it; `table`, when given, receives each row as quortemp
+// gives it back. Only quortemp takes part in the fill's transaction (a savepoint begins a
+// deferred one), so no other file is locked or synced.
+void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
+                     const std::vector<Period>& rows, ChartTableRows* table) {
+    createChartTable(db, c.defs);
+    Statement::run(db, QStringLiteral("SAVEPOINT quortemp_fill"));
+    try {
+        QStringList marks;
+        for (int i = 0; i < c.defs.size(); ++i)
+            marks << QStringLiteral("?");
+        Statement insert(db, QStringLiteral("INSERT INTO quortemp.quortemp VALUES (%1)")
+                                 .arg(marks.join(QLatin1Char(','))));
+        // Each row as quortemp gives it back: whole numbers, reals, text and nulls.
+        QVector<QVariant> cells;
+        cells.reserve(c.defs.size());
+        for (const Period& row : rows) {
+            cells.clear();
+            if (b.pie) {
+                cells << row.sum << row.label;
+            } else {
+                cells << qlonglong(row.year) << qlonglong(row.month) << QVariant()
+                      << qlonglong(row.quarter) << row.label << qlonglong(row.xValue) << row.sum;
+                for (int k = 0; k < c.series; ++k) {
+                    cells << row.field[size_t(k)];
+                    if (b.r.gainLoss)
+                        cells << (row.gl.empty() ? QVariant() : QVariant(row.gl[size_t(k)]));
+                }
+            }
+            for (int i = 0; i < cells.size(); ++i) {
+                if (cells[i].typeId() == QMetaType::Double)
+                    insert.bindDouble(i + 1, cells[i].toDouble());
+                else
+                    insert.bind(i + 1, cells[i]);
+            }
+            insert.step();
+            insert.reset();
+            if (table)
+                table->rows.push_back(cells);
+        }
+    } catch (...) {
+        Statement::tryRun(db, QStringLiteral("ROLLBACK TO quortemp_fill"));
+        Statement::tryRun(db, QStringLiteral("RELEASE quortemp_fill"));
+        throw;
+    }
+    Statement::run(db, QStringLiteral("RELEASE quortemp_fill"));
+    db.noteWrite();
+}
+
 } // namespace
 
 double RoundCentsHalfEven(double value) {
@@ -367,282 +716,43 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
         *table = ChartTableRows();
     if (const ChartOutcome c = CheckChartRequest(r); c != ChartOutcome::Built)
         return c;
-    const bool pie = r.isPie();
-    const bool byAccount = r.grouping == ChartGrouping::ByAccount;
-    const bool overall = r.chartKind.startsWith(QLatin1String("Ovr"));
-    const int start = dayKey(r.start), end = dayKey(r.end), today = dayKey(r.today);
+    const Build b(r);
 
-    QHash<QString, int> requested;
-    for (const QString& c : r.codes)
-        requested[c] += 1;
-    // What the request reads, or what the last build read for the same accounts, range and
-    // today while the data has not changed since.
-    std::vector<Account> ownAccounts;
-    std::vector<Snapshot> ownSnaps;
-    ChartReadCache::Kept* kept = nullptr;
-    const QStringList readSchemas{tables::Accts().schema, tables::Detail().schema};
-    if (cache) {
-        QStringList codes = requested.keys();
-        codes.sort();
-        const DataStamp stamp = StampData(db, readSchemas);
-        const bool same = cache->kept && cache->kept->codes == codes &&
-                          cache->kept->overall == overall && cache->kept->start == start &&
-                          cache->kept->end == end && cache->kept->today == today &&
-                          cache->kept->stamp == stamp;
-        if (!same) {
-            cache->kept.reset();
-            auto read = std::make_unique<ChartReadCache::Kept>();
-            readRequested(db, requested, overall, r.end, start, end, today, read->accounts,
-                          read->snaps);
-            read->snaps = orderedByDate(read->snaps, start, end);
-            if (read->snaps.size() <= kMostKeptSnapshots) {
-                read->codes = std::move(codes);
-                read->overall = overall;
-                read->start = start;
-                read->end = end;
-                read->today = today;
-                read->stamp = stamp;
-                cache->kept = std::move(read);
-            } else {
-                ownAccounts = std::move(read->accounts);
-                ownSnaps = std::move(read->snaps);
-            }
-        }
-        kept = cache->kept.get();
-    } else {
-        readRequested(db, requested, overall, r.end, start, end, today, ownAccounts, ownSnaps);
-        ownSnaps = orderedByDate(ownSnaps, start, end);
-    }
-    const std::vector<Account>& accounts = kept ? kept->accounts : ownAccounts;
-    const std::vector<Snapshot>& readSnaps = kept ? kept->snaps : ownSnaps;
+    // First what the request reads (through the cache), then the chart made of it.
+    ChartRead read;
+    readRequest(db, b, cache, read);
+    const std::vector<Account>& accounts = read.accounts();
 
     // With nothing of its own to chart, the request still makes an empty quortemp when any
     // other account has a snapshot in the range.
-    if (readSnaps.empty() && !AnySnapshotInRange(db, start, end, today))
+    if (read.snaps().empty() && !AnySnapshotInRange(db, b.start, b.end, b.today))
         return ChartOutcome::NoRecords;
 
-    // Accounts with snapshots, in the order of the grouping (code, or category then code).
-    std::vector<int> used;
-    {
-        std::vector<char> has(accounts.size(), 0);
-        for (const Snapshot& s : readSnaps)
-            has[size_t(s.account)] = 1;
-        for (int a = 0; a < int(accounts.size()); ++a)
-            if (has[size_t(a)])
-                used.push_back(a);
-        if (!byAccount)
-            std::stable_sort(used.begin(), used.end(), [&](int x, int y) {
-                return accounts[size_t(x)].categoryKey < accounts[size_t(y)].categoryKey;
-            });
-    }
-
-    // Snapshot rows in the order they are read: by date (as they were kept, those of one month
-    // in account order); a pie by its key, then date.
-    std::vector<Snapshot> pieSnaps;
-    if (pie) {
-        pieSnaps = readSnaps;
-        std::stable_sort(pieSnaps.begin(), pieSnaps.end(),
-                         [&](const Snapshot& x, const Snapshot& y) {
-                             if (byAccount)
-                                 return x.account < y.account;
-                             const QByteArray& cx = accounts[size_t(x.account)].categoryKey;
-                             const QByteArray& cy = accounts[size_t(y.account)].categoryKey;
-                             return cx != cy ? cx < cy : x.date < y.date;
-                         });
-    }
-    const std::vector<Snapshot>& snaps = pie ? pieSnaps : readSnaps;
-
+    const std::vector<int> used = usedAccounts(b, read);
     // More series than the table can hold: say so before anything is made or changed.
-    if (!pie) {
-        int series = 0;
-        QString previous;
-        for (int a : used) {
-            const QString& key =
-                byAccount ? accounts[size_t(a)].code : accounts[size_t(a)].category;
-            if (series == 0 || key != previous)
-                ++series;
-            previous = key;
-        }
+    if (!b.pie) {
+        const int series = seriesCount(b, accounts, used);
         const int limit = MaxChartSeries(ColumnLimit(db), r.gainLoss);
         if (series > limit) {
             lists.seriesWanted = series;
             lists.seriesLimit = limit;
-            lists.seriesByAccount = byAccount;
+            lists.seriesByAccount = b.byAccount;
             return ChartOutcome::TooManySeries;
         }
     }
 
-    // The accounts used, and the series.
-    lists.codeUsed.clear();
-    lists.cat.clear();
-    lists.codeAmt.clear();
-    // Where each account's amount goes when a period closes: its first place in codeUsed.
-    std::vector<int> usedPlace(accounts.size(), -1);
-    for (int a : used) {
-        usedPlace[size_t(a)] = int(lists.codeUsed.size());
-        for (int n = requested.value(accounts[size_t(a)].code); n > 0; --n) {
-            lists.codeUsed << accounts[size_t(a)].code;
-            lists.cat << accounts[size_t(a)].category;
-            lists.codeAmt.push_back(0);
-        }
-    }
-    QStringList columnDefs;
-    if (pie) {
-        columnDefs << QStringLiteral("ChSum REAL") << QStringLiteral("ChCode TEXT");
-    } else {
-        columnDefs << QStringLiteral("ChYear INTEGER") << QStringLiteral("ChMonth INTEGER")
-                   << QStringLiteral("ChDay INTEGER") << QStringLiteral("ChQuarter INTEGER")
-                   << QStringLiteral("ChXLabel TEXT") << QStringLiteral("ChXValue INTEGER")
-                   << QStringLiteral("ChSum REAL");
-        lists.fieldLabel.clear();
-        lists.fieldName.clear();
-        QString previous;
-        bool any = false;
-        for (int a : used) {
-            const QString key = byAccount ? accounts[size_t(a)].code : accounts[size_t(a)].category;
-            if (any && key == previous)
-                continue;
-            any = true;
-            previous = key;
-            lists.fieldLabel << key;
-            const QString name = QStringLiteral("Field%1").arg(lists.fieldLabel.size());
-            lists.fieldName << name;
-            columnDefs << name + QStringLiteral(" REAL");
-            if (r.gainLoss)
-                columnDefs << QStringLiteral("GL") + name + QStringLiteral(" REAL");
-        }
-    }
-    const int series = int(lists.fieldName.size());
+    const ChartColumns columns = planColumns(b, accounts, used, lists);
+    // A pie takes its snapshots in the order of its slices; the others as they were read.
+    std::vector<Snapshot> pieSnaps;
+    if (b.pie)
+        pieSnaps = pieOrder(b, read);
+    const std::vector<Snapshot>& snaps = b.pie ? pieSnaps : read.snaps();
+    std::vector<Period> rows = fillPeriods(b, accounts, snaps, columns, lists, locale);
+    const ChartOutcome outcome = finishPeriods(b, columns.series, rows, lists, locale);
 
-    // The series each place of codeUsed adds to.
-    std::vector<int> target(lists.codeUsed.size(), 0);
-    for (size_t i = 0; i < target.size(); ++i)
-        target[i] = byAccount ? int(i) : int(lists.fieldLabel.indexOf(lists.cat[qsizetype(i)]));
-
-    // Period by period.
-    std::vector<Period> rows;
-    lists.markLabel.clear();
-    bool firstRow = true;
-    int prevYear = 0, prevQuarter = 0, prevMonth = 0;
-    QString prevKey;
-    auto closeRow = [&] {
-        Period& row = rows.back();
-        for (size_t i = 0; i < lists.codeAmt.size(); ++i) {
-            double* cell = nullptr;
-            if (pie)
-                cell = &row.sum;
-            else if (target[i] >= 0 && target[i] < series)
-                cell = &row.field[size_t(target[i])];
-            if (!cell)
-                continue;
-            *cell = RoundCentsHalfEven(*cell + lists.codeAmt[i]);
-        }
-        if (!pie) {
-            double sum = 0;
-            for (double f : row.field)
-                sum += f;
-            row.sum = RoundCentsHalfEven(sum);
-        }
-        lists.markLabel << FormatN(row.sum, locale);
-    };
-    for (const Snapshot& s : snaps) {
-        const Account& acct = accounts[size_t(s.account)];
-        const int place = usedPlace[size_t(s.account)];
-        if (place < 0 || s.date < start || s.date > end)
-            continue;
-        const int year = yearOf(s.date), month = monthOf(s.date);
-        const int quarter = (month - 1) / 3 + 1;
-        const QString& key = byAccount ? acct.code : acct.category;
-        bool opens;
-        if (pie)
-            opens = key != prevKey;
-        else
-            opens = year != prevYear ||
-                    (r.span == ChartSpan::Quarterly && quarter != prevQuarter) ||
-                    (r.span == ChartSpan::Monthly && month != prevMonth);
-        if (opens || firstRow) {
-            if (!firstRow)
-                closeRow();
-            prevYear = year;
-            prevQuarter = quarter;
-            prevMonth = month;
-            Period row;
-            row.xValue = int(rows.size()) + 1;
-            if (pie) {
-                row.label = key;
-                prevKey = key;
-            } else {
-                row.year = year;
-                row.month = month;
-                row.quarter = quarter;
-                row.label = QString::number(year);
-                if (r.span == ChartSpan::Quarterly)
-                    row.label += QStringLiteral("-Q%1").arg(quarter);
-                else if (r.span == ChartSpan::Monthly)
-                    row.label += QStringLiteral("-%1").arg(month, 2, 10, QLatin1Char('0'));
-                row.field.assign(size_t(series), 0.0);
-            }
-            rows.push_back(std::move(row));
-            std::fill(lists.codeAmt.begin(), lists.codeAmt.end(), 0.0);
-            firstRow = false;
-        }
-        double amount = 0;
-        switch (r.valueKind) {
-        case ChartValueKind::Price:
-            amount = s.price;
-            break;
-        case ChartValueKind::Shares:
-            amount = s.shares;
-            break;
-        case ChartValueKind::Value:
-            amount = RoundCentsHalfEven(s.price * s.shares);
-            break;
-        }
-        lists.codeAmt[size_t(place)] = RoundCentsHalfAway(amount);
-    }
-    if (!firstRow)
-        closeRow();
-
-    // Checks, and the gain/loss pass once.
-    ChartOutcome outcome = ChartOutcome::Built;
-    for (int pass = 0;; ++pass) {
-        if (rows.empty()) {
-            outcome = ChartOutcome::NoRecords;
-            break;
-        }
-        if (rows.size() == 1 && r.isLine()) {
-            outcome = ChartOutcome::SinglePoint;
-            break;
-        }
-        if (!r.gainLoss || pie || pass != 0)
-            break;
-        for (Period& row : rows)
-            row.gl.assign(size_t(series), 0.0);
-        for (int k = 0; k < series; ++k) {
-            double previous = 0;
-            for (size_t j = 0; j < rows.size(); ++j) {
-                if (j > 0)
-                    rows[j].gl[size_t(k)] = RoundCentsHalfEven(rows[j].field[size_t(k)] - previous);
-                previous = rows[j].field[size_t(k)];
-            }
-        }
-        rows.erase(rows.begin());
-        if (!rows.empty()) {
-            lists.markLabel.clear();
-            for (Period& row : rows) {
-                double sum = 0;
-                for (double g : row.gl)
-                    sum += g;
-                row.sum = RoundCentsHalfEven(sum);
-                lists.markLabel << FormatN(row.sum, locale);
-            }
-        }
-    }
-
-    // quortemp as the periods stand now. Only quortemp takes part in the fill's transaction (a
-    // savepoint begins a deferred one), so no other file is locked or synced.
+    // quortemp as the periods stand now.
     if (table) {
-        for (const QString& def : columnDefs)
+        for (const QString& def : columns.defs)
             table->columns << def.section(QLatin1Char(' '), 0, 0);
         table->rows.reserve(rows.size());
         for (int a : used)
@@ -651,52 +761,10 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     }
     try {
         tableCreated = true;
-        createChartTable(db, columnDefs);
-        Statement::run(db, QStringLiteral("SAVEPOINT quortemp_fill"));
-        try {
-            QStringList marks;
-            for (int i = 0; i < columnDefs.size(); ++i)
-                marks << QStringLiteral("?");
-            Statement insert(db, QStringLiteral("INSERT INTO quortemp.quortemp VALUES (%1)")
-                                     .arg(marks.join(QLatin1Char(','))));
-            // Each row as quortemp gives it back: whole numbers, reals, text and nulls.
-            QVector<QVariant> cells;
-            cells.reserve(columnDefs.size());
-            for (const Period& row : rows) {
-                cells.clear();
-                if (pie) {
-                    cells << row.sum << row.label;
-                } else {
-                    cells << qlonglong(row.year) << qlonglong(row.month) << QVariant()
-                          << qlonglong(row.quarter) << row.label << qlonglong(row.xValue)
-                          << row.sum;
-                    for (int k = 0; k < series; ++k) {
-                        cells << row.field[size_t(k)];
-                        if (r.gainLoss)
-                            cells << (row.gl.empty() ? QVariant() : QVariant(row.gl[size_t(k)]));
-                    }
-                }
-                for (int i = 0; i < cells.size(); ++i) {
-                    if (cells[i].typeId() == QMetaType::Double)
-                        insert.bindDouble(i + 1, cells[i].toDouble());
-                    else
-                        insert.bind(i + 1, cells[i]);
-                }
-                insert.step();
-                insert.reset();
-                if (table)
-                    table->rows.push_back(cells);
-            }
-        } catch (...) {
-            Statement::tryRun(db, QStringLiteral("ROLLBACK TO quortemp_fill"));
-            Statement::tryRun(db, QStringLiteral("RELEASE quortemp_fill"));
-            throw;
-        }
-        Statement::run(db, QStringLiteral("RELEASE quortemp_fill"));
-        db.noteWrite();
+        writeChartTable(db, b, columns, rows, table);
         // The rows just written are quortemp's own: what was read stays as it was.
-        if (kept)
-            kept->stamp = StampData(db, readSchemas);
+        if (read.kept)
+            read.kept->stamp = StampData(db, readSchemas());
     } catch (...) {
         tableCreated = false;
         if (table)
