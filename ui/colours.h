@@ -13,6 +13,9 @@ namespace quor {
 
 // The colour of the account pages: their tabs, buttons, headings and the list's titles.
 inline const QColor kAccountGreen(0, 128, 0);
+// The colour of the chart pages: their tabs and buttons, and behind the white titles of their chart
+// lists.
+inline const QColor kChartsFuchsia(255, 0, 255);
 
 // The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
 double contrastRatio(const QColor& a, const QColor& b);
