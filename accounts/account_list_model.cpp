@@ -1,3 +1,4 @@
+// The account list's grid model: its columns, cells, titles and title images.
 #include "accounts/account_list_model.h"
 
 #include "ui/colours.h"

@@ -1,3 +1,5 @@
+// The about box: its picture, painted with the accounts' green, and the address that opens in the
+// web browser.
 #include "app/formabout.h"
 
 #include "core/routines.h"

@@ -1,3 +1,4 @@
+// quordata's backup, restore, export and import commands, each run on a data folder it locks.
 #include "tools/quordata_backup.h"
 
 #include "backup/archive.h"

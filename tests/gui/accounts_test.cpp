@@ -1,3 +1,5 @@
+// The "Accounts" and "Account Info." pages through the main window: the list, its sort and views,
+// adding, copying, deleting and renaming, the editor, browsing and the web links.
 #include "accounts/account_list_model.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"

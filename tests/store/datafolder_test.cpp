@@ -1,3 +1,5 @@
+// Data folders: what a new one holds, the folder check, the data version, the control table and
+// the ini search.
 #include "core/settings.h"
 #include "store/controltable.h"
 #include "store/database.h"

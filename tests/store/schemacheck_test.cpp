@@ -1,3 +1,4 @@
+// The table files' column check: what differs, named by file, in check order.
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/schemacheck.h"

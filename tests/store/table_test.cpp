@@ -1,3 +1,5 @@
+// The store's tables and queries: key and file order, posted changes, edits, types, filters,
+// transactions and bound values.
 #include "store/database.h"
 #include "store/query.h"
 #include "store/table.h"
