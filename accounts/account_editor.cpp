@@ -6,6 +6,7 @@
 #include "accounts/account_editor_page_p.h"
 #include "accounts/account_rules.h"
 #include "core/routines.h"
+#include "core/seams.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
 #include "ui/widgets.h"
@@ -133,7 +134,8 @@ void AccountEditorPage::BtnAcctInfoNextClick(QObject* sender) {
 void AccountEditorPage::BtnAcctInfoEMailClick(QObject*) {
     const QString address =
         state_.AcctsTab->active() ? state_.AcctsTab->asString(QStringLiteral("AEMail")) : QString();
-    if (!host_.LaunchApp(QStringLiteral("MAILTO:") + address, QString(), state_.ProgramDir, 3))
+    if (!host_.LaunchApp(QStringLiteral("MAILTO:") + address, QString(), state_.ProgramDir,
+                         kShowMaximized))
         host_.ShowError(QStringLiteral("E-mail creation was not successful."));
 }
 
@@ -143,7 +145,7 @@ void AccountEditorPage::BtnAcctInfoWebsiteClick(QObject*) {
                              : QString();
     if (site.isEmpty())
         return;
-    if (!host_.LaunchApp(site, QString(), state_.ProgramDir, 3))
+    if (!host_.LaunchApp(site, QString(), state_.ProgramDir, kShowMaximized))
         host_.ShowError(QStringLiteral("Link was not successful."));
 }
 
@@ -152,7 +154,7 @@ void AccountEditorPage::BtnAcctInfoNasdaqClick(QObject*) {
         QuotePageAddress(state_.settings.quoteHomePage, state_.settings.quoteBaseAddress,
                          state_.Accts->asString(QStringLiteral("ATicker")),
                          state_.Accts->asString(QStringLiteral("AType")));
-    if (!host_.LaunchApp(address, QString(), state_.ProgramDir, 3))
+    if (!host_.LaunchApp(address, QString(), state_.ProgramDir, kShowMaximized))
         host_.ShowError(QStringLiteral("Link was not successful."));
 }
 

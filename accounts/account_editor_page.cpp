@@ -6,6 +6,7 @@
 #include "accounts/account_editor_page_p.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
+#include "ui/colours.h"
 #include "ui/widgets.h"
 
 #include <QFontMetrics>
@@ -18,12 +19,6 @@
 #include <QVBoxLayout>
 
 using namespace quor;
-
-namespace {
-
-const QColor kGreen(0, 128, 0);
-
-} // namespace
 
 AccountEditorPage::AccountEditorPage(AppState& state, PageHost& host, QWidget* page)
     : QObject(page), state_(state), host_(host), d_(std::make_unique<AccountEditorPrivate>()) {
@@ -42,14 +37,14 @@ void AccountEditorPage::BuildAccountInfoPage(QWidget* page) {
     f.setBold(true);
     f.setPixelSize(18);
     heading->setFont(f);
-    heading->setStyleSheet(QStringLiteral("color: #008000;"));
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(kAccountGreen.name()));
     head->addWidget(heading);
     head->addStretch(1);
-    d_->BtnAcctInfoPrev = new ShapeButton(ShapeButton::Shape::TriangleLeft, kGreen,
+    d_->BtnAcctInfoPrev = new ShapeButton(ShapeButton::Shape::TriangleLeft, kAccountGreen,
                                           QStringLiteral("Browse to prior account"), page);
-    d_->BtnAcctInfoNext = new ShapeButton(ShapeButton::Shape::TriangleRight, kGreen,
+    d_->BtnAcctInfoNext = new ShapeButton(ShapeButton::Shape::TriangleRight, kAccountGreen,
                                           QStringLiteral("Browse to next account"), page);
-    d_->BtnAcctInfoPost = new ShapeButton(ShapeButton::Shape::Check, kGreen,
+    d_->BtnAcctInfoPost = new ShapeButton(ShapeButton::Shape::Check, kAccountGreen,
                                           QStringLiteral("Save your changes"), page);
     setSaveButtonState(d_->BtnAcctInfoPost, false);
     head->addWidget(d_->BtnAcctInfoPrev);

@@ -14,8 +14,7 @@
 using namespace quor;
 
 QColor AccountListPage::AccountTitleColour(const QString& fieldName) const {
-    return fieldName.toUpper() == d_->AccountsSortField.toUpper() ? QColor(0, 0, 255)
-                                                                  : QColor(0, 128, 0);
+    return AccountListModel::titleColour(fieldName, d_->AccountsSortField);
 }
 
 int AccountListPage::AccountTitleImage(const QString& fieldName) const {

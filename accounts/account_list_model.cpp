@@ -1,4 +1,7 @@
+// The account list's grid model: its columns, cells, titles and title images.
 #include "accounts/account_list_model.h"
+
+#include "ui/colours.h"
 
 #include <QBrush>
 #include <QColor>
@@ -43,7 +46,7 @@ void AccountListModel::reload(const QString& sortField, bool ascending) {
 void AccountListModel::valuesChanged() {
     rows_ = query_.active() ? query_.rows() : QVector<QVector<QVariant>>{};
     if (!rows_.isEmpty())
-        emit dataChanged(index(0, 4), index(int(rows_.size()) - 1, 4));
+        emit dataChanged(index(0, ValueColumn), index(int(rows_.size()) - 1, ValueColumn));
 }
 
 int AccountListModel::rowCount(const QModelIndex& parent) const {
@@ -65,7 +68,7 @@ QVariant AccountListModel::data(const QModelIndex& index, int role) const {
         if (col < 0)
             return {};
         const QVariant v = row.value(col);
-        if (index.column() == 4) {
+        if (index.column() == ValueColumn) {
             if (v.isNull())
                 return QString();
             QLocale locale = QLocale::system();
@@ -75,8 +78,8 @@ QVariant AccountListModel::data(const QModelIndex& index, int role) const {
         return v.toString();
     }
     case Qt::TextAlignmentRole:
-        return index.column() == 4 ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return index.column() == ValueColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                             : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole: {
         // Closed accounts are silver in every view.
         const QDate closed = closeColumn_ >= 0 ? row.value(closeColumn_).toDate() : QDate();
@@ -97,8 +100,7 @@ QVariant AccountListModel::headerData(int section, Qt::Orientation o, int role) 
     case Qt::DisplayRole:
         return titles()[section];
     case Qt::BackgroundRole:
-        return QBrush(field.toUpper() == sortField_.toUpper() ? QColor(0, 0, 255)
-                                                              : QColor(0, 128, 0));
+        return QBrush(titleColour(field, sortField_));
     case Qt::ForegroundRole:
         return QBrush(Qt::white);
     case Qt::TextAlignmentRole:
@@ -112,6 +114,10 @@ QVariant AccountListModel::headerData(int section, Qt::Orientation o, int role) 
     default:
         return {};
     }
+}
+
+QColor AccountListModel::titleColour(const QString& field, const QString& sortField) {
+    return field.toUpper() == sortField.toUpper() ? QColor(0, 0, 255) : kAccountGreen;
 }
 
 QIcon AccountListModel::titleImage(int index) {

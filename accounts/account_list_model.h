@@ -5,6 +5,7 @@
 #include "store/query.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QIcon>
 
 namespace quor {
@@ -12,6 +13,9 @@ namespace quor {
 class AccountListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The grid's columns, in the order of fields() and titles().
+    enum Column { CodeColumn, NameColumn, CompanyColumn, CategoryColumn, ValueColumn };
+
     static const QStringList& fields();
     static const QStringList& titles();
     static const QList<int>& widths(); // in characters
@@ -29,6 +33,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
+    // A title's background: blue for the sort column (named without regard to case), green for
+    // the others.
+    static QColor titleColour(const QString& field, const QString& sortField);
     // The title images: 0 ascending, 1 descending.
     static QIcon titleImage(int index);
 

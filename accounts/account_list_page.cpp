@@ -6,6 +6,7 @@
 #include "accounts/account_list_model.h"
 #include "accounts/account_list_page_p.h"
 #include "ui/appstate.h"
+#include "ui/colours.h"
 #include "ui/widgets.h"
 
 #include <QFontMetrics>
@@ -17,12 +18,6 @@
 #include <QVBoxLayout>
 
 using namespace quor;
-
-namespace {
-
-const QColor kGreen(0, 128, 0);
-
-} // namespace
 
 AccountListPage::AccountListPage(AppState& state, PageHost& host, QWidget* page)
     : QObject(page), state_(state), host_(host), d_(std::make_unique<AccountListPrivate>()) {
@@ -59,12 +54,12 @@ void AccountListPage::BuildAccountsPage(QWidget* page) {
     layout->setContentsMargins(8, 8, 10, 10);
 
     auto* top = new QHBoxLayout;
-    d_->BtnAcctAdd = new ShapeButton(ShapeButton::Shape::Plus, kGreen,
+    d_->BtnAcctAdd = new ShapeButton(ShapeButton::Shape::Plus, kAccountGreen,
                                      QStringLiteral("Add a new account"), page);
     d_->BtnAcctCopy =
-        new ShapeButton(ShapeButton::Shape::ArrowRight, kGreen,
+        new ShapeButton(ShapeButton::Shape::ArrowRight, kAccountGreen,
                         QStringLiteral("Copy the highlighted account (and all entries)"), page);
-    d_->BtnAcctDel = new ShapeButton(ShapeButton::Shape::Minus, kGreen,
+    d_->BtnAcctDel = new ShapeButton(ShapeButton::Shape::Minus, kAccountGreen,
                                      QStringLiteral("Delete the highlighted account"), page);
     connect(d_->BtnAcctAdd, &QToolButton::clicked, this,
             [this] { host_.RunGuarded([this] { BtnAcctAddClick(d_->BtnAcctAdd); }); });
@@ -115,7 +110,7 @@ void AccountListPage::BuildAccountsPage(QWidget* page) {
     // Room for a large total, so that the value stands centred under its caption.
     d_->LblOverallValue->setMinimumWidth(
         QFontMetrics(bold).horizontalAdvance(QStringLiteral("$999,999,999.99")) + 16);
-    d_->LblOverallValue->setStyleSheet(QStringLiteral("color: #008000;"));
+    d_->LblOverallValue->setStyleSheet(QStringLiteral("color: %1;").arg(kAccountGreen.name()));
     overall->addWidget(d_->LblOverallValueCaption);
     overall->addWidget(d_->LblOverallValue);
     top->addLayout(overall);
@@ -158,7 +153,9 @@ void AccountListPage::BuildAccountsPage(QWidget* page) {
                 host_.RunGuarded([this, current] {
                     const QString wanted =
                         d_->AccountsModel
-                            ->data(d_->AccountsModel->index(current.row(), 0), Qt::DisplayRole)
+                            ->data(d_->AccountsModel->index(current.row(),
+                                                            AccountListModel::CodeColumn),
+                                   Qt::DisplayRole)
                             .toString();
                     if (!host_.SavePendingEdits()) {
                         SyncAccountGrid(); // the refused edit stays on its account

@@ -1,5 +1,5 @@
-// Every listed account's value and the overall value: a window method while the account list,
-// which shows them, is the window's; the entries page reaches it through PageHost::CalcValue.
+// Every listed account's value and the overall value, written and shown by the account list;
+// the other pages reach it through PageHost::CalcValue.
 
 #include "accounts/account_list_model.h"
 #include "accounts/account_list_page.h"

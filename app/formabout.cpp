@@ -1,7 +1,10 @@
+// The about box: its picture, painted with the accounts' green, and the address that opens in the
+// web browser.
 #include "app/formabout.h"
 
 #include "core/routines.h"
 #include "store/datafolder.h"
+#include "ui/colours.h"
 #include "ui/widgets.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -141,7 +144,9 @@ void TFormAbout::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.moveTo(0, height() - 40);
     path.cubicTo(120, height() - 60, 220, height() - 120, width(), height() - 200);
-    p.setPen(QPen(QColor(0, 128, 0, 110), 3));
+    QColor curve = kAccountGreen;
+    curve.setAlpha(110);
+    p.setPen(QPen(curve, 3));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
 

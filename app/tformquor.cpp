@@ -38,9 +38,9 @@ struct PageInfo {
 };
 
 const PageInfo kPages[] = {
-    {"Accounts", QColor(0, 128, 0), 40},        {"Account Info.", QColor(0, 128, 0), 50},
-    {"Entries", QColor(0, 0, 255), 60},         {"Charts", QColor(255, 0, 255), 80},
-    {"Custom Charts", QColor(255, 0, 255), 90},
+    {"Accounts", kAccountGreen, 40},       {"Account Info.", kAccountGreen, 50},
+    {"Entries", QColor(0, 0, 255), 60},    {"Charts", kChartsFuchsia, 80},
+    {"Custom Charts", kChartsFuchsia, 90},
 };
 
 constexpr int kMenuHelpContext = 20;

@@ -10,6 +10,7 @@
 // entries, when nothing read before may be taken again (cold).
 
 #include "app/tformquor.h"
+#include "bench/entries_floor.h"
 #include "bench/sample_folders.h"
 #include "charts/chartwidget.h"
 #include "store/datafolder.h"
@@ -23,8 +24,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QListWidget>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -81,32 +80,7 @@ struct Window {
 // Reads every column of every entry of the accounts dated on or before the end, once, through
 // the engine's own interface (the cheapest read there is).
 void readFloor(TFormQuor& form, const QStringList& codes) {
-    QJsonArray a;
-    for (const QString& c : codes)
-        a.append(c);
-    const QByteArray json = QJsonDocument(a).toJson(QJsonDocument::Compact);
-    const QByteArray end = kEnd.toString(Qt::ISODate).toUtf8();
-    sqlite3* db =
-        *static_cast<sqlite3* const*>(form.state().AdsConn.sql().driver()->handle().data());
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT ADCode, ADDate, ADFee, ADPrice, ADShares FROM Detail WHERE ADDate "
-                       "<= ? AND ADCode IN (SELECT value FROM json_each(?))",
-                       -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, end.constData(), int(end.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, json.constData(), int(json.size()), SQLITE_TRANSIENT);
-    int rows = 0;
-    double sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
-        benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
-        sum += double(sqlite3_column_int64(st, 2)) + sqlite3_column_double(st, 3) +
-               sqlite3_column_double(st, 4);
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(rows);
+    benchmark::DoNotOptimize(bench::ReadEntriesFloor(form.state().AdsConn.sql(), codes, kEnd));
 }
 
 void BM_FloorAllAccounts(benchmark::State& state) {

@@ -9,6 +9,7 @@
 // dated on or before the end date, through the engine's own interface.
 
 #include "app/tformquor.h"
+#include "bench/entries_floor.h"
 #include "bench/sample_folders.h"
 #include "returns/returns.h"
 #include "store/datafolder.h"
@@ -19,14 +20,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlDriver>
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <sqlite3.h>
 
 using namespace quor;
 
@@ -56,33 +53,8 @@ struct Opened {
 
 void BM_FloorReadEntries(benchmark::State& state) {
     Opened o(int(state.range(0)), ChartGrouping::ByCategory);
-    QJsonArray a;
-    for (const QString& c : o.request.codes)
-        a.append(c);
-    const QByteArray json = QJsonDocument(a).toJson(QJsonDocument::Compact);
-    const QByteArray end = kEnd.toString(Qt::ISODate).toUtf8();
-    sqlite3* db = *static_cast<sqlite3* const*>(o.db.sql().driver()->handle().data());
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT ADCode, ADDate, ADFee, ADPrice, ADShares FROM Detail WHERE "
-                           "ADDate <= ? AND ADCode IN (SELECT value FROM json_each(?))",
-                           -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, end.constData(), int(end.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, json.constData(), int(json.size()), SQLITE_TRANSIENT);
-        int rows = 0;
-        double sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 1));
-            sum += double(sqlite3_column_int64(st, 2)) + sqlite3_column_double(st, 3) +
-                   sqlite3_column_double(st, 4);
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
-        state.counters["entries"] = rows;
-    }
+    for (auto _ : state)
+        state.counters["entries"] = bench::ReadEntriesFloor(o.db.sql(), o.request.codes, kEnd);
 }
 
 void openReturns(benchmark::State& state, ChartGrouping grouping) {

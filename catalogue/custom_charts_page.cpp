@@ -6,6 +6,7 @@
 #include "catalogue/custom_charts_p.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
+#include "ui/colours.h"
 #include "ui/tablemodel.h"
 #include "ui/widgets.h"
 
@@ -27,8 +28,6 @@
 using namespace quor;
 
 namespace {
-
-const QColor kFuchsia(255, 0, 255);
 
 QLabel* heading(const QString& text, int pixelSize, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -65,9 +64,9 @@ void CustomChartsPage::Build(QTabWidget* notebook, QWidget* page) {
     auto* defined = new QHBoxLayout;
     defined->addWidget(heading(QStringLiteral("Defined"), 14, page));
     defined->addStretch(1);
-    d_->BtnCustomAdd = new ShapeButton(ShapeButton::Shape::Plus, kFuchsia,
+    d_->BtnCustomAdd = new ShapeButton(ShapeButton::Shape::Plus, kChartsFuchsia,
                                        QStringLiteral("Add a new custom chart"), page);
-    d_->BtnCustomDel = new ShapeButton(ShapeButton::Shape::Minus, kFuchsia,
+    d_->BtnCustomDel = new ShapeButton(ShapeButton::Shape::Minus, kChartsFuchsia,
                                        QStringLiteral("Delete the highlighted chart"), page);
     connect(d_->BtnCustomAdd, &QToolButton::clicked, this,
             [this] { host_.RunGuarded([this] { BtnCustomAddClick(d_->BtnCustomAdd); }); });
@@ -93,7 +92,7 @@ void CustomChartsPage::Build(QTabWidget* notebook, QWidget* page) {
                                       {{QStringLiteral("CuName"), QStringLiteral("Name"), {}},
                                        {QStringLiteral("CuType"), QStringLiteral("Type"), {}}},
                                       this);
-    d_->ChartsCModel->setTitleColours(kFuchsia, Qt::white);
+    d_->ChartsCModel->setTitleColours(kChartsFuchsia, Qt::white);
     d_->DBGChartsC->setModel(d_->ChartsCModel);
     const int charWidth = QFontMetrics(font).horizontalAdvance(QLatin1Char('0'));
     d_->DBGChartsC->setColumnWidth(0, 25 * charWidth + 12);
@@ -174,10 +173,10 @@ void CustomChartsPage::Build(QTabWidget* notebook, QWidget* page) {
     d_->LUAcct->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     picker->addWidget(d_->LUAcct);
     d_->BtnCuCodeAdd =
-        new ShapeButton(ShapeButton::Shape::Plus, kFuchsia,
+        new ShapeButton(ShapeButton::Shape::Plus, kChartsFuchsia,
                         QStringLiteral("Add the account to the chart"), d_->PnlCustomChart);
     d_->BtnCuCodeDel =
-        new ShapeButton(ShapeButton::Shape::Minus, kFuchsia, QString(), d_->PnlCustomChart);
+        new ShapeButton(ShapeButton::Shape::Minus, kChartsFuchsia, QString(), d_->PnlCustomChart);
     d_->BtnCuCodeDel->setAccessibleName(QStringLiteral("Remove the highlighted account"));
     auto* one = new QHBoxLayout;
     one->addWidget(d_->BtnCuCodeAdd);
@@ -192,10 +191,10 @@ void CustomChartsPage::Build(QTabWidget* notebook, QWidget* page) {
     byCat->setContentsMargins(6, 4, 6, 4);
     byCat->addWidget(new QLabel(QStringLiteral("By Category"), d_->PnlChartByCat));
     d_->BtnCuCodeAddCat = new ShapeButton(
-        ShapeButton::Shape::Plus, kFuchsia,
+        ShapeButton::Shape::Plus, kChartsFuchsia,
         QStringLiteral("Add all accounts for same category to the chart"), d_->PnlChartByCat);
     d_->BtnCuCodeDelCat =
-        new ShapeButton(ShapeButton::Shape::Minus, kFuchsia,
+        new ShapeButton(ShapeButton::Shape::Minus, kChartsFuchsia,
                         QStringLiteral("Delete all accounts for same category"), d_->PnlChartByCat);
     auto* cat = new QHBoxLayout;
     cat->addWidget(d_->BtnCuCodeAddCat);
@@ -212,7 +211,7 @@ void CustomChartsPage::Build(QTabWidget* notebook, QWidget* page) {
     d_->LBCuCode->setMinimumHeight(160);
     panel->addWidget(d_->LBCuCode, 4, 2);
 
-    d_->BtnCustomSave = new ShapeButton(ShapeButton::Shape::Check, kFuchsia,
+    d_->BtnCustomSave = new ShapeButton(ShapeButton::Shape::Check, kChartsFuchsia,
                                         QStringLiteral("Save your changes"), d_->PnlCustomChart);
     d_->BtnCustomChart = new QPushButton(QStringLiteral("Show Chart"), d_->PnlCustomChart);
     setCaptionName(d_->BtnCustomChart, QStringLiteral("Show Chart"));

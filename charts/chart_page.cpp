@@ -6,6 +6,7 @@
 #include "charts/charts_page_p.h"
 #include "charts/chartwidget.h"
 #include "ui/appstate.h"
+#include "ui/colours.h"
 #include "ui/datefield.h"
 #include "ui/widgets.h"
 
@@ -130,7 +131,7 @@ void ChartsPage::Build(QWidget* page) {
     d_->LBCharts->setObjectName(QStringLiteral("LBCharts"));
     d_->LBCharts->setCursor(Qt::PointingHandCursor);
     d_->LBCharts->setStyleSheet(
-        QStringLiteral("QListWidget { background: #ff00ff; color: white; }"));
+        QStringLiteral("QListWidget { background: %1; color: white; }").arg(kChartsFuchsia.name()));
     d_->LBCharts->setFont(QFont(QStringLiteral("Courier New")));
     setHint(d_->LBCharts, QStringLiteral("Select the chart to view"));
     d_->LBCharts->setSortingEnabled(true);

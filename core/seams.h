@@ -41,6 +41,9 @@ public:
     virtual bool open(const QString& target, const QString& workingFolder) = 0;
 };
 
+// The window mode asked for a launched document or address (PageHost::LaunchApp): maximised.
+constexpr int kShowMaximized = 3;
+
 class PrinterSeam {
 public:
     virtual ~PrinterSeam() = default;

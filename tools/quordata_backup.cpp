@@ -1,3 +1,4 @@
+// quordata's backup, restore, export and import commands, each run on a data folder it locks.
 #include "tools/quordata_backup.h"
 
 #include "backup/archive.h"
@@ -77,46 +78,65 @@ std::unique_ptr<FolderLock> lockFolder(const QString& dir) {
 
 namespace {
 
-// quordata import-prices DATADIR FILE [--replace] [--skip-unreadable]: the columns are found by
-// the header's names (account, date, price, and optionally shares and fee).
-int importPrices(const QStringList& args, const QString& password) {
+// What an import command was given: its options, its operands, and the first record of its file
+// (the last operand), read to find the columns.
+struct ImportCommand {
     bool replace = false;
     bool skipUnreadable = false;
     QStringList operands;
+    QString csvFile;
+    QStringList first;
+};
+
+// Reads an import command that takes `operandCount` operands into `c`: 0, or the exit code once
+// it printed why its words are wrong (`usage` when the operands are too few or too many) or its
+// file cannot be read.
+int readImportCommand(const QStringList& args, int operandCount, const QString& usage,
+                      ImportCommand& c) {
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--replace"))
-            replace = true;
+            c.replace = true;
         else if (args[i] == QLatin1String("--skip-unreadable"))
-            skipUnreadable = true;
+            c.skipUnreadable = true;
         else if (args[i].startsWith(QLatin1String("--")))
             return bad(QStringLiteral("unknown option \"%1\"").arg(args[i]));
         else
-            operands << args[i];
+            c.operands << args[i];
     }
-    if (operands.size() != 2)
-        return bad(QStringLiteral("import-prices takes a data folder and a file"));
-    const QString csvFile = absolute(operands[1]);
+    if (c.operands.size() != operandCount)
+        return bad(usage);
+    c.csvFile = absolute(c.operands.last());
     QString unreadable;
-    const QStringList first = FirstCsvRecord(csvFile, &unreadable);
+    c.first = FirstCsvRecord(c.csvFile, &unreadable);
     if (!unreadable.isEmpty())
         return fail(QStringLiteral("\"%1\" cannot be read: %2")
-                        .arg(QDir::toNativeSeparators(csvFile), unreadable));
-    const PriceMapping mapping = GuessPriceMapping(first);
+                        .arg(QDir::toNativeSeparators(c.csvFile), unreadable));
+    return 0;
+}
+
+// quordata import-prices DATADIR FILE [--replace] [--skip-unreadable]: the columns are found by
+// the header's names (account, date, price, and optionally shares and fee).
+int importPrices(const QStringList& args, const QString& password) {
+    ImportCommand c;
+    if (const int status = readImportCommand(
+            args, 2, QStringLiteral("import-prices takes a data folder and a file"), c))
+        return status;
+    const PriceMapping mapping = GuessPriceMapping(c.first);
     if (!mapping.header || mapping.account < 0 || mapping.date < 0 || mapping.price < 0)
         return fail(QStringLiteral("\"%1\" needs a first line naming its columns: account, date, "
                                    "price, and optionally shares and fee.")
-                        .arg(QDir::toNativeSeparators(csvFile)));
-    const auto lock = lockFolder(absolute(operands[0]));
+                        .arg(QDir::toNativeSeparators(c.csvFile)));
+    const auto lock = lockFolder(absolute(c.operands[0]));
     if (!lock)
         return 1;
     Database db;
     QString error;
-    if (!openFolder(db, absolute(operands[0]), password, error))
+    if (!openFolder(db, absolute(c.operands[0]), password, error))
         return fail(error);
-    const ExistingDates existing = replace ? ExistingDates::Replace : ExistingDates::Skip;
+    const ExistingDates existing = c.replace ? ExistingDates::Replace : ExistingDates::Skip;
     PriceImportPlan plan;
     try {
-        plan = PlanPriceImportFile(db, csvFile, mapping, existing);
+        plan = PlanPriceImportFile(db, c.csvFile, mapping, existing);
     } catch (const StoreError& e) {
         return fail(e.text());
     }
@@ -125,14 +145,14 @@ int importPrices(const QStringList& args, const QString& password) {
     for (const PlannedPrice& r : plan.rows)
         if (r.fate != RowFate::Add) {
             err << "line " << r.line << ": " << r.reason
-                << (r.fate == RowFate::Existing ? (replace ? " (replaced)" : " (skipped)") : "")
+                << (r.fate == RowFate::Existing ? (c.replace ? " (replaced)" : " (skipped)") : "")
                 << "\n";
             listed += r.fate == RowFate::Unreadable ? 1 : 0;
         }
     if (listed < plan.count(RowFate::Unreadable))
         err << "... and " << plan.count(RowFate::Unreadable) - listed
             << " more line(s) that cannot be read\n";
-    if (plan.count(RowFate::Unreadable) > 0 && !skipUnreadable)
+    if (plan.count(RowFate::Unreadable) > 0 && !c.skipUnreadable)
         return fail(QStringLiteral("%1 line(s) cannot be read; nothing was imported (add "
                                    "--skip-unreadable to import the others).")
                         .arg(plan.count(RowFate::Unreadable)));
@@ -228,58 +248,43 @@ int RunBackupCommand(const QStringList& args, const QString& password) {
     }
 
     if (command == QLatin1String("import")) {
-        bool replace = false;
-        bool skipUnreadable = false;
-        QStringList operands;
-        for (int i = 1; i < args.size(); ++i) {
-            if (args[i] == QLatin1String("--replace"))
-                replace = true;
-            else if (args[i] == QLatin1String("--skip-unreadable"))
-                skipUnreadable = true;
-            else if (args[i].startsWith(QLatin1String("--")))
-                return bad(QStringLiteral("unknown option \"%1\"").arg(args[i]));
-            else
-                operands << args[i];
-        }
-        if (operands.size() != 3)
-            return bad(QStringLiteral("import takes a data folder, an account code and a file"));
-        const QString csvFile = absolute(operands[2]);
-        QString unreadable;
-        const QStringList first = FirstCsvRecord(csvFile, &unreadable);
-        if (!unreadable.isEmpty())
-            return fail(QStringLiteral("\"%1\" cannot be read: %2")
-                            .arg(QDir::toNativeSeparators(csvFile), unreadable));
-        const auto lock = lockFolder(absolute(operands[0]));
+        ImportCommand c;
+        if (const int status = readImportCommand(
+                args, 3, QStringLiteral("import takes a data folder, an account code and a file"),
+                c))
+            return status;
+        const auto lock = lockFolder(absolute(c.operands[0]));
         if (!lock)
             return 1;
         Database db;
         QString error;
-        if (!openFolder(db, absolute(operands[0]), password, error))
+        if (!openFolder(db, absolute(c.operands[0]), password, error))
             return fail(error);
-        const QString code = operands[1];
+        const QString code = c.operands[1];
         if (!AccountExists(db, code))
             return fail(QStringLiteral("There is no account \"%1\".").arg(code));
         // The file is read as a stream; the plan keeps what the import needs, bounded.
         const ImportPlan plan =
-            PlanImportFile(csvFile, GuessImportMapping(first), EntryDates(db, code));
+            PlanImportFile(c.csvFile, GuessImportMapping(c.first), EntryDates(db, code));
         QTextStream err(stderr);
         int listed = 0;
         for (const PlannedEntry& r : plan.rows)
             if (r.fate != RowFate::Add) {
                 err << "line " << r.line << ": " << r.reason
-                    << (r.fate == RowFate::Existing ? (replace ? " (replaced)" : " (skipped)") : "")
+                    << (r.fate == RowFate::Existing ? (c.replace ? " (replaced)" : " (skipped)")
+                                                    : "")
                     << "\n";
                 listed += r.fate == RowFate::Unreadable ? 1 : 0;
             }
         if (listed < plan.count(RowFate::Unreadable))
             err << "... and " << plan.count(RowFate::Unreadable) - listed
                 << " more line(s) that cannot be read\n";
-        if (plan.count(RowFate::Unreadable) > 0 && !skipUnreadable)
+        if (plan.count(RowFate::Unreadable) > 0 && !c.skipUnreadable)
             return fail(QStringLiteral("%1 line(s) cannot be read; nothing was imported (add "
                                        "--skip-unreadable to import the others).")
                             .arg(plan.count(RowFate::Unreadable)));
         const ImportOutcome o =
-            ApplyImport(db, code, plan, replace ? ExistingDates::Replace : ExistingDates::Skip);
+            ApplyImport(db, code, plan, c.replace ? ExistingDates::Replace : ExistingDates::Skip);
         if (!o.error.isEmpty())
             return fail(QStringLiteral("Nothing was imported: %1").arg(o.error));
         try {

@@ -1,7 +1,7 @@
 #pragma once
-// Text colours that stay readable on the palette in use: the contrast of two colours, a colour
-// moved just far enough towards white or black to read on its backgrounds, and panels whose fixed
-// background brings its own text colours.
+// The program's shared colours, and text colours that stay readable on the palette in use: the
+// contrast of two colours, a colour moved just far enough towards white or black to read on its
+// backgrounds, and panels whose fixed background brings its own text colours.
 
 #include <QColor>
 
@@ -10,6 +10,12 @@
 class QWidget;
 
 namespace quor {
+
+// The colour of the account pages: their tabs, buttons, headings and the list's titles.
+inline const QColor kAccountGreen(0, 128, 0);
+// The colour of the chart pages: their tabs and buttons, and behind the white titles of their chart
+// lists.
+inline const QColor kChartsFuchsia(255, 0, 255);
 
 // The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
 double contrastRatio(const QColor& a, const QColor& b);

@@ -4,6 +4,7 @@
 #include "update/update_notice.h"
 
 #include "core/routines.h"
+#include "core/seams.h"
 #include "ui/appstate.h"
 #include "ui/widgets.h"
 #include "update/update_notice_p.h"
@@ -36,8 +37,6 @@ const QString kAnnouncedLong =
                    "website for upgrade instructions.");
 const QString kNoUpdates = QStringLiteral("No updates are available.");
 const QString kSiteUser = QStringLiteral("brevant01");
-// The window mode handed to the shell with the upgrade page: maximised.
-constexpr int kShowMaximized = 3;
 
 // A label that acts as a link: it runs its action on a left click or, with the focus, on Enter or
 // Space.

@@ -1,3 +1,5 @@
+// The "Accounts" and "Account Info." pages through the main window: the list, its sort and views,
+// adding, copying, deleting and renaming, the editor, browsing and the web links.
 #include "accounts/account_list_model.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
@@ -167,7 +169,7 @@ TEST_F(AccountsTest, SortingFollowsTheTitleClicksWithAscendingTieBreaks) {
         EXPECT_EQ(accountList(w).AccountsSortOrder, s.order);
     }
     // The sort column's title is blue with its direction's image; the others green, no image.
-    const int category = 3;
+    const int category = AccountListModel::CategoryColumn;
     EXPECT_EQ(accountList(w)
                   .AccountsModel->headerData(category, Qt::Horizontal, Qt::BackgroundRole)
                   .value<QBrush>()
@@ -185,6 +187,37 @@ TEST_F(AccountsTest, SortingFollowsTheTitleClicksWithAscendingTieBreaks) {
               -1);
     EXPECT_EQ(w.accountList().AccountTitleImage("ACategory"), 1);
     EXPECT_EQ(w.accountList().AccountTitleColour("acategory"), QColor(0, 0, 255));
+}
+
+TEST_F(AccountsTest, EachColumnShowsItsFieldAndOnlyTheValueStandsRight) {
+    TFormQuor& w = startWithAccounts();
+    auto* grid = w.findChild<QTableView*>("DBGAccts");
+    ASSERT_NE(grid, nullptr);
+    QAbstractItemModel* model = grid->model();
+    int row = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, AccountListModel::CodeColumn).data().toString() == "A")
+            row = r;
+    ASSERT_GE(row, 0);
+    // A's value: its latest entry, 5 shares at 11.
+    const struct {
+        int column;
+        QString text;
+        Qt::Alignment align;
+    } cases[] = {
+        {AccountListModel::CodeColumn, "A", Qt::AlignLeft},
+        {AccountListModel::NameColumn, "Beta", Qt::AlignLeft},
+        {AccountListModel::CompanyColumn, "Alpha Co", Qt::AlignLeft},
+        {AccountListModel::CategoryColumn, "Bonds", Qt::AlignLeft},
+        {AccountListModel::ValueColumn, "55", Qt::AlignRight},
+    };
+    for (const auto& c : cases) {
+        const QModelIndex i = model->index(row, c.column);
+        EXPECT_EQ(i.data().toString(), c.text) << "column " << c.column;
+        EXPECT_EQ(Qt::Alignment(i.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
+                  c.align)
+            << "column " << c.column;
+    }
 }
 
 TEST_F(AccountsTest, ARebuildKeepsTheCurrentAccountAndTheViewKeepsTheSort) {

@@ -1,9 +1,11 @@
+// Data folders: what a new one holds, the folder check, the data version, the control table and
+// the ini search.
 #include "core/settings.h"
 #include "store/controltable.h"
 #include "store/database.h"
 #include "store/datafolder.h"
 #include "store/query.h"
-#include "tests/support/datafolder_fixture.h"
+#include "tests/support/temp_folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "store/datafolder.h"
 #include "store/folderlock.h"
-#include "tests/support/datafolder_fixture.h"
+#include "tests/support/temp_folders.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

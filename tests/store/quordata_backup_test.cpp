@@ -305,7 +305,9 @@ TEST(QuordataBackup, BadArgumentsExitWithTwo) {
                                    {"export", dir, "charts", "x.csv"},
                                    {"export", dir, "accounts", "x.csv", "--account", "A"},
                                    {"import", dir, "A"},
-                                   {"import", dir, "A", "x.csv", "--merge"}};
+                                   {"import", dir, "A", "x.csv", "--merge"},
+                                   {"import", dir, "A", "x.csv", "y.csv"},
+                                   {"import-prices", dir, "x.csv", "y.csv"}};
     for (const QStringList& args : cases)
         EXPECT_EQ(quordata(args).code, 2) << args.join(' ').toStdString();
 }

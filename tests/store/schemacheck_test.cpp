@@ -1,8 +1,9 @@
+// The table files' column check: what differs, named by file, in check order.
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/schemacheck.h"
 #include "store/table.h"
-#include "tests/support/datafolder_fixture.h"
+#include "tests/support/temp_folders.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "store/database.h"
 #include "store/statement.h"
-#include "tests/support/datafolder_fixture.h"
+#include "tests/support/temp_folders.h"
 
 #include <gtest/gtest.h>
 

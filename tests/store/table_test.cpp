@@ -1,7 +1,9 @@
+// The store's tables and queries: key and file order, posted changes, edits, types, filters,
+// transactions and bound values.
 #include "store/database.h"
 #include "store/query.h"
 #include "store/table.h"
-#include "tests/support/datafolder_fixture.h"
+#include "tests/support/temp_folders.h"
 
 #include <gtest/gtest.h>
 
