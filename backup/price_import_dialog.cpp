@@ -1,10 +1,13 @@
 #include "backup/price_import_dialog.h"
 
+#include "core/seams.h"
 #include "entries/valuation_rules.h"
+#include "store/database.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -237,6 +240,33 @@ void ImportPricesDialog::showPlan() {
                              ? QStringLiteral(" The preview shows the first %1 lines.").arg(shown)
                              : QString()));
     BtnImport->setEnabled(added > 0 || (replace && existing > 0));
+}
+
+std::optional<ImportedPrices> ImportPricesFromFile(Database& db, Dialogs& dialogs,
+                                                   QWidget* parent) {
+    const QString fileName =
+        dialogs.openFileName(parent, QStringLiteral("Import Prices"), QDir::homePath(),
+                             QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (fileName.isEmpty())
+        return std::nullopt;
+    try {
+        ImportPricesDialog dialog(db, fileName, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const ImportOutcome out = ApplyPriceImport(db, dialog.plan(), dialog.existingDates());
+        if (!out.error.isEmpty()) {
+            dialogs.error(parent, QStringLiteral("Nothing was imported: %1").arg(out.error));
+            return std::nullopt;
+        }
+        return ImportedPrices{out.added + out.replaced > 0,
+                              QStringLiteral("Prices imported: %1 added, %2 replaced, %3 left out.")
+                                  .arg(out.added)
+                                  .arg(out.replaced)
+                                  .arg(out.skipped)};
+    } catch (const StoreError& e) {
+        dialogs.error(parent, e.text());
+        return std::nullopt;
+    }
 }
 
 } // namespace quor

@@ -4,6 +4,7 @@
 // a preview of every line's fate. The plan comes from backup/price_import.h.
 
 #include "backup/price_import.h"
+#include "entries/statement_day_dialog.h"
 
 #include <QDialog>
 
@@ -15,6 +16,8 @@ class QRadioButton;
 class QTableWidget;
 
 namespace quor {
+
+class Dialogs;
 
 class ImportPricesDialog : public QDialog {
     Q_OBJECT
@@ -49,5 +52,9 @@ private:
     PriceImportPlan plan_;
     bool loading_ = false;
 };
+
+// Statement day's "Import Prices…": asks for the file, shows the dialog and writes the accepted
+// plan. Nothing when nothing was imported (cancelled, or the error told through `dialogs`).
+std::optional<ImportedPrices> ImportPricesFromFile(Database& db, Dialogs& dialogs, QWidget* parent);
 
 } // namespace quor

@@ -72,6 +72,7 @@ protected:
     }
     StatementDayDialog& open(const QStringList& codes = {"E", "A", "C", "B", "D"}) {
         dialog = std::make_unique<StatementDayDialog>(db, codes, kToday, *dialogs);
+        dialog->setPriceImport([this] { return ImportPricesFromFile(db, *dialogs, dialog.get()); });
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         dialog->GridRows->setFocus();
