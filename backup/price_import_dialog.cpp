@@ -55,7 +55,7 @@ ImportPricesDialog::ImportPricesDialog(Database& db, const QString& fileName, QW
         this));
 
     const QStringList first = FirstCsvRecord(fileName_);
-    const PriceMapping guess = GuessPriceMapping(first);
+    const ImportMapping guess = GuessPriceMapping(first);
     plan_ = PlanPriceImportFile(db_, fileName_, guess, ExistingDates::Skip);
     QStringList names;
     for (int i = 0; i < plan_.columns; ++i)
@@ -155,8 +155,8 @@ ExistingDates ImportPricesDialog::existingDates() const {
     return RBReplaceExisting->isChecked() ? ExistingDates::Replace : ExistingDates::Skip;
 }
 
-PriceMapping ImportPricesDialog::mappingFromControls() const {
-    PriceMapping m;
+ImportMapping ImportPricesDialog::mappingFromControls() const {
+    ImportMapping m;
     m.account = CBAccount->currentData().toInt();
     m.date = CBDate->currentData().toInt();
     m.price = CBPrice->currentData().toInt();
@@ -178,7 +178,7 @@ void ImportPricesDialog::showPlan() {
     const int shown = static_cast<int>(std::min<size_t>(plan_.rows.size(), kPreviewRows));
     GridPreview->setRowCount(shown);
     for (int row = 0; row < shown; ++row) {
-        const PlannedPrice& e = plan_.rows[static_cast<size_t>(row)];
+        const PlannedEntry& e = plan_.rows[static_cast<size_t>(row)];
         const bool readable = e.fate != RowFate::Unreadable;
         QString outcome;
         QColor colour;

@@ -27,7 +27,7 @@ public:
     static constexpr int kPreviewRows = 1000;
     enum Column { Line, Account, Date, Price, Shares, Fee, Outcome, ColumnCount };
 
-    const PriceImportPlan& plan() const { return plan_; }
+    const ImportPlan& plan() const { return plan_; }
     ExistingDates existingDates() const;
 
     QComboBox* CBAccount = nullptr;
@@ -45,11 +45,11 @@ public:
 private:
     void Replan();
     void showPlan();
-    PriceMapping mappingFromControls() const;
+    ImportMapping mappingFromControls() const;
 
     Database& db_;
     QString fileName_;
-    PriceImportPlan plan_;
+    ImportPlan plan_;
     bool loading_ = false;
 };
 

@@ -101,7 +101,7 @@ int importPrices(const QStringList& args, const QString& password) {
     if (!unreadable.isEmpty())
         return fail(QStringLiteral("\"%1\" cannot be read: %2")
                         .arg(QDir::toNativeSeparators(csvFile), unreadable));
-    const PriceMapping mapping = GuessPriceMapping(first);
+    const ImportMapping mapping = GuessPriceMapping(first);
     if (!mapping.header || mapping.account < 0 || mapping.date < 0 || mapping.price < 0)
         return fail(QStringLiteral("\"%1\" needs a first line naming its columns: account, date, "
                                    "price, and optionally shares and fee.")
@@ -114,7 +114,7 @@ int importPrices(const QStringList& args, const QString& password) {
     if (!openFolder(db, absolute(operands[0]), password, error))
         return fail(error);
     const ExistingDates existing = replace ? ExistingDates::Replace : ExistingDates::Skip;
-    PriceImportPlan plan;
+    ImportPlan plan;
     try {
         plan = PlanPriceImportFile(db, csvFile, mapping, existing);
     } catch (const StoreError& e) {
@@ -122,7 +122,7 @@ int importPrices(const QStringList& args, const QString& password) {
     }
     QTextStream err(stderr);
     int listed = 0;
-    for (const PlannedPrice& r : plan.rows)
+    for (const PlannedEntry& r : plan.rows)
         if (r.fate != RowFate::Add) {
             err << "line " << r.line << ": " << r.reason
                 << (r.fate == RowFate::Existing ? (replace ? " (replaced)" : " (skipped)") : "")

@@ -61,7 +61,7 @@ protected:
         f.write(text);
         return path;
     }
-    PriceImportPlan plan(const QByteArray& text, ExistingDates existing = ExistingDates::Skip) {
+    ImportPlan plan(const QByteArray& text, ExistingDates existing = ExistingDates::Skip) {
         const QString path = file(text);
         return PlanPriceImportFile(db, path, GuessPriceMapping(FirstCsvRecord(path)), existing);
     }
@@ -90,7 +90,7 @@ protected:
 TEST(PriceMapping, HeaderNamesFindTheColumnsInAnyOrderElseTheyAreTakenInOrder) {
     const struct {
         QStringList first;
-        PriceMapping expected;
+        ImportMapping expected;
     } cases[] = {
         {{"date", "Price", "account"}, {2, 0, 1, -1, -1, true}},
         {{"Symbol", "Date", "Price", "Shares", "Fee"}, {0, 1, 2, 3, 4, true}},
@@ -100,7 +100,7 @@ TEST(PriceMapping, HeaderNamesFindTheColumnsInAnyOrderElseTheyAreTakenInOrder) {
         {{"A", "2026-11-30", "1", "2", "3", "4"}, {0, 1, 2, 3, 4, false}},
     };
     for (const auto& c : cases) {
-        const PriceMapping m = GuessPriceMapping(c.first);
+        const ImportMapping m = GuessPriceMapping(c.first);
         SCOPED_TRACE(c.first.join(',').toStdString());
         EXPECT_EQ(m.account, c.expected.account);
         EXPECT_EQ(m.date, c.expected.date);
@@ -141,7 +141,7 @@ TEST_F(PriceImportTest, LinesMatchByCodeElseByAUniqueMarketSymbol) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.account);
-        const PriceImportPlan p =
+        const ImportPlan p =
             plan(QByteArray("account,date,price\r\n") + c.account + ",2026-11-30,5\r\n");
         ASSERT_EQ(p.rows.size(), 1u);
         EXPECT_EQ(p.rows[0].fate, c.fate);
@@ -180,7 +180,7 @@ TEST_F(PriceImportTest, MissingSharesComeFromTheLatestEntryOnOrBeforeTheDateAMis
     for (const auto& c : cases) {
         SCOPED_TRACE(c.existing == ExistingDates::Skip ? "skip" : "replace");
         const QStringList before = Dump(data, "Detail");
-        const PriceImportPlan p = plan(text, c.existing);
+        const ImportPlan p = plan(text, c.existing);
         EXPECT_EQ(p.count(RowFate::Add), 6);
         EXPECT_EQ(p.count(RowFate::Existing), 2);
         EXPECT_EQ(p.count(RowFate::Unreadable), 0);
@@ -201,27 +201,27 @@ TEST_F(PriceImportTest, MissingSharesComeFromTheLatestEntryOnOrBeforeTheDateAMis
 // With Replace, a line that replaces a stored entry is the entry a later line carries shares
 // from; its fee is charged once, so the later line without a fee takes fee 0.
 TEST_F(PriceImportTest, ALaterLineCarriesTheSharesOfTheLineThatReplacedAStoredEntry) {
-    const PriceImportPlan p = plan("account,date,price,shares,fee\r\n"
-                                   "A,2026-10-31,12,250,0.5\r\n"
-                                   "A,2026-11-15,13,,\r\n",
-                                   ExistingDates::Replace);
+    const ImportPlan p = plan("account,date,price,shares,fee\r\n"
+                              "A,2026-10-31,12,250,0.5\r\n"
+                              "A,2026-11-15,13,,\r\n",
+                              ExistingDates::Replace);
     ASSERT_EQ(ApplyPriceImport(db, p, ExistingDates::Replace).error, QString());
     EXPECT_EQ(entries("A"), QStringList({"2026-09-30 10 100 1.50", "2026-10-31 12 250 0.50",
                                          "2026-11-15 13 250 0.00"}));
 }
 
 TEST_F(PriceImportTest, EachLineSaysWhyItCannotBeImported) {
-    const PriceImportPlan p = plan("account,date,price,shares,fee\r\n"
-                                   "A,2026-11-30,5,1\r\n"
-                                   "AAA,11/30/2026,6,1\r\n"
-                                   "A,2026-10-31,5,1\r\n"
-                                   "B,soon,1,1\r\n"
-                                   "B,2026-11-30,-1,1\r\n"
-                                   "B,2026-11-30,1,lots\r\n"
-                                   "B,2026-11-30,1,1,0.00001\r\n"
-                                   "B\r\n"
-                                   "B,2026-12-31,1,1,1\r\n"
-                                   "B,\"2026-12-31\r\n");
+    const ImportPlan p = plan("account,date,price,shares,fee\r\n"
+                              "A,2026-11-30,5,1\r\n"
+                              "AAA,11/30/2026,6,1\r\n"
+                              "A,2026-10-31,5,1\r\n"
+                              "B,soon,1,1\r\n"
+                              "B,2026-11-30,-1,1\r\n"
+                              "B,2026-11-30,1,lots\r\n"
+                              "B,2026-11-30,1,1,0.00001\r\n"
+                              "B\r\n"
+                              "B,2026-12-31,1,1,1\r\n"
+                              "B,\"2026-12-31\r\n");
     const struct {
         int line;
         RowFate fate;
@@ -251,8 +251,8 @@ TEST_F(PriceImportTest, EachLineSaysWhyItCannotBeImported) {
 }
 
 TEST_F(PriceImportTest, AFailureInTheMiddleOfTheApplyLeavesNothing) {
-    const PriceImportPlan p = plan("account,date,price\r\nA,2026-11-30,5\r\nB,2026-11-30,5\r\n"
-                                   "T1,2026-11-30,5\r\n");
+    const ImportPlan p = plan("account,date,price\r\nA,2026-11-30,5\r\nB,2026-11-30,5\r\n"
+                              "T1,2026-11-30,5\r\n");
     ASSERT_EQ(p.count(RowFate::Add), 3);
     db.exec("CREATE TEMP TRIGGER fail_b BEFORE INSERT ON detail.Detail WHEN NEW.ADCode = 'B' "
             "BEGIN SELECT RAISE(ABORT, 'no room'); END");
@@ -271,9 +271,9 @@ TEST_F(PriceImportTest, ExportedEntriesOfEveryAccountImportBackUnchanged) {
     ASSERT_EQ(ExportEntries(db, exported), QString());
     const QStringList before = Dump(data, "Detail");
     db.exec("DELETE FROM Detail");
-    const PriceMapping m = GuessPriceMapping(FirstCsvRecord(exported));
+    const ImportMapping m = GuessPriceMapping(FirstCsvRecord(exported));
     ASSERT_TRUE(m.header);
-    const PriceImportPlan p = PlanPriceImportFile(db, exported, m, ExistingDates::Skip);
+    const ImportPlan p = PlanPriceImportFile(db, exported, m, ExistingDates::Skip);
     EXPECT_EQ(p.count(RowFate::Add), before.size());
     EXPECT_EQ(p.count(RowFate::Unreadable), 0);
     ASSERT_EQ(ApplyPriceImport(db, p, ExistingDates::Skip).error, QString());
@@ -286,7 +286,7 @@ TEST_F(PriceImportTest, AFileWithMoreLinesThanThePlanHoldsIsRefusedPastThem) {
     const QDate start(2100, 1, 1);
     for (int i = 0; i <= kMaxPlannedPrices; ++i)
         text += "A," + start.addDays(i).toString(Qt::ISODate).toLatin1() + ",1,1\r\n";
-    const PriceImportPlan p = plan(text);
+    const ImportPlan p = plan(text);
     EXPECT_EQ(p.count(RowFate::Add), kMaxPlannedPrices);
     ASSERT_FALSE(p.rows.empty());
     EXPECT_EQ(p.rows.back().fate, RowFate::Unreadable);
