@@ -5,7 +5,7 @@
 #include "accounts/account_list_page.h"
 #include "accounts/account_list_page_p.h"
 #include "accounts/account_rules.h"
-#include "backup/price_import_dialog.h"
+#include "backup/import_dialog.h"
 #include "entries/statement_day_dialog.h"
 #include "ui/appstate.h"
 #include "ui/widgets.h"

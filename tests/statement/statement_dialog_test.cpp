@@ -2,7 +2,7 @@
 // boxes go through the scripted Dialogs seam and results are read back from the grid and the
 // stored rows.
 
-#include "backup/price_import_dialog.h"
+#include "backup/import_dialog.h"
 #include "backup/transfer.h"
 #include "entries/statement_day_dialog.h"
 #include "store/database.h"
@@ -331,14 +331,14 @@ TEST_F(StatementDialogTest, ImportPricesPreviewsEachLineThenWritesAndKeepsTypedR
     auto* timer = new QTimer(&d);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [&] {
-        auto* p = qobject_cast<ImportPricesDialog*>(QApplication::activeModalWidget());
+        auto* p = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
         if (!p)
             return;
         timer->stop();
         seen = true;
         for (int r = 0; r < p->GridPreview->rowCount(); ++r)
-            outcomes << p->GridPreview->item(r, ImportPricesDialog::Account)->text() + ": " +
-                            p->GridPreview->item(r, ImportPricesDialog::Outcome)->text();
+            outcomes << p->GridPreview->item(r, ImportDialog::Account)->text() + ": " +
+                            p->GridPreview->item(r, ImportDialog::Outcome)->text();
         EXPECT_EQ(p->LblSummary->text(), "2 to add, 1 with a date the account has (skipped), 1 "
                                          "that cannot be read.");
         if (const QString shots = qEnvironmentVariable("QUOR_SHOT_DIR"); !shots.isEmpty())
@@ -389,13 +389,13 @@ TEST_F(StatementDialogTest, WithOnlyClosedAccountsItSaysWhyAndTheImportRefusesTh
     auto* timer = new QTimer(&d);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [&] {
-        auto* p = qobject_cast<ImportPricesDialog*>(QApplication::activeModalWidget());
+        auto* p = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
         if (!p)
             return;
         timer->stop();
         for (int r = 0; r < p->GridPreview->rowCount(); ++r)
-            outcomes << p->GridPreview->item(r, ImportPricesDialog::Account)->text() + ": " +
-                            p->GridPreview->item(r, ImportPricesDialog::Outcome)->text();
+            outcomes << p->GridPreview->item(r, ImportDialog::Account)->text() + ": " +
+                            p->GridPreview->item(r, ImportDialog::Outcome)->text();
         QTest::mouseClick(p->BtnImport, Qt::LeftButton);
     });
     timer->start();
@@ -430,7 +430,7 @@ TEST_F(StatementDialogTest, ThePricePreviewShowsEveryReasonWholeAndGrowsWithTheD
     auto* timer = new QTimer(&d);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [&] {
-        auto* p = qobject_cast<ImportPricesDialog*>(QApplication::activeModalWidget());
+        auto* p = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
         if (!p)
             return;
         timer->stop();
@@ -442,8 +442,8 @@ TEST_F(StatementDialogTest, ThePricePreviewShowsEveryReasonWholeAndGrowsWithTheD
         QCoreApplication::processEvents();
         const int before = grid->height();
         for (int r = 0; r < grid->rowCount(); ++r) {
-            QTableWidgetItem* item = grid->item(r, ImportPricesDialog::Outcome);
-            const int width = grid->columnWidth(ImportPricesDialog::Outcome) - 8;
+            QTableWidgetItem* item = grid->item(r, ImportDialog::Outcome);
+            const int width = grid->columnWidth(ImportDialog::Outcome) - 8;
             const QRect box = grid->fontMetrics().boundingRect(QRect(0, 0, width, 10000),
                                                                Qt::TextWordWrap, item->text());
             seen.push_back({item->text(), item->toolTip(), grid->rowHeight(r), box.height()});
