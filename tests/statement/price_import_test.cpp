@@ -65,21 +65,8 @@ protected:
         const QString path = file(text);
         return PlanPriceImportFile(db, path, GuessPriceMapping(FirstCsvRecord(path)), existing);
     }
-    QStringList entries(const QString& code) {
-        QStringList out;
-        QSqlQuery q = db.exec("SELECT ADDate, ADPrice, ADShares, ADFee FROM Detail WHERE ADCode "
-                              "= ? ORDER BY ADDate",
-                              {code});
-        while (q.next())
-            out << QString("%1 %2 %3 %4")
-                       .arg(q.value(0).toString(), CsvNumber(q.value(1).toDouble()),
-                            CsvNumber(q.value(2).toDouble()), CsvFee(q.value(3).toLongLong()));
-        return out;
-    }
-    double value(const QString& code) {
-        QSqlQuery q = db.exec("SELECT AValue FROM Accts WHERE ACode = ?", {code});
-        return q.next() ? q.value(0).toDouble() : -1;
-    }
+    QStringList entries(const QString& code) { return StoredEntries(db, code); }
+    double value(const QString& code) { return StoredValue(db, code); }
 
     QTemporaryDir tmp;
     QString data;
@@ -222,31 +209,23 @@ TEST_F(PriceImportTest, EachLineSaysWhyItCannotBeImported) {
                               "B\r\n"
                               "B,2026-12-31,1,1,1\r\n"
                               "B,\"2026-12-31\r\n");
-    const struct {
-        int line;
-        RowFate fate;
-        const char* reason;
-    } expected[] = {
-        {2, RowFate::Add, ""},
-        {3, RowFate::Unreadable,
-         "duplicate date: 11/30/2026 of the account \"A\" is already on line 2 of the file"},
-        {4, RowFate::Existing, "the account \"A\" already has an entry on 10/31/2026"},
-        {5, RowFate::Unreadable, "the date \"soon\" is not a date (yyyy-mm-dd or mm/dd/yyyy)"},
-        {6, RowFate::Unreadable, "the price \"-1\" is negative"},
-        {7, RowFate::Unreadable, "the shares \"lots\" are not a number"},
-        {8, RowFate::Unreadable, "the fee \"0.00001\" is more precise than a fee can be"},
-        {9, RowFate::Unreadable, "the line has 1 field(s), so it has no date"},
-        {10, RowFate::Add, ""},
-        {11, RowFate::Unreadable, "a quoted field is not closed; the lines after it were not read"},
-    };
-    ASSERT_EQ(p.rows.size(), std::size(expected));
-    for (size_t i = 0; i < p.rows.size(); ++i) {
-        SCOPED_TRACE(expected[i].line);
-        EXPECT_EQ(p.rows[i].line, expected[i].line);
-        EXPECT_EQ(p.rows[i].fate, expected[i].fate);
-        EXPECT_TRUE(p.rows[i].reason.contains(expected[i].reason))
-            << p.rows[i].reason.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectPlannedLines(
+        p,
+        {
+            {2, RowFate::Add, ""},
+            {3, RowFate::Unreadable,
+             "duplicate date: 11/30/2026 of the account \"A\" is already on line 2 of the file"},
+            {4, RowFate::Existing, "the account \"A\" already has an entry on 10/31/2026"},
+            {5, RowFate::Unreadable, "the date \"soon\" is not a date (yyyy-mm-dd or mm/dd/yyyy)"},
+            {6, RowFate::Unreadable, "the price \"-1\" is negative"},
+            {7, RowFate::Unreadable, "the shares \"lots\" are not a number"},
+            {8, RowFate::Unreadable, "the fee \"0.00001\" is more precise than a fee can be"},
+            {9, RowFate::Unreadable, "the line has 1 field(s), so it has no date"},
+            {10, RowFate::Add, ""},
+            {11, RowFate::Unreadable,
+             "a quoted field is not closed; the lines after it were not read"},
+        },
+        true));
     EXPECT_EQ(p.count(RowFate::Unreadable), 7);
 }
 
