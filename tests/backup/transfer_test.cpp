@@ -176,6 +176,37 @@ TEST_F(TransferTest, FileWithoutHeaderTakesDatePriceSharesFee) {
     EXPECT_EQ(plan.rows[0].fate, RowFate::Add);
 }
 
+TEST(ImportMapping, AHeaderIsKnownByTheFirstThreeFieldsOfItsImport) {
+    // The entry import's lines have date, price, shares (and fee); the price import's begin with
+    // the account, date, price. Account names make no header of an entry file.
+    const struct {
+        QStringList first;
+        bool linesNameAccount;
+        bool header;
+        int account;
+    } cases[] = {
+        {{"shares", "x"}, false, true, -1},         {{"shares", "fee"}, true, false, 0},
+        {{"fee", "x"}, false, false, -1},           {{"symbol", "x"}, true, true, 0},
+        {{"code", "x"}, false, false, -1},          {{"code", "date", "price"}, false, true, -1},
+        {{"price per share", "x"}, true, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.join(',').toStdString() + (c.linesNameAccount ? " (prices)" : ""));
+        const ImportMapping m = GuessMapping(c.first, c.linesNameAccount);
+        EXPECT_EQ(m.header, c.header);
+        EXPECT_EQ(m.account, c.account);
+    }
+}
+
+TEST(ImportPlan, AChosenFeeMustBeOnEveryLineOfAnEntryImport) {
+    // Date, price, shares, fee chosen; the second line ends before the fee.
+    const CsvParse csv = ParseCsv("2008-03-31,20,10,1\r\n2008-04-30,21,10\r\n");
+    const ImportPlan plan = PlanImport(csv, GuessImportMapping(csv), {});
+    ASSERT_NO_FATAL_FAILURE(ExpectPlannedLines(
+        plan, {{1, RowFate::Add, ""},
+               {2, RowFate::Unreadable, "the line has 3 field(s), so it has no fee"}}));
+}
+
 TEST_F(TransferTest, ExistingDatesAreSkippedOrReplacedAsChosen) {
     const CsvParse csv = ParseCsv("Date,Price,Shares,Fee\r\n"
                                   "2008-01-31,50,6,1\r\n"

@@ -400,9 +400,14 @@ TEST_F(BackupMenuTest, ImportPreviewsEveryLineThenAddsAndReplacesAsChosen) {
     whenImportDialogOpens([&](ImportDialog& d) {
         EXPECT_TRUE(d.CKHeader->isChecked());
         EXPECT_EQ(d.CBPrice->currentText(), "2: Price");
+        // The lines name no account: no chooser for it, no column of it in the preview.
+        EXPECT_EQ(d.CBAccount, nullptr);
+        EXPECT_TRUE(d.GridPreview->isColumnHidden(ImportDialog::Account));
         summaryBefore = d.LblSummary->text();
         QTest::mouseClick(d.RBReplaceExisting, Qt::LeftButton);
         outcomes = previewColumn(d, ImportDialog::Outcome);
+        // A reason is shown whole in its cell's tooltip as well.
+        EXPECT_EQ(d.GridPreview->item(0, ImportDialog::Outcome)->toolTip(), outcomes.value(0));
         EXPECT_EQ(previewColumn(d, ImportDialog::Line), (QStringList{"2", "3", "4"}));
         QTest::mouseClick(d.BtnImport, Qt::LeftButton);
     });

@@ -323,6 +323,9 @@ TEST_F(StatementDialogTest, ImportPricesPreviewsEachLineThenWritesAndKeepsTypedR
             return;
         timer->stop();
         seen = true;
+        // The lines name their account: its chooser and its column are shown.
+        EXPECT_NE(p->CBAccount, nullptr);
+        EXPECT_FALSE(p->GridPreview->isColumnHidden(ImportDialog::Account));
         for (int r = 0; r < p->GridPreview->rowCount(); ++r)
             outcomes << p->GridPreview->item(r, ImportDialog::Account)->text() + ": " +
                             p->GridPreview->item(r, ImportDialog::Outcome)->text();
