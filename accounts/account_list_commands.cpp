@@ -5,6 +5,7 @@
 #include "accounts/account_list_page.h"
 #include "accounts/account_list_page_p.h"
 #include "accounts/account_rules.h"
+#include "backup/import_dialog.h"
 #include "entries/statement_day_dialog.h"
 #include "ui/appstate.h"
 #include "ui/widgets.h"
@@ -133,6 +134,9 @@ void AccountListPage::BtnStatementDayClick(QObject*) {
             help->showContext(&dialog, QStringLiteral("Quorbook.hlp"),
                               StatementDayDialog::kHelpContext);
         });
+    dialog.setPriceImport([this, &dialog] {
+        return ImportPricesFromFile(state_.AdsConn, *state_.seams.dialogs, &dialog);
+    });
     dialog.exec();
     if (!dialog.wroteEntries())
         return;

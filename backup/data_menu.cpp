@@ -222,8 +222,9 @@ void DataMenu::ImportEntries1Click() {
             QStringLiteral("%1 cannot be read: %2").arg(quoted(fileName), file.errorString()));
     file.close();
     host_.RunGuarded([&] {
-        ImportEntriesDialog dialog(fileName, code, EntryDates(state_.AdsConn, code),
-                                   host_.boxParent());
+        ImportDialog dialog(fileName,
+                            EntryImportSetup(fileName, code, EntryDates(state_.AdsConn, code)),
+                            host_.boxParent());
         if (dialog.exec() != QDialog::Accepted)
             return;
         const ImportOutcome out =

@@ -2,6 +2,7 @@
 
 #include "backup/transfer_target.h"
 
+#include "entries/statement_day.h"
 #include "entries/valuation_rules.h"
 #include "store/database.h"
 #include "store/schema.h"
@@ -108,31 +109,40 @@ QSet<QDate> EntryDates(Database& db, const QString& code) {
     return dates;
 }
 
-ImportOutcome ApplyImport(Database& db, const QString& code, const ImportPlan& plan,
-                          ExistingDates existing) {
+ImportOutcome WritePlannedEntries(Database& db, const ImportPlan& plan, ExistingDates existing,
+                                  const QString& code, bool recomputeValues) {
     ImportOutcome out;
     try {
         Transaction t(db);
         Statement insert(db, QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, "
                                             "ADShares) VALUES (?,?,?,?,?)"));
-        Statement update(
-            db, QStringLiteral(
-                    "UPDATE Detail SET ADFee = ?, ADPrice = ?, ADShares = ? WHERE ADCode = ? AND "
-                    "ADDate = ?"));
+        Statement update(db, QStringLiteral("UPDATE Detail SET ADFee = ?, ADPrice = ?, ADShares = "
+                                            "? WHERE ADCode = ? AND ADDate = ?"));
+        QStringList touched;
+        QSet<QString> seen;
         for (const PlannedEntry& r : plan.rows) {
+            const QString& account = code.isEmpty() ? r.code : code;
             const QString date = r.date.toString(Qt::ISODate);
             if (r.fate == RowFate::Add) {
-                insert.exec({code, date, r.fee, r.price, r.shares});
+                insert.exec({account, date, r.fee, r.price, r.shares});
                 ++out.added;
             } else if (r.fate == RowFate::Existing && existing == ExistingDates::Replace) {
-                update.exec({r.fee, r.price, r.shares, code, date});
+                update.exec({r.fee, r.price, r.shares, account, date});
                 ++out.replaced;
-            } else if (r.fate == RowFate::Existing) {
-                ++out.skipped;
+            } else {
+                if (r.fate == RowFate::Existing)
+                    ++out.skipped;
+                continue;
+            }
+            if (!seen.contains(account)) {
+                seen.insert(account);
+                touched << account;
             }
         }
         // Unreadable lines past the ones the plan keeps are counted all the same.
         out.skipped += plan.count(RowFate::Unreadable);
+        if (recomputeValues)
+            RecomputeAccountValues(db, touched);
         t.commit();
     } catch (const StoreError& e) {
         out = ImportOutcome{};
@@ -140,6 +150,11 @@ ImportOutcome ApplyImport(Database& db, const QString& code, const ImportPlan& p
     }
     db.noteWrite();
     return out;
+}
+
+ImportOutcome ApplyImport(Database& db, const QString& code, const ImportPlan& plan,
+                          ExistingDates existing) {
+    return WritePlannedEntries(db, plan, existing, code, false);
 }
 
 void RecomputeAccountValue(Database& db, const QString& code) {

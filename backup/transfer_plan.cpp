@@ -1,347 +1,64 @@
-// The plan of an entry import: which column holds what, and each line's fate, read from the file
-// as a stream. No database here: the account's existing dates are handed in.
+// The plan of an entry import: every line goes to one account, whose existing dates are handed
+// in; the lines are read through the import pipeline (backup/import_plan.h). No database here.
 
 #include "backup/transfer.h"
 
-#include "entries/valuation_rules.h"
-
-#include <QFile>
-#include <QHash>
-#include <QLocale>
-#include <cmath>
-
 namespace quor {
 
-int ImportMapping::column(ImportField f) const {
-    switch (f) {
-    case ImportField::Date:
-        return date;
-    case ImportField::Price:
-        return price;
-    case ImportField::Shares:
-        return shares;
-    case ImportField::Fee:
-        return fee;
-    }
-    return -1;
-}
+namespace {
 
-void ImportMapping::setColumn(ImportField f, int c) {
-    switch (f) {
-    case ImportField::Date:
-        date = c;
-        break;
-    case ImportField::Price:
-        price = c;
-        break;
-    case ImportField::Shares:
-        shares = c;
-        break;
-    case ImportField::Fee:
-        fee = c;
-        break;
+// The entry import: every line goes to one account, whose dates are handed in.
+class EntryLines : public ImportLines {
+public:
+    explicit EntryLines(const QSet<QDate>& existing) : existing_(existing) {}
+    FieldNeed need(ImportField f) const override {
+        switch (f) {
+        case ImportField::Account:
+            return FieldNeed::Unused;
+        case ImportField::Fee:
+            return FieldNeed::IfChosen;
+        default:
+            return FieldNeed::Every;
+        }
     }
-}
+    QString duplicateReason(const PlannedEntry& row, int earlierLine) const override {
+        return QStringLiteral("the date %1 is already on line %2 of the file")
+            .arg(row.date.toString(Qt::ISODate))
+            .arg(earlierLine);
+    }
+    QString existingReason(const PlannedEntry& row) override {
+        if (!existing_.contains(row.date))
+            return {};
+        return QStringLiteral("the account already has an entry on %1")
+            .arg(row.date.toString(Qt::ISODate));
+    }
+
+private:
+    const QSet<QDate>& existing_;
+};
+
+} // namespace
 
 ImportMapping GuessImportMapping(const QStringList& first) {
-    ImportMapping m;
-    if (first.isEmpty())
-        return m;
-    static const QHash<QString, ImportField> names{
-        {QStringLiteral("date"), ImportField::Date},
-        {QStringLiteral("addate"), ImportField::Date},
-        {QStringLiteral("price"), ImportField::Price},
-        {QStringLiteral("adprice"), ImportField::Price},
-        {QStringLiteral("price per share"), ImportField::Price},
-        {QStringLiteral("shares"), ImportField::Shares},
-        {QStringLiteral("adshares"), ImportField::Shares},
-        {QStringLiteral("fee"), ImportField::Fee},
-        {QStringLiteral("adfee"), ImportField::Fee},
-    };
-    ImportMapping named;
-    for (int i = 0; i < first.size(); ++i) {
-        const auto it = names.find(RestoreCsvText(first[i]).trimmed().toLower());
-        if (it != names.end() && named.column(it.value()) < 0)
-            named.setColumn(it.value(), i);
-    }
-    if (named.date >= 0 || named.price >= 0 || named.shares >= 0) {
-        named.header = true;
-        return named;
-    }
-    const int columns = static_cast<int>(first.size());
-    m.date = columns > 0 ? 0 : -1;
-    m.price = columns > 1 ? 1 : -1;
-    m.shares = columns > 2 ? 2 : -1;
-    m.fee = columns > 3 ? 3 : -1;
-    return m;
+    return GuessMapping(first, false);
 }
 
 ImportMapping GuessImportMapping(const CsvParse& csv) {
     return GuessImportMapping(csv.records.empty() ? QStringList() : csv.records.front().fields);
 }
 
-int ImportPlan::count(RowFate fate) const {
-    switch (fate) {
-    case RowFate::Add:
-        return added;
-    case RowFate::Existing:
-        return existing;
-    case RowFate::Unreadable:
-        return unreadable;
-    }
-    return 0;
-}
-
-namespace {
-
-const char* fieldName(ImportField f) {
-    switch (f) {
-    case ImportField::Date:
-        return "date";
-    case ImportField::Price:
-        return "price";
-    case ImportField::Shares:
-        return "shares";
-    case ImportField::Fee:
-        return "fee";
-    }
-    return "";
-}
-
-QDate parseDate(const QString& text) {
-    QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        d = QDate::fromString(text, QStringLiteral("M/d/yyyy"));
-    return d;
-}
-
-bool parseNumber(const QString& text, double& out) {
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double v = c.toDouble(text, &ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    out = v;
-    return true;
-}
-
-// A fee as exact decimal text ("7.5", "-0.0125") in ten-thousandths, the store's fixed point.
-// Empty `why` and the amount, or why the text is no fee the program can hold.
-QString parseFee(const QString& text, qint64& out) {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        negative = text[i++] == QLatin1Char('-');
-    qint64 whole = 0;
-    int wholeDigits = 0; // significant digits before the point
-    bool anyDigit = false;
-    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
-        anyDigit = true;
-        if (wholeDigits > 0 || text[i] != QLatin1Char('0')) {
-            if (++wholeDigits > kEntryFeeLimit.digits)
-                continue;
-            whole = whole * 10 + (text[i].unicode() - '0');
-        }
-    }
-    QString fraction;
-    if (i < text.size() && text[i] == QLatin1Char('.')) {
-        for (++i; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
-            anyDigit = true;
-            fraction += text[i];
-        }
-    }
-    if (!anyDigit || i != text.size())
-        return QStringLiteral("not a number");
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    if (fraction.size() > 4)
-        return QStringLiteral("more precise than a fee can be (more than 4 decimals)");
-    if (wholeDigits > kEntryFeeLimit.digits)
-        return QStringLiteral("too large (more than %1 digits before the decimal point)")
-            .arg(kEntryFeeLimit.digits);
-    qint64 v = whole * 10000 + fraction.leftJustified(4, QLatin1Char('0')).toLongLong();
-    if (negative)
-        v = -v;
-    const QString problem = EntryFeeProblem(v);
-    if (!problem.isEmpty())
-        return problem;
-    out = v;
-    return {};
-}
-
-} // namespace
-
-QDate ParseCsvDate(const QString& text) {
-    return parseDate(text);
-}
-
-bool ParseCsvNumber(const QString& text, double& out) {
-    return parseNumber(text, out);
-}
-
-QString ParseCsvFee(const QString& text, qint64& out) {
-    return parseFee(text, out);
-}
-
-ImportPlanner::ImportPlanner(const ImportMapping& mapping, const QSet<QDate>& existingDates)
-    : mapping_(mapping), existing_(existingDates) {}
-
-ImportPlanner::~ImportPlanner() = default;
-
-void ImportPlanner::keep(PlannedEntry row) {
-    switch (row.fate) {
-    case RowFate::Add:
-        ++plan_.added;
-        break;
-    case RowFate::Existing:
-        ++plan_.existing;
-        break;
-    case RowFate::Unreadable:
-        if (plan_.unreadable++ >= kKeptUnreadableRows)
-            return;
-        break;
-    }
-    plan_.rows.push_back(std::move(row));
-}
-
-void ImportPlanner::add(const CsvRecord& rec) {
-    plan_.columns = std::max(plan_.columns, static_cast<int>(rec.fields.size()));
-    if (first_) {
-        first_ = false;
-        if (mapping_.header)
-            return;
-    }
-    PlannedEntry row;
-    row.line = rec.line;
-    auto refuse = [&](const QString& why) {
-        row.fate = RowFate::Unreadable;
-        row.reason = why;
-        keep(std::move(row));
-    };
-    QString texts[4];
-    QString missing;
-    for (ImportField f :
-         {ImportField::Date, ImportField::Price, ImportField::Shares, ImportField::Fee}) {
-        const int col = mapping_.column(f);
-        if (col < 0) {
-            if (f != ImportField::Fee && missing.isEmpty())
-                missing = QStringLiteral("no column is chosen for the %1")
-                              .arg(QLatin1String(fieldName(f)));
-            continue;
-        }
-        if (col >= rec.fields.size()) {
-            if (missing.isEmpty())
-                missing = QStringLiteral("the line has %1 field(s), so it has no %2")
-                              .arg(rec.fields.size())
-                              .arg(QLatin1String(fieldName(f)));
-            continue;
-        }
-        texts[static_cast<int>(f)] = RestoreCsvText(rec.fields[col]).trimmed();
-    }
-    if (!missing.isEmpty())
-        return refuse(missing);
-    // A bad value is quoted by a short excerpt only: a field may be megabytes long.
-    auto quote = [](const QString& text) {
-        return QLatin1Char('"') + CsvExcerpt(text) + QLatin1Char('"');
-    };
-
-    const QString& dateText = texts[static_cast<int>(ImportField::Date)];
-    row.date = parseDate(dateText);
-    if (!row.date.isValid())
-        return refuse(QStringLiteral("the date %1 is not a date (yyyy-mm-dd or mm/dd/yyyy)")
-                          .arg(quote(dateText)));
-    if (const QString p = EntryDateProblem(row.date); !p.isEmpty())
-        return refuse(QStringLiteral("the date %1 is %2").arg(quote(dateText), p));
-
-    const struct {
-        ImportField field;
-        const char* name;
-        const char* is;
-        EntryNumberLimit limit;
-        double* out;
-    } numbers[] = {{ImportField::Price, "price", "is", kEntryPriceLimit, &row.price},
-                   {ImportField::Shares, "shares", "are", kEntrySharesLimit, &row.shares}};
-    for (const auto& n : numbers) {
-        const QString& text = texts[static_cast<int>(n.field)];
-        if (!parseNumber(text, *n.out))
-            return refuse(QStringLiteral("the %1 %2 %3 not a number")
-                              .arg(QLatin1String(n.name), quote(text), QLatin1String(n.is)));
-        if (const QString p = EntryNumberProblem(*n.out, n.limit); !p.isEmpty())
-            return refuse(QStringLiteral("the %1 %2 %3 %4")
-                              .arg(QLatin1String(n.name), quote(text), QLatin1String(n.is), p));
-    }
-    const QString& feeText = texts[static_cast<int>(ImportField::Fee)];
-    if (!feeText.isEmpty()) {
-        if (const QString p = parseFee(feeText, row.fee); !p.isEmpty())
-            return refuse(QStringLiteral("the fee %1 is %2").arg(quote(feeText), p));
-    }
-
-    // At most one line per day of the entry range is kept here, so this stays bounded.
-    const auto earlier = firstLine_.constFind(row.date.toJulianDay());
-    if (earlier != firstLine_.cend())
-        return refuse(QStringLiteral("the date %1 is already on line %2 of the file")
-                          .arg(row.date.toString(Qt::ISODate))
-                          .arg(earlier.value()));
-    firstLine_.insert(row.date.toJulianDay(), row.line);
-    if (existing_.contains(row.date)) {
-        row.fate = RowFate::Existing;
-        row.reason = QStringLiteral("the account already has an entry on %1")
-                         .arg(row.date.toString(Qt::ISODate));
-    } else {
-        row.fate = RowFate::Add;
-    }
-    keep(std::move(row));
-}
-
-ImportPlan ImportPlanner::finish(const QString& readError, int errorLine) {
-    if (!readError.isEmpty()) {
-        PlannedEntry row;
-        row.line = errorLine;
-        const qsizetype colon = readError.indexOf(QLatin1String(": "));
-        row.reason = (colon >= 0 ? readError.mid(colon + 2) : readError) +
-                     QStringLiteral("; the lines after it were not read");
-        // The reason the reading stopped is always kept, even past the kept unreadable rows.
-        ++plan_.unreadable;
-        plan_.rows.push_back(std::move(row));
-    }
-    return std::move(plan_);
-}
-
 ImportPlan PlanImport(const CsvParse& csv, const ImportMapping& mapping,
                       const QSet<QDate>& existingDates) {
-    ImportPlanner planner(mapping, existingDates);
-    for (const CsvRecord& r : csv.records)
-        planner.add(r);
-    return planner.finish(csv.error, csv.errorLine);
-}
-
-QStringList FirstCsvRecord(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return {};
-    }
-    CsvReader reader(file);
-    CsvRecord record;
-    if (!reader.next(record))
-        return {};
-    return record.fields;
+    EntryLines lines(existingDates);
+    ImportPlanner planner(mapping, lines);
+    return planner.planRecords(csv);
 }
 
 ImportPlan PlanImportFile(const QString& path, const ImportMapping& mapping,
                           const QSet<QDate>& existingDates) {
-    ImportPlanner planner(mapping, existingDates);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return planner.finish(
-            QStringLiteral("line 0: the file cannot be read (%1)").arg(file.errorString()), 0);
-    CsvReader reader(file);
-    CsvRecord record;
-    while (reader.next(record))
-        planner.add(record);
-    return planner.finish(reader.error(), reader.errorLine());
+    EntryLines lines(existingDates);
+    ImportPlanner planner(mapping, lines);
+    return planner.planFile(path);
 }
 
 } // namespace quor

@@ -91,4 +91,9 @@ QString WorkChartKind(const QString& type) {
     return type == QLatin1String("P") ? QStringLiteral("WorkPie") : QStringLiteral("Work");
 }
 
+QString chartCodeAndName(const QString& code, const QString& name) {
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() ? code : code + QStringLiteral(" \u2014 ") + trimmed;
+}
+
 } // namespace quor

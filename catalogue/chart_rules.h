@@ -1,7 +1,7 @@
 #pragma once
 // The chart list's and custom chart editor's rules that need no widget: the seven catalogue
-// entries and what each one charts, free names, the code list's case-blind order, and the chart
-// kind of a custom chart.
+// entries and what each one charts, free names, the code list's case-blind order, an account's code
+// and name as the account list shows them, and the chart kind of a custom chart.
 
 #include <QString>
 #include <QStringList>
@@ -46,6 +46,10 @@ QStringList
 RemoveCategoryCodes(const QStringList& codes,
                     const std::function<std::optional<QString>(const QString&)>& categoryOf,
                     const QString& category);
+
+// "CODE — Name", as the editor's account list shows an account; the code alone when the account
+// has no name.
+QString chartCodeAndName(const QString& code, const QString& name);
 
 // ChartKind for a custom chart of stored type `type`: "WorkPie" for a pie, else "Work".
 QString WorkChartKind(const QString& type);

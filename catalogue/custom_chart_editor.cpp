@@ -6,7 +6,6 @@
 #include "accounts/account_rules.h"
 #include "catalogue/chart_rules.h"
 #include "catalogue/custom_charts_p.h"
-#include "charts/chartidentity.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
 #include "ui/tablemodel.h"

@@ -1,4 +1,4 @@
-// The charts' colours by label, and the names beside account codes.
+// The charts' colours by label.
 
 #include "charts/chartidentity.h"
 #include "charts/chartdata.h"
@@ -60,11 +60,6 @@ std::vector<QColor> chartLabelColours(const QStringList& labels) {
         out[size_t(i)] = chartPaletteColor(shade * kHues + slot);
     }
     return out;
-}
-
-QString chartCodeAndName(const QString& code, const QString& name) {
-    const QString trimmed = name.trimmed();
-    return trimmed.isEmpty() ? code : code + QStringLiteral(" \u2014 ") + trimmed;
 }
 
 } // namespace quor

@@ -1,5 +1,5 @@
 #pragma once
-// What a chart's series are known by: their colours and the account names in their tooltips.
+// What a chart's series are known by: their colours.
 //
 // A series' colour depends on its label alone (an account code or a category), never on which
 // other accounts exist, so that adding an account leaves every other series as it was. The label
@@ -23,8 +23,5 @@ int chartLabelColourSlot(const QString& label);
 // The colours of one chart's series (or slices) labelled `labels`, index for index. Labels that
 // occur twice share a colour.
 std::vector<QColor> chartLabelColours(const QStringList& labels);
-
-// "CODE — Name", or the code alone when the account has no name.
-QString chartCodeAndName(const QString& code, const QString& name);
 
 } // namespace quor

@@ -1,6 +1,5 @@
 #include "entries/statement_day_dialog.h"
 
-#include "backup/price_import_dialog.h"
 #include "core/routines.h"
 #include "core/seams.h"
 #include "entries/valuation_rules.h"
@@ -8,7 +7,6 @@
 #include "ui/binding.h"
 #include "ui/datefield.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -181,6 +179,7 @@ StatementDayDialog::StatementDayDialog(Database& db, const QStringList& accountC
     BtnHelp->setObjectName(QStringLiteral("BtnHelp"));
     BtnHelp->setToolTip(QStringLiteral("How statement day works (F1)"));
     BtnHelp->setVisible(false);
+    BtnImportPrices->setVisible(false);
     // Enter belongs to the grid: no button is pressed by it.
     for (QPushButton* b : {BtnImportPrices, BtnSave, BtnCancel, BtnHelp})
         b->setAutoDefault(false);
@@ -218,6 +217,11 @@ StatementDayDialog::StatementDayDialog(Database& db, const QStringList& accountC
 void StatementDayDialog::setHelp(std::function<void()> show) {
     showHelp_ = std::move(show);
     BtnHelp->setVisible(bool(showHelp_));
+}
+
+void StatementDayDialog::setPriceImport(std::function<std::optional<ImportedPrices>()> run) {
+    importPrices_ = std::move(run);
+    BtnImportPrices->setVisible(bool(importPrices_));
 }
 
 QDate StatementDayDialog::date() const {
@@ -358,30 +362,19 @@ void StatementDayDialog::reload() {
 }
 
 void StatementDayDialog::BtnImportPricesClick() {
-    const QString fileName =
-        dialogs_.openFileName(this, QStringLiteral("Import Prices"), QDir::homePath(),
-                              QStringLiteral("CSV files (*.csv);;All files (*)"));
-    if (fileName.isEmpty())
+    if (!importPrices_)
         return;
+    const std::optional<ImportedPrices> done = importPrices_();
+    if (!done)
+        return;
+    wrote_ = wrote_ || done->wrote;
     try {
-        ImportPricesDialog dialog(db_, fileName, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        const ImportOutcome out = ApplyPriceImport(db_, dialog.plan(), dialog.existingDates());
-        if (!out.error.isEmpty()) {
-            dialogs_.error(this, QStringLiteral("Nothing was imported: %1").arg(out.error));
-            return;
-        }
-        wrote_ = wrote_ || out.added + out.replaced > 0;
         reload();
-        dialogs_.information(this, QStringLiteral("Prices imported: %1 added, %2 replaced, %3 "
-                                                  "left out.")
-                                       .arg(out.added)
-                                       .arg(out.replaced)
-                                       .arg(out.skipped));
     } catch (const StoreError& e) {
         dialogs_.error(this, e.text());
+        return;
     }
+    dialogs_.information(this, done->report);
 }
 
 void StatementDayDialog::reject() {

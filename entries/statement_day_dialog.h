@@ -2,14 +2,14 @@
 // The "Statement Day" dialog: one date and a grid (a QTableView over StatementDayModel) of open
 // accounts in the list's order, each with its latest entry and an editable new price, shares and
 // fee, prefilled as Add prefills them. Save posts the rows the user changed through
-// entries/statement_day.h; "Import Prices…" reads prices for many accounts from a CSV file
-// (backup/price_import.h).
+// entries/statement_day.h; "Import Prices…" runs the price import the opener hands in.
 
 #include "entries/statement_day.h"
 #include "entries/statement_day_model.h"
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -20,6 +20,12 @@ namespace quor {
 class Database;
 class DateField;
 class Dialogs;
+
+// What a price import did: whether it wrote entries, and what to tell once the grid is read again.
+struct ImportedPrices {
+    bool wrote = false;
+    QString report;
+};
 
 class StatementDayDialog : public QDialog {
     Q_OBJECT
@@ -36,6 +42,9 @@ public:
     // Shows the "Help" button and lets F1 open the help through `show`; without it neither is
     // offered.
     void setHelp(std::function<void()> show);
+    // Shows "Import Prices…", which runs `run`: nothing when nothing was imported (cancelled, or
+    // the error already told), else what was done. Without it the button is not offered.
+    void setPriceImport(std::function<std::optional<ImportedPrices>()> run);
 
     // True once the dialog wrote entries (a save, or a price import): the caller recomputes the
     // values and reloads what shows entries.
@@ -74,6 +83,7 @@ private:
     int gridWidth() const;
 
     Database& db_;
+    std::function<std::optional<ImportedPrices>()> importPrices_;
     QStringList codes_;
     Dialogs& dialogs_;
     QDate today_;

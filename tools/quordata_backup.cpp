@@ -121,7 +121,7 @@ int importPrices(const QStringList& args, const QString& password) {
     if (const int status = readImportCommand(
             args, 2, QStringLiteral("import-prices takes a data folder and a file"), c))
         return status;
-    const PriceMapping mapping = GuessPriceMapping(c.first);
+    const ImportMapping mapping = GuessPriceMapping(c.first);
     if (!mapping.header || mapping.account < 0 || mapping.date < 0 || mapping.price < 0)
         return fail(QStringLiteral("\"%1\" needs a first line naming its columns: account, date, "
                                    "price, and optionally shares and fee.")
@@ -134,7 +134,7 @@ int importPrices(const QStringList& args, const QString& password) {
     if (!openFolder(db, absolute(c.operands[0]), password, error))
         return fail(error);
     const ExistingDates existing = c.replace ? ExistingDates::Replace : ExistingDates::Skip;
-    PriceImportPlan plan;
+    ImportPlan plan;
     try {
         plan = PlanPriceImportFile(db, c.csvFile, mapping, existing);
     } catch (const StoreError& e) {
@@ -142,7 +142,7 @@ int importPrices(const QStringList& args, const QString& password) {
     }
     QTextStream err(stderr);
     int listed = 0;
-    for (const PlannedPrice& r : plan.rows)
+    for (const PlannedEntry& r : plan.rows)
         if (r.fate != RowFate::Add) {
             err << "line " << r.line << ": " << r.reason
                 << (r.fate == RowFate::Existing ? (c.replace ? " (replaced)" : " (skipped)") : "")

@@ -1,5 +1,6 @@
 #include "tests/backup/backup_support.h"
 
+#include "backup/transfer.h"
 #include "store/database.h"
 #include "store/datafolder.h"
 #include "store/table.h"
@@ -139,6 +140,38 @@ void ResealManifest(ZipMembers& members, const QString& name) {
     }
     m[QStringLiteral("files")] = files;
     members[QStringLiteral("manifest.json")] = QJsonDocument(m).toJson();
+}
+
+QStringList StoredEntries(Database& db, const QString& code) {
+    QStringList out;
+    QSqlQuery q = db.exec("SELECT ADDate, ADPrice, ADShares, ADFee FROM Detail WHERE ADCode "
+                          "= ? ORDER BY ADDate",
+                          {code});
+    while (q.next())
+        out << QString("%1 %2 %3 %4")
+                   .arg(q.value(0).toString(), CsvNumber(q.value(1).toDouble()),
+                        CsvNumber(q.value(2).toDouble()), CsvFee(q.value(3).toLongLong()));
+    return out;
+}
+
+double StoredValue(Database& db, const QString& code) {
+    QSqlQuery q = db.exec("SELECT AValue FROM Accts WHERE ACode = ?", {code});
+    return q.next() ? q.value(0).toDouble() : -1;
+}
+
+void ExpectPlannedLines(const ImportPlan& plan, const std::vector<PlannedLine>& expected,
+                        bool reasonPart) {
+    ASSERT_EQ(plan.rows.size(), expected.size());
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        SCOPED_TRACE(expected[i].line);
+        EXPECT_EQ(plan.rows[i].line, expected[i].line);
+        EXPECT_EQ(plan.rows[i].fate, expected[i].fate);
+        if (reasonPart)
+            EXPECT_TRUE(plan.rows[i].reason.contains(expected[i].reason))
+                << plan.rows[i].reason.toStdString();
+        else
+            EXPECT_EQ(plan.rows[i].reason, expected[i].reason);
+    }
 }
 
 } // namespace quor::test

@@ -59,17 +59,7 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return ParseCsv(f.readAll());
     }
-    QStringList entries(const QString& code) {
-        QStringList out;
-        QSqlQuery q = db.exec("SELECT ADDate, ADPrice, ADShares, ADFee FROM Detail WHERE ADCode "
-                              "= ? ORDER BY ADDate",
-                              {code});
-        while (q.next())
-            out << QString("%1 %2 %3 %4")
-                       .arg(q.value(0).toString(), CsvNumber(q.value(1).toDouble()),
-                            CsvNumber(q.value(2).toDouble()), CsvFee(q.value(3).toLongLong()));
-        return out;
-    }
+    QStringList entries(const QString& code) { return StoredEntries(db, code); }
 
     QTemporaryDir tmp;
     QString data;
@@ -154,29 +144,20 @@ TEST_F(TransferTest, PlanShowsAddedExistingAndUnreadableLines) {
     EXPECT_EQ((std::vector<int>{m.date, m.price, m.shares, m.fee}), (std::vector<int>{1, 3, 2, 0}));
     const ImportPlan plan = PlanImport(csv, m, EntryDates(db, "A"));
 
-    const struct {
-        int line;
-        RowFate fate;
-        const char* reason;
-    } expected[] = {
-        {2, RowFate::Add, ""},
-        {3, RowFate::Existing, "the account already has an entry on 2008-01-31"},
-        {4, RowFate::Add, ""},
-        {5, RowFate::Unreadable,
-         "the date \"2008-02-30\" is not a date (yyyy-mm-dd or mm/dd/yyyy)"},
-        {6, RowFate::Unreadable, "the price \"1,000\" is not a number"},
-        {7, RowFate::Unreadable, "the date 2008-03-31 is already on line 2 of the file"},
-        {8, RowFate::Unreadable, "the line has 2 field(s), so it has no price"},
-        {9, RowFate::Unreadable, "the fee \"x\" is not a number"},
-        {10, RowFate::Unreadable, "a quoted field is not closed; the lines after it were not read"},
-    };
-    ASSERT_EQ(plan.rows.size(), std::size(expected));
-    for (size_t i = 0; i < plan.rows.size(); ++i) {
-        SCOPED_TRACE(expected[i].line);
-        EXPECT_EQ(plan.rows[i].line, expected[i].line);
-        EXPECT_EQ(plan.rows[i].fate, expected[i].fate);
-        EXPECT_EQ(plan.rows[i].reason, expected[i].reason);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectPlannedLines(
+        plan, {
+                  {2, RowFate::Add, ""},
+                  {3, RowFate::Existing, "the account already has an entry on 2008-01-31"},
+                  {4, RowFate::Add, ""},
+                  {5, RowFate::Unreadable,
+                   "the date \"2008-02-30\" is not a date (yyyy-mm-dd or mm/dd/yyyy)"},
+                  {6, RowFate::Unreadable, "the price \"1,000\" is not a number"},
+                  {7, RowFate::Unreadable, "the date 2008-03-31 is already on line 2 of the file"},
+                  {8, RowFate::Unreadable, "the line has 2 field(s), so it has no price"},
+                  {9, RowFate::Unreadable, "the fee \"x\" is not a number"},
+                  {10, RowFate::Unreadable,
+                   "a quoted field is not closed; the lines after it were not read"},
+              }));
     EXPECT_EQ(plan.rows[0].fee, 12500);
     EXPECT_DOUBLE_EQ(plan.rows[0].price, 20.5);
     EXPECT_EQ(plan.rows[2].date, QDate(2008, 4, 30));
@@ -193,6 +174,37 @@ TEST_F(TransferTest, FileWithoutHeaderTakesDatePriceSharesFee) {
     const ImportPlan plan = PlanImport(csv, m, {});
     ASSERT_EQ(plan.rows.size(), 1u);
     EXPECT_EQ(plan.rows[0].fate, RowFate::Add);
+}
+
+TEST(ImportMapping, AHeaderIsKnownByTheFirstThreeFieldsOfItsImport) {
+    // The entry import's lines have date, price, shares (and fee); the price import's begin with
+    // the account, date, price. Account names make no header of an entry file.
+    const struct {
+        QStringList first;
+        bool linesNameAccount;
+        bool header;
+        int account;
+    } cases[] = {
+        {{"shares", "x"}, false, true, -1},         {{"shares", "fee"}, true, false, 0},
+        {{"fee", "x"}, false, false, -1},           {{"symbol", "x"}, true, true, 0},
+        {{"code", "x"}, false, false, -1},          {{"code", "date", "price"}, false, true, -1},
+        {{"price per share", "x"}, true, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.join(',').toStdString() + (c.linesNameAccount ? " (prices)" : ""));
+        const ImportMapping m = GuessMapping(c.first, c.linesNameAccount);
+        EXPECT_EQ(m.header, c.header);
+        EXPECT_EQ(m.account, c.account);
+    }
+}
+
+TEST(ImportPlan, AChosenFeeMustBeOnEveryLineOfAnEntryImport) {
+    // Date, price, shares, fee chosen; the second line ends before the fee.
+    const CsvParse csv = ParseCsv("2008-03-31,20,10,1\r\n2008-04-30,21,10\r\n");
+    const ImportPlan plan = PlanImport(csv, GuessImportMapping(csv), {});
+    ASSERT_NO_FATAL_FAILURE(ExpectPlannedLines(
+        plan, {{1, RowFate::Add, ""},
+               {2, RowFate::Unreadable, "the line has 3 field(s), so it has no fee"}}));
 }
 
 TEST_F(TransferTest, ExistingDatesAreSkippedOrReplacedAsChosen) {

@@ -130,3 +130,16 @@ TEST(ChartRules, OnlyAPieDrawsAsAWorkPie) {
     for (const char* t : {"B", "L", "S", "", "p"})
         EXPECT_EQ(WorkChartKind(t), "Work") << t;
 }
+
+TEST(ChartRules, AnAccountShowsItsCodeAndTrimmedNameOrTheCodeAlone) {
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"Acme Fund", "A1 \u2014 Acme Fund"},
+                 {"  Acme Fund ", "A1 \u2014 Acme Fund"},
+                 {"", "A1"},
+                 {"   ", "A1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(chartCodeAndName("A1", QString::fromUtf8(c.name)), QString::fromUtf8(c.shown))
+            << '"' << c.name << '"';
+}

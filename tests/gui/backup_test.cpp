@@ -142,11 +142,11 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
     }
     // Runs `user` on the import dialog once it is open, as the user would work in it.
-    void whenImportDialogOpens(std::function<void(ImportEntriesDialog&)> user) {
+    void whenImportDialogOpens(std::function<void(ImportDialog&)> user) {
         auto* timer = new QTimer(form.get());
         timer->setInterval(10);
         QObject::connect(timer, &QTimer::timeout, [timer, user] {
-            if (auto* d = qobject_cast<ImportEntriesDialog*>(QApplication::activeModalWidget())) {
+            if (auto* d = qobject_cast<ImportDialog*>(QApplication::activeModalWidget())) {
                 timer->stop();
                 timer->deleteLater();
                 user(*d);
@@ -154,7 +154,7 @@ protected:
         });
         timer->start();
     }
-    QStringList previewColumn(ImportEntriesDialog& d, int column) {
+    QStringList previewColumn(ImportDialog& d, int column) {
         QStringList out;
         for (int r = 0; r < d.GridPreview->rowCount(); ++r)
             out << d.GridPreview->item(r, column)->text();
@@ -397,13 +397,18 @@ TEST_F(BackupMenuTest, ImportPreviewsEveryLineThenAddsAndReplacesAsChosen) {
     seams.dialogs->fileAnswers = {file("entries.csv")};
     QStringList outcomes;
     QString summaryBefore;
-    whenImportDialogOpens([&](ImportEntriesDialog& d) {
+    whenImportDialogOpens([&](ImportDialog& d) {
         EXPECT_TRUE(d.CKHeader->isChecked());
         EXPECT_EQ(d.CBPrice->currentText(), "2: Price");
+        // The lines name no account: no chooser for it, no column of it in the preview.
+        EXPECT_EQ(d.CBAccount, nullptr);
+        EXPECT_TRUE(d.GridPreview->isColumnHidden(ImportDialog::Account));
         summaryBefore = d.LblSummary->text();
         QTest::mouseClick(d.RBReplaceExisting, Qt::LeftButton);
-        outcomes = previewColumn(d, ImportEntriesDialog::Outcome);
-        EXPECT_EQ(previewColumn(d, ImportEntriesDialog::Line), (QStringList{"2", "3", "4"}));
+        outcomes = previewColumn(d, ImportDialog::Outcome);
+        // A reason is shown whole in its cell's tooltip as well.
+        EXPECT_EQ(d.GridPreview->item(0, ImportDialog::Outcome)->toolTip(), outcomes.value(0));
+        EXPECT_EQ(previewColumn(d, ImportDialog::Line), (QStringList{"2", "3", "4"}));
         QTest::mouseClick(d.BtnImport, Qt::LeftButton);
     });
     dataMenu(w).ImportEntries1->trigger();
@@ -426,7 +431,7 @@ TEST_F(BackupMenuTest, CancellingTheImportAddsNothing) {
     TFormQuor& w = startWithAccounts();
     writeFile("entries.csv", "2008-02-29,11,6\r\n");
     seams.dialogs->fileAnswers = {file("entries.csv")};
-    whenImportDialogOpens([](ImportEntriesDialog& d) {
+    whenImportDialogOpens([](ImportDialog& d) {
         EXPECT_FALSE(d.CKHeader->isChecked());
         EXPECT_EQ(d.CBFee->currentText(), "(none)");
         d.reject();
@@ -505,14 +510,14 @@ TEST_F(BackupMenuTest, ImportPreviewOfAMillionLinesStaysBoundedAndRefusesWhatNoE
     int previewRows = 0;
     QString summary;
     QStringList firstOutcomes;
-    whenImportDialogOpens([&](ImportEntriesDialog& d) {
+    whenImportDialogOpens([&](ImportDialog& d) {
         previewRows = d.GridPreview->rowCount();
         summary = d.LblSummary->text();
-        firstOutcomes = previewColumn(d, ImportEntriesDialog::Outcome).mid(0, 2);
+        firstOutcomes = previewColumn(d, ImportDialog::Outcome).mid(0, 2);
         QTest::mouseClick(d.BtnImport, Qt::LeftButton);
     });
     dataMenu(w).ImportEntries1->trigger();
-    EXPECT_EQ(previewRows, ImportEntriesDialog::kPreviewRows);
+    EXPECT_EQ(previewRows, ImportDialog::kPreviewRows);
     EXPECT_EQ(summary, "3000 to add, 0 with a date the account has (skipped), 997000 that cannot "
                        "be read. The preview shows the first 1000 lines.");
     EXPECT_EQ(firstOutcomes,

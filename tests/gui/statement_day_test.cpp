@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
@@ -331,6 +332,41 @@ TEST_F(StatementDayWindowTest, SavePostsTheChangedRowsAndTheWindowShowsTheNewVal
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008", "02/28/2009"}));
     EXPECT_EQ(entries(w).EFADPrice->text(), "12.00000");
+}
+
+TEST_F(StatementDayWindowTest, ImportPricesIsOfferedAndWhatItWritesTheWindowShows) {
+    startWithAccounts();
+    select("A");
+    const QString csv = folders.root() + "/prices.csv";
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("account,date,price\r\nA,2009-02-28,12\r\n");
+    }
+    seams.dialogs->fileAnswers = {csv};
+    bool offered = false;
+    ASSERT_TRUE(openStatementDay([&] { clickStatementDay(); },
+                                 [&](StatementDayDialog& d) {
+                                     offered = d.BtnImportPrices->isVisible();
+                                     QTimer accept;
+                                     accept.setInterval(10);
+                                     QObject::connect(&accept, &QTimer::timeout, [&] {
+                                         if (auto* i = qobject_cast<QDialog*>(
+                                                 QApplication::activeModalWidget());
+                                             i && i != &d) {
+                                             accept.stop();
+                                             i->accept();
+                                         }
+                                     });
+                                     accept.start();
+                                     QTest::mouseClick(d.BtnImportPrices, Qt::LeftButton);
+                                 }));
+    EXPECT_TRUE(offered) << "the window hands statement day its price import";
+    EXPECT_EQ(seams.dialogs->infos(),
+              QStringList{"Prices imported: 1 added, 0 replaced, 0 left out."});
+    // The shares are carried from A's latest entry; the list follows: 12 × 5.
+    EXPECT_EQ(entriesOn(kStatementDate), QStringList{"A 12.0 5.0 0"});
+    EXPECT_EQ(listedValue("A"), "60");
 }
 
 TEST_F(StatementDayWindowTest, ATypedStatementDateReplacesTheWholeDateAndAFutureOneIsAskedFirst) {

@@ -61,25 +61,12 @@ protected:
         f.write(text);
         return path;
     }
-    PriceImportPlan plan(const QByteArray& text, ExistingDates existing = ExistingDates::Skip) {
+    ImportPlan plan(const QByteArray& text, ExistingDates existing = ExistingDates::Skip) {
         const QString path = file(text);
         return PlanPriceImportFile(db, path, GuessPriceMapping(FirstCsvRecord(path)), existing);
     }
-    QStringList entries(const QString& code) {
-        QStringList out;
-        QSqlQuery q = db.exec("SELECT ADDate, ADPrice, ADShares, ADFee FROM Detail WHERE ADCode "
-                              "= ? ORDER BY ADDate",
-                              {code});
-        while (q.next())
-            out << QString("%1 %2 %3 %4")
-                       .arg(q.value(0).toString(), CsvNumber(q.value(1).toDouble()),
-                            CsvNumber(q.value(2).toDouble()), CsvFee(q.value(3).toLongLong()));
-        return out;
-    }
-    double value(const QString& code) {
-        QSqlQuery q = db.exec("SELECT AValue FROM Accts WHERE ACode = ?", {code});
-        return q.next() ? q.value(0).toDouble() : -1;
-    }
+    QStringList entries(const QString& code) { return StoredEntries(db, code); }
+    double value(const QString& code) { return StoredValue(db, code); }
 
     QTemporaryDir tmp;
     QString data;
@@ -90,7 +77,7 @@ protected:
 TEST(PriceMapping, HeaderNamesFindTheColumnsInAnyOrderElseTheyAreTakenInOrder) {
     const struct {
         QStringList first;
-        PriceMapping expected;
+        ImportMapping expected;
     } cases[] = {
         {{"date", "Price", "account"}, {2, 0, 1, -1, -1, true}},
         {{"Symbol", "Date", "Price", "Shares", "Fee"}, {0, 1, 2, 3, 4, true}},
@@ -100,7 +87,7 @@ TEST(PriceMapping, HeaderNamesFindTheColumnsInAnyOrderElseTheyAreTakenInOrder) {
         {{"A", "2026-11-30", "1", "2", "3", "4"}, {0, 1, 2, 3, 4, false}},
     };
     for (const auto& c : cases) {
-        const PriceMapping m = GuessPriceMapping(c.first);
+        const ImportMapping m = GuessPriceMapping(c.first);
         SCOPED_TRACE(c.first.join(',').toStdString());
         EXPECT_EQ(m.account, c.expected.account);
         EXPECT_EQ(m.date, c.expected.date);
@@ -141,7 +128,7 @@ TEST_F(PriceImportTest, LinesMatchByCodeElseByAUniqueMarketSymbol) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.account);
-        const PriceImportPlan p =
+        const ImportPlan p =
             plan(QByteArray("account,date,price\r\n") + c.account + ",2026-11-30,5\r\n");
         ASSERT_EQ(p.rows.size(), 1u);
         EXPECT_EQ(p.rows[0].fate, c.fate);
@@ -180,7 +167,7 @@ TEST_F(PriceImportTest, MissingSharesComeFromTheLatestEntryOnOrBeforeTheDateAMis
     for (const auto& c : cases) {
         SCOPED_TRACE(c.existing == ExistingDates::Skip ? "skip" : "replace");
         const QStringList before = Dump(data, "Detail");
-        const PriceImportPlan p = plan(text, c.existing);
+        const ImportPlan p = plan(text, c.existing);
         EXPECT_EQ(p.count(RowFate::Add), 6);
         EXPECT_EQ(p.count(RowFate::Existing), 2);
         EXPECT_EQ(p.count(RowFate::Unreadable), 0);
@@ -201,58 +188,50 @@ TEST_F(PriceImportTest, MissingSharesComeFromTheLatestEntryOnOrBeforeTheDateAMis
 // With Replace, a line that replaces a stored entry is the entry a later line carries shares
 // from; its fee is charged once, so the later line without a fee takes fee 0.
 TEST_F(PriceImportTest, ALaterLineCarriesTheSharesOfTheLineThatReplacedAStoredEntry) {
-    const PriceImportPlan p = plan("account,date,price,shares,fee\r\n"
-                                   "A,2026-10-31,12,250,0.5\r\n"
-                                   "A,2026-11-15,13,,\r\n",
-                                   ExistingDates::Replace);
+    const ImportPlan p = plan("account,date,price,shares,fee\r\n"
+                              "A,2026-10-31,12,250,0.5\r\n"
+                              "A,2026-11-15,13,,\r\n",
+                              ExistingDates::Replace);
     ASSERT_EQ(ApplyPriceImport(db, p, ExistingDates::Replace).error, QString());
     EXPECT_EQ(entries("A"), QStringList({"2026-09-30 10 100 1.50", "2026-10-31 12 250 0.50",
                                          "2026-11-15 13 250 0.00"}));
 }
 
 TEST_F(PriceImportTest, EachLineSaysWhyItCannotBeImported) {
-    const PriceImportPlan p = plan("account,date,price,shares,fee\r\n"
-                                   "A,2026-11-30,5,1\r\n"
-                                   "AAA,11/30/2026,6,1\r\n"
-                                   "A,2026-10-31,5,1\r\n"
-                                   "B,soon,1,1\r\n"
-                                   "B,2026-11-30,-1,1\r\n"
-                                   "B,2026-11-30,1,lots\r\n"
-                                   "B,2026-11-30,1,1,0.00001\r\n"
-                                   "B\r\n"
-                                   "B,2026-12-31,1,1,1\r\n"
-                                   "B,\"2026-12-31\r\n");
-    const struct {
-        int line;
-        RowFate fate;
-        const char* reason;
-    } expected[] = {
-        {2, RowFate::Add, ""},
-        {3, RowFate::Unreadable,
-         "duplicate date: 11/30/2026 of the account \"A\" is already on line 2 of the file"},
-        {4, RowFate::Existing, "the account \"A\" already has an entry on 10/31/2026"},
-        {5, RowFate::Unreadable, "the date \"soon\" is not a date (yyyy-mm-dd or mm/dd/yyyy)"},
-        {6, RowFate::Unreadable, "the price \"-1\" is negative"},
-        {7, RowFate::Unreadable, "the shares \"lots\" are not a number"},
-        {8, RowFate::Unreadable, "the fee \"0.00001\" is more precise than a fee can be"},
-        {9, RowFate::Unreadable, "the line has 1 field(s), so it has no date"},
-        {10, RowFate::Add, ""},
-        {11, RowFate::Unreadable, "a quoted field is not closed; the lines after it were not read"},
-    };
-    ASSERT_EQ(p.rows.size(), std::size(expected));
-    for (size_t i = 0; i < p.rows.size(); ++i) {
-        SCOPED_TRACE(expected[i].line);
-        EXPECT_EQ(p.rows[i].line, expected[i].line);
-        EXPECT_EQ(p.rows[i].fate, expected[i].fate);
-        EXPECT_TRUE(p.rows[i].reason.contains(expected[i].reason))
-            << p.rows[i].reason.toStdString();
-    }
+    const ImportPlan p = plan("account,date,price,shares,fee\r\n"
+                              "A,2026-11-30,5,1\r\n"
+                              "AAA,11/30/2026,6,1\r\n"
+                              "A,2026-10-31,5,1\r\n"
+                              "B,soon,1,1\r\n"
+                              "B,2026-11-30,-1,1\r\n"
+                              "B,2026-11-30,1,lots\r\n"
+                              "B,2026-11-30,1,1,0.00001\r\n"
+                              "B\r\n"
+                              "B,2026-12-31,1,1,1\r\n"
+                              "B,\"2026-12-31\r\n");
+    ASSERT_NO_FATAL_FAILURE(ExpectPlannedLines(
+        p,
+        {
+            {2, RowFate::Add, ""},
+            {3, RowFate::Unreadable,
+             "duplicate date: 11/30/2026 of the account \"A\" is already on line 2 of the file"},
+            {4, RowFate::Existing, "the account \"A\" already has an entry on 10/31/2026"},
+            {5, RowFate::Unreadable, "the date \"soon\" is not a date (yyyy-mm-dd or mm/dd/yyyy)"},
+            {6, RowFate::Unreadable, "the price \"-1\" is negative"},
+            {7, RowFate::Unreadable, "the shares \"lots\" are not a number"},
+            {8, RowFate::Unreadable, "the fee \"0.00001\" is more precise than a fee can be"},
+            {9, RowFate::Unreadable, "the line has 1 field(s), so it has no date"},
+            {10, RowFate::Add, ""},
+            {11, RowFate::Unreadable,
+             "a quoted field is not closed; the lines after it were not read"},
+        },
+        true));
     EXPECT_EQ(p.count(RowFate::Unreadable), 7);
 }
 
 TEST_F(PriceImportTest, AFailureInTheMiddleOfTheApplyLeavesNothing) {
-    const PriceImportPlan p = plan("account,date,price\r\nA,2026-11-30,5\r\nB,2026-11-30,5\r\n"
-                                   "T1,2026-11-30,5\r\n");
+    const ImportPlan p = plan("account,date,price\r\nA,2026-11-30,5\r\nB,2026-11-30,5\r\n"
+                              "T1,2026-11-30,5\r\n");
     ASSERT_EQ(p.count(RowFate::Add), 3);
     db.exec("CREATE TEMP TRIGGER fail_b BEFORE INSERT ON detail.Detail WHEN NEW.ADCode = 'B' "
             "BEGIN SELECT RAISE(ABORT, 'no room'); END");
@@ -271,9 +250,9 @@ TEST_F(PriceImportTest, ExportedEntriesOfEveryAccountImportBackUnchanged) {
     ASSERT_EQ(ExportEntries(db, exported), QString());
     const QStringList before = Dump(data, "Detail");
     db.exec("DELETE FROM Detail");
-    const PriceMapping m = GuessPriceMapping(FirstCsvRecord(exported));
+    const ImportMapping m = GuessPriceMapping(FirstCsvRecord(exported));
     ASSERT_TRUE(m.header);
-    const PriceImportPlan p = PlanPriceImportFile(db, exported, m, ExistingDates::Skip);
+    const ImportPlan p = PlanPriceImportFile(db, exported, m, ExistingDates::Skip);
     EXPECT_EQ(p.count(RowFate::Add), before.size());
     EXPECT_EQ(p.count(RowFate::Unreadable), 0);
     ASSERT_EQ(ApplyPriceImport(db, p, ExistingDates::Skip).error, QString());
@@ -286,7 +265,7 @@ TEST_F(PriceImportTest, AFileWithMoreLinesThanThePlanHoldsIsRefusedPastThem) {
     const QDate start(2100, 1, 1);
     for (int i = 0; i <= kMaxPlannedPrices; ++i)
         text += "A," + start.addDays(i).toString(Qt::ISODate).toLatin1() + ",1,1\r\n";
-    const PriceImportPlan p = plan(text);
+    const ImportPlan p = plan(text);
     EXPECT_EQ(p.count(RowFate::Add), kMaxPlannedPrices);
     ASSERT_FALSE(p.rows.empty());
     EXPECT_EQ(p.rows.back().fate, RowFate::Unreadable);

@@ -72,21 +72,8 @@ protected:
                 {"ADShares", shares},
                 {"ADFee", fee}};
     }
-    QStringList entries(const QString& code) {
-        QStringList out;
-        QSqlQuery q = db.exec("SELECT ADDate, ADPrice, ADShares, ADFee FROM Detail WHERE ADCode "
-                              "= ? ORDER BY ADDate",
-                              {code});
-        while (q.next())
-            out << QString("%1 %2 %3 %4")
-                       .arg(q.value(0).toString(), CsvNumber(q.value(1).toDouble()),
-                            CsvNumber(q.value(2).toDouble()), CsvFee(q.value(3).toLongLong()));
-        return out;
-    }
-    double value(const QString& code) {
-        QSqlQuery q = db.exec("SELECT AValue FROM Accts WHERE ACode = ?", {code});
-        return q.next() ? q.value(0).toDouble() : -1;
-    }
+    QStringList entries(const QString& code) { return StoredEntries(db, code); }
+    double value(const QString& code) { return StoredValue(db, code); }
     // Every stored row, to show that nothing changed.
     QStringList everything() { return Dump(data, "Accts") + Dump(data, "Detail"); }
     StatementRow& row(std::vector<StatementRow>& rows, const QString& code) {

@@ -2,7 +2,7 @@
 // boxes go through the scripted Dialogs seam and results are read back from the grid and the
 // stored rows.
 
-#include "backup/price_import_dialog.h"
+#include "backup/import_dialog.h"
 #include "backup/transfer.h"
 #include "entries/statement_day_dialog.h"
 #include "store/database.h"
@@ -72,6 +72,7 @@ protected:
     }
     StatementDayDialog& open(const QStringList& codes = {"E", "A", "C", "B", "D"}) {
         dialog = std::make_unique<StatementDayDialog>(db, codes, kToday, *dialogs);
+        dialog->setPriceImport([this] { return ImportPricesFromFile(db, *dialogs, dialog.get()); });
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         dialog->GridRows->setFocus();
@@ -105,21 +106,8 @@ protected:
         }
     }
     void goTo(int row, int column) { grid().setCurrentIndex(at(row, column)); }
-    QStringList entries(const QString& code) {
-        QStringList out;
-        QSqlQuery q = db.exec("SELECT ADDate, ADPrice, ADShares, ADFee FROM Detail WHERE ADCode "
-                              "= ? ORDER BY ADDate",
-                              {code});
-        while (q.next())
-            out << QString("%1 %2 %3 %4")
-                       .arg(q.value(0).toString(), CsvNumber(q.value(1).toDouble()),
-                            CsvNumber(q.value(2).toDouble()), CsvFee(q.value(3).toLongLong()));
-        return out;
-    }
-    double value(const QString& code) {
-        QSqlQuery q = db.exec("SELECT AValue FROM Accts WHERE ACode = ?", {code});
-        return q.next() ? q.value(0).toDouble() : -1;
-    }
+    QStringList entries(const QString& code) { return StoredEntries(db, code); }
+    double value(const QString& code) { return StoredValue(db, code); }
     QStringList everything() { return Dump(data, "Accts") + Dump(data, "Detail"); }
 
     QTemporaryDir tmp;
@@ -330,14 +318,17 @@ TEST_F(StatementDialogTest, ImportPricesPreviewsEachLineThenWritesAndKeepsTypedR
     auto* timer = new QTimer(&d);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [&] {
-        auto* p = qobject_cast<ImportPricesDialog*>(QApplication::activeModalWidget());
+        auto* p = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
         if (!p)
             return;
         timer->stop();
         seen = true;
+        // The lines name their account: its chooser and its column are shown.
+        EXPECT_NE(p->CBAccount, nullptr);
+        EXPECT_FALSE(p->GridPreview->isColumnHidden(ImportDialog::Account));
         for (int r = 0; r < p->GridPreview->rowCount(); ++r)
-            outcomes << p->GridPreview->item(r, ImportPricesDialog::Account)->text() + ": " +
-                            p->GridPreview->item(r, ImportPricesDialog::Outcome)->text();
+            outcomes << p->GridPreview->item(r, ImportDialog::Account)->text() + ": " +
+                            p->GridPreview->item(r, ImportDialog::Outcome)->text();
         EXPECT_EQ(p->LblSummary->text(), "2 to add, 1 with a date the account has (skipped), 1 "
                                          "that cannot be read.");
         if (const QString shots = qEnvironmentVariable("QUOR_SHOT_DIR"); !shots.isEmpty())
@@ -388,13 +379,13 @@ TEST_F(StatementDialogTest, WithOnlyClosedAccountsItSaysWhyAndTheImportRefusesTh
     auto* timer = new QTimer(&d);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [&] {
-        auto* p = qobject_cast<ImportPricesDialog*>(QApplication::activeModalWidget());
+        auto* p = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
         if (!p)
             return;
         timer->stop();
         for (int r = 0; r < p->GridPreview->rowCount(); ++r)
-            outcomes << p->GridPreview->item(r, ImportPricesDialog::Account)->text() + ": " +
-                            p->GridPreview->item(r, ImportPricesDialog::Outcome)->text();
+            outcomes << p->GridPreview->item(r, ImportDialog::Account)->text() + ": " +
+                            p->GridPreview->item(r, ImportDialog::Outcome)->text();
         QTest::mouseClick(p->BtnImport, Qt::LeftButton);
     });
     timer->start();
@@ -429,7 +420,7 @@ TEST_F(StatementDialogTest, ThePricePreviewShowsEveryReasonWholeAndGrowsWithTheD
     auto* timer = new QTimer(&d);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [&] {
-        auto* p = qobject_cast<ImportPricesDialog*>(QApplication::activeModalWidget());
+        auto* p = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
         if (!p)
             return;
         timer->stop();
@@ -441,8 +432,8 @@ TEST_F(StatementDialogTest, ThePricePreviewShowsEveryReasonWholeAndGrowsWithTheD
         QCoreApplication::processEvents();
         const int before = grid->height();
         for (int r = 0; r < grid->rowCount(); ++r) {
-            QTableWidgetItem* item = grid->item(r, ImportPricesDialog::Outcome);
-            const int width = grid->columnWidth(ImportPricesDialog::Outcome) - 8;
+            QTableWidgetItem* item = grid->item(r, ImportDialog::Outcome);
+            const int width = grid->columnWidth(ImportDialog::Outcome) - 8;
             const QRect box = grid->fontMetrics().boundingRect(QRect(0, 0, width, 10000),
                                                                Qt::TextWordWrap, item->text());
             seen.push_back({item->text(), item->toolTip(), grid->rowHeight(r), box.height()});
