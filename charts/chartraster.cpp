@@ -79,8 +79,9 @@ void BlendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rec
         int order;
         double alpha; // share of the column's width covered
         double top, bottom;
-        quint32 color; // premultiplied
-        quint32 whole; // the colour over a row the piece covers from top to bottom, 0 if none
+        quint32 color;      // premultiplied
+        quint32 whole;      // the colour over a row the piece covers from top to bottom, 0 if none
+        int topRow, endRow; // its first row and the row after its last
     };
     std::vector<Piece> pieces;
     pieces.reserve(rects.size() * 2);
@@ -95,8 +96,9 @@ void BlendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rec
             const double share = std::min(x1, cx + 1.0) - std::max(x0, double(cx));
             if (share > 0) {
                 const quint32 a = quint32(std::lround(share * 255));
-                pieces.push_back(
-                    {cx, int(i), share, y0, y1, color, a == 255 ? color : byteMul(color, a)});
+                pieces.push_back({cx, int(i), share, y0, y1, color,
+                                  a == 255 ? color : byteMul(color, a), int(std::floor(y0)),
+                                  int(std::floor(y1)) + 1});
             }
         }
     }
@@ -118,14 +120,14 @@ void BlendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rec
         rows.clear();
         byTop.clear();
         for (size_t k = first; k < last; ++k) {
-            const int t = int(std::floor(pieces[k].top)), b = int(std::floor(pieces[k].bottom));
+            const int t = pieces[k].topRow, b = pieces[k].endRow - 1;
             rows.insert(rows.end(), {t, t + 1, b, b + 1});
             byTop.push_back(k);
         }
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-        auto topRow = [&](size_t k) { return int(std::floor(pieces[k].top)); };
-        auto endRow = [&](size_t k) { return int(std::floor(pieces[k].bottom)) + 1; };
+        auto topRow = [&](size_t k) { return pieces[k].topRow; };
+        auto endRow = [&](size_t k) { return pieces[k].endRow; };
         byEnd = byTop;
         std::sort(byTop.begin(), byTop.end(),
                   [&](size_t a, size_t b) { return topRow(a) < topRow(b); });
