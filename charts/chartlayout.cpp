@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -508,6 +509,108 @@ void layoutPie(ChartLayout& L, const ChartData& data, const Prepared& P, const C
     }
 }
 
+// The boxes of a chart counted by depth slot and column (distinct X value) before they are made,
+// so that each is made in its place in painting order: back slot first, in a slot columns left
+// to right and, within a column, the lowest box first so that the one above covers its top
+// face. Counting stands in for sorting every box of the chart at once: a chart of many series
+// has hundreds of thousands, each column only as many as there are series.
+class BoxColumns {
+public:
+    BoxColumns(const std::vector<Prepared>& series, const std::vector<int>& slotOf, int slotCount)
+        : slots_(slotCount) {
+        auto boxed = [](const Prepared& p, size_t i) {
+            return !std::isnan(p.y[i]) && !std::isnan(p.x[i]);
+        };
+        for (const Prepared& p : series)
+            if (p.s->kind != SeriesKind::Line)
+                for (size_t i = 0; i < p.y.size(); ++i)
+                    if (boxed(p, i))
+                        xs_.push_back(p.x[i]);
+        std::sort(xs_.begin(), xs_.end());
+        xs_.erase(std::unique(xs_.begin(), xs_.end()), xs_.end());
+        counts_.assign(size_t(slots_) * xs_.size(), 0);
+        for (size_t k = 0; k < series.size(); ++k)
+            if (series[k].s->kind != SeriesKind::Line)
+                for (size_t i = 0; i < series[k].y.size(); ++i)
+                    if (boxed(series[k], i))
+                        ++counts_[cell(slotOf[k], series[k].x[i])];
+        starts_.assign(counts_.size() + 1, 0);
+        size_t at = 0;
+        for (int slot = slots_ - 1; slot >= 0; --slot)
+            for (size_t c = 0; c < xs_.size(); ++c) {
+                const size_t n = size_t(slot) * xs_.size() + c;
+                starts_[n] = at;
+                at += counts_[n];
+            }
+        starts_.back() = at;
+    }
+
+    size_t total() const { return starts_.back(); }
+    size_t columnCount() const { return xs_.size(); }
+    // The first place of each cell (slot × column) among the boxes.
+    const std::vector<size_t>& starts() const { return starts_; }
+    size_t columnOf(double x) const {
+        return size_t(std::lower_bound(xs_.begin(), xs_.end(), x) - xs_.begin());
+    }
+    size_t cell(int slot, double x) const { return size_t(slot) * xs_.size() + columnOf(x); }
+
+    // Orders each column of boxes[base..] made in series order by height. Where the columns of a
+    // slot overlap on screen (X values closer than a group of bars is wide) the slot's boxes are
+    // ordered as a whole instead, from the order they were made in.
+    void sortCells(std::vector<ChartBox>& boxes, size_t base) const {
+        auto lower = [](const ChartBox& a, const ChartBox& b) {
+            const double ca = a.front.center().x(), cb = b.front.center().x();
+            if (std::fabs(ca - cb) > 1e-6)
+                return ca < cb;
+            return a.front.bottom() > b.front.bottom() + 1e-9;
+        };
+        const size_t cols = xs_.size();
+        for (int slot = 0; slot < slots_; ++slot) {
+            const size_t first = size_t(slot) * cols;
+            auto range = [&](size_t c) {
+                return std::make_pair(
+                    boxes.begin() + std::ptrdiff_t(base + starts_[first + c]),
+                    boxes.begin() + std::ptrdiff_t(base + starts_[first + c] + count(first + c)));
+            };
+            bool apart = true;
+            double rightmost = -std::numeric_limits<double>::infinity();
+            for (size_t c = 0; c < cols && apart; ++c) {
+                const auto [from, to] = range(c);
+                if (from == to)
+                    continue;
+                double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+                for (auto it = from; it != to; ++it) {
+                    lo = std::min(lo, it->front.center().x());
+                    hi = std::max(hi, it->front.center().x());
+                }
+                apart = lo - rightmost > 1e-6;
+                rightmost = hi;
+            }
+            if (apart) {
+                for (size_t c = 0; c < cols; ++c) {
+                    const auto [from, to] = range(c);
+                    if (!std::is_sorted(from, to, lower))
+                        std::stable_sort(from, to, lower);
+                }
+                continue;
+            }
+            const auto from = range(0).first, to = range(cols - 1).second;
+            std::stable_sort(from, to, [](const ChartBox& a, const ChartBox& b) {
+                return a.series != b.series ? a.series < b.series : a.point < b.point;
+            });
+            std::stable_sort(from, to, lower);
+        }
+    }
+
+private:
+    size_t count(size_t n) const { return counts_[n]; }
+
+    int slots_ = 1;
+    std::vector<double> xs_;     // the distinct X values of the boxes, ascending
+    std::vector<size_t> counts_; // boxes per cell (slot × column)
+    std::vector<size_t> starts_; // per cell, then the total
+};
+
 void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared>& series,
                      const ChartFonts& fonts, const QPaintDevice* dev, const QRectF& area) {
     const double u = L.unit;
@@ -741,20 +844,15 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
 
     const double groupW = slotW * 0.75;
     const double stackW = slotW * 0.7;
-    std::vector<std::vector<ChartBox>> boxesBySlot(size_t(std::max(slotCount, 1)));
-    {
-        // Room for every box up front: a chart of many series has tens of thousands.
-        std::vector<size_t> room(boxesBySlot.size(), 0);
-        size_t all = 0;
-        for (size_t k = 0; k < series.size(); ++k)
-            if (series[k].s->kind != SeriesKind::Line) {
-                room[size_t(slotOf[k])] += series[k].y.size();
-                all += series[k].y.size();
-            }
-        for (size_t slot = 0; slot < room.size(); ++slot)
-            boxesBySlot[slot].reserve(room[slot]);
-        L.boxes.reserve(L.boxes.size() + all);
-    }
+    // Boxes are placed straight into painting order: back slot first, in a slot by column
+    // (distinct X value), in a column in series order until sorted below.
+    BoxColumns columns(series, slotOf, std::max(slotCount, 1));
+    const size_t boxBase = L.boxes.size();
+    L.boxes.resize(boxBase + columns.total());
+    std::vector<size_t> next = columns.starts();
+    for (size_t& n : next)
+        n += boxBase;
+    std::vector<std::pair<double, double>> bases(columns.columnCount());
     // Markers where there is room between the points; packed closer they would only blur the
     // line. Where so many lines share the plot that a marker would be taller than the mean
     // spacing of the lines, markers would only cover their neighbours', and none are drawn.
@@ -762,7 +860,6 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
     const size_t lineCount = size_t(std::count_if(
         series.begin(), series.end(), [](const auto& p) { return p.s->kind == SeriesKind::Line; }));
     const bool markersFit = double(lineCount) * 2 * markerRadius <= plotH;
-    std::map<double, std::pair<double, double>> bases;
     for (size_t k = 0; k < series.size(); ++k) {
         const Prepared& p = series[k];
         double z0, z1;
@@ -805,7 +902,7 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             box.color = p.color;
             double left, width, from, to;
             if (stacked) {
-                auto& b = bases[p.x[i]];
+                auto& b = bases[columns.columnOf(p.x[i])];
                 double& base = p.y[i] >= 0 ? b.first : b.second;
                 from = base;
                 to = clampHuge(base + p.y[i]);
@@ -832,21 +929,10 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             const double ya = std::clamp(L.yToPixel(from), L.plotRect.top(), L.plotRect.bottom());
             const double yb = std::clamp(L.yToPixel(to), L.plotRect.top(), L.plotRect.bottom());
             box.front = QRectF(left, std::min(ya, yb), width, std::fabs(yb - ya));
-            boxesBySlot[size_t(slotOf[k])].push_back(box);
+            L.boxes[next[columns.cell(slotOf[k], p.x[i])]++] = box;
         }
     }
-    // Painting order: back slotCount first; in a slot, columns left to right and, within a column,
-    // the lowest box first so that the one above covers its top face.
-    for (int slot = int(boxesBySlot.size()) - 1; slot >= 0; --slot) {
-        auto& v = boxesBySlot[size_t(slot)];
-        std::stable_sort(v.begin(), v.end(), [](const ChartBox& a, const ChartBox& b) {
-            const double ca = a.front.center().x(), cb = b.front.center().x();
-            if (std::fabs(ca - cb) > 1e-6)
-                return ca < cb;
-            return a.front.bottom() > b.front.bottom() + 1e-9;
-        });
-        L.boxes.insert(L.boxes.end(), v.begin(), v.end());
-    }
+    columns.sortCells(L.boxes, boxBase);
 
     // Marks: bar marks above the bar (below a negative one), line marks above the point.
     if (!anyMarks)

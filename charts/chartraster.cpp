@@ -79,8 +79,9 @@ void BlendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rec
         int order;
         double alpha; // share of the column's width covered
         double top, bottom;
-        quint32 color; // premultiplied
-        quint32 whole; // the colour over a row the piece covers from top to bottom, 0 if none
+        quint32 color;      // premultiplied
+        quint32 whole;      // the colour over a row the piece covers from top to bottom, 0 if none
+        int topRow, endRow; // its first row and the row after its last
     };
     std::vector<Piece> pieces;
     pieces.reserve(rects.size() * 2);
@@ -95,8 +96,9 @@ void BlendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rec
             const double share = std::min(x1, cx + 1.0) - std::max(x0, double(cx));
             if (share > 0) {
                 const quint32 a = quint32(std::lround(share * 255));
-                pieces.push_back(
-                    {cx, int(i), share, y0, y1, color, a == 255 ? color : byteMul(color, a)});
+                pieces.push_back({cx, int(i), share, y0, y1, color,
+                                  a == 255 ? color : byteMul(color, a), int(std::floor(y0)),
+                                  int(std::floor(y1)) + 1});
             }
         }
     }
@@ -106,6 +108,9 @@ void BlendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rec
     uchar* bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
     std::vector<int> rows;
+    // A column's pieces in their order that cover the current run of rows, and the pieces by
+    // the row they start on and the row after they end on.
+    std::vector<size_t> active, byTop, byEnd;
     for (size_t first = 0; first < pieces.size();) {
         size_t last = first;
         while (last < pieces.size() && pieces[last].column == pieces[first].column)
@@ -113,19 +118,37 @@ void BlendRects(QImage* image, const std::vector<std::pair<QRectF, QColor>>& rec
         // Row bounds where the set of pieces or their cover changes: a piece's partly covered
         // first and last rows stand alone.
         rows.clear();
+        byTop.clear();
         for (size_t k = first; k < last; ++k) {
-            const int t = int(std::floor(pieces[k].top)), b = int(std::floor(pieces[k].bottom));
+            const int t = pieces[k].topRow, b = pieces[k].endRow - 1;
             rows.insert(rows.end(), {t, t + 1, b, b + 1});
+            byTop.push_back(k);
         }
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        auto topRow = [&](size_t k) { return pieces[k].topRow; };
+        auto endRow = [&](size_t k) { return pieces[k].endRow; };
+        byEnd = byTop;
+        std::sort(byTop.begin(), byTop.end(),
+                  [&](size_t a, size_t b) { return topRow(a) < topRow(b); });
+        std::sort(byEnd.begin(), byEnd.end(),
+                  [&](size_t a, size_t b) { return endRow(a) < endRow(b); });
+        active.clear();
+        size_t entered = 0, left = 0;
         const int cx = pieces[first].column;
         for (size_t j = 0; j + 1 < rows.size(); ++j) {
+            // A piece covers nothing of the rows above its first or below its last.
+            for (; left < byEnd.size() && endRow(byEnd[left]) <= rows[j]; ++left)
+                active.erase(std::lower_bound(active.begin(), active.end(), byEnd[left]));
+            for (; entered < byTop.size() && topRow(byTop[entered]) <= rows[j]; ++entered)
+                if (endRow(byTop[entered]) > rows[j])
+                    active.insert(std::lower_bound(active.begin(), active.end(), byTop[entered]),
+                                  byTop[entered]);
             const int r0 = std::max(rows[j], 0), r1 = std::min(rows[j + 1], h);
             if (r0 >= r1)
                 continue;
             quint32 composed = 0;
-            for (size_t k = first; k < last; ++k) {
+            for (size_t k : active) {
                 const Piece& pc = pieces[k];
                 const double cover =
                     std::min(pc.bottom, double(r0 + 1)) - std::max(pc.top, double(r0));
