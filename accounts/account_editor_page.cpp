@@ -6,6 +6,7 @@
 #include "accounts/account_editor_page_p.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 #include <QFontMetrics>

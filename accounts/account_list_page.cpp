@@ -6,6 +6,7 @@
 #include "accounts/account_list_model.h"
 #include "accounts/account_list_page_p.h"
 #include "ui/appstate.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 #include <QFontMetrics>

@@ -15,64 +15,6 @@ void TFormQuor::CalcValue() {
     accountList_->CalcValue();
 }
 
-void TFormQuor::RebuildAccountList() {
-    accountList_->RebuildAccountList();
-}
-
-void TFormQuor::ReloadCurrentAccount() {
-    accountList_->DBGAcctsRowChanged(this);
-}
-
-void TFormQuor::CurrentAccountChanged() {
-    accountEditor_->AccountLoaded();
-    entries_->LoadAccountEntries();
-}
-
-bool TFormQuor::SavePendingEntry() {
-    return entries_->savePending();
-}
-
-bool TFormQuor::SavePendingAccountEdit() {
-    return accountEditor_->savePending();
-}
-
-bool TFormQuor::AccountListed() const {
-    return accountList_->AccountListed();
-}
-
-void TFormQuor::PostAccountEdit() {
-    accountEditor_->BtnAcctInfoPostClick(nullptr);
-}
-
-void TFormQuor::BrowseAccountsFromEntries(QObject* sender, bool forward) {
-    accountEditor_->BrowseAccounts(sender, forward, true);
-}
-
-void TFormQuor::ShowAccountChart(QObject* sender) {
-    charts_->ShowAccountChart(sender);
-}
-
-void TFormQuor::AccountAdded() {
-    accountEditor_->AccountAdded();
-}
-
-void TFormQuor::AccountDeleting() {
-    accountEditor_->AccountDeleting();
-    entries_->discardPending();
-}
-
-bool TFormQuor::CodeListSorted() {
-    return charts_->codeListSorted();
-}
-
-void TFormQuor::KeepCodeListSorted() {
-    charts_->SortCodeList();
-}
-
-void TFormQuor::CodeListsChanged() {
-    customCharts_->RefreshCustomChartList();
-}
-
 void TFormQuor::HideCharts() {
     charts_->HideCharts();
 }
@@ -88,8 +30,4 @@ void TFormQuor::RedrawCustomChart(QObject* sender) {
 
 void TFormQuor::ListRestoredChart(bool editorWasEmpty) {
     customCharts_->ListRestoredChart(editorWasEmpty);
-}
-
-bool TFormQuor::SavePendingCustomChart() {
-    return customCharts_->savePending();
 }
