@@ -114,6 +114,14 @@ void AccountListPage::ReloadCurrentAccount() {
     DBGAcctsRowChanged(this);
 }
 
+void AccountListPage::DataReplaced() {
+    RebuildAccountList();
+    if (state_.QyAccts->active() &&
+        !state_.QyAccts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode))
+        state_.QyAccts->first();
+    ReloadCurrentAccount();
+}
+
 void AccountListPage::AccountSaved(bool openedOrClosed) {
     RebuildAccountList();
     if (openedOrClosed)

@@ -53,6 +53,9 @@ public:
     // An account's record was saved: the list is rebuilt with its sort (the account may have
     // moved), the values recomputed when it was opened or closed, and the account loaded again.
     void AccountSaved(bool openedOrClosed);
+    // The data was replaced under the list (a restore): rebuilt, the current account kept where
+    // it still exists, and loaded again.
+    void DataReplaced();
     // Highlights the query's current row.
     void SyncAccountGrid();
     // The list has a current row (an account is highlighted).

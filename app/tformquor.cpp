@@ -204,6 +204,23 @@ void TFormQuor::ConnectPages() {
     });
     link(entries_, &EntriesPage::accountChartAsked,
          [this](QObject* sender) { charts_->ShowAccountChart(sender); });
+
+    // The chart pages: the custom chart editor's definitions drawn by the charts page.
+    link(customCharts_, &CustomChartsPage::chartsOutdated, [this] { charts_->HideCharts(); });
+    link(customCharts_, &CustomChartsPage::customChartAsked,
+         [this](QObject* sender, const QString& kind, const QStringList& codes,
+                const QVariantList& key) { charts_->ShowCustomChart(sender, kind, codes, key); });
+    link(charts_, &ChartsPage::chartRestored,
+         [this](bool editorWasEmpty) { customCharts_->ListRestoredChart(editorWasEmpty); });
+    link(charts_, &ChartsPage::customChartRedrawAsked,
+         [this](QObject* sender) { customCharts_->BtnCustomChartClick(sender); });
+
+    // The data menu: a restore shows the new data on every page, the values last.
+    link(dataMenu_, &DataMenu::dataReplaced, [this] { accountList_->DataReplaced(); });
+    link(dataMenu_, &DataMenu::dataReplaced, [this] { customCharts_->DBGChartsCRowChanged(this); });
+    link(dataMenu_, &DataMenu::dataReplaced, [this] { accountList_->CalcValue(); });
+    link(dataMenu_, &DataMenu::entriesImported, [this] { accountList_->CalcValue(); });
+    link(dataMenu_, &DataMenu::entriesImported, [this] { accountList_->ReloadCurrentAccount(); });
 }
 
 void TFormQuor::FormCreate() {
@@ -437,19 +454,4 @@ void TFormQuor::EndProgram() {
     close();
     if (state_.seams.terminate)
         state_.seams.terminate(1);
-}
-
-void TFormQuor::DataReplaced() {
-    accountList_->RebuildAccountList();
-    if (state_.QyAccts->active() &&
-        !state_.QyAccts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode))
-        state_.QyAccts->first();
-    accountList_->ReloadCurrentAccount();
-    customCharts_->DBGChartsCRowChanged(this);
-    CalcValue();
-}
-
-void TFormQuor::EntriesImported() {
-    CalcValue();
-    accountList_->ReloadCurrentAccount();
 }

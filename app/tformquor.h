@@ -59,16 +59,6 @@ public:
     void EndProgram() override;
     void CloseData() override;
     void OpenData() override;
-    void DataReplaced() override;
-    void EntriesImported() override;
-
-    // ---- What the pages ask of each other (app/page_links.cpp) ---------------------------
-    void CalcValue() override;
-    void HideCharts() override;
-    void ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
-                         const QVariantList& key) override;
-    void RedrawCustomChart(QObject* sender) override;
-    void ListRestoredChart(bool editorWasEmpty) override;
 
 protected:
     bool event(QEvent* e) override;

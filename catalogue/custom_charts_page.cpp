@@ -6,6 +6,7 @@
 #include "catalogue/custom_charts_p.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
+#include "ui/pagehost.h"
 #include "ui/tablemodel.h"
 #include "ui/widgets.h"
 

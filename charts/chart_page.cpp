@@ -7,6 +7,7 @@
 #include "charts/chartwidget.h"
 #include "ui/appstate.h"
 #include "ui/datefield.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 #include <QCalendarWidget>
@@ -133,10 +134,6 @@ void ChartsPage::Start() {
 
 void ChartsPage::SortCodeList() {
     d_->LBCode->setSortingEnabled(true);
-}
-
-bool ChartsPage::codeListSorted() const {
-    return d_->LBCode->isSortingEnabled();
 }
 
 void ChartsPage::Build(QWidget* page) {

@@ -62,29 +62,8 @@ public:
     virtual void CloseData() = 0;
     // Connects to the data folder again and opens the shared cursors; throws StoreError.
     virtual void OpenData() = 0;
-    // The data was replaced under every page (a restore): each page shows it anew, the current
-    // account kept where it still exists.
-    virtual void DataReplaced() = 0;
-    // Entries were imported into the current account: its value and the pages showing it follow.
-    virtual void EntriesImported() = 0;
     // Ends the program at once after a failure that leaves no data to work on.
     virtual void EndProgram() = 0;
-
-    // ---- What the account pages ask of the others ------------------------------------------
-    // Every listed account's value and the overall value, recomputed.
-    virtual void CalcValue() = 0;
-
-    // ---- What the chart pages ask of each other ----
-    // Hides the charts shown and drops their data: what they were built from changed.
-    virtual void HideCharts() = 0;
-    // Draws a custom chart: `kind` over the account `codes`, from the chart row with `key`.
-    virtual void ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
-                                 const QVariantList& key) = 0;
-    // Draws the custom chart of the "Custom Charts" page again (a chart option changed).
-    virtual void RedrawCustomChart(QObject* sender) = 0;
-    // A deleted built-in chart row was made again: the custom chart grid lists it, and an editor
-    // that showed no chart shows the first one.
-    virtual void ListRestoredChart(bool editorWasEmpty) = 0;
 };
 
 } // namespace quor

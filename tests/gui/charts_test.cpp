@@ -374,7 +374,7 @@ TEST_F(ChartsTest, HideChartsRemovesTheTableFile) {
     request("All Accounts", {"B1", "S1", "S2"}, "All");
     ASSERT_TRUE(QFile::exists(tableFile()));
     // A recomputation of values hides the charts, as every change of their data does.
-    form->CalcValue();
+    form->accountList().CalcValue();
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_FALSE(chartsPage(*form).ChartTableCreated);
     EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
