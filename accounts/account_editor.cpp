@@ -9,6 +9,7 @@
 #include "core/seams.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 #include <QLineEdit>
@@ -60,13 +61,13 @@ void AccountEditorPage::BtnAcctInfoPostClick(QObject* sender) {
     }
     // The save reloads the account's entries: an entry edit goes through its own save first,
     // and when that is refused both edits stay.
-    if (!host_.SavePendingEntry())
+    if (!host_.SavePendingEdit(PendingEdit::Entry))
         return;
     // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
-    if (renamed && !host_.SavePendingCustomChart())
+    if (renamed && !host_.SavePendingEdit(PendingEdit::CustomChart))
         return;
     if (renamed)
-        host_.HideCharts();
+        announce(&AccountEditorPage::chartsOutdated);
     {
         // The entries, every chart's code list and the account record change together.
         Transaction t(state_.AdsConn);
@@ -79,24 +80,22 @@ void AccountEditorPage::BtnAcctInfoPostClick(QObject* sender) {
             RewriteCodeLists(*state_.Charts, [&](const QString& memo) {
                 return RenameInCodeList(memo, oldCode, newCode);
             });
-            // After a code change the code list sorts what it loads for the rest of the run.
-            host_.KeepCodeListSorted();
+            // After a code change the code lists sort what they load for the rest of the run.
+            state_.CodeListsSorted = true;
+            announce(&AccountEditorPage::accountRenamed);
         }
         state_.AcctsTab->post();
         t.commit();
     }
     if (renamed)
-        host_.CodeListsChanged();
+        announce(&AccountEditorPage::codeListsChanged);
 
     state_.CurrentAccountCode = state_.AcctsTab->asString(QStringLiteral("ACode"));
     state_.Accts->close();
     state_.Accts->open();
     state_.Accts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
-    host_.RebuildAccountList();
-    if (closedChanged)
-        host_.CalcValue();
+    announce(&AccountEditorPage::accountSaved, closedChanged);
     setSaveButtonState(d_->BtnAcctInfoPost, false);
-    host_.ReloadCurrentAccount();
 }
 
 void AccountEditorPage::BrowseAccounts(QObject* sender, bool forward, bool fromEntries) {
@@ -105,7 +104,7 @@ void AccountEditorPage::BrowseAccounts(QObject* sender, bool forward, bool fromE
     // an entry edit not yet saved goes through its own save.
     if (d_->BtnAcctInfoPost->isEnabled() || d_->AcctBinder->firstInvalid())
         return;
-    if (!host_.SavePendingEntry())
+    if (!host_.SavePendingEdit(PendingEdit::Entry))
         return;
     state_.AcctsTab->cancel();
 
@@ -120,7 +119,7 @@ void AccountEditorPage::BrowseAccounts(QObject* sender, bool forward, bool fromE
         host_.ShowPage(QStringLiteral("Entries"));
         static_cast<QWidget*>(sender)->setFocus();
     }
-    host_.ReloadCurrentAccount();
+    announce(&AccountEditorPage::accountBrowsed);
 }
 
 void AccountEditorPage::BtnAcctInfoPrevClick(QObject* sender) {

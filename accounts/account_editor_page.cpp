@@ -7,6 +7,7 @@
 #include "ui/appstate.h"
 #include "ui/binding.h"
 #include "ui/colours.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #pragma once
 // The "Account Info." page: the account editor with its save, browsing and web links.
 
-#include "ui/pagehost.h"
+#include "ui/page.h"
 
 #include <QObject>
 #include <memory>
@@ -14,6 +14,8 @@ struct AppState;
 struct AccountEditorPrivate;
 
 class AccountEditorPage : public QObject, public Page {
+    Q_OBJECT
+
 public:
     // Builds the page's controls into `page`.
     AccountEditorPage(AppState& state, PageHost& host, QWidget* page);
@@ -46,6 +48,19 @@ public:
 
     // The page's controls, for tests.
     AccountEditorPrivate& d() { return *d_; }
+
+signals:
+    // What the charts shown were built from is about to change (an account's code).
+    void chartsOutdated();
+    // An account's code changed, inside the save's transaction: from now on the code lists sort
+    // what they load.
+    void accountRenamed();
+    // The charts' code lists were rewritten.
+    void codeListsChanged();
+    // The account's record was saved; `openedOrClosed`: its close date came or went.
+    void accountSaved(bool openedOrClosed);
+    // The browse moved the list's query to the neighbouring account.
+    void accountBrowsed();
 
 private:
     void BuildAccountInfoPage(QWidget* page);

@@ -6,6 +6,7 @@
 #include "accounts/account_list_page_p.h"
 #include "accounts/account_rules.h"
 #include "ui/appstate.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 #include <QItemSelectionModel>
@@ -105,7 +106,26 @@ void AccountListPage::DBGAcctsRowChanged(QObject*) {
     state_.Accts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
     state_.AcctsTab->locate(QStringLiteral("ACode"), state_.CurrentAccountCode);
     // The editor and the entries follow the new current account.
-    host_.CurrentAccountChanged();
+    announce(&AccountListPage::currentAccountChanged);
+}
+
+void AccountListPage::ReloadCurrentAccount() {
+    DBGAcctsRowChanged(this);
+}
+
+void AccountListPage::DataReplaced() {
+    RebuildAccountList();
+    if (state_.QyAccts->active() &&
+        !state_.QyAccts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode))
+        state_.QyAccts->first();
+    ReloadCurrentAccount();
+}
+
+void AccountListPage::AccountSaved(bool openedOrClosed) {
+    RebuildAccountList();
+    if (openedOrClosed)
+        CalcValue();
+    ReloadCurrentAccount();
 }
 
 void AccountListPage::DBGAcctsDblClick(QObject*) {
@@ -115,5 +135,5 @@ void AccountListPage::DBGAcctsDblClick(QObject*) {
 }
 
 bool AccountListPage::AccountListed() const {
-    return state_.QyAccts->active() && !state_.QyAccts->isEmpty();
+    return state_.AccountListed();
 }

@@ -8,6 +8,7 @@
 #include "backup/import_dialog.h"
 #include "entries/statement_day_dialog.h"
 #include "ui/appstate.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 using namespace quor;
@@ -20,7 +21,7 @@ void AccountListPage::BtnAcctAddClick(QObject* sender) {
     if (!host_.SavePendingEdits())
         return;
     BusyCursor busy;
-    host_.HideCharts();
+    announce(&AccountListPage::chartsOutdated);
 
     const QString code =
         NextNewAccountCode([this](const QString& c) { return state_.Accts2->findKey({c}); });
@@ -58,7 +59,7 @@ void AccountListPage::BtnAcctAddClick(QObject* sender) {
     host_.SetPagesEnabled(true);
     host_.ShowPage(QStringLiteral("Account Info."));
     state_.CurrentAccountCode = state_.Accts->asString(QStringLiteral("ACode"));
-    host_.AccountAdded();
+    announce(&AccountListPage::accountAdded);
     // The list takes the new account in before the values are recomputed over it, so that it
     // shows its value and counts in the overall value at once.
     RebuildAccountList();
@@ -73,13 +74,13 @@ void AccountListPage::BtnAcctDelClick(QObject*) {
                       QStringLiteral("\". Are you sure?")) != Answer::Yes)
         return;
     // The code lists are rewritten and reloaded: an unsaved chart definition is saved first.
-    if (!host_.SavePendingCustomChart())
+    if (!host_.SavePendingEdit(PendingEdit::CustomChart))
         return;
     // The account being deleted takes its pending edits, and those of its entries, with it.
-    host_.AccountDeleting();
+    announce(&AccountListPage::accountDeleting);
     BusyCursor busy;
     const QString code = state_.CurrentAccountCode;
-    host_.HideCharts();
+    announce(&AccountListPage::chartsOutdated);
     {
         // The entries, the code-list lines and the account go together.
         Transaction t(state_.AdsConn);
@@ -87,7 +88,7 @@ void AccountListPage::BtnAcctDelClick(QObject*) {
             {QStringLiteral("Delete from Detail"), QStringLiteral("Where ADCode = ?")}, {code});
         state_.Qy1->execSQL();
         state_.Qy1->close();
-        const bool sorted = host_.CodeListSorted();
+        const bool sorted = state_.CodeListsSorted;
         RewriteCodeLists(*state_.Charts, [&](const QString& memo) {
             return RemoveFromCodeList(memo, code, sorted);
         });
@@ -96,7 +97,7 @@ void AccountListPage::BtnAcctDelClick(QObject*) {
             state_.AcctsTab->remove();
         t.commit();
     }
-    host_.CodeListsChanged();
+    announce(&AccountListPage::codeListsChanged);
 
     if (state_.AcctsTab->isEmpty()) {
         state_.CurrentAccountCode.clear();
@@ -126,7 +127,7 @@ void AccountListPage::BtnStatementDayClick(QObject*) {
     if (codes.isEmpty())
         return;
     // The charts' data is about to change under them.
-    host_.HideCharts();
+    announce(&AccountListPage::chartsOutdated);
     StatementDayDialog dialog(state_.AdsConn, codes, state_.Today, *state_.seams.dialogs,
                               host_.boxParent());
     if (HelpViewer* help = state_.seams.help.get())
@@ -140,7 +141,7 @@ void AccountListPage::BtnStatementDayClick(QObject*) {
     dialog.exec();
     if (!dialog.wroteEntries())
         return;
-    host_.CalcValue();
+    CalcValue();
     // The Entries and Account Info. pages show the current account's new entry and value.
-    host_.ReloadCurrentAccount();
+    ReloadCurrentAccount();
 }

@@ -7,6 +7,7 @@
 #include "accounts/account_list_page_p.h"
 #include "ui/appstate.h"
 #include "ui/colours.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 #include <QFontMetrics>

@@ -3,7 +3,7 @@
 // buttons that add, copy and delete an account, and "Statement Day…" (a new entry for every open
 // account on one date).
 
-#include "ui/pagehost.h"
+#include "ui/page.h"
 
 #include <QColor>
 #include <QObject>
@@ -17,6 +17,8 @@ struct AppState;
 struct AccountListPrivate;
 
 class AccountListPage : public QObject, public Page {
+    Q_OBJECT
+
 public:
     // Builds the page's controls into `page`.
     AccountListPage(AppState& state, PageHost& host, QWidget* page);
@@ -46,6 +48,14 @@ public:
     int AccountTitleImage(const QString& fieldName) const;
     // Rebuilds the list with its sort unchanged (after a change of view or of data).
     void RebuildAccountList();
+    // Loads the account the list's query is on into the pages again.
+    void ReloadCurrentAccount();
+    // An account's record was saved: the list is rebuilt with its sort (the account may have
+    // moved), the values recomputed when it was opened or closed, and the account loaded again.
+    void AccountSaved(bool openedOrClosed);
+    // The data was replaced under the list (a restore): rebuilt, the current account kept where
+    // it still exists, and loaded again.
+    void DataReplaced();
     // Highlights the query's current row.
     void SyncAccountGrid();
     // The list has a current row (an account is highlighted).
@@ -53,6 +63,18 @@ public:
 
     // The page's controls and state, for tests.
     AccountListPrivate& d() { return *d_; }
+
+signals:
+    // What the charts shown were built from is about to change.
+    void chartsOutdated();
+    // Another account became current, or the current one was loaded again.
+    void currentAccountChanged();
+    // A new account was added and is current.
+    void accountAdded();
+    // The current account is about to be deleted: its pending edits go with it.
+    void accountDeleting();
+    // The charts' code lists were rewritten.
+    void codeListsChanged();
 
 private:
     void BuildAccountsPage(QWidget* page);

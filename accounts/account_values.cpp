@@ -1,5 +1,5 @@
-// Every listed account's value and the overall value, written and shown by the account list;
-// the other pages reach it through PageHost::CalcValue.
+// Every listed account's value and the overall value, which the account list shows; the other
+// pages' announcements that change them reach it through the window's connections.
 
 #include "accounts/account_list_model.h"
 #include "accounts/account_list_page.h"
@@ -18,7 +18,7 @@
 using namespace quor;
 
 void AccountListPage::CalcValue() {
-    host_.HideCharts();
+    announce(&AccountListPage::chartsOutdated);
     state_.AccountEventsEnabled = false;
     d_->DBGAccts->setUpdatesEnabled(false);
     struct Restore {

@@ -1,5 +1,5 @@
 // The start-up sequence: find and check the data folder, open the tables and put every page into
-// its initial state.
+// its initial state; and the data folder let go and opened again around a restore.
 
 #include "app/tformquor.h"
 
@@ -128,6 +128,24 @@ void TFormQuor::OpenTables() {
          {state_.Accts.get(), state_.Accts2.get(), state_.AcctsTab.get(), state_.Charts.get(),
           state_.ChartsC.get(), state_.ChartsC2.get(), state_.Detail.get(), state_.Detail2.get()})
         t->open();
+}
+
+void TFormQuor::CloseData() {
+    charts_->HideCharts();
+    for (Query* q : {state_.QyAccts.get(), state_.Qy1.get(), state_.Qy2.get()})
+        q->close();
+    for (Table* t :
+         {state_.Accts.get(), state_.Accts2.get(), state_.AcctsTab.get(), state_.Charts.get(),
+          state_.ChartsC.get(), state_.ChartsC2.get(), state_.Detail.get(), state_.Detail2.get(),
+          state_.AccTemp.get(), state_.DetTemp.get()})
+        t->close();
+    state_.AdsConn.disconnect();
+}
+
+void TFormQuor::OpenData() {
+    if (!state_.AdsConn.connect(state_.DataDir))
+        throw StoreError("Connection to Quorbook failed.");
+    OpenTables();
 }
 
 void TFormQuor::FormActivate() {

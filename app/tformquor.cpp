@@ -1,6 +1,6 @@
 // The main window as a frame: its menu, notebook, status line and message boxes, the pending-edit
-// loop before leaving, and the pages it creates (the start-up sequence is in startup.cpp, what one
-// page asks of another in page_links.cpp).
+// loop before leaving, the pages it creates and how their announcements reach each other (the
+// start-up sequence and the data folder's opening and closing are in startup.cpp).
 
 #include "app/tformquor.h"
 
@@ -59,6 +59,7 @@ TFormQuor::TFormQuor(Settings settings, Seams seams, QWidget* parent)
     QAction* lookForUpdates = BuildMenu();
     BuildNotebook();
     notice_ = new UpdateNoticePage(state_, *this, centralWidget(), lookForUpdates);
+    ConnectPages();
     FormCreate();
 }
 
@@ -160,6 +161,68 @@ void TFormQuor::BuildNotebook() {
     setCentralWidget(central);
 }
 
+template <class Sender, class... Params, class Reaction>
+void TFormQuor::link(Sender* page, void (Sender::*signal)(Params...), Reaction reaction) {
+    connect(
+        page, signal, this,
+        [page, reaction](Params... args) { page->react([&] { reaction(args...); }); },
+        Qt::DirectConnection);
+}
+
+void TFormQuor::ConnectPages() {
+    // The account list. The charts go first: what they were built from is about to change.
+    link(accountList_, &AccountListPage::chartsOutdated, [this] { charts_->HideCharts(); });
+    link(accountList_, &AccountListPage::currentAccountChanged,
+         [this] { accountEditor_->AccountLoaded(); });
+    link(accountList_, &AccountListPage::currentAccountChanged,
+         [this] { entries_->LoadAccountEntries(); });
+    link(accountList_, &AccountListPage::accountAdded, [this] { accountEditor_->AccountAdded(); });
+    link(accountList_, &AccountListPage::accountDeleting,
+         [this] { accountEditor_->AccountDeleting(); });
+    link(accountList_, &AccountListPage::accountDeleting, [this] { entries_->discardPending(); });
+    link(accountList_, &AccountListPage::codeListsChanged,
+         [this] { customCharts_->RefreshCustomChartList(); });
+
+    // The account editor.
+    link(accountEditor_, &AccountEditorPage::chartsOutdated, [this] { charts_->HideCharts(); });
+    link(accountEditor_, &AccountEditorPage::accountRenamed, [this] { charts_->SortCodeList(); });
+    link(accountEditor_, &AccountEditorPage::codeListsChanged,
+         [this] { customCharts_->RefreshCustomChartList(); });
+    link(accountEditor_, &AccountEditorPage::accountSaved,
+         [this](bool openedOrClosed) { accountList_->AccountSaved(openedOrClosed); });
+    link(accountEditor_, &AccountEditorPage::accountBrowsed,
+         [this] { accountList_->ReloadCurrentAccount(); });
+
+    // The entries page.
+    link(entries_, &EntriesPage::entryAdding,
+         [this] { accountEditor_->BtnAcctInfoPostClick(nullptr); });
+    link(entries_, &EntriesPage::entrySaved, [this] { accountList_->CalcValue(); });
+    link(entries_, &EntriesPage::entryDeleted, [this] { accountList_->CalcValue(); });
+    link(entries_, &EntriesPage::entryDeleted, [this] { accountList_->ReloadCurrentAccount(); });
+    link(entries_, &EntriesPage::browseAsked, [this](QObject* button, bool forward) {
+        accountEditor_->BrowseAccounts(button, forward, true);
+    });
+    link(entries_, &EntriesPage::accountChartAsked,
+         [this](QObject* sender) { charts_->ShowAccountChart(sender); });
+
+    // The chart pages: the custom chart editor's definitions drawn by the charts page.
+    link(customCharts_, &CustomChartsPage::chartsOutdated, [this] { charts_->HideCharts(); });
+    link(customCharts_, &CustomChartsPage::customChartAsked,
+         [this](QObject* sender, const QString& kind, const QStringList& codes,
+                const QVariantList& key) { charts_->ShowCustomChart(sender, kind, codes, key); });
+    link(charts_, &ChartsPage::chartRestored,
+         [this](bool editorWasEmpty) { customCharts_->ListRestoredChart(editorWasEmpty); });
+    link(charts_, &ChartsPage::customChartRedrawAsked,
+         [this](QObject* sender) { customCharts_->BtnCustomChartClick(sender); });
+
+    // The data menu: a restore shows the new data on every page, the values last.
+    link(dataMenu_, &DataMenu::dataReplaced, [this] { accountList_->DataReplaced(); });
+    link(dataMenu_, &DataMenu::dataReplaced, [this] { customCharts_->DBGChartsCRowChanged(this); });
+    link(dataMenu_, &DataMenu::dataReplaced, [this] { accountList_->CalcValue(); });
+    link(dataMenu_, &DataMenu::entriesImported, [this] { accountList_->CalcValue(); });
+    link(dataMenu_, &DataMenu::entriesImported, [this] { accountList_->ReloadCurrentAccount(); });
+}
+
 void TFormQuor::FormCreate() {
     // The window itself never scrolls; its pages lay their controls out to fit.
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -230,6 +293,18 @@ bool TFormQuor::SavePendingEdits() {
     for (Page* page : pages)
         if (!page->savePending())
             return false;
+    return true;
+}
+
+bool TFormQuor::SavePendingEdit(PendingEdit edit) {
+    switch (edit) {
+    case PendingEdit::Account:
+        return accountEditor_->savePending();
+    case PendingEdit::Entry:
+        return entries_->savePending();
+    case PendingEdit::CustomChart:
+        return customCharts_->savePending();
+    }
     return true;
 }
 
@@ -379,37 +454,4 @@ void TFormQuor::EndProgram() {
     close();
     if (state_.seams.terminate)
         state_.seams.terminate(1);
-}
-
-void TFormQuor::CloseData() {
-    HideCharts();
-    for (Query* q : {state_.QyAccts.get(), state_.Qy1.get(), state_.Qy2.get()})
-        q->close();
-    for (Table* t :
-         {state_.Accts.get(), state_.Accts2.get(), state_.AcctsTab.get(), state_.Charts.get(),
-          state_.ChartsC.get(), state_.ChartsC2.get(), state_.Detail.get(), state_.Detail2.get(),
-          state_.AccTemp.get(), state_.DetTemp.get()})
-        t->close();
-    state_.AdsConn.disconnect();
-}
-
-void TFormQuor::OpenData() {
-    if (!state_.AdsConn.connect(state_.DataDir))
-        throw StoreError("Connection to Quorbook failed.");
-    OpenTables();
-}
-
-void TFormQuor::DataReplaced() {
-    RebuildAccountList();
-    if (state_.QyAccts->active() &&
-        !state_.QyAccts->locate(QStringLiteral("ACode"), state_.CurrentAccountCode))
-        state_.QyAccts->first();
-    ReloadCurrentAccount();
-    customCharts_->DBGChartsCRowChanged(this);
-    CalcValue();
-}
-
-void TFormQuor::EntriesImported() {
-    CalcValue();
-    ReloadCurrentAccount();
 }

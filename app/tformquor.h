@@ -1,6 +1,7 @@
 #pragma once
 // The main window as a frame: menu, notebook, status line, start-up and the pending-edit loop. Each
-// page owns its controls; what one page asks of another passes through app/page_links.cpp.
+// page owns its controls and announces what happened with signals; ConnectPages() connects them to
+// the pages that react.
 
 #include "ui/appstate.h"
 #include "ui/pagehost.h"
@@ -52,36 +53,12 @@ public:
     bool LaunchApp(const QString& target, const QString& parameters, const QString& folder,
                    int showState) override;
     bool SavePendingEdits() override;
+    bool SavePendingEdit(quor::PendingEdit edit) override;
     bool SaveBeforeEnding() override;
     void CloseAfterEndingChecks() override;
     void EndProgram() override;
     void CloseData() override;
     void OpenData() override;
-    void DataReplaced() override;
-    void EntriesImported() override;
-
-    // ---- What the pages ask of each other (app/page_links.cpp) ---------------------------
-    void CalcValue() override;
-    void RebuildAccountList() override;
-    void ReloadCurrentAccount() override;
-    void CurrentAccountChanged() override;
-    void AccountAdded() override;
-    void AccountDeleting() override;
-    bool CodeListSorted() override;
-    void KeepCodeListSorted() override;
-    void CodeListsChanged() override;
-    bool SavePendingEntry() override;
-    bool SavePendingAccountEdit() override;
-    bool SavePendingCustomChart() override;
-    bool AccountListed() const override;
-    void PostAccountEdit() override;
-    void BrowseAccountsFromEntries(QObject* sender, bool forward) override;
-    void ShowAccountChart(QObject* sender) override;
-    void HideCharts() override;
-    void ShowCustomChart(QObject* sender, const QString& kind, const QStringList& codes,
-                         const QVariantList& key) override;
-    void RedrawCustomChart(QObject* sender) override;
-    void ListRestoredChart(bool editorWasEmpty) override;
 
 protected:
     bool event(QEvent* e) override;
@@ -90,6 +67,12 @@ protected:
 
 private:
     void FormCreate();
+    // Connects each page's announcements to the pages that react, in the order the behaviour
+    // needs: the one place that shows how the pages meet.
+    void ConnectPages();
+    // One connection: `reaction` runs inside the emit, through the announcing page's react().
+    template <class Sender, class... Params, class Reaction>
+    void link(Sender* page, void (Sender::*signal)(Params...), Reaction reaction);
     void SetMenuEntries();
     void Exit1Click();
     void Help2Click();

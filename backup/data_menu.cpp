@@ -1,6 +1,7 @@
 // The File menu's backup, restore, export and import commands, and the automatic backup at the
-// end of a run. The work itself is in backup/archive.h and backup/transfer.h; what the other pages
-// must do around it (let the data go, show the new data) the window does through PageHost.
+// end of a run. The work itself is in backup/archive.h and backup/transfer.h; the window lets the
+// data go and opens it again around a restore, and the pages show the new data on its
+// announcements.
 
 #include "backup/data_menu.h"
 
@@ -12,6 +13,7 @@
 #include "store/datafolder.h"
 #include "store/folderlock.h"
 #include "ui/appstate.h"
+#include "ui/pagehost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,7 +164,7 @@ void DataMenu::ReloadAfterRestore() {
         host_.SetPagesEnabled(accountsExist);
         if (!accountsExist)
             state_.CurrentAccountCode.clear();
-        host_.DataReplaced();
+        announce(&DataMenu::dataReplaced);
     });
 }
 
@@ -231,7 +233,7 @@ void DataMenu::ImportEntries1Click() {
             ApplyImport(state_.AdsConn, code, dialog.plan(), dialog.existingDates());
         if (!out.error.isEmpty())
             return host_.ShowError(QStringLiteral("Nothing was imported: %1").arg(out.error));
-        host_.EntriesImported();
+        announce(&DataMenu::entriesImported);
         host_.ShowInformation(
             QStringLiteral("Entries imported into \"%1\": %2 added, %3 replaced, %4 "
                            "left out.")

@@ -3,7 +3,7 @@
 // the automatic backup at the end of a run. The work itself is in the widget-free core of this
 // folder (backup/archive.h, backup/transfer.h); this class only asks, shows and refreshes.
 
-#include "ui/pagehost.h"
+#include "ui/page.h"
 
 #include <QObject>
 #include <memory>
@@ -17,6 +17,8 @@ struct AppState;
 struct DataMenuPrivate;
 
 class DataMenu : public QObject, public Page {
+    Q_OBJECT
+
 public:
     // Adds the commands to the File menu `file`, ahead of its item `before`.
     DataMenu(AppState& state, PageHost& host, QMenu* file, QAction* before);
@@ -35,6 +37,13 @@ public:
 
     // The menu's commands and state, for tests.
     DataMenuPrivate& d() { return *d_; }
+
+signals:
+    // A restore replaced the data under every page; the current account is kept where it still
+    // exists.
+    void dataReplaced();
+    // Entries were imported into the current account.
+    void entriesImported();
 
 private:
     void BuildBackupMenu(QMenu* file, QAction* before);

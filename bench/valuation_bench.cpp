@@ -4,6 +4,7 @@
 // once, every open account's latest entry read, every value written in one transaction), and
 // the one statement that reads every open account's latest entry.
 
+#include "accounts/account_list_page.h"
 #include "app/tformquor.h"
 #include "bench/sample_folders.h"
 #include "entries/valuation_rules.h"
@@ -45,7 +46,7 @@ struct Window {
 void BM_CalcValue(benchmark::State& state) {
     Window w(SampleFolderFor(static_cast<int>(state.range(0))));
     for (auto _ : state)
-        w.form->CalcValue();
+        w.form->accountList().CalcValue();
     state.counters["accounts"] = static_cast<double>(w.form->state().QyAccts->recordCount());
 }
 

@@ -8,6 +8,7 @@
 #include "catalogue/custom_charts_p.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
+#include "ui/pagehost.h"
 #include "ui/tablemodel.h"
 #include "ui/widgets.h"
 
@@ -108,7 +109,7 @@ void CustomChartsPage::BtnCustomAddClick(QObject*) {
     const QString name = FirstFreeName(QStringLiteral("New Chart"), [this](const QString& n) {
         return state_.ChartsC2->findKey({QString(), n});
     });
-    host_.HideCharts();
+    announce(&CustomChartsPage::chartsOutdated);
     state_.ChartsC->append();
     state_.ChartsC->setValue(QStringLiteral("CuInternal"), QString());
     state_.ChartsC->setValue(QStringLiteral("CuName"), name);
@@ -131,7 +132,7 @@ void CustomChartsPage::BtnCustomDelClick(QObject*) {
         return;
     // The chart being deleted takes its unsaved changes with it.
     state_.ChartsC->cancel();
-    host_.HideCharts();
+    announce(&CustomChartsPage::chartsOutdated);
     state_.ChartsC->remove();
     if (state_.ChartsC->isEmpty()) {
         SyncCustomChartGrid();
@@ -165,7 +166,7 @@ void CustomChartsPage::BtnCuCodeAddCatClick(QObject* sender) {
     if (remembered.isEmpty() || !state_.Accts2->findKey({remembered}))
         return;
     const QString category = state_.Accts2->asString(QStringLiteral("ACategory"));
-    host_.HideCharts();
+    announce(&CustomChartsPage::chartsOutdated);
     state_.Qy1->close();
     state_.Qy1->setText({QStringLiteral("Select distinct ACode from Accts"),
                          QStringLiteral("Where ifnull(ACategory, '') = ?")},
@@ -222,7 +223,7 @@ void CustomChartsPage::SaveCustomChart() {
     state_.ChartsC->setValue(QStringLiteral("CuName"), name);
     state_.ChartsC->setValue(QStringLiteral("CuCode"), CodeListText(listEntries(d_->LBCuCode)));
     state_.ChartsC->post();
-    host_.HideCharts();
+    announce(&CustomChartsPage::chartsOutdated);
     d_->loading = true;
     ShowChartName(d_->EFCuName, name);
     d_->loading = false;
@@ -282,15 +283,15 @@ void CustomChartsPage::discardPending() {
 void CustomChartsPage::BtnCustomChartClick(QObject* sender) {
     if (state_.AcctsTab->isEmpty() || d_->LBCuCode->count() == 0)
         return;
-    host_.HideCharts();
+    announce(&CustomChartsPage::chartsOutdated);
     // The account, entry and chart edits are saved first; a refused save draws nothing.
     if (!host_.SavePendingEdits())
         return;
     if (!state_.ChartsC2->gotoRowId(state_.ChartsC->rowId()))
         return;
-    host_.ShowCustomChart(sender,
-                          WorkChartKind(state_.ChartsC2->asString(QStringLiteral("CuType"))),
-                          listEntries(d_->LBCuCode),
-                          {state_.ChartsC2->asString(QStringLiteral("CuInternal")),
-                           state_.ChartsC2->asString(QStringLiteral("CuName"))});
+    const QVariantList key{state_.ChartsC2->asString(QStringLiteral("CuInternal")),
+                           state_.ChartsC2->asString(QStringLiteral("CuName"))};
+    announce(&CustomChartsPage::customChartAsked, sender,
+             WorkChartKind(state_.ChartsC2->asString(QStringLiteral("CuType"))),
+             listEntries(d_->LBCuCode), key);
 }

@@ -2,7 +2,10 @@
 // The "Custom Charts" page: the grid of chart definitions and the editor panel that names a chart,
 // sets its type and options and picks the accounts it draws.
 
-#include "ui/pagehost.h"
+#include "ui/page.h"
+
+#include <QStringList>
+#include <QVariantList>
 
 #include <QObject>
 #include <functional>
@@ -17,6 +20,8 @@ struct AppState;
 struct CustomChartsPrivate;
 
 class CustomChartsPage : public QObject, public Page {
+    Q_OBJECT
+
 public:
     // Builds the page's controls on `page`, the notebook's "Custom Charts" tab.
     CustomChartsPage(AppState& state, PageHost& host, QTabWidget* notebook, QWidget* page);
@@ -49,6 +54,14 @@ public:
 
     // The page's controls and the editor's state, for tests.
     CustomChartsPrivate& d() { return *d_; }
+
+signals:
+    // What the charts shown were built from is about to change (a chart definition).
+    void chartsOutdated();
+    // The editor's chart is asked for: `kind` over the account `codes`, from the chart row with
+    // `key`.
+    void customChartAsked(QObject* sender, const QString& kind, const QStringList& codes,
+                          const QVariantList& key);
 
 private:
     void Build(QTabWidget* notebook, QWidget* page);

@@ -9,6 +9,7 @@
 #include "charts/chartwidget.h"
 #include "core/routines.h"
 #include "ui/appstate.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 #include <QCalendarWidget>
@@ -292,7 +293,7 @@ void ChartsPage::RedrawChart(QObject* sender) {
     if (d_->ChartKind.isEmpty())
         return;
     if (d_->ChartKind.startsWith(QLatin1String("Work")))
-        host_.RedrawCustomChart(sender);
+        announce(&ChartsPage::customChartRedrawAsked, sender);
     else
         LBChartsClick(sender);
 }

@@ -9,6 +9,7 @@
 #include "charts/charts_page_p.h"
 #include "store/schema.h"
 #include "ui/appstate.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 #include <QEvent>
@@ -105,7 +106,7 @@ void ChartsPage::LBChartsClick(QObject* sender) {
             state_.Charts->setValue(QStringLiteral("CuGainLoss"), row->gainLoss);
             state_.Charts->post();
             // The custom chart grid lists it again.
-            host_.ListRestoredChart(editorEmpty);
+            announce(&ChartsPage::chartRestored, editorEmpty);
             if (!state_.Charts->findKey({QStringLiteral("$"), entry->rowName}))
                 return;
         }

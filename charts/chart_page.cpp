@@ -8,6 +8,7 @@
 #include "ui/appstate.h"
 #include "ui/colours.h"
 #include "ui/datefield.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 #include <QCalendarWidget>
@@ -113,10 +114,6 @@ void ChartsPage::Start() {
 
 void ChartsPage::SortCodeList() {
     d_->LBCode->setSortingEnabled(true);
-}
-
-bool ChartsPage::codeListSorted() const {
-    return d_->LBCode->isSortingEnabled();
 }
 
 void ChartsPage::Build(QWidget* page) {

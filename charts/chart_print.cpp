@@ -6,6 +6,7 @@
 #include "charts/charts_page_p.h"
 #include "charts/chartwidget.h"
 #include "ui/appstate.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "charts/chartwidget.h"
 #include "returns/returns_window.h"
 #include "ui/appstate.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 using namespace quor;

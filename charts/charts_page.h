@@ -3,7 +3,7 @@
 // spinner, printing and export, and the two chart areas. It builds and draws every chart, those
 // the "Custom Charts" page and the Entries page ask for included.
 
-#include "ui/pagehost.h"
+#include "ui/page.h"
 
 #include <QObject>
 #include <QStringList>
@@ -21,6 +21,8 @@ struct ChartsPrivate;
 enum class SpinState { Left, Right };
 
 class ChartsPage : public QObject, public Page {
+    Q_OBJECT
+
 public:
     // Builds the page's controls on `page`, the notebook's "Charts" tab.
     ChartsPage(AppState& state, PageHost& host, QWidget* page);
@@ -54,10 +56,16 @@ public:
 
     // After an account's code changed, the code list sorts what it loads for the rest of the run.
     void SortCodeList();
-    bool codeListSorted() const;
 
     // The page's controls, working lists and chart state, for tests.
     ChartsPrivate& d() { return *d_; }
+
+signals:
+    // A deleted built-in chart row was made again; `editorWasEmpty`: the custom chart editor
+    // showed no chart before.
+    void chartRestored(bool editorWasEmpty);
+    // The custom chart shown is to be drawn again (a chart option changed).
+    void customChartRedrawAsked(QObject* sender);
 
 private:
     void Build(QWidget* page);

@@ -4,6 +4,7 @@
 
 #include "charts/charts_page_p.h"
 #include "ui/appstate.h"
+#include "ui/pagehost.h"
 
 #include <QCalendarWidget>
 #include <QListWidget>

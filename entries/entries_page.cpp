@@ -8,8 +8,9 @@
 #include "entries/valuation_rules.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
-#include "ui/datefield.h"
 #include "ui/colours.h"
+#include "ui/datefield.h"
+#include "ui/pagehost.h"
 #include "ui/tablemodel.h"
 #include "ui/widgets.h"
 
@@ -102,10 +103,11 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
     connect(d_->BtnDetailDel, &QToolButton::clicked, this,
             [this] { host_.RunGuarded([this] { BtnDetailDelClick(d_->BtnDetailDel); }); });
     connect(d_->BtnEntriesPrev, &QToolButton::clicked, this, [this] {
-        host_.RunGuarded([this] { host_.BrowseAccountsFromEntries(d_->BtnEntriesPrev, false); });
+        host_.RunGuarded(
+            [this] { announce(&EntriesPage::browseAsked, d_->BtnEntriesPrev, false); });
     });
     connect(d_->BtnEntriesNext, &QToolButton::clicked, this, [this] {
-        host_.RunGuarded([this] { host_.BrowseAccountsFromEntries(d_->BtnEntriesNext, true); });
+        host_.RunGuarded([this] { announce(&EntriesPage::browseAsked, d_->BtnEntriesNext, true); });
     });
     head->addWidget(d_->BtnDetailAdd);
     head->addWidget(d_->BtnDetailDel);

@@ -3,7 +3,7 @@
 // highlighted one, the buttons that add, save and delete entries, the browse to the neighbouring
 // accounts and the way to the account's chart.
 
-#include "ui/pagehost.h"
+#include "ui/page.h"
 
 #include <QObject>
 #include <memory>
@@ -16,6 +16,8 @@ struct AppState;
 struct EntriesPagePrivate;
 
 class EntriesPage : public QObject, public Page {
+    Q_OBJECT
+
 public:
     // Builds the page's controls on `page`, the notebook's "Entries" tab.
     EntriesPage(AppState& state, PageHost& host, QWidget* page);
@@ -47,6 +49,19 @@ public:
 
     // The page's controls and the panel's state, for tests.
     EntriesPagePrivate& d() { return *d_; }
+
+signals:
+    // An entry is about to be added to the current account: the account's pending changes are
+    // saved on the way (the add goes on when that save is refused).
+    void entryAdding();
+    // An entry was saved or deleted: the values it counts in change.
+    void entrySaved();
+    void entryDeleted();
+    // The page's browse buttons ask for the previous or next listed account; `button` keeps the
+    // focus and the page stays shown.
+    void browseAsked(QObject* button, bool forward);
+    // The current account's line chart is asked for, over the span of its entries.
+    void accountChartAsked(QObject* sender);
 
 private:
     void BuildEntriesPage(QWidget* page);

@@ -7,6 +7,7 @@
 #include "entries/valuation_rules.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 
 #include <QCalendarWidget>
@@ -74,12 +75,12 @@ void EntriesPage::DBGDetailRowChanged(QObject*) {
 
 void EntriesPage::BtnDetailAddClick(QObject*) {
     // An entry always belongs to the highlighted account: with none listed there is none to add.
-    if (!host_.AccountListed())
+    if (!state_.AccountListed())
         return;
     if (!savePending())
         return;
     // Pending account changes are saved first; the add goes on even if that save is refused.
-    host_.PostAccountEdit();
+    announce(&EntriesPage::entryAdding);
     host_.ShowPage(QStringLiteral("Entries"));
 
     state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
@@ -162,7 +163,7 @@ void EntriesPage::BtnDetailPostClick(QObject* sender) {
         return;
     }
     state_.Detail->post();
-    host_.CalcValue();
+    announce(&EntriesPage::entrySaved);
     d_->EntryLoadedDate = state_.Detail->asDate(QStringLiteral("ADDate"));
     setSaveButtonState(d_->BtnDetailPost, false);
     if (!implicit)
@@ -170,12 +171,12 @@ void EntriesPage::BtnDetailPostClick(QObject* sender) {
 }
 
 void EntriesPage::BtnDetailDelClick(QObject*) {
-    if (!host_.AccountListed() || !state_.Detail->active() || state_.Detail->isEmpty())
+    if (!state_.AccountListed() || !state_.Detail->active() || state_.Detail->isEmpty())
         return;
     // The delete reloads the account: a pending account edit goes through its save first and
     // stays when that is refused.
     const qint64 chosen = state_.Detail->rowId();
-    if (!host_.SavePendingAccountEdit())
+    if (!host_.SavePendingEdit(PendingEdit::Account))
         return;
     // A saved account reloads its entries: the highlighted one is still the one to delete.
     if (state_.Detail->rowId() != chosen && !state_.Detail->gotoRowId(chosen))
@@ -185,8 +186,7 @@ void EntriesPage::BtnDetailDelClick(QObject*) {
                       QStringLiteral(". Are you sure?")) != Answer::Yes)
         return;
     state_.Detail->remove();
-    host_.CalcValue();
-    host_.ReloadCurrentAccount();
+    announce(&EntriesPage::entryDeleted);
 }
 
 bool EntriesPage::savePending() {
@@ -225,5 +225,5 @@ QString EntriesPage::pendingEditName() const {
 }
 
 void EntriesPage::BtnEntriesChartClick(QObject* sender) {
-    host_.ShowAccountChart(sender);
+    announce(&EntriesPage::accountChartAsked, sender);
 }

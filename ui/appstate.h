@@ -39,6 +39,9 @@ struct AppState {
     QString CurrentAccountCode;
     // False while the account list is rebuilt or revalued: its row changes then load nothing.
     bool AccountEventsEnabled = false;
+    // False until an account's code changed: from then on the charts' code lists sort what they
+    // load, and a delete sorts the lines of a code list it rewrites.
+    bool CodeListsSorted = false;
 
     Database AdsConn;
     // Accounts: Accts follows the list and the editor, Accts2 looks codes up, AcctsTab is the
@@ -49,6 +52,9 @@ struct AppState {
         AccTemp, DetTemp;
     // QyAccts is the account list's query; Qy1 and Qy2 are the handlers' statements.
     std::unique_ptr<Query> QyAccts, Qy1, Qy2;
+
+    // The account list highlights an account: its query has a current row.
+    bool AccountListed() const { return QyAccts->active() && !QyAccts->isEmpty(); }
 
     // The data version start-up read from the control table; 0 when it is not known (after a
     // restore).

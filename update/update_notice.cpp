@@ -6,6 +6,7 @@
 #include "core/routines.h"
 #include "core/seams.h"
 #include "ui/appstate.h"
+#include "ui/pagehost.h"
 #include "ui/widgets.h"
 #include "update/update_notice_p.h"
 #include "update/updatecheck.h"

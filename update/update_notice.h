@@ -2,7 +2,7 @@
 // The update notice: the "Look For Updates" command and the floating panel that shows the check's
 // progress and any newer version the update site announces.
 
-#include "ui/pagehost.h"
+#include "ui/page.h"
 
 #include <QObject>
 #include <memory>

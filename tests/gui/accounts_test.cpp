@@ -145,6 +145,56 @@ protected:
     }
 };
 
+TEST_F(AccountsTest, DeletingAnAccountDropsItsPendingEntryAndItsCodeFromTheCustomChartShown) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("A");
+    auto shownCodes = [&] {
+        QStringList out;
+        for (int i = 0; i < customCharts(w).LBCuCode->count(); ++i)
+            out << customCharts(w).LBCuCode->item(i)->text();
+        return out;
+    };
+    ASSERT_TRUE(shownCodes().contains("A")) << shownCodes().join(',').toStdString();
+    w.ShowPage("Entries");
+    type(entries(w).EFADPrice, "99");
+    ASSERT_TRUE(entries(w).BtnDetailPost->isEnabled());
+
+    w.ShowPage("Accounts");
+    seams.dialogs->answers = {Answer::Yes};
+    click(accountList(w).BtnAcctDel);
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty())
+        << seams.dialogs->errors().join('\n').toStdString();
+    EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A' or ADPrice = 99"}),
+              QStringList({"0"}));
+    EXPECT_FALSE(shownCodes().contains("A")) << shownCodes().join(',').toStdString();
+}
+
+TEST_F(AccountsTest, RenamingShowsTheNewCodeInTheCustomChartShown) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("A");
+    type(accountEditor(w).EFACode, "Q");
+    click(accountEditor(w).BtnAcctInfoPost);
+    ASSERT_TRUE(seams.dialogs->errors().isEmpty())
+        << seams.dialogs->errors().join('\n').toStdString();
+    QStringList shown;
+    for (int i = 0; i < customCharts(w).LBCuCode->count(); ++i)
+        shown << customCharts(w).LBCuCode->item(i)->text();
+    EXPECT_TRUE(shown.contains("Q")) << shown.join(',').toStdString();
+    EXPECT_FALSE(shown.contains("A")) << shown.join(',').toStdString();
+}
+
+TEST_F(AccountsTest, AddingAnEntrySavesThePendingAccountEditFirst) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("A");
+    type(accountEditor(w).EFAName, "Alpha Savings");
+    w.ShowPage("Entries");
+    click(entries(w).BtnDetailAdd);
+    EXPECT_EQ(column({"Select AName from Accts where ACode = 'A'"}),
+              QStringList({"Alpha Savings"}));
+    EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
+    EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"3"}));
+}
+
 } // namespace
 
 TEST_F(AccountsTest, SortingFollowsTheTitleClicksWithAscendingTieBreaks) {

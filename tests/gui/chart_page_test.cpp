@@ -658,7 +658,7 @@ TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
     clickEntry("All Accounts (Pie)");
     EXPECT_FALSE(hint()->isVisible());
     EXPECT_TRUE(chartsPage(w).ChartPie->isVisible());
-    w.HideCharts();
+    w.chartsPage().HideCharts();
     EXPECT_TRUE(hint()->isVisible());
 
     // A custom chart made and shown from its page.

@@ -374,7 +374,7 @@ TEST_F(ChartsTest, HideChartsRemovesTheTableFile) {
     request("All Accounts", {"B1", "S1", "S2"}, "All");
     ASSERT_TRUE(QFile::exists(tableFile()));
     // A recomputation of values hides the charts, as every change of their data does.
-    form->CalcValue();
+    form->accountList().CalcValue();
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_FALSE(chartsPage(*form).ChartTableCreated);
     EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
@@ -419,6 +419,24 @@ private:
     }
     QWidget* root_;
 };
+
+TEST_F(ChartsTest, RenamingAnAccountHidesTheChartsShown) {
+    startWithAccounts();
+    request("All Accounts", {"B1", "S1", "S2"}, "All");
+    ASSERT_TRUE(QFile::exists(tableFile()));
+    form->ShowPage("Account Info.");
+    QLineEdit* code = accountEditor(*form).EFACode;
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClicks(code, "QX");
+    click(accountEditor(*form).BtnAcctInfoPost);
+    ASSERT_TRUE(seams.dialogs->errors().isEmpty())
+        << seams.dialogs->errors().join('\n').toStdString();
+    ASSERT_EQ(form->state().CurrentAccountCode, "QX");
+    // The chart was drawn over the old code: it goes, with its table.
+    EXPECT_FALSE(QFile::exists(tableFile()));
+    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+}
 
 } // namespace
 
