@@ -269,6 +269,28 @@ TEST_F(BackupMenuTest, RestoreShowsTheRestoredDataOnEveryPage) {
         EXPECT_TRUE(notebook(w)->isTabEnabled(page)) << page;
 }
 
+// A restore recomputes the values from the restored entries: a backup whose stored values went
+// stale (written by another program, or before a value rule changed) shows what its entries say.
+TEST_F(BackupMenuTest, RestoreRecomputesTheValuesFromTheRestoredEntries) {
+    TFormQuor& w = startWithAccounts(true);
+    const QString shown = listedValue("A");
+    const QString overall = accountList(w).LblOverallValue->text();
+    ASSERT_EQ(overall, "$55.00") << "A's latest entry: 5 shares at 11";
+    folders.execOnFile("Accts.ADT", "UPDATE Accts SET AValue = 999 WHERE ACode = 'A'");
+    seams.dialogs->fileAnswers = {file("stale.zip")};
+    dataMenu(w).BackUpData1->trigger();
+    ASSERT_TRUE(QFileInfo::exists(file("stale.zip")));
+
+    seams.dialogs->fileAnswers = {file("stale.zip")};
+    seams.dialogs->answers = {Answer::Yes};
+    dataMenu(w).RestoreData1->trigger();
+    EXPECT_TRUE(seams.dialogs->errors().isEmpty())
+        << seams.dialogs->errors().join("\n").toStdString();
+    EXPECT_EQ(listedValue("A"), shown);
+    EXPECT_EQ(accountList(w).LblOverallValue->text(), overall);
+    EXPECT_EQ(folders.column("select AValue from Accts where ACode = 'A'"), QStringList{"55"});
+}
+
 TEST_F(BackupMenuTest, EveryDataCommandSavesAnUnsavedChartDefinitionFirst) {
     TFormQuor& w = startWithAccounts(true);
     for (const DataCommand& c : kDataCommands) {
