@@ -12,6 +12,7 @@
 #include "charts/charts_page.h"
 #include "core/routines.h"
 #include "entries/entries_page.h"
+#include "returns/returns_window.h"
 #include "ui/colours.h"
 #include "update/update_notice.h"
 
@@ -214,6 +215,10 @@ void TFormQuor::ConnectPages() {
          [this](bool editorWasEmpty) { customCharts_->ListRestoredChart(editorWasEmpty); });
     link(charts_, &ChartsPage::customChartRedrawAsked,
          [this](QObject* sender) { customCharts_->BtnCustomChartClick(sender); });
+    link(charts_, &ChartsPage::returnsAsked,
+         [this](const ChartRequest& request, const QString& title, bool view3D) {
+             OpenReturnsWindow(boxParent(), state_, request, title, view3D);
+         });
 
     // The data menu: a restore shows the new data on every page, the values last.
     link(dataMenu_, &DataMenu::dataReplaced, [this] { accountList_->DataReplaced(); });

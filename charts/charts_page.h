@@ -3,6 +3,7 @@
 // spinner, printing and export, and the two chart areas. It builds and draws every chart, those
 // the "Custom Charts" page and the Entries page ask for included.
 
+#include "charts/chartbuild.h"
 #include "ui/page.h"
 
 #include <QObject>
@@ -66,6 +67,9 @@ signals:
     void chartRestored(bool editorWasEmpty);
     // The custom chart shown is to be drawn again (a chart option changed).
     void customChartRedrawAsked(QObject* sender);
+    // The returns of the chart shown are asked for: the request it was built from, its title and
+    // whether it is drawn in 3D.
+    void returnsAsked(const quor::ChartRequest& request, const QString& title, bool view3D);
 
 private:
     void Build(QWidget* page);

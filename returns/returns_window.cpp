@@ -7,6 +7,8 @@
 #include "core/routines.h"
 #include "returns/returns_model.h"
 #include "returns/returns_print.h"
+#include "ui/appstate.h"
+#include "ui/widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -363,6 +365,26 @@ void ReturnsWindow::exportPdf() {
                                  *d_->valueChange, d_->in.footerNotice),
                           &printer, &error))
         d_->in.dialogs->error(this, error);
+}
+
+void OpenReturnsWindow(QWidget* parent, AppState& state, const ChartRequest& request,
+                       const QString& title, bool view3D) {
+    ReturnsWindowInput in;
+    {
+        BusyCursor busy;
+        in.request = request;
+        in.read = ReadReturnsEntries(state.AdsConn, in.request);
+    }
+    in.title = title;
+    in.view3D = view3D;
+    in.dialogs = state.seams.dialogs;
+    in.printer = state.seams.printer;
+    in.dataDir = state.DataDir;
+    in.footerNotice = state.settings.footerNotice;
+    auto* window = new ReturnsWindow(parent, std::move(in));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
 }
 
 } // namespace quor

@@ -25,6 +25,7 @@ struct ReturnsWindowInput {
 };
 
 struct ReturnsWindowPrivate;
+struct AppState;
 
 class ReturnsWindow : public QDialog {
 public:
@@ -46,5 +47,11 @@ private:
     void drawCharts(const ReturnsRow& row, bool total);
     std::unique_ptr<ReturnsWindowPrivate> d_;
 };
+
+// Opens the returns window over `request` (the chart shown, titled `title`), its entries read
+// once through the window's connection. The window is modal, so the data stays as its figures
+// were read while it is open.
+void OpenReturnsWindow(QWidget* parent, AppState& state, const ChartRequest& request,
+                       const QString& title, bool view3D);
 
 } // namespace quor
