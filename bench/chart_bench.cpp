@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 using namespace quor;
 
@@ -259,30 +260,6 @@ BENCHMARK_CAPTURE(drawChart, bar_3d_marks, SeriesKind::Bar, true, true)
     ->Unit(benchmark::kMillisecond);
 // The series limit: a chart holds as many series as the working table has value columns.
 constexpr int kSeriesLimit = 1993;
-BENCHMARK_CAPTURE(drawByAccount, stacked_3d_79, SeriesKind::StackedBar, true, 79)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawByAccount, stacked_flat_79, SeriesKind::StackedBar, false, 79)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawByAccount, bar_3d_79, SeriesKind::Bar, true, 79)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawByAccount, bar_flat_79, SeriesKind::Bar, false, 79)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawByAccount, line_flat_873, SeriesKind::Line, false, 873)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawByAccount, line_3d_873, SeriesKind::Line, true, 873)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawByAccount, stacked_3d_limit, SeriesKind::StackedBar, true, kSeriesLimit)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawByAccount, stacked_flat_limit, SeriesKind::StackedBar, false, kSeriesLimit)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawByAccount, bar_3d_limit, SeriesKind::Bar, true, kSeriesLimit)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawByAccount, bar_flat_limit, SeriesKind::Bar, false, kSeriesLimit)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawByAccount, line_flat_limit, SeriesKind::Line, false, kSeriesLimit)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawByAccount, line_3d_limit, SeriesKind::Line, true, kSeriesLimit)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawPie, pie_flat, false, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawPie, pie_3d, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawPie, pie_3d_values, true, true)->Unit(benchmark::kMillisecond);
@@ -300,26 +277,46 @@ BENCHMARK_CAPTURE(switch3DCold, stacked, SeriesKind::StackedBar)->Unit(benchmark
 BENCHMARK_CAPTURE(pieSpinnerStep, flat, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(pieSpinnerStep, in_3d, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(layoutByAccount, stacked_3d_79, SeriesKind::StackedBar, true, 79)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(layoutByAccount, line_flat_873, SeriesKind::Line, false, 873)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(layoutByAccount, line_3d_873, SeriesKind::Line, true, 873)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(layoutByAccount, bar_flat_79, SeriesKind::Bar, false, 79)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(layoutByAccount, bar_flat_limit, SeriesKind::Bar, false, kSeriesLimit)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(layoutByAccount, stacked_3d_limit, SeriesKind::StackedBar, true, kSeriesLimit)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(layoutByAccount, line_flat_limit, SeriesKind::Line, false, kSeriesLimit)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK(clearOnly)->Unit(benchmark::kMillisecond);
+
+// Charts by account of a large folder, painted and laid out: name, kind, view, accounts.
+void registerByAccountCases() {
+    const struct {
+        const char* name;
+        SeriesKind kind;
+        bool view3D;
+        int accounts;
+        bool layoutToo;
+    } cases[] = {
+        {"stacked_3d_79", SeriesKind::StackedBar, true, 79, true},
+        {"stacked_flat_79", SeriesKind::StackedBar, false, 79, false},
+        {"bar_3d_79", SeriesKind::Bar, true, 79, false},
+        {"bar_flat_79", SeriesKind::Bar, false, 79, true},
+        {"line_flat_873", SeriesKind::Line, false, 873, true},
+        {"line_3d_873", SeriesKind::Line, true, 873, true},
+        {"stacked_3d_limit", SeriesKind::StackedBar, true, kSeriesLimit, true},
+        {"stacked_flat_limit", SeriesKind::StackedBar, false, kSeriesLimit, false},
+        {"bar_3d_limit", SeriesKind::Bar, true, kSeriesLimit, false},
+        {"bar_flat_limit", SeriesKind::Bar, false, kSeriesLimit, true},
+        {"line_flat_limit", SeriesKind::Line, false, kSeriesLimit, true},
+        {"line_3d_limit", SeriesKind::Line, true, kSeriesLimit, false},
+    };
+    for (const auto& c : cases) {
+        benchmark::RegisterBenchmark((std::string("drawByAccount/") + c.name).c_str(),
+                                     drawByAccount, c.kind, c.view3D, c.accounts)
+            ->Unit(benchmark::kMillisecond);
+        if (c.layoutToo)
+            benchmark::RegisterBenchmark((std::string("layoutByAccount/") + c.name).c_str(),
+                                         layoutByAccount, c.kind, c.view3D, c.accounts)
+                ->Unit(benchmark::kMillisecond);
+    }
+}
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // fonts and the chart widget need the application
+    registerByAccountCases();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -242,31 +242,25 @@ void ReturnsWindow::drawCharts(const ReturnsRow& row, bool total) {
     ChartData a =
         frame(QStringLiteral("Return from the start, in percent: ") + name, range, flat3D);
     a.valueFormat = QStringLiteral("#,##0.00 %");
-    auto line = [&](const QString& title, const std::vector<double>& values, QColor color) {
+    // One series over the period ends.
+    auto series = [&](SeriesKind kind, const QString& title, const std::vector<double>& values,
+                      QColor color) {
         ChartSeries s;
-        s.kind = SeriesKind::Line;
+        s.kind = kind;
         s.title = title;
         s.xLabels = labels;
         s.yValues = values;
         s.color = color;
         return s;
     };
-    a.series.push_back(line(QStringLiteral("Time-weighted"), twr, base));
-    a.series.push_back(line(QStringLiteral("Money-weighted"), mwr, other));
+    a.series.push_back(series(SeriesKind::Line, QStringLiteral("Time-weighted"), twr, base));
+    a.series.push_back(series(SeriesKind::Line, QStringLiteral("Money-weighted"), mwr, other));
     d_->overTime->setChartData(std::move(a));
 
     ChartData b = frame(QStringLiteral("Value change by period: ") + name, range, flat3D);
-    auto bars = [&](const QString& title, const std::vector<double>& values, QColor color) {
-        ChartSeries s;
-        s.kind = SeriesKind::StackedBar;
-        s.title = title;
-        s.xLabels = labels;
-        s.yValues = values;
-        s.color = color;
-        return s;
-    };
-    b.series.push_back(bars(QStringLiteral("Money in"), moneyIn, base));
-    b.series.push_back(bars(QStringLiteral("Market gain"), market, other));
+    b.series.push_back(series(SeriesKind::StackedBar, QStringLiteral("Money in"), moneyIn, base));
+    b.series.push_back(
+        series(SeriesKind::StackedBar, QStringLiteral("Market gain"), market, other));
     d_->valueChange->setChartData(std::move(b));
 }
 
