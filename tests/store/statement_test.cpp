@@ -269,4 +269,23 @@ TEST_F(StatementTest, ASavepointUndoesOnlyItsOwnWrites) {
     }
 }
 
+// A savepoint with no transaction open takes only the files it writes: another connection
+// still writes the others while it is open.
+TEST_F(StatementTest, ASavepointOnItsOwnLocksOnlyTheFilesItWrites) {
+    Database other;
+    ASSERT_TRUE(other.connect(folders.dataDir()));
+    other.attachTables();
+    {
+        Transaction t(db, Transaction::Savepoint{});
+        db.exec(QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
+        EXPECT_NO_THROW(other.exec(QStringLiteral("INSERT INTO Detail (ADCode, ADDate) "
+                                                  "VALUES ('BBB', '2020-01-31')")));
+        t.commit();
+    }
+    EXPECT_EQ(folders.column(QStringLiteral("SELECT ADCode FROM Detail")),
+              QStringList({QStringLiteral("BBB")}));
+    EXPECT_EQ(folders.column(QStringLiteral("SELECT AName FROM Accts WHERE ACode = 'AAA'")),
+              QStringList({QStringLiteral("Renamed")}));
+}
+
 } // namespace
