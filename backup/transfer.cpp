@@ -148,7 +148,6 @@ ImportOutcome WritePlannedEntries(Database& db, const ImportPlan& plan, Existing
         out = ImportOutcome{};
         out.error = e.text();
     }
-    db.noteWrite();
     return out;
 }
 

@@ -277,8 +277,8 @@ ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows
 void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
                      const std::vector<Period>& rows, ChartTableRows* table) {
     createChartTable(db, c.defs);
-    Statement::run(db, QStringLiteral("SAVEPOINT quortemp_fill"));
-    try {
+    Transaction fill(db, Transaction::Savepoint{});
+    {
         QStringList marks;
         for (int i = 0; i < c.defs.size(); ++i)
             marks << QStringLiteral("?");
@@ -311,13 +311,8 @@ void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
             if (table)
                 table->rows.push_back(cells);
         }
-    } catch (...) {
-        Statement::tryRun(db, QStringLiteral("ROLLBACK TO quortemp_fill"));
-        Statement::tryRun(db, QStringLiteral("RELEASE quortemp_fill"));
-        throw;
     }
-    Statement::run(db, QStringLiteral("RELEASE quortemp_fill"));
-    db.noteWrite();
+    fill.commit();
 }
 
 } // namespace

@@ -245,7 +245,6 @@ StatementSaveResult SaveStatementDay(Database& db, const QDate& date,
         result = StatementSaveResult{};
         result.error = e.text();
     }
-    db.noteWrite();
     return result;
 }
 

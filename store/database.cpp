@@ -214,6 +214,7 @@ void Database::commit() {
             ++writes_;
             throw StoreError(text.toStdString());
         }
+        ++writes_;
     }
 }
 
@@ -223,6 +224,42 @@ void Database::rollback() {
     depth_ = 0;
     QSqlQuery q(db_);
     q.exec(QStringLiteral("ROLLBACK"));
+    ++writes_;
+}
+
+namespace {
+QString savepointName(int depth) {
+    return QStringLiteral("quor_savepoint_%1").arg(depth);
+}
+} // namespace
+
+void Database::beginSavepoint() {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SAVEPOINT ") + savepointName(depth_)))
+        throw StoreError(errorText(q.lastError()).toStdString());
+    ++depth_;
+}
+
+void Database::releaseSavepoint() {
+    if (depth_ <= 0)
+        return;
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("RELEASE ") + savepointName(depth_ - 1))) {
+        const QString text = errorText(q.lastError());
+        rollbackSavepoint();
+        throw StoreError(text.toStdString());
+    }
+    --depth_;
+    ++writes_;
+}
+
+void Database::rollbackSavepoint() {
+    if (depth_ <= 0)
+        return;
+    --depth_;
+    const QString name = savepointName(depth_);
+    QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO ") + name);
+    QSqlQuery(db_).exec(QStringLiteral("RELEASE ") + name);
     ++writes_;
 }
 

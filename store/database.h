@@ -53,7 +53,8 @@ public:
     // opening is never taken for another.
     quint64 opening() const { return opening_; }
 
-    // Counts every posted write, so components know when to reread their current row.
+    // Counts every posted write, every commit and every rollback, so components know when to
+    // reread what they keep: a transaction's commit notes its writes, whatever ran them.
     quint64 writeCount() const { return writes_; }
     void noteWrite() { ++writes_; }
 
@@ -63,6 +64,11 @@ public:
     void begin(bool immediate = true);
     void commit();
     void rollback();
+    // A savepoint: nested in the open transaction and undone on its own, or, with none open,
+    // a deferred transaction of its own (only the files it writes are locked and synced).
+    void beginSavepoint();
+    void releaseSavepoint();
+    void rollbackSavepoint();
     int transactionDepth() const { return depth_; }
 
     // Turns values into what the file holds (dates as yyyy-mm-dd, the fee in ten-thousandths,
@@ -84,20 +90,31 @@ private:
 };
 
 // Runs a block of writes as one transaction: committed by commit(), rolled back if left early.
+// Nested, it joins the outer one; a savepoint-backed one is undone on its own when left early.
 class Transaction {
 public:
+    struct Savepoint {};
     explicit Transaction(Database& db, bool immediate = true) : db_(db) { db_.begin(immediate); }
+    Transaction(Database& db, Savepoint) : db_(db), savepoint_(true) { db_.beginSavepoint(); }
     ~Transaction() {
-        if (!done_)
+        if (done_)
+            return;
+        if (savepoint_)
+            db_.rollbackSavepoint();
+        else
             db_.rollback();
     }
     void commit() {
-        db_.commit();
         done_ = true;
+        if (savepoint_)
+            db_.releaseSavepoint();
+        else
+            db_.commit();
     }
 
 private:
     Database& db_;
+    bool savepoint_ = false;
     bool done_ = false;
 };
 

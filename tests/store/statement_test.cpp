@@ -3,9 +3,11 @@
 
 #include "store/database.h"
 #include "store/statement.h"
+#include "store/table.h"
 #include "tests/support/temp_folders.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace quor;
 using namespace quor::test;
@@ -170,6 +172,120 @@ TEST_F(StatementTest, ADateColumnReadsAsItsDayOrNoneWhenItIsNoDay) {
 TEST_F(StatementTest, AClosedConnectionIsRefused) {
     Database closed;
     EXPECT_THROW(Statement(closed, QStringLiteral("SELECT 1")), StoreError);
+}
+
+// A transaction's writes through any path (here a plain statement, which notes nothing of its
+// own) move the change count when it commits; a rollback moves it too, since what was read
+// inside it is gone. The rows are what the ending says in every case.
+TEST_F(StatementTest, ATransactionNotesItsWritesWhenItEnds) {
+    struct {
+        const char* name;
+        bool savepoint;
+        bool commit;
+        QString expected;
+    } cases[] = {
+        {"committed", false, true, QStringLiteral("Renamed")},
+        {"rolled back", false, false, QStringLiteral("First")},
+        {"savepoint released", true, true, QStringLiteral("Renamed")},
+        {"savepoint rolled back", true, false, QStringLiteral("First")},
+    };
+    for (const auto& c : cases) {
+        db.exec(QStringLiteral("UPDATE Accts SET AName = 'First' WHERE ACode = 'AAA'"));
+        const quint64 before = db.writeCount();
+        const DataStamp stampBefore = StampData(db, {tables::Accts().schema});
+        {
+            std::unique_ptr<Transaction> t =
+                c.savepoint ? std::make_unique<Transaction>(db, Transaction::Savepoint{})
+                            : std::make_unique<Transaction>(db);
+            db.exec(QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
+            if (c.commit)
+                t->commit();
+        }
+        EXPECT_GT(db.writeCount(), before) << c.name;
+        EXPECT_FALSE(StampData(db, {tables::Accts().schema}) == stampBefore) << c.name;
+        EXPECT_EQ(db.transactionDepth(), 0) << c.name;
+        EXPECT_EQ(folders.column(QStringLiteral("SELECT AName FROM Accts WHERE ACode = 'AAA'")),
+                  QStringList({c.expected}))
+            << c.name;
+    }
+}
+
+// A table browsing a row keeps its values; a committed transaction that changed the row, by
+// whatever statement, makes it read the row again, and so does a rollback.
+TEST_F(StatementTest, ATableKeepingARowSeesWhatACommittedTransactionChanged) {
+    Table accts(db, tables::Accts(), true, QStringLiteral("Accts"));
+    accts.open();
+    ASSERT_TRUE(accts.findKey({QStringLiteral("AAA")}));
+    EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("First"));
+    {
+        Transaction t(db);
+        db.exec(QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
+        t.commit();
+    }
+    EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("Renamed"));
+    {
+        Transaction t(db);
+        // A noted write: the table reads the row the transaction holds, and after the
+        // rollback the one the file holds again.
+        Statement::run(db, QStringLiteral("UPDATE Accts SET AName = 'Gone' WHERE ACode = 'AAA'"));
+        EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("Gone"));
+    }
+    EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("Renamed"));
+}
+
+// A savepoint inside a transaction undoes only its own writes when left early; released, its
+// writes stay with the outer transaction's, and nothing is kept until the outer one commits.
+TEST_F(StatementTest, ASavepointUndoesOnlyItsOwnWrites) {
+    struct {
+        const char* name;
+        bool releaseInner;
+        bool commitOuter;
+        QStringList expected; // AAA's name, BBB's name
+    } cases[] = {
+        {"inner left early", false, true, {QStringLiteral("Outer"), QStringLiteral("Second")}},
+        {"inner released", true, true, {QStringLiteral("Outer"), QStringLiteral("Inner")}},
+        {"outer left early", true, false, {QStringLiteral("First"), QStringLiteral("Second")}},
+    };
+    for (const auto& c : cases) {
+        db.exec(QStringLiteral("UPDATE Accts SET AName = CASE ACode WHEN 'AAA' THEN 'First' "
+                               "ELSE 'Second' END"));
+        {
+            Transaction outer(db);
+            db.exec(QStringLiteral("UPDATE Accts SET AName = 'Outer' WHERE ACode = 'AAA'"));
+            {
+                Transaction inner(db, Transaction::Savepoint{});
+                db.exec(QStringLiteral("UPDATE Accts SET AName = 'Inner' WHERE ACode = 'BBB'"));
+                if (c.releaseInner)
+                    inner.commit();
+            }
+            EXPECT_EQ(db.transactionDepth(), 1) << c.name;
+            if (c.commitOuter)
+                outer.commit();
+        }
+        EXPECT_EQ(db.transactionDepth(), 0) << c.name;
+        EXPECT_EQ(folders.column(QStringLiteral("SELECT AName FROM Accts ORDER BY ACode")),
+                  c.expected)
+            << c.name;
+    }
+}
+
+// A savepoint with no transaction open takes only the files it writes: another connection
+// still writes the others while it is open.
+TEST_F(StatementTest, ASavepointOnItsOwnLocksOnlyTheFilesItWrites) {
+    Database other;
+    ASSERT_TRUE(other.connect(folders.dataDir()));
+    other.attachTables();
+    {
+        Transaction t(db, Transaction::Savepoint{});
+        db.exec(QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
+        EXPECT_NO_THROW(other.exec(QStringLiteral("INSERT INTO Detail (ADCode, ADDate) "
+                                                  "VALUES ('BBB', '2020-01-31')")));
+        t.commit();
+    }
+    EXPECT_EQ(folders.column(QStringLiteral("SELECT ADCode FROM Detail")),
+              QStringList({QStringLiteral("BBB")}));
+    EXPECT_EQ(folders.column(QStringLiteral("SELECT AName FROM Accts WHERE ACode = 'AAA'")),
+              QStringList({QStringLiteral("Renamed")}));
 }
 
 } // namespace
