@@ -936,7 +936,7 @@ void layoutSeries(ChartLayout& L, const CartesianFrame& f) {
             if (std::isnan(p.y[i]) || std::isnan(p.x[i]))
                 continue;
             const double xc = L.xToPixel(p.x[i]);
-            ChartBox box;
+            ChartBox& box = L.boxes[next[columns.cell(slotOf[k], p.x[i])]++];
             box.series = p.index;
             box.point = int(i);
             box.value = p.s->yValues[i];
@@ -972,7 +972,6 @@ void layoutSeries(ChartLayout& L, const CartesianFrame& f) {
             const double ya = std::clamp(L.yToPixel(from), L.plotRect.top(), L.plotRect.bottom());
             const double yb = std::clamp(L.yToPixel(to), L.plotRect.top(), L.plotRect.bottom());
             box.front = QRectF(left, std::min(ya, yb), width, std::fabs(yb - ya));
-            L.boxes[next[columns.cell(slotOf[k], p.x[i])]++] = box;
         }
     }
     columns.sortCells(L.boxes, boxBase);
