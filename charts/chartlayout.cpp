@@ -611,21 +611,25 @@ private:
     std::vector<size_t> starts_; // per cell, then the total
 };
 
-void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared>& series,
-                     const ChartFonts& fonts, const QPaintDevice* dev, const QRectF& area) {
-    const double u = L.unit;
-    const QFontMetricsF afm(fonts.axis, dev);
-    const QFontMetricsF mfm(fonts.marks, dev);
+// What the parts of a cartesian layout share: the chart's input, and what the axes decide for
+// the series and their marks.
+struct CartesianFrame {
+    const ChartData& data;
+    const std::vector<Prepared>& series;
+    const ChartFonts& fonts;
+    const QPaintDevice* dev;
+    QRectF area;
+    double u = 1;
+    bool anyMarks = false;
+    double depth = 0; // the length of the 3D depth, 0 in 2D
+    double plotH = 0;
+    double slotW = 0; // the plot's width of the least step between X values
+};
 
-    bool hasBars = false, anyMarks = false, negMarks = false;
-    for (const Prepared& p : series) {
-        if (p.s->kind == SeriesKind::Bar || p.s->kind == SeriesKind::StackedBar)
-            hasBars = true;
-        if (p.s->marksVisible)
-            anyMarks = true;
-    }
-
-    // The X values that have a place on the axis, and the label of each.
+// The X values that have a place on the axis, and the label of each; sets the horizontal range
+// around them, and `xStep` to their least distance apart.
+std::map<double, QString> layoutXRange(ChartLayout& L, const std::vector<Prepared>& series,
+                                       double& xStep) {
     std::map<double, QString> xs;
     for (const Prepared& p : series)
         for (size_t i = 0; i < p.x.size(); ++i)
@@ -634,7 +638,7 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
                 if (!inserted && it->second.isEmpty())
                     it->second = pointLabel(*p.s, int(i));
             }
-    double xStep = 0;
+    xStep = 0;
     for (auto it = xs.begin(); it != xs.end(); ++it) {
         auto next = std::next(it);
         if (next == xs.end())
@@ -656,9 +660,15 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             L.xMax = xs.begin()->first + 1;
         }
     }
+    return xs;
+}
 
-    // The value range: every bar and line value, the stacks' positive and negative totals.
-    double lo = INFINITY, hi = -INFINITY;
+// The value range: every bar and line value, the stacks' positive and negative totals.
+// `negMarks` tells whether a bar with marks reads below zero.
+void valueRange(const std::vector<Prepared>& series, bool hasBars, double& lo, double& hi,
+                bool& negMarks) {
+    lo = INFINITY;
+    hi = -INFINITY;
     std::map<double, std::pair<double, double>> stackTotals;
     for (const Prepared& p : series)
         for (size_t i = 0; i < p.y.size(); ++i) {
@@ -708,6 +718,28 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
         lo = lo >= 0 ? std::max(lo - pad, 0.0) : lo - pad;
         hi += pad;
     }
+}
+
+// The value axis and its ticks, the plot rectangle, and the labels of the horizontal axis: false
+// when the area leaves no room for a plot.
+bool layoutAxes(ChartLayout& L, CartesianFrame& f) {
+    const double u = f.u;
+    const ChartData& data = f.data;
+    const QRectF& area = f.area;
+    const QFontMetricsF afm(f.fonts.axis, f.dev);
+    const QFontMetricsF mfm(f.fonts.marks, f.dev);
+
+    bool hasBars = false, negMarks = false;
+    for (const Prepared& p : f.series) {
+        if (p.s->kind == SeriesKind::Bar || p.s->kind == SeriesKind::StackedBar)
+            hasBars = true;
+        if (p.s->marksVisible)
+            f.anyMarks = true;
+    }
+    double xStep = 0;
+    const std::map<double, QString> xs = layoutXRange(L, f.series, xStep);
+    double lo = 0, hi = 0;
+    valueRange(f.series, hasBars, lo, hi, negMarks);
     const double dataLo = lo, dataHi = hi;
 
     // Vertical room: axis labels below, half a label above, and the 3D depth.
@@ -724,14 +756,14 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
     const double plotBottom = area.bottom() - (tick + 2 * u + labelH);
     const double plotH = plotBottom - plotTop;
     if (plotH < 4 * u)
-        return;
+        return false;
 
     // Nice steps, and room above the highest (below the lowest) point for its mark.
     // Ticks at least two label heights apart, and never closer than about a third of an inch,
     // so that small print sizes do not crowd the axis.
     const int maxTicks = std::max(1, int(plotH / std::max(labelH * 2.2, 30 * u)));
     niceAxis(dataLo, dataHi, maxTicks, L.axisMin, L.axisMax, L.axisStep);
-    if (anyMarks) {
+    if (f.anyMarks) {
         const double need = mfm.height() + 8 * u;
         for (int pass = 0; pass < 3; ++pass) {
             const double scale = plotH / (L.axisMax - L.axisMin);
@@ -770,7 +802,7 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
     if (plotRight - plotLeft < 4 * u) {
         L.yTicks.clear();
         L.plotRect = QRectF();
-        return;
+        return false;
     }
     L.plotRect = QRectF(QPointF(plotLeft, plotTop), QPointF(plotRight, plotBottom));
     for (ChartTick& t : L.yTicks) {
@@ -805,6 +837,17 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             L.xTicks.push_back(t);
         }
     }
+    f.depth = depth;
+    f.plotH = plotH;
+    f.slotW = slotW;
+    return true;
+}
+
+// The geometry of the series: the boxes of the bars, in painting order, and the lines.
+void layoutSeries(ChartLayout& L, const CartesianFrame& f) {
+    const std::vector<Prepared>& series = f.series;
+    const ChartData& data = f.data;
+    const double u = f.u, depth = f.depth, plotH = f.plotH, slotW = f.slotW;
 
     // Depth slotCount: all plain bars share one, all stacked bars one, each line its own; the first
     // series stands in front.
@@ -893,7 +936,7 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             if (std::isnan(p.y[i]) || std::isnan(p.x[i]))
                 continue;
             const double xc = L.xToPixel(p.x[i]);
-            ChartBox box;
+            ChartBox& box = L.boxes[next[columns.cell(slotOf[k], p.x[i])]++];
             box.series = p.index;
             box.point = int(i);
             box.value = p.s->yValues[i];
@@ -929,14 +972,18 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             const double ya = std::clamp(L.yToPixel(from), L.plotRect.top(), L.plotRect.bottom());
             const double yb = std::clamp(L.yToPixel(to), L.plotRect.top(), L.plotRect.bottom());
             box.front = QRectF(left, std::min(ya, yb), width, std::fabs(yb - ya));
-            L.boxes[next[columns.cell(slotOf[k], p.x[i])]++] = box;
         }
     }
     columns.sortCells(L.boxes, boxBase);
+}
 
-    // Marks: bar marks above the bar (below a negative one), line marks above the point.
-    if (!anyMarks)
-        return;
+// Marks: bar marks above the bar (below a negative one), line marks above the point.
+void layoutMarks(ChartLayout& L, const CartesianFrame& f) {
+    const std::vector<Prepared>& series = f.series;
+    const ChartData& data = f.data;
+    const QRectF& area = f.area;
+    const double u = f.u;
+    const QFontMetricsF mfm(f.fonts.marks, f.dev);
     // Marks stay right of the value axis' labels and clear of the titles and the legend.
     const QRectF markArea(QPointF(L.plotRect.left(), area.top()), area.bottomRight());
     MarkPlacer placer(40 * u, markArea);
@@ -1072,6 +1119,16 @@ void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared
             placeAt(p, total, int(i), a, Own{a, a, a}, below, text);
         }
     }
+}
+
+void layoutCartesian(ChartLayout& L, const ChartData& data, std::vector<Prepared>& series,
+                     const ChartFonts& fonts, const QPaintDevice* dev, const QRectF& area) {
+    CartesianFrame f{data, series, fonts, dev, area, L.unit};
+    if (!layoutAxes(L, f))
+        return;
+    layoutSeries(L, f);
+    if (f.anyMarks)
+        layoutMarks(L, f);
 }
 
 } // namespace
