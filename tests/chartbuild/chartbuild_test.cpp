@@ -4,9 +4,9 @@
 #include "charts/chartbuild.h"
 #include "core/settings.h"
 #include "store/datafolder.h"
+#include "tests/support/temp_folders.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSqlDriver>
 #include <QTemporaryDir>
@@ -19,19 +19,6 @@ using namespace quor;
 
 namespace {
 
-// A pristine data folder made once (sealing the control table is slow) and copied per test.
-QString templateFolder() {
-    static QTemporaryDir holder;
-    static QString path = [] {
-        const QString p = holder.path() + QStringLiteral("/template");
-        const QString err = createDataFolder(p, Settings::shipped().controlTablePassword);
-        if (!err.isEmpty())
-            qFatal("cannot make the template data folder: %s", qPrintable(err));
-        return p;
-    }();
-    return path;
-}
-
 QDate d(int y, int m, int day) {
     return QDate(y, m, day);
 }
@@ -40,11 +27,7 @@ class BuilderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        QDirIterator it(templateFolder(), QDir::Files);
-        while (it.hasNext()) {
-            it.next();
-            QFile::copy(it.filePath(), data() + QLatin1Char('/') + it.fileName());
-        }
+        test::CopyFreshDataFolder(data());
         ASSERT_TRUE(db.connect(data()));
         db.attachTables();
     }

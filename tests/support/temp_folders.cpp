@@ -40,14 +40,17 @@ TempFolders::~TempFolders() {
     QDir::setCurrent(savedCwd_);
 }
 
-void TempFolders::createData(const QString& dir) {
-    const QString target = dir.isEmpty() ? dataDir() : dir;
+void CopyFreshDataFolder(const QString& target) {
     QDir().mkpath(target);
     QDirIterator it(templateFolder(), QDir::Files);
     while (it.hasNext()) {
         it.next();
         QFile::copy(it.filePath(), target + QLatin1Char('/') + it.fileName());
     }
+}
+
+void TempFolders::createData(const QString& dir) {
+    CopyFreshDataFolder(dir.isEmpty() ? dataDir() : dir);
 }
 
 void TempFolders::addSample(int accounts, int years, std::uint32_t seed) {

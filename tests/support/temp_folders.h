@@ -12,6 +12,10 @@
 
 namespace quor::test {
 
+// Fills `target` (made when missing) with a fresh data folder's files: made once per process for
+// real and then copied, since sealing the control table is slow.
+void CopyFreshDataFolder(const QString& target);
+
 class TempFolders {
 public:
     TempFolders();
