@@ -71,20 +71,18 @@ protected:
         folders.writeIniFor(folders.dataDir());
         start();
         QApplication::setActiveWindow(form.get());
-        chartsPage(*form).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-        chartsPage(*form).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        control<QCalendarWidget>(*form, "CalChartStart")->setSelectedDate(QDate(2008, 1, 1));
+        control<QCalendarWidget>(*form, "CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
     }
-    QPushButton* returnsButton() {
-        return form->findChild<QPushButton*>(QStringLiteral("BtnChartReturns"));
-    }
+    QPushButton* returnsButton() { return control<QPushButton>(*form, "BtnChartReturns"); }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     void clickEntry(const QString& entry) {
         form->ShowPage("Charts");
-        const QList<QListWidgetItem*> items =
-            chartsPage(*form).LBCharts->findItems(entry, Qt::MatchExactly);
+        auto* list = control<QListWidget>(*form, "LBCharts");
+        const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << entry.toStdString();
-        const QRect r = chartsPage(*form).LBCharts->visualItemRect(items.first());
-        QTest::mouseClick(chartsPage(*form).LBCharts->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(items.first()).center());
     }
     void showCustom(const QString& name) {
         form->ShowPage("Custom Charts");
@@ -176,8 +174,8 @@ TEST_F(ReturnsWindowTest, TheButtonFollowsTheChartShown) {
     clickEntry("All Accounts (Stacked)");
     EXPECT_TRUE(returnsButton()->isEnabled());
     // A chart that cannot be built leaves none shown.
-    chartsPage(*form).CalChartStart->setSelectedDate(QDate(2001, 1, 1));
-    chartsPage(*form).CalChartEnd->setSelectedDate(QDate(2001, 12, 31));
+    control<QCalendarWidget>(*form, "CalChartStart")->setSelectedDate(QDate(2001, 1, 1));
+    control<QCalendarWidget>(*form, "CalChartEnd")->setSelectedDate(QDate(2001, 12, 31));
     clickEntry("All Accounts (Line)");
     EXPECT_FALSE(returnsButton()->isEnabled()) << "after a failed build";
 }
@@ -280,8 +278,8 @@ TEST_F(ReturnsWindowTest, ACustomChartByAccountShowsItsOwnAccountsAndARowChartsI
 TEST_F(ReturnsWindowTest, EveryFigureReadsOutThroughTheAccessibilityBus) {
     startWithAccounts();
     // A range of one day after every entry: no return per year exists.
-    chartsPage(*form).CalChartStart->setSelectedDate(QDate(2008, 12, 31));
-    chartsPage(*form).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+    control<QCalendarWidget>(*form, "CalChartStart")->setSelectedDate(QDate(2008, 12, 31));
+    control<QCalendarWidget>(*form, "CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
     clickEntry("All Accounts (Pie)");
     QDialog* w = openReturns();
     ASSERT_TRUE(w);
