@@ -376,16 +376,6 @@ void paintBox(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartBo
     }
 }
 
-// The signed area of a quadrilateral (device pixels squared).
-double quadArea(const QPointF* q) {
-    double a = 0;
-    for (int k = 0; k < 4; ++k) {
-        const QPointF &p0 = q[k], &p1 = q[(k + 1) % 4];
-        a += p0.x() * p1.y() - p1.x() * p0.y();
-    }
-    return a / 2;
-}
-
 // Paints the boxes at depth `z` straight into the image the painter draws into, when every one
 // of them is drawn without edges and on whole pixels. Returns false, having drawn nothing,
 // where that is not so.
@@ -424,9 +414,7 @@ bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double
             if (face.front)
                 FillPixels(image, whole(q[0].x()), whole(q[2].x()), whole(q[0].y()),
                            whole(q[2].y()), premul);
-            else if (std::fabs(quadArea(q)) * 255 >= 0.5)
-                // A smaller face covers no pixel by as much as the blender's least step, and
-                // would change none: most faces of boxes under a device pixel tall.
+            else if (FaceBlender::changesPixels(q, 4)) // not most faces of boxes under a pixel
                 blender.fill(q, 4, premul);
         }
     }
