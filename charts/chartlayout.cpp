@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <unordered_map>
@@ -521,19 +522,32 @@ public:
         auto boxed = [](const Prepared& p, size_t i) {
             return !std::isnan(p.y[i]) && !std::isnan(p.x[i]);
         };
-        for (const Prepared& p : series)
-            if (p.s->kind != SeriesKind::Line)
-                for (size_t i = 0; i < p.y.size(); ++i)
-                    if (boxed(p, i))
-                        xs_.push_back(p.x[i]);
-        std::sort(xs_.begin(), xs_.end());
-        xs_.erase(std::unique(xs_.begin(), xs_.end()), xs_.end());
+        // Series of one chart mostly share their X values: each adds only those not yet known,
+        // so that a chart of many series sorts its columns once, not every box's X.
+        std::vector<double> own, merged;
+        for (const Prepared& p : series) {
+            if (p.s->kind == SeriesKind::Line)
+                continue;
+            own.clear();
+            for (size_t i = 0; i < p.y.size(); ++i)
+                if (boxed(p, i))
+                    own.push_back(p.x[i]);
+            if (!std::is_sorted(own.begin(), own.end()))
+                std::sort(own.begin(), own.end());
+            own.erase(std::unique(own.begin(), own.end()), own.end());
+            if (std::includes(xs_.begin(), xs_.end(), own.begin(), own.end()))
+                continue;
+            merged.clear();
+            std::set_union(xs_.begin(), xs_.end(), own.begin(), own.end(),
+                           std::back_inserter(merged));
+            xs_.swap(merged);
+        }
         counts_.assign(size_t(slots_) * xs_.size(), 0);
         for (size_t k = 0; k < series.size(); ++k)
             if (series[k].s->kind != SeriesKind::Line)
                 for (size_t i = 0; i < series[k].y.size(); ++i)
                     if (boxed(series[k], i))
-                        ++counts_[cell(slotOf[k], series[k].x[i])];
+                        ++counts_[cell(slotOf[k], columnOf(series[k].x[i]))];
         starts_.assign(counts_.size() + 1, 0);
         size_t at = 0;
         for (int slot = slots_ - 1; slot >= 0; --slot)
@@ -552,7 +566,7 @@ public:
     size_t columnOf(double x) const {
         return size_t(std::lower_bound(xs_.begin(), xs_.end(), x) - xs_.begin());
     }
-    size_t cell(int slot, double x) const { return size_t(slot) * xs_.size() + columnOf(x); }
+    size_t cell(int slot, size_t column) const { return size_t(slot) * xs_.size() + column; }
 
     // Orders each column of boxes[base..] made in series order by height. Where the columns of a
     // slot overlap on screen (X values closer than a group of bars is wide) the slot's boxes are
@@ -631,13 +645,22 @@ struct CartesianFrame {
 std::map<double, QString> layoutXRange(ChartLayout& L, const std::vector<Prepared>& series,
                                        double& xStep) {
     std::map<double, QString> xs;
-    for (const Prepared& p : series)
-        for (size_t i = 0; i < p.x.size(); ++i)
-            if (!std::isnan(p.x[i])) {
-                auto [it, inserted] = xs.emplace(p.x[i], pointLabel(*p.s, int(i)));
-                if (!inserted && it->second.isEmpty())
-                    it->second = pointLabel(*p.s, int(i));
-            }
+    for (const Prepared& p : series) {
+        // A series' X values mostly ascend through those already known: each is looked for
+        // right after the one before.
+        auto next = xs.begin();
+        for (size_t i = 0; i < p.x.size(); ++i) {
+            const double x = p.x[i];
+            if (std::isnan(x))
+                continue;
+            auto it = next != xs.end() && next->first == x ? next : xs.lower_bound(x);
+            if (it == xs.end() || it->first != x)
+                it = xs.emplace_hint(it, x, pointLabel(*p.s, int(i)));
+            else if (it->second.isEmpty())
+                it->second = pointLabel(*p.s, int(i));
+            next = std::next(it);
+        }
+    }
     xStep = 0;
     for (auto it = xs.begin(); it != xs.end(); ++it) {
         auto next = std::next(it);
@@ -936,7 +959,8 @@ void layoutSeries(ChartLayout& L, const CartesianFrame& f) {
             if (std::isnan(p.y[i]) || std::isnan(p.x[i]))
                 continue;
             const double xc = L.xToPixel(p.x[i]);
-            ChartBox& box = L.boxes[next[columns.cell(slotOf[k], p.x[i])]++];
+            const size_t column = columns.columnOf(p.x[i]);
+            ChartBox& box = L.boxes[next[columns.cell(slotOf[k], column)]++];
             box.series = p.index;
             box.point = int(i);
             box.value = p.s->yValues[i];
@@ -945,7 +969,7 @@ void layoutSeries(ChartLayout& L, const CartesianFrame& f) {
             box.color = p.color;
             double left, width, from, to;
             if (stacked) {
-                auto& b = bases[columns.columnOf(p.x[i])];
+                auto& b = bases[column];
                 double& base = p.y[i] >= 0 ? b.first : b.second;
                 from = base;
                 to = clampHuge(base + p.y[i]);

@@ -398,11 +398,12 @@ bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double
         const ChartBox& b = L.boxes[i];
         if (b.z0 != z)
             continue;
+        const bool covered = topCovered(L, i);
         faces.clear();
         if (boxHasEdges(L, b))
-            edgedBoxFaces(L, snap, b, topCovered(L, i), nextColumn[i], shades, faces);
+            edgedBoxFaces(L, snap, b, covered, nextColumn[i], shades, faces);
         else
-            plainBoxFaces(L, snap, b, topCovered(L, i), nextColumn[i], shades, faces);
+            plainBoxFaces(L, snap, b, covered, nextColumn[i], shades, faces);
         for (const BoxFace& face : faces) {
             QPointF q[4];
             for (int k = 0; k < 4; ++k)
@@ -413,7 +414,7 @@ bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double
             if (face.front)
                 FillPixels(image, whole(q[0].x()), whole(q[2].x()), whole(q[0].y()),
                            whole(q[2].y()), premul);
-            else
+            else if (FaceBlender::changesPixels(q, 4)) // not most faces of boxes under a pixel
                 blender.fill(q, 4, premul);
         }
     }
@@ -467,15 +468,24 @@ bool fillFlatBoxes(QImage* image, const QTransform& t, const ChartLayout& L, con
         FillPixels(image, std::max(x0, cx0), std::min(x1, cx1), std::max(y0, cy0),
                    std::min(y1, cy1), premul);
     };
+    // A scale and a shift at most (RasterTarget), mapped as QTransform::mapRect maps it.
+    const double sx = t.m11(), sy = t.m22(), dx = t.dx(), dy = t.dy();
     for (const ChartBox& b : L.boxes) {
         if (b.z0 != z)
             continue;
-        const QRectF logical = snap.rect(b.front);
-        if (logical.height() <= 0 || logical.width() <= 0)
+        // Most boxes of a chart of many series stand on no whole pixel: they are passed over
+        // first, before any other work.
+        const double top = snap.edge(b.front.top()), bottom = snap.edge(b.front.bottom());
+        if (bottom - top <= 0)
             continue;
-        const QRectF r = t.mapRect(logical);
-        const int x0 = int(std::lround(r.left())), x1 = int(std::lround(r.right()));
-        const int y0 = int(std::lround(r.top())), y1 = int(std::lround(r.bottom()));
+        const QRectF logical(QPointF(snap.edge(b.front.left()), top),
+                             QPointF(snap.edge(b.front.right()), bottom));
+        if (logical.width() <= 0)
+            continue;
+        const double rx = sx * logical.x() + dx, ry = sy * logical.y() + dy;
+        const double rw = sx * logical.width(), rh = sy * logical.height();
+        const int x0 = int(std::lround(rx)), x1 = int(std::lround(rx + rw));
+        const int y0 = int(std::lround(ry)), y1 = int(std::lround(ry + rh));
         if (!(logical.width() >= 4 * u && logical.height() >= 2 * u)) {
             fill(x0, x1, y0, y1, qPremultiply(b.color.rgba()));
             continue;
@@ -700,8 +710,9 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
 
     // Series, from the back slot to the front one; lines over the bars of their slot.
     std::set<double, std::greater<>> depths;
-    for (const ChartBox& b : L.boxes)
-        depths.insert(b.z0);
+    for (size_t i = 0; i < L.boxes.size(); ++i)
+        if (i == 0 || L.boxes[i].z0 != L.boxes[i - 1].z0) // boxes come slot by slot
+            depths.insert(L.boxes[i].z0);
     for (const ChartLineSeries& l : L.lines)
         depths.insert(l.z0);
     // Boxes come in columns (runs at the same place and depth), columns left to right.

@@ -431,6 +431,16 @@ void FaceBlender::fill(const QPointF* pts, int n, quint32 premul) {
     d_->fill(pts, n, premul);
 }
 
+bool FaceBlender::changesPixels(const QPointF* pts, int n) {
+    double twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPointF &a = pts[i], &b = pts[(i + 1) % n];
+        twice += a.x() * b.y() - b.x() * a.y();
+    }
+    // A pixel takes round(cover * 255) levels; cover never exceeds the area.
+    return std::fabs(twice) / 2 * 255 >= 0.5;
+}
+
 bool FaceBlender::fillRun(const std::vector<QPointF>& front, QPointF back, double grow,
                           quint32 premul) {
     return d_->fillRun(front, back, grow, premul);

@@ -53,6 +53,11 @@ public:
     // A convex polygon of n corners (at most 8).
     void fill(const QPointF* pts, int n, quint32 premul);
 
+    // False when a convex polygon of n corners is too small for fill() to change any pixel:
+    // its area is under half the blender's least step (1/255 of a pixel), so no pixel is
+    // covered by enough of it to take a level of its colour. Such a fill may be left out.
+    static bool changesPixels(const QPointF* pts, int n);
+
     // One run of a 3D line's ribbon: the points `front` (in X order) and the same points moved
     // by `back`, whose x is positive; every side widened by `grow` outwards, as an outline
     // along it would. False, having drawn nothing, where the run does not have that shape

@@ -876,6 +876,41 @@ TEST(ChartRobustness, PointsWithoutXValuesOrLabelsStillLineUp) {
     EXPECT_NEAR(L.boxes[0].front.center().x(), L.xToPixel(2), 1e-6);
 }
 
+TEST(ChartAxes, EveryXValueTakesTheFirstLabelAnySeriesGivesIt) {
+    // Series over different periods, in any order of X: an X value reads the label of the first
+    // series that labels it, and a series without a label there leaves it to the next.
+    auto over = [](std::vector<double> x, QStringList names) {
+        ChartSeries s = series(SeriesKind::Bar, std::vector<double>(x.size(), 3.0));
+        s.xValues = std::move(x);
+        s.xLabels = std::move(names);
+        return s;
+    };
+    const QString none;
+    const struct {
+        const char* name;
+        std::vector<ChartSeries> series;
+        QStringList expected; // the label of X 1, 2, 3, ...
+    } cases[] = {
+        {"the first series has no labels",
+         {over({1, 2, 3}, {}), over({1, 2, 3}, {"a", "b", "c"})},
+         {"a", "b", "c"}},
+        {"the first labels some, the second the rest, X descending",
+         {over({1, 2, 3, 4}, {"a", none, "c"}), over({4, 3, 2, 1}, {"z", "y", "x", "w"})},
+         {"a", "x", "c", "z"}},
+        {"later series reach further, X descending",
+         {over({2, 1}, {"b", "a"}), over({4, 3, 2}, {"d", "c", "x"}), over({5}, {"e"})},
+         {"a", "b", "c", "d", "e"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChartLayout L = layout(chart(c.series));
+        QStringList read;
+        for (const ChartTick& t : L.xTicks)
+            read << t.label.text;
+        EXPECT_EQ(read, c.expected);
+    }
+}
+
 TEST(ChartAxes, EveryTickLabelReadsItsValueWithTheDecimalsItsStepNeeds) {
     // A step of 2.5 needs one decimal (not 3, 5, 8), 0.25 two; whole steps none.
     struct Case {

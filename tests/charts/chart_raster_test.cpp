@@ -4,6 +4,8 @@
 
 #include "chart_support.h"
 
+#include "charts/chartraster.h"
+
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -146,5 +148,47 @@ TEST(ChartRaster, TranslucentSeriesAreBlendedAsThePainterBlendsThem) {
             }
         }
         EXPECT_LE(worst, 6) << "at " << at.x() << "," << at.y(); // roundings differ, no more
+    }
+}
+
+TEST(ChartRaster, AFaceLeftOutAsTooSmallWouldHaveChangedNoPixel) {
+    // The box painter leaves out faces the blender says are too small to change a pixel (most
+    // faces of a chart of many series). Left out, such a face must change nothing; a face
+    // inside one pixel that would change it must not be left out.
+    const struct {
+        const char* name;
+        std::vector<QPointF> corners;
+        bool insideOnePixel;
+    } cases[] = {
+        {"level sliver across a row",
+         {{2.1, 3.5}, {9.9, 3.5}, {9.9, 3.5002}, {2.1, 3.5002}},
+         false},
+        {"upright sliver down a column", {{4.5, 1}, {4.5003, 1}, {4.5003, 8}, {4.5, 8}}, false},
+        {"slanting sliver", {{1.2, 2.2}, {8.7, 6.1}, {8.7, 6.1004}, {1.2, 2.2004}}, false},
+        {"speck on a pixel corner",
+         {{4.97, 4.97}, {5.03, 4.97}, {5.03, 5.03}, {4.97, 5.03}},
+         false},
+        {"speck under the step", {{5.2, 5.2}, {5.24, 5.2}, {5.24, 5.24}, {5.2, 5.24}}, true},
+        {"speck just over the step", {{5.2, 5.2}, {5.25, 5.2}, {5.25, 5.25}, {5.2, 5.25}}, true},
+        {"a tenth of a pixel", {{5.1, 5.1}, {5.9, 5.1}, {5.9, 5.225}, {5.1, 5.225}}, true},
+        {"a third of a pixel, slanting", {{6.1, 6.1}, {6.9, 6.3}, {6.9, 6.7}, {6.1, 6.5}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage img(12, 12, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        const QImage before = img;
+        {
+            FaceBlender blender(&img);
+            blender.fill(c.corners.data(), int(c.corners.size()), qPremultiply(qRgb(0, 0, 0)));
+        }
+        const bool changed = img != before;
+        const bool kept = FaceBlender::changesPixels(c.corners.data(), int(c.corners.size()));
+        if (!kept) {
+            EXPECT_FALSE(changed) << "left out, yet it changes a pixel";
+        }
+        if (c.insideOnePixel) {
+            EXPECT_EQ(kept, changed);
+        }
     }
 }
