@@ -89,8 +89,13 @@ void AccountListPage::CalcValue() {
             d_->AccountsModel->valuesChanged();
         SyncAccountGrid();
     }
-    state_.Accts->locate(QStringLiteral("ACode"), remembered);
-    if (state_.AcctsTab->state() == Table::State::Browse)
+    // `Accts` still stands on the remembered account, and the editor's table too when it stands
+    // on the same row: both read the values just written when next read, so only a table in
+    // edit, or an editor standing elsewhere, is moved (and its fields shown again).
+    if (state_.Accts->state() != Table::State::Browse)
+        state_.Accts->locate(QStringLiteral("ACode"), remembered);
+    if (state_.AcctsTab->state() == Table::State::Browse &&
+        state_.AcctsTab->rowId() != state_.Accts->rowId())
         state_.AcctsTab->locate(QStringLiteral("ACode"), remembered);
     setValueText(d_->LblOverallValue, d_->LblOverallValueCaption->text(), FormatMoney(total));
 }

@@ -283,12 +283,16 @@ void CustomChartsPage::discardPending() {
 void CustomChartsPage::BtnCustomChartClick(QObject* sender) {
     if (state_.AcctsTab->isEmpty() || d_->LBCuCode->count() == 0)
         return;
-    announce(&CustomChartsPage::chartsOutdated);
-    // The account, entry and chart edits are saved first; a refused save draws nothing.
+    // The chart shown stays until the build replaces it or hides it before its message, as a
+    // redraw from the chart list does: hidden here, it would move and repaint the whole page.
+    // A save that writes hides it itself. The account, entry and chart edits are saved first;
+    // a refused save draws nothing.
     if (!host_.SavePendingEdits())
         return;
-    if (!state_.ChartsC2->gotoRowId(state_.ChartsC->rowId()))
+    if (!state_.ChartsC2->gotoRowId(state_.ChartsC->rowId())) {
+        announce(&CustomChartsPage::chartsOutdated);
         return;
+    }
     const QVariantList key{state_.ChartsC2->asString(QStringLiteral("CuInternal")),
                            state_.ChartsC2->asString(QStringLiteral("CuName"))};
     announce(&CustomChartsPage::customChartAsked, sender,

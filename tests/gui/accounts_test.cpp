@@ -847,6 +847,23 @@ TEST_F(AccountsTest, ASavedEntryShowsItsValueInTheListInTheListsOrder) {
         EXPECT_EQ(gridCurrent(), "B") << "the list stays on the account";
         EXPECT_EQ(w.state().CurrentAccountCode, "B");
         EXPECT_EQ(column({"Select AValue from Accts where ACode = 'B'"}), QStringList({c.value}));
+        EXPECT_EQ(w.state().AcctsTab->asFloat("AValue"), QString(c.value).toDouble())
+            << "the editor's record reads the value just written";
         EXPECT_EQ(accountList(w).LblOverallValue->text(), c.overall);
     }
+}
+
+TEST_F(AccountsTest, ARecomputationPutsAnEditorStandingElsewhereBackOnTheCurrentAccount) {
+    TFormQuor& w = startWithAccounts();
+    clickRow("B");
+    ASSERT_EQ(accountEditor(w).EFACode->text(), "B");
+    // The editor's table has moved on its own (the list and Accts stay on B).
+    ASSERT_TRUE(w.state().AcctsTab->locate("ACode", "A"));
+    ASSERT_EQ(accountEditor(w).EFACode->text(), "A");
+    w.accountList().CalcValue();
+    EXPECT_EQ(accountEditor(w).EFACode->text(), "B");
+    EXPECT_EQ(w.state().AcctsTab->asString("ACode"), "B");
+    EXPECT_EQ(w.state().Accts->asString("ACode"), "B");
+    EXPECT_EQ(gridCurrent(), "B");
+    EXPECT_EQ(listedValue("A"), "55");
 }

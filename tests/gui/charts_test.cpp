@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -27,7 +28,8 @@ protected:
     // B1 (Bonds): 100 shares at 10 from 01/15/2008, at 12 from 03/10/2008.
     // S1 (Stocks): 50 shares at 20 from 02/05/2008.
     // S2 (Stocks): 10 shares at 5 from 01/20/2008.
-    TFormQuor& startWithAccounts() {
+    // `charts` are added to the Charts table beside the built-in rows.
+    TFormQuor& startWithAccounts(const std::vector<QVariantMap>& charts = {}) {
         folders.createData();
         folders.insertRows("Accts",
                            {
@@ -46,6 +48,8 @@ protected:
                                       entry("B1", QDate(2008, 3, 10), 12, 100),
                                       entry("S1", QDate(2008, 2, 5), 20, 50),
                                       entry("S2", QDate(2008, 1, 20), 5, 10)});
+        if (!charts.empty())
+            folders.insertRows("Charts", charts);
         folders.writeIniFor(folders.dataDir());
         start();
         chartsPage(*form).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
@@ -420,43 +424,12 @@ private:
     QWidget* root_;
 };
 
-TEST_F(ChartsTest, RenamingAnAccountHidesTheChartsShown) {
-    startWithAccounts();
-    request("All Accounts", {"B1", "S1", "S2"}, "All");
-    ASSERT_TRUE(QFile::exists(tableFile()));
-    form->ShowPage("Account Info.");
-    QLineEdit* code = accountEditor(*form).EFACode;
-    code->setFocus();
-    code->selectAll();
-    QTest::keyClicks(code, "QX");
-    click(accountEditor(*form).BtnAcctInfoPost);
-    ASSERT_TRUE(seams.dialogs->errors().isEmpty())
-        << seams.dialogs->errors().join('\n').toStdString();
-    ASSERT_EQ(form->state().CurrentAccountCode, "QX");
-    // The chart was drawn over the old code: it goes, with its table.
-    EXPECT_FALSE(QFile::exists(tableFile()));
-    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
-}
-
-} // namespace
-
-TEST_F(ChartsTest, AnOptionClickOnAShownChartRepaintsTheChartAndTheClickedBoxAlone) {
-    startWithAccounts();
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->ShowPage("Charts");
-    QWidget* page = notebookPage(*form, "Charts");
-    auto* lists = chartsPage(*form).LBCharts;
-    lists->setCurrentItem(lists->findItems("All Accounts (Stacked)", Qt::MatchExactly).value(0));
-    form->chartsPage().LBChartsClick(lists);
-    ASSERT_FALSE(chartsPage(*form).ChartCurrent->isHidden());
-    // What the first showing left to paint is painted.
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QTest::qWait(10);
-    }
-
-    ChartsPrivate& w = chartsPage(*form);
+// Clicks each option of the chart shown on the Charts page (a stacked chart, monthly, by value,
+// by category, in 3D) and checks that the chart alone repaints, whole, beside the clicked box.
+void expectOptionClicksRepaintTheChartAndTheClickedBoxAlone(TFormQuor& form, TestSeams& seams) {
+    QWidget* page = notebookPage(form, "Charts");
+    auto click = [](QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); };
+    ChartsPrivate& w = chartsPage(form);
     struct {
         const char* name;
         QAbstractButton* button;
@@ -486,4 +459,84 @@ TEST_F(ChartsTest, AnOptionClickOnAShownChartRepaintsTheChartAndTheClickedBoxAlo
                 << name.toStdString() << " painted outside the clicked box";
         }
     }
+}
+
+TEST_F(ChartsTest, RenamingAnAccountHidesTheChartsShown) {
+    startWithAccounts();
+    request("All Accounts", {"B1", "S1", "S2"}, "All");
+    ASSERT_TRUE(QFile::exists(tableFile()));
+    form->ShowPage("Account Info.");
+    QLineEdit* code = accountEditor(*form).EFACode;
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClicks(code, "QX");
+    click(accountEditor(*form).BtnAcctInfoPost);
+    ASSERT_TRUE(seams.dialogs->errors().isEmpty())
+        << seams.dialogs->errors().join('\n').toStdString();
+    ASSERT_EQ(form->state().CurrentAccountCode, "QX");
+    // The chart was drawn over the old code: it goes, with its table.
+    EXPECT_FALSE(QFile::exists(tableFile()));
+    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+}
+
+} // namespace
+
+TEST_F(ChartsTest, AnOptionClickOnAShownChartRepaintsTheChartAndTheClickedBoxAlone) {
+    startWithAccounts();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->ShowPage("Charts");
+    auto* lists = chartsPage(*form).LBCharts;
+    lists->setCurrentItem(lists->findItems("All Accounts (Stacked)", Qt::MatchExactly).value(0));
+    form->chartsPage().LBChartsClick(lists);
+    ASSERT_FALSE(chartsPage(*form).ChartCurrent->isHidden());
+    // What the first showing left to paint is painted.
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(10);
+    }
+
+    expectOptionClicksRepaintTheChartAndTheClickedBoxAlone(*form, seams);
+}
+
+TEST_F(ChartsTest, AnOptionClickOnAShownCustomChartRepaintsTheChartAndTheClickedBoxAlone) {
+    startWithAccounts({{{"CuInternal", ""},
+                        {"CuName", "Mine"},
+                        {"CuType", "S"},
+                        {"CuCode", "B1\r\nS1\r\nS2\r\n"},
+                        {"CuLegend", false},
+                        {"CuGainLoss", false}}});
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->ShowPage("Custom Charts");
+    ASSERT_EQ(form->state().ChartsC->asString("CuName"), "Mine");
+    click(customCharts(*form).BtnCustomChart);
+    ASSERT_EQ(currentPage(), "Charts");
+    ASSERT_EQ(chartsPage(*form).ChartKind, "Work");
+    ASSERT_FALSE(chartsPage(*form).ChartCurrent->isHidden());
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(10);
+    }
+    // The page came up with the focus in the chart list, which put its current row on the first
+    // chart; the first redraw takes that off (no chart of the list is the one shown), and the
+    // list repaints once. The clicks after it are the ones watched.
+    click(chartsPage(*form).BGChartValueValue);
+    QApplication::processEvents();
+    ASSERT_EQ(chartsPage(*form).LBCharts->currentRow(), -1);
+    expectOptionClicksRepaintTheChartAndTheClickedBoxAlone(*form, seams);
+
+    // A redraw that fails hides the chart before its message, and leaves no table behind.
+    bool chartShownAtBox = false;
+    seams.dialogs->onBox = [&](const auto&) {
+        chartShownAtBox =
+            !chartsPage(*form).ChartCurrent->isHidden() || !chartsPage(*form).ChartPie->isHidden();
+    };
+    chartsPage(*form).CalChartStart->setSelectedDate(QDate(2008, 5, 2));
+    chartsPage(*form).CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
+    click(chartsPage(*form).BGChartSpanQuarter);
+    EXPECT_EQ(seams.dialogs->errors(), QStringList{"This date range produces no records."});
+    EXPECT_FALSE(chartShownAtBox);
+    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+    EXPECT_FALSE(QFile::exists(tableFile()));
 }
