@@ -175,6 +175,15 @@ std::vector<double> RoundingSweep() {
     return values;
 }
 
+// The rounding modes a process may be in.
+const struct RoundingMode {
+    const char* name;
+    int mode;
+} kRoundingModes[] = {{"to nearest", FE_TONEAREST},
+                      {"upward", FE_UPWARD},
+                      {"downward", FE_DOWNWARD},
+                      {"toward zero", FE_TOWARDZERO}};
+
 // Two results are the same when their bits are, so -0 is not 0.
 bool SameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -189,20 +198,13 @@ TEST(NearestRounding, RoundingsGiveTheirToNearestResultsInEveryModeValueByValueA
         {"RoundToCentsHalfAway", RoundToCentsHalfAway, RoundToCentsHalfAway},
         {"RoundBinaryToCentsHalfEven", RoundBinaryToCentsHalfEven, RoundBinaryToCentsHalfEven},
     };
-    struct Mode {
-        const char* name;
-        int mode;
-    } modes[] = {{"to nearest", FE_TONEAREST},
-                 {"upward", FE_UPWARD},
-                 {"downward", FE_DOWNWARD},
-                 {"toward zero", FE_TOWARDZERO}};
     const std::vector<double> values = RoundingSweep();
     for (const Rounding& r : roundings) {
         ASSERT_EQ(std::fegetround(), FE_TONEAREST);
         std::vector<double> expected;
         for (double v : values)
             expected.push_back(r.alone(v));
-        for (const Mode& m : modes) {
+        for (const RoundingMode& m : kRoundingModes) {
             std::vector<double> alone, batch;
             ASSERT_EQ(std::fesetround(m.mode), 0) << m.name;
             for (double v : values)
@@ -240,8 +242,8 @@ TEST(NearestRounding, HalvesGoTheirWayAndNothingRoundsToMinusZeroInAnyMode) {
         {-1.23, -1.23, -1.23}, {273.965, 273.97, 273.96}, {-0.004, 0.0, 0.0},
         {-0.001, 0.0, 0.0},    {-0.0, 0.0, 0.0},          {0.0, 0.0, 0.0},
     };
-    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
-        std::fesetround(mode);
+    for (const RoundingMode& m : kRoundingModes) {
+        std::fesetround(m.mode);
         double halfAway[std::size(cases)], halfEven[std::size(cases)];
         for (size_t i = 0; i < std::size(cases); ++i) {
             halfAway[i] = RoundToCentsHalfAway(cases[i].in);
@@ -250,10 +252,10 @@ TEST(NearestRounding, HalvesGoTheirWayAndNothingRoundsToMinusZeroInAnyMode) {
         std::fesetround(FE_TONEAREST);
         for (size_t i = 0; i < std::size(cases); ++i) {
             EXPECT_TRUE(SameBits(halfAway[i], cases[i].halfAway))
-                << "half away, mode " << mode << ": " << std::setprecision(17) << cases[i].in
+                << "half away, " << m.name << ": " << std::setprecision(17) << cases[i].in
                 << " gives " << halfAway[i];
             EXPECT_TRUE(SameBits(halfEven[i], cases[i].halfEven))
-                << "half even, mode " << mode << ": " << std::setprecision(17) << cases[i].in
+                << "half even, " << m.name << ": " << std::setprecision(17) << cases[i].in
                 << " gives " << halfEven[i];
         }
     }
