@@ -9,7 +9,6 @@
 #include "store/statement.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 
 namespace quor {
@@ -145,7 +144,7 @@ ChartColumns planColumns(const Build& b, const std::vector<Account>& accounts,
 }
 
 // The amount a snapshot charts: its price, its shares, or its value.
-double chartedAmount(const Snapshot& s, ChartValueKind kind) {
+double chartedAmount(const Snapshot& s, ChartValueKind kind, const NearestRounding& nearest) {
     double amount = 0;
     switch (kind) {
     case ChartValueKind::Price:
@@ -155,17 +154,18 @@ double chartedAmount(const Snapshot& s, ChartValueKind kind) {
         amount = s.shares;
         break;
     case ChartValueKind::Value:
-        amount = RoundCentsHalfEven(s.price * s.shares);
+        amount = RoundBinaryToCentsHalfEven(s.price * s.shares, nearest);
         break;
     }
-    return RoundCentsHalfAway(amount);
+    return RoundToCentsHalfAway(amount, nearest);
 }
 
 // quortemp's rows, period by period (a pie's slice by slice), from the snapshots in the order
 // given; each row's total goes into the mark labels.
 std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& accounts,
                                 const std::vector<Snapshot>& snaps, const ChartColumns& c,
-                                ChartLists& lists, const QLocale& locale) {
+                                ChartLists& lists, const QLocale& locale,
+                                const NearestRounding& nearest) {
     std::vector<Period> rows;
     lists.markLabel.clear();
     bool firstRow = true;
@@ -181,13 +181,13 @@ std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& acco
                 cell = &row.field[size_t(c.target[i])];
             if (!cell)
                 continue;
-            *cell = RoundCentsHalfEven(*cell + lists.codeAmt[i]);
+            *cell = RoundBinaryToCentsHalfEven(*cell + lists.codeAmt[i], nearest);
         }
         if (!b.pie) {
             double sum = 0;
             for (double f : row.field)
                 sum += f;
-            row.sum = RoundCentsHalfEven(sum);
+            row.sum = RoundBinaryToCentsHalfEven(sum, nearest);
         }
         lists.markLabel << FormatN(row.sum, locale);
     };
@@ -229,7 +229,7 @@ std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& acco
             std::fill(lists.codeAmt.begin(), lists.codeAmt.end(), 0.0);
             firstRow = false;
         }
-        lists.codeAmt[size_t(place)] = chartedAmount(s, b.r.valueKind);
+        lists.codeAmt[size_t(place)] = chartedAmount(s, b.r.valueKind, nearest);
     }
     if (!firstRow)
         closeRow();
@@ -239,7 +239,7 @@ std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& acco
 // The checks on the rows, and the gain/loss pass once: each series' change from the period
 // before, the first period dropped and the totals and mark labels made of the changes.
 ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows, ChartLists& lists,
-                           const QLocale& locale) {
+                           const QLocale& locale, const NearestRounding& nearest) {
     for (int pass = 0;; ++pass) {
         if (rows.empty())
             return ChartOutcome::NoRecords;
@@ -253,7 +253,8 @@ ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows
             double previous = 0;
             for (size_t j = 0; j < rows.size(); ++j) {
                 if (j > 0)
-                    rows[j].gl[size_t(k)] = RoundCentsHalfEven(rows[j].field[size_t(k)] - previous);
+                    rows[j].gl[size_t(k)] =
+                        RoundBinaryToCentsHalfEven(rows[j].field[size_t(k)] - previous, nearest);
                 previous = rows[j].field[size_t(k)];
             }
         }
@@ -264,7 +265,7 @@ ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows
                 double sum = 0;
                 for (double g : row.gl)
                     sum += g;
-                row.sum = RoundCentsHalfEven(sum);
+                row.sum = RoundBinaryToCentsHalfEven(sum, nearest);
                 lists.markLabel << FormatN(row.sum, locale);
             }
         }
@@ -321,14 +322,7 @@ void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
 using namespace chartbuild;
 
 double RoundCentsHalfEven(double value) {
-    // nearbyint rounds in the current mode; to-nearest sends exact halves to even.
-    const int saved = std::fegetround();
-    if (saved == FE_TONEAREST)
-        return std::nearbyint(value * 100.0) / 100.0 + 0.0;
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(value * 100.0) / 100.0;
-    std::fesetround(saved);
-    return r + 0.0;
+    return RoundBinaryToCentsHalfEven(value);
 }
 
 double RoundCentsHalfAway(double value) {
@@ -420,6 +414,10 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     if (const ChartOutcome c = CheckChartRequest(r); c != ChartOutcome::Built)
         return c;
     const Build b(r);
+    // Every figure of the chart is made in to-nearest whatever mode the process is in, the mode
+    // read and set once for the build; held from the read to the write, so no arithmetic of the
+    // build can be moved outside it.
+    const NearestRounding nearest;
 
     // First what the request reads (through the cache), then the chart made of it.
     ChartRead read;
@@ -450,8 +448,8 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     if (b.pie)
         pieSnaps = pieOrder(b, read);
     const std::vector<Snapshot>& snaps = b.pie ? pieSnaps : read.snaps();
-    std::vector<Period> rows = fillPeriods(b, accounts, snaps, columns, lists, locale);
-    const ChartOutcome outcome = finishPeriods(b, columns.series, rows, lists, locale);
+    std::vector<Period> rows = fillPeriods(b, accounts, snaps, columns, lists, locale, nearest);
+    const ChartOutcome outcome = finishPeriods(b, columns.series, rows, lists, locale, nearest);
 
     // quortemp as the periods stand now.
     if (table) {

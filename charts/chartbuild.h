@@ -123,8 +123,9 @@ bool ChartTableAttached(Database& db);
 ChartTableRows ReadChartTable(Database& db);
 
 // The builder's roundings to cents: exact halves of value*100 go to the even cent, acting on the
-// binary value as it is; the held amount goes half away from zero, the half decided on the
-// number's shortest decimal text (RoundToCentsHalfAway).
+// binary value as it is (RoundBinaryToCentsHalfEven); the held amount goes half away from zero,
+// the half decided on the number's shortest decimal text (RoundToCentsHalfAway). Both are made in
+// to-nearest whatever the rounding mode; a build holds that mode once for all its values.
 double RoundCentsHalfEven(double value);
 double RoundCentsHalfAway(double value);
 // "%n": the locale's number with thousands separators and two decimals.

@@ -35,7 +35,25 @@ QString generalText(long double x) {
     return text;
 }
 
+// v as it stands at this point of the program. A compiler may move arithmetic across the calls that
+// change the rounding mode, never a volatile access: what gives v stays before this, and what is
+// done with the value read back stays after it.
+double pinned(double v) {
+    volatile double held = v;
+    return held;
+}
+
 } // namespace
+
+NearestRounding::NearestRounding() noexcept : found_(std::fegetround()) {
+    if (found_ != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
+}
+
+NearestRounding::~NearestRounding() {
+    if (found_ != FE_TONEAREST)
+        std::fesetround(found_);
+}
 
 double RoundToCents(long double x) {
     const QString text = generalText(x);
@@ -53,14 +71,19 @@ double RoundToCents(long double x) {
 }
 
 double RoundToCentsHalfAway(double x) {
+    const NearestRounding nearest;
+    return pinned(RoundToCentsHalfAway(pinned(x), nearest));
+}
+
+double RoundToCentsHalfAway(double x, const NearestRounding&) {
     // Beyond this a double holds no cents, and the cents would not fit the counter below.
     if (!std::isfinite(x) || std::fabs(x) >= 1e15)
         return x;
     // Below a billion a double is finer than 1e-7, so the shortest text of x lies at or above a
     // half-cent boundary exactly when x does at or above the double nearest that boundary (a
     // boundary that reads back as x is x's own shortest text). Deciding the cent that way needs
-    // no text; it takes the usual rounding of the arithmetic.
-    if (std::fabs(x) < 1e9 && std::fegetround() == FE_TONEAREST) {
+    // no text; it takes the to-nearest rounding of the arithmetic.
+    if (std::fabs(x) < 1e9) {
         const double a = std::fabs(x);
         double cents = std::nearbyint(a * 100.0);
         if (cents > 0 && a < (cents - 0.5) / 100.0)
@@ -100,6 +123,16 @@ double RoundToCentsHalfAway(double x) {
     double r = 0;
     std::from_chars(result, end, r);
     return (negative ? -r : r) + 0.0;
+}
+
+double RoundBinaryToCentsHalfEven(double x) {
+    const NearestRounding nearest;
+    return pinned(RoundBinaryToCentsHalfEven(pinned(x), nearest));
+}
+
+double RoundBinaryToCentsHalfEven(double x, const NearestRounding&) {
+    // nearbyint rounds in the mode held: to-nearest sends exact halves to even.
+    return std::nearbyint(x * 100.0) / 100.0 + 0.0;
 }
 
 unsigned DaysInMonth(unsigned month, unsigned year) {

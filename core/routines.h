@@ -14,10 +14,32 @@ namespace quor {
 // form. Everything else rounds to the nearest cent.
 double RoundToCents(long double x);
 
+// While it stands, the floating-point rounding mode is to-nearest, the mode the cent roundings
+// below do their arithmetic in; when it ends, the mode it found is back. It reads the mode once and
+// sets it only when it was another. The roundings given one neither read nor set the mode: hold one
+// across a batch of values. Their results are the same as without it, in every mode.
+class NearestRounding {
+public:
+    NearestRounding() noexcept;
+    ~NearestRounding();
+    NearestRounding(const NearestRounding&) = delete;
+    NearestRounding& operator=(const NearestRounding&) = delete;
+
+private:
+    int found_;
+};
+
 // Rounds to cents with a half going away from zero (2.345 -> 2.35, -0.125 -> -0.13). The half is
 // decided on the number's shortest decimal text, so 273.965 and 70.565 both go up whatever their
-// binary form. Amounts too large to carry cents come back unchanged.
+// binary form. Amounts too large to carry cents come back unchanged. Never -0.
 double RoundToCentsHalfAway(double x);
+double RoundToCentsHalfAway(double x, const NearestRounding&);
+
+// Rounds x * 100 to the nearest integer, an exact half of the binary product going to the even
+// integer, and divides by 100 (0.125 -> 0.12, 1.005 -> 1.0 as 1.005 lies below the half in
+// binary). Never -0.
+double RoundBinaryToCentsHalfEven(double x);
+double RoundBinaryToCentsHalfEven(double x, const NearestRounding&);
 
 // Days of a month (1..12) in a year (1..9999) of the Gregorian calendar.
 unsigned DaysInMonth(unsigned month, unsigned year);

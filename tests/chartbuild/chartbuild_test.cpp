@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSqlDriver>
 #include <QTemporaryDir>
+#include <cfenv>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -806,6 +807,51 @@ TEST_F(BuilderTest, AmountsAreRoundedBeforeTheyAreSummed) {
         EXPECT_EQ(lists.codeAmt, (std::vector<double>{c.held, c.held}));
         EXPECT_DOUBLE_EQ(numbers("Field1").at(0), c.field);
         DropChartTable(db);
+    }
+}
+
+TEST_F(BuilderTest, AChartsFiguresAreTheSameInEveryRoundingModeAndTheModeIsGivenBack) {
+    // Amounts whose products, sums and changes are not exact in binary, by category with
+    // gain/loss: every rounding of the build, and the arithmetic between them.
+    const double prices[] = {12.34, 0.07, 1.23, 273.965, 19.99};
+    const double shares[] = {100.5, 3.3, 7.77, 1.1, 0.333};
+    for (int a = 0; a < 5; ++a) {
+        const QString code = QStringLiteral("R%1").arg(a);
+        account(code, a % 2 ? QStringLiteral("Odd") : QStringLiteral("Even"));
+        for (int m = 1; m <= 6; ++m)
+            entry(code, d(2007, m, 3 + a), prices[a] * (1 + m * 0.013), shares[a] + m * 0.1);
+    }
+    ChartRequest r = request("B", {"R0", "R1", "R2", "R3", "R4"});
+    r.grouping = ChartGrouping::ByCategory;
+    r.gainLoss = true;
+    auto figures = [&](int mode) {
+        std::fesetround(mode);
+        const ChartOutcome outcome = build(r);
+        const bool modeBack = std::fegetround() == mode;
+        std::fesetround(FE_TONEAREST);
+        EXPECT_EQ(outcome, ChartOutcome::Built) << mode;
+        EXPECT_TRUE(modeBack) << "the build left the rounding mode changed: " << mode;
+        QStringList out = lists.markLabel;
+        for (const auto& row : ReadChartTable(db).rows)
+            for (const QVariant& cell : row)
+                out << QString::number(cell.toDouble(), 'g', 17);
+        for (double amount : lists.codeAmt)
+            out << QString::number(amount, 'g', 17);
+        DropChartTable(db);
+        created = false;
+        return out;
+    };
+    const QStringList nearest = figures(FE_TONEAREST);
+    struct {
+        const char* name;
+        int mode;
+    } modes[] = {{"upward", FE_UPWARD}, {"downward", FE_DOWNWARD}, {"toward zero", FE_TOWARDZERO}};
+    for (const auto& m : modes) {
+        const QStringList got = figures(m.mode);
+        ASSERT_EQ(got.size(), nearest.size()) << m.name;
+        for (qsizetype i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i].toStdString(), nearest[i].toStdString())
+                << m.name << ", figure " << i << " (mark labels, then the table's cells by row)";
     }
 }
 

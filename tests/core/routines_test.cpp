@@ -3,14 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iomanip>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace quor;
@@ -141,6 +145,120 @@ TEST(RoundToCentsHalfAway, AgreesWithTheTextRuleOnHalvesTheirNeighboursAndOrdina
             }
         }
     EXPECT_EQ(wrong, 0);
+}
+
+// The values a rounding sweep takes: halves and their binary neighbours at every thousandth over
+// whole parts of every size up to 1e15 and beyond, amounts as prices, shares and their products
+// come, sums of cents, the edges (tiny, huge, infinite, not a number), each also negated.
+std::vector<double> RoundingSweep() {
+    std::vector<double> values;
+    for (double whole : {0.0, 1.0, 2.0, 9.0, 99.0, 273.0, 70.0, 65535.0, 123456789.0, 999999999.0,
+                         1e9, 5e12, 9.1e13, 656878252180139.0, 999999999999998.0, 1e15})
+        for (int thousandths = 0; thousandths < 1000; ++thousandths) {
+            const double v = whole + thousandths / 1000.0;
+            values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 2e15)});
+        }
+    std::mt19937_64 random(20270101);
+    for (int i = 0; i < 50000; ++i) {
+        const double scale = std::pow(10.0, double(random() % 7));
+        const double magnitude = std::pow(10.0, double(random() % 16));
+        values.push_back(std::round(double(random() % 1000000007) / 1e9 * magnitude * scale) /
+                         scale);
+        values.push_back(double(random() % 100000) / 100.0 * double(random() % 100000) / 1000.0);
+        values.push_back(double(random() % 100000000) / 100.0 + double(random() % 100000) / 100.0);
+    }
+    values.insert(values.end(), {0.001, 0.004, 0.005, 0.125, 1.005, 1.015, 1.23, 5e-324, 1e-300,
+                                 1.5e15, 1e300, HUGE_VAL, std::nan("")});
+    const size_t n = values.size();
+    for (size_t i = 0; i < n; ++i)
+        values.push_back(-values[i]);
+    return values;
+}
+
+// The rounding modes a process may be in.
+const struct RoundingMode {
+    const char* name;
+    int mode;
+} kRoundingModes[] = {{"to nearest", FE_TONEAREST},
+                      {"upward", FE_UPWARD},
+                      {"downward", FE_DOWNWARD},
+                      {"toward zero", FE_TOWARDZERO}};
+
+// Two results are the same when their bits are, so -0 is not 0.
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST(NearestRounding, RoundingsGiveTheirToNearestResultsInEveryModeValueByValueAndInABatch) {
+    struct Rounding {
+        const char* name;
+        double (*alone)(double);
+        double (*inBatch)(double, const NearestRounding&);
+    } roundings[] = {
+        {"RoundToCentsHalfAway", RoundToCentsHalfAway, RoundToCentsHalfAway},
+        {"RoundBinaryToCentsHalfEven", RoundBinaryToCentsHalfEven, RoundBinaryToCentsHalfEven},
+    };
+    const std::vector<double> values = RoundingSweep();
+    for (const Rounding& r : roundings) {
+        ASSERT_EQ(std::fegetround(), FE_TONEAREST);
+        std::vector<double> expected;
+        for (double v : values)
+            expected.push_back(r.alone(v));
+        for (const RoundingMode& m : kRoundingModes) {
+            std::vector<double> alone, batch;
+            ASSERT_EQ(std::fesetround(m.mode), 0) << m.name;
+            for (double v : values)
+                alone.push_back(r.alone(v));
+            const bool aloneKeptTheMode = std::fegetround() == m.mode;
+            {
+                const NearestRounding nearest;
+                for (double v : values)
+                    batch.push_back(r.inBatch(v, nearest));
+            }
+            const bool batchGaveBackTheMode = std::fegetround() == m.mode;
+            std::fesetround(FE_TONEAREST);
+            EXPECT_TRUE(aloneKeptTheMode) << r.name << ", " << m.name;
+            EXPECT_TRUE(batchGaveBackTheMode) << r.name << ", " << m.name;
+            int wrong = 0;
+            for (size_t i = 0; i < values.size(); ++i) {
+                for (const auto& [how, got] :
+                     {std::pair("alone", alone[i]), {"in a batch", batch[i]}})
+                    if (!SameBits(got, expected[i]) && ++wrong <= 5)
+                        ADD_FAILURE() << r.name << " " << how << ", " << m.name << ": "
+                                      << std::setprecision(17) << values[i] << " gives " << got
+                                      << ", to nearest " << expected[i];
+            }
+            EXPECT_EQ(wrong, 0) << r.name << ", " << m.name;
+        }
+    }
+}
+
+TEST(NearestRounding, HalvesGoTheirWayAndNothingRoundsToMinusZeroInAnyMode) {
+    struct {
+        double in, halfAway, halfEven;
+    } cases[] = {
+        {0.125, 0.13, 0.12},   {-0.125, -0.13, -0.12},    {0.375, 0.38, 0.38},
+        {1.005, 1.01, 1.0},    {1.015, 1.02, 1.01},       {1.23, 1.23, 1.23},
+        {-1.23, -1.23, -1.23}, {273.965, 273.97, 273.96}, {-0.004, 0.0, 0.0},
+        {-0.001, 0.0, 0.0},    {-0.0, 0.0, 0.0},          {0.0, 0.0, 0.0},
+    };
+    for (const RoundingMode& m : kRoundingModes) {
+        std::fesetround(m.mode);
+        double halfAway[std::size(cases)], halfEven[std::size(cases)];
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            halfAway[i] = RoundToCentsHalfAway(cases[i].in);
+            halfEven[i] = RoundBinaryToCentsHalfEven(cases[i].in);
+        }
+        std::fesetround(FE_TONEAREST);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_TRUE(SameBits(halfAway[i], cases[i].halfAway))
+                << "half away, " << m.name << ": " << std::setprecision(17) << cases[i].in
+                << " gives " << halfAway[i];
+            EXPECT_TRUE(SameBits(halfEven[i], cases[i].halfEven))
+                << "half even, " << m.name << ": " << std::setprecision(17) << cases[i].in
+                << " gives " << halfEven[i];
+        }
+    }
 }
 
 TEST(DaysInMonth, FollowsTheGregorianLeapRule) {
