@@ -30,14 +30,22 @@ struct Period {
     std::vector<double> gl;
 };
 
-void createChartTable(Database& db, const QStringList& columnDefs) {
-    if (ChartTableAttached(db))
-        DropChartTable(db);
-    // A table file left by an interrupted run is replaced.
+// quortemp's file attached: one left by an interrupted run is replaced first. The file has no
+// journal on disk and is not synced: a crash can only leave it half written, and the next start
+// or build deletes it.
+void attachChartTable(Database& db) {
     removeStaleChartTable(db.dataDir());
     db.attachFile(db.filePath(kChartTableFile), kSchema, true);
     Statement::run(db, QStringLiteral("PRAGMA quortemp.journal_mode = MEMORY"));
     Statement::run(db, QStringLiteral("PRAGMA quortemp.synchronous = OFF"));
+}
+
+// quortemp made afresh inside the fill's savepoint. The last build's table, when its file is still
+// attached (the window rebuilds a shown chart), is dropped in the same step, so its rows are never
+// seen beside the new ones, and a failed fill brings nothing back.
+void createChartTable(Database& db, bool attached, const QStringList& columnDefs) {
+    if (attached)
+        Statement::run(db, QStringLiteral("DROP TABLE IF EXISTS quortemp.quortemp"));
     Statement::run(db, QStringLiteral("CREATE TABLE quortemp.quortemp (%1)")
                            .arg(columnDefs.join(QStringLiteral(", "))));
 }
@@ -276,8 +284,11 @@ ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows
 // deferred one), so no other file is locked or synced.
 void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
                      const std::vector<Period>& rows, ChartTableRows* table) {
-    createChartTable(db, c.defs);
+    const bool attached = ChartTableAttached(db);
+    if (!attached)
+        attachChartTable(db);
     Transaction fill(db, Transaction::Savepoint{});
+    createChartTable(db, attached, c.defs);
     {
         QStringList marks;
         for (int i = 0; i < c.defs.size(); ++i)
@@ -465,9 +476,11 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     try {
         tableCreated = true;
         writeChartTable(db, b, columns, rows, table);
-        // The rows just written are quortemp's own: what was read stays as it was.
+        // The rows just written are quortemp's own: what was read stays as it was. Only the
+        // count of rows written moves on; the tables' versions stay those taken before the read,
+        // so a commit by another connection since still makes the next build read afresh.
         if (read.kept)
-            read.kept->stamp = StampData(db, ChartReadSchemas());
+            read.kept->stamp.changes = StampData(db, {}).changes;
     } catch (...) {
         tableCreated = false;
         if (table)
