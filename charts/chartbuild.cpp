@@ -40,14 +40,52 @@ void attachChartTable(Database& db) {
     Statement::run(db, QStringLiteral("PRAGMA quortemp.synchronous = OFF"));
 }
 
-// quortemp made afresh inside the fill's savepoint. The last build's table, when its file is still
-// attached (the window rebuilds a shown chart), is dropped in the same step, so its rows are never
-// seen beside the new ones, and a failed fill brings nothing back.
-void createChartTable(Database& db, bool attached, const QStringList& columnDefs) {
-    if (attached)
+// What quortemp's file holds for a table of the definition `create`: no file attached, that very
+// table, one table quortemp of other columns (or none), or anything else, which another program
+// put there.
+enum class HeldTable { None, Same, Other, Foreign };
+
+HeldTable heldTable(Database& db, const QString& create) {
+    if (!ChartTableAttached(db))
+        return HeldTable::None;
+    Statement q(db, QStringLiteral("SELECT type, name, sql FROM quortemp.sqlite_schema"));
+    HeldTable held = HeldTable::Other;
+    int objects = 0;
+    for (bool row = q.exec(); row; row = q.step()) {
+        if (++objects > 1 || q.utf8(0) != "table" || q.utf8(1) != "quortemp")
+            return HeldTable::Foreign;
+        held = q.text(2) == create ? HeldTable::Same : HeldTable::Other;
+    }
+    return held;
+}
+
+// quortemp's file ready for a table of these columns, before the fill's savepoint: attached when
+// it was not, and deleted and made anew when it holds anything but a table quortemp. Gives what
+// it holds now.
+HeldTable readyChartFile(Database& db, const QString& columns) {
+    HeldTable held = heldTable(db, QStringLiteral("CREATE TABLE quortemp (%1)").arg(columns));
+    if (held == HeldTable::Foreign) {
+        DropChartTable(db);
+        held = HeldTable::None;
+    }
+    if (held == HeldTable::None)
+        attachChartTable(db);
+    return held;
+}
+
+// quortemp made afresh inside the fill's savepoint. While its file stays attached (the window
+// rebuilds a shown chart) the last build's table goes in the same step, so its rows are never
+// seen beside the new ones and a failed fill brings nothing back: emptied when its columns are
+// the ones wanted (a table with no rows, whose rowids count from 1 again, as a new one), else
+// dropped and made again.
+void makeChartTable(Database& db, HeldTable held, const QString& columns) {
+    if (held == HeldTable::Same) {
+        Statement::run(db, QStringLiteral("DELETE FROM quortemp.quortemp"));
+        return;
+    }
+    if (held == HeldTable::Other)
         Statement::run(db, QStringLiteral("DROP TABLE IF EXISTS quortemp.quortemp"));
-    Statement::run(db, QStringLiteral("CREATE TABLE quortemp.quortemp (%1)")
-                           .arg(columnDefs.join(QStringLiteral(", "))));
+    Statement::run(db, QStringLiteral("CREATE TABLE quortemp.quortemp (%1)").arg(columns));
 }
 
 // The accounts with snapshots, in the order of the grouping (code, or category then code).
@@ -284,11 +322,10 @@ ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows
 // deferred one), so no other file is locked or synced.
 void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
                      const std::vector<Period>& rows, ChartTableRows* table) {
-    const bool attached = ChartTableAttached(db);
-    if (!attached)
-        attachChartTable(db);
+    const QString columns = c.defs.join(QStringLiteral(", "));
+    const HeldTable held = readyChartFile(db, columns);
     Transaction fill(db, Transaction::Savepoint{});
-    createChartTable(db, attached, c.defs);
+    makeChartTable(db, held, columns);
     {
         QStringList marks;
         for (int i = 0; i < c.defs.size(); ++i)
@@ -398,8 +435,11 @@ ChartOutcome CheckChartRequest(const ChartRequest& r) {
 }
 
 bool ChartTableAttached(Database& db) {
-    Statement q(db, QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?"));
-    return q.exec({kSchema});
+    Statement q(db, QStringLiteral("PRAGMA database_list"));
+    for (bool row = q.exec(); row; row = q.step())
+        if (q.utf8(1) == "quortemp")
+            return true;
+    return false;
 }
 
 void DropChartTable(Database& db) {
