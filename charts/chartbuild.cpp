@@ -207,11 +207,37 @@ double chartedAmount(const Snapshot& s, ChartValueKind kind) {
     return RoundCentsHalfAway(amount);
 }
 
+// A period's label: 2008, 2008-Q3 or 2008-07.
+QString periodLabel(ChartSpan span, int year, int month, int quarter) {
+    QString label = QString::number(year);
+    if (span == ChartSpan::Quarterly) {
+        label += u"-Q";
+        label += QChar(u'0' + quarter);
+    } else if (span == ChartSpan::Monthly) {
+        label += QChar(u'-');
+        label += QChar(u'0' + month / 10);
+        label += QChar(u'0' + month % 10);
+    }
+    return label;
+}
+
+// "%n" with `grouped`, a locale that writes thousands separators (groupedLocale).
+QString formatGrouped(double value, const QLocale& grouped) {
+    // A change of nothing reads "0.00", never "-0.00".
+    return grouped.toString(std::fabs(value) < 0.005 ? 0.0 : value, 'f', 2);
+}
+
+QLocale groupedLocale(const QLocale& locale) {
+    QLocale grouped = locale;
+    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return grouped;
+}
+
 // quortemp's rows, period by period (a pie's slice by slice), from the snapshots in the order
-// given; each row's total goes into the mark labels.
+// given; each row's total goes into the mark labels, written with `grouped` (groupedLocale).
 std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& accounts,
                                 const std::vector<Snapshot>& snaps, const ChartColumns& c,
-                                ChartLists& lists, const QLocale& locale) {
+                                ChartLists& lists, const QLocale& grouped) {
     std::vector<Period> rows;
     lists.markLabel.clear();
     bool firstRow = true;
@@ -235,7 +261,7 @@ std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& acco
                 sum += f;
             row.sum = RoundCentsHalfEven(sum);
         }
-        lists.markLabel << FormatN(row.sum, locale);
+        lists.markLabel << formatGrouped(row.sum, grouped);
     };
     const ChartSpan span = b.r.span;
     for (const Snapshot& s : snaps) {
@@ -264,11 +290,7 @@ std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& acco
                 row.year = year;
                 row.month = month;
                 row.quarter = quarter;
-                row.label = QString::number(year);
-                if (span == ChartSpan::Quarterly)
-                    row.label += QStringLiteral("-Q%1").arg(quarter);
-                else if (span == ChartSpan::Monthly)
-                    row.label += QStringLiteral("-%1").arg(month, 2, 10, QLatin1Char('0'));
+                row.label = periodLabel(span, year, month, quarter);
                 row.field.assign(size_t(c.series), 0.0);
             }
             rows.push_back(std::move(row));
@@ -285,7 +307,7 @@ std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& acco
 // The checks on the rows, and the gain/loss pass once: each series' change from the period
 // before, the first period dropped and the totals and mark labels made of the changes.
 ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows, ChartLists& lists,
-                           const QLocale& locale) {
+                           const QLocale& grouped) {
     for (int pass = 0;; ++pass) {
         if (rows.empty())
             return ChartOutcome::NoRecords;
@@ -311,7 +333,7 @@ ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows
                 for (double g : row.gl)
                     sum += g;
                 row.sum = RoundCentsHalfEven(sum);
-                lists.markLabel << FormatN(row.sum, locale);
+                lists.markLabel << formatGrouped(row.sum, grouped);
             }
         }
     }
@@ -333,10 +355,9 @@ void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
         Statement insert(db, QStringLiteral("INSERT INTO quortemp.quortemp VALUES (%1)")
                                  .arg(marks.join(QLatin1Char(','))));
         // Each row as quortemp gives it back: whole numbers, reals, text and nulls.
-        QVector<QVariant> cells;
-        cells.reserve(c.defs.size());
         for (const Period& row : rows) {
-            cells.clear();
+            QVector<QVariant> cells;
+            cells.reserve(c.defs.size());
             if (b.pie) {
                 cells << row.sum << row.label;
             } else {
@@ -349,15 +370,18 @@ void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
                 }
             }
             for (int i = 0; i < cells.size(); ++i) {
-                if (cells[i].typeId() == QMetaType::Double)
-                    insert.bindDouble(i + 1, cells[i].toDouble());
+                const QVariant& cell = cells[i];
+                if (cell.typeId() == QMetaType::Double)
+                    insert.bindDouble(i + 1, *static_cast<const double*>(cell.constData()));
+                else if (cell.typeId() == QMetaType::QString && !cell.isNull())
+                    insert.bindText(i + 1, *static_cast<const QString*>(cell.constData()));
                 else
-                    insert.bind(i + 1, cells[i]);
+                    insert.bind(i + 1, cell);
             }
             insert.step();
             insert.reset();
             if (table)
-                table->rows.push_back(cells);
+                table->rows.push_back(std::move(cells));
         }
     }
     fill.commit();
@@ -384,13 +408,7 @@ double RoundCentsHalfAway(double value) {
 }
 
 QString FormatN(double value, const QLocale& locale) {
-    QLocale loc = locale;
-    loc.setNumberOptions(loc.numberOptions() & ~QLocale::OmitGroupSeparator);
-    QString text = loc.toString(value, 'f', 2);
-    // A change of nothing reads "0.00", never "-0.00".
-    if (std::fabs(value) < 0.005)
-        text = loc.toString(0.0, 'f', 2);
-    return text;
+    return formatGrouped(value, groupedLocale(locale));
 }
 
 int MaxChartSeries(int columnLimit, bool gainLoss) {
@@ -501,8 +519,9 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     if (b.pie)
         pieSnaps = pieOrder(b, read);
     const std::vector<Snapshot>& snaps = b.pie ? pieSnaps : read.snaps();
-    std::vector<Period> rows = fillPeriods(b, accounts, snaps, columns, lists, locale);
-    const ChartOutcome outcome = finishPeriods(b, columns.series, rows, lists, locale);
+    const QLocale grouped = groupedLocale(locale);
+    std::vector<Period> rows = fillPeriods(b, accounts, snaps, columns, lists, grouped);
+    const ChartOutcome outcome = finishPeriods(b, columns.series, rows, lists, grouped);
 
     // quortemp as the periods stand now.
     if (table) {
