@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
@@ -860,6 +861,32 @@ TEST_F(BuilderTest, AStaleTableFileIsReplaced) {
     DropChartTable(db);
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_FALSE(ChartTableAttached(db));
+}
+
+// quortemp's file stays attached from one build to the next; what another program put into it
+// meanwhile never takes part in a build: the file is made anew.
+TEST_F(BuilderTest, ATableFileHoldingMoreThanTheTableIsMadeAnew) {
+    exampleAccount();
+    struct Case {
+        const char* name;
+        const char* statement;
+    } cases[] = {
+        {"a trigger",
+         "CREATE TRIGGER quortemp.wipe AFTER INSERT ON quortemp BEGIN DELETE FROM quortemp; END"},
+        {"another table", "CREATE TABLE quortemp.other (x)"},
+        {"an index", "CREATE INDEX quortemp.bysum ON quortemp (ChSum)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(build(request("B", {"ACC1"})), ChartOutcome::Built);
+        db.exec(QString::fromUtf8(c.statement));
+        ASSERT_EQ(build(request("B", {"ACC1"})), ChartOutcome::Built);
+        EXPECT_EQ(numbers("ChSum"), (std::vector<double>{1000, 1000, 1200, 1200}));
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT group_concat(name) FROM quortemp.sqlite_schema"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), "quortemp");
+    }
 }
 
 TEST_F(BuilderTest, AStoreErrorWhileMakingTheTableLeavesNoTableBehind) {
