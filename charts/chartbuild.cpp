@@ -41,22 +41,26 @@ void attachChartTable(Database& db) {
 }
 
 // What quortemp's file holds for a table of the definition `create`: no file attached, that very
-// table, one table quortemp of other columns (or none), or anything else, which another program
-// put there.
+// table, one table quortemp of other columns (or none), or anything else (another program wrote
+// into it, or over it).
 enum class HeldTable { None, Same, Other, Foreign };
 
 HeldTable heldTable(Database& db, const QString& create) {
     if (!ChartTableAttached(db))
         return HeldTable::None;
-    Statement q(db, QStringLiteral("SELECT type, name, sql FROM quortemp.sqlite_schema"));
-    HeldTable held = HeldTable::Other;
-    int objects = 0;
-    for (bool row = q.exec(); row; row = q.step()) {
-        if (++objects > 1 || q.utf8(0) != "table" || q.utf8(1) != "quortemp")
-            return HeldTable::Foreign;
-        held = q.text(2) == create ? HeldTable::Same : HeldTable::Other;
+    try {
+        Statement q(db, QStringLiteral("SELECT type, name, sql FROM quortemp.sqlite_schema"));
+        HeldTable held = HeldTable::Other;
+        int objects = 0;
+        for (bool row = q.exec(); row; row = q.step()) {
+            if (++objects > 1 || q.utf8(0) != "table" || q.utf8(1) != "quortemp")
+                return HeldTable::Foreign;
+            held = q.text(2) == create ? HeldTable::Same : HeldTable::Other;
+        }
+        return held;
+    } catch (const StoreError&) {
+        return HeldTable::Foreign; // not a table file any more
     }
-    return held;
 }
 
 // quortemp's file ready for a table of these columns, before the fill's savepoint: attached when

@@ -867,19 +867,29 @@ TEST_F(BuilderTest, AStaleTableFileIsReplaced) {
 // meanwhile never takes part in a build: the file is made anew.
 TEST_F(BuilderTest, ATableFileHoldingMoreThanTheTableIsMadeAnew) {
     exampleAccount();
+    auto run = [this](const char* statement) {
+        return [this, statement] { db.exec(QString::fromUtf8(statement)); };
+    };
     struct Case {
         const char* name;
-        const char* statement;
+        std::function<void()> meddle;
     } cases[] = {
         {"a trigger",
-         "CREATE TRIGGER quortemp.wipe AFTER INSERT ON quortemp BEGIN DELETE FROM quortemp; END"},
-        {"another table", "CREATE TABLE quortemp.other (x)"},
-        {"an index", "CREATE INDEX quortemp.bysum ON quortemp (ChSum)"},
+         run("CREATE TRIGGER quortemp.wipe AFTER INSERT ON quortemp BEGIN DELETE FROM quortemp; "
+             "END")},
+        {"another table", run("CREATE TABLE quortemp.other (x)")},
+        {"an index", run("CREATE INDEX quortemp.bysum ON quortemp (ChSum)")},
+        {"no table file any more",
+         [this] {
+             QFile file(tableFile());
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.write(QByteArray(int(file.size()), 'x'));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(build(request("B", {"ACC1"})), ChartOutcome::Built);
-        db.exec(QString::fromUtf8(c.statement));
+        c.meddle();
         ASSERT_EQ(build(request("B", {"ACC1"})), ChartOutcome::Built);
         EXPECT_EQ(numbers("ChSum"), (std::vector<double>{1000, 1000, 1200, 1200}));
         QSqlQuery q =
