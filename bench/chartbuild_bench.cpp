@@ -121,9 +121,9 @@ void BM_FloorOneAccount(benchmark::State& state) {
 }
 
 // The one-account floor with the work a chart build may not leave out beside the read: the
-// run-time table made as its own file in the data folder (attached, without a journal on disk),
-// one row per month of the range written into it in one savepoint, and the file detached and
-// deleted again, as the next build does first.
+// run-time table, a file of its own in the data folder kept attached (without a journal on disk)
+// while charts are rebuilt, emptied and filled with one row per month of the range in one
+// savepoint, as a rebuild over the same columns does.
 void BM_FloorOneAccountWithTable(benchmark::State& state) {
     Window w(SampleFolderFor(int(state.range(0))));
     const QStringList one{w.codes.at(w.codes.size() / 2)};
@@ -139,14 +139,15 @@ void BM_FloorOneAccountWithTable(benchmark::State& state) {
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             qFatal("%s: %s", sql, sqlite3_errmsg(db));
     };
+    run(attach.constData());
+    run("PRAGMA floortemp.journal_mode = MEMORY");
+    run("PRAGMA floortemp.synchronous = OFF");
+    run("CREATE TABLE floortemp.quortemp (ChYear INTEGER, ChMonth INTEGER, ChDay INTEGER, "
+        "ChQuarter INTEGER, ChXLabel TEXT, ChXValue INTEGER, ChSum REAL, Field1 REAL)");
     for (auto _ : state) {
         readFloor(*w.form, one);
-        run(attach.constData());
-        run("PRAGMA floortemp.journal_mode = MEMORY");
-        run("PRAGMA floortemp.synchronous = OFF");
-        run("CREATE TABLE floortemp.quortemp (ChYear INTEGER, ChMonth INTEGER, ChDay INTEGER, "
-            "ChQuarter INTEGER, ChXLabel TEXT, ChXValue INTEGER, ChSum REAL, Field1 REAL)");
         run("SAVEPOINT fill");
+        run("DELETE FROM floortemp.quortemp");
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO floortemp.quortemp VALUES (?, ?, NULL, ?, ?, ?, ?, ?)",
                            -1, &insert, nullptr);
@@ -163,9 +164,9 @@ void BM_FloorOneAccountWithTable(benchmark::State& state) {
         }
         sqlite3_finalize(insert);
         run("RELEASE fill");
-        run("DETACH DATABASE floortemp");
-        QFile::remove(file);
     }
+    run("DETACH DATABASE floortemp");
+    QFile::remove(file);
     state.counters["periods"] = double(months);
 }
 

@@ -221,6 +221,17 @@ void hideChartWidgets(ChartsPrivate& w) {
     w.ChartPie->hide();
 }
 
+// Deletes quortemp's file when no table of this build is in it: the last build's, left for this
+// one to replace. Quiet, as the build's own message is the one the user sees.
+void dropUnlessMade(AppState& st, const ChartsPrivate& w) {
+    if (w.ChartTableCreated)
+        return;
+    try {
+        DropChartTable(st.AdsConn);
+    } catch (const StoreError&) {
+    }
+}
+
 void dropChartTable(AppState& st, ChartsPrivate& w) {
     if (w.ChartTableCreated) {
         w.ChartTableCreated = false;
@@ -234,16 +245,24 @@ void ChartsPage::ShowChart(QObject*) {
     host_.RunGuarded([this] {
         // The charts are hidden as HideCharts hides them, but the one shown is hidden only
         // where no chart replaces it: hidden and shown again, it would move and repaint the
-        // whole page. Before any message the charts are hidden.
-        dropChartTable(state_, *d_);
+        // whole page. The last quortemp is deleted as HideCharts deletes it, but by the build:
+        // it drops the old table and makes the new one in one step in the same file, which
+        // stays attached. Before any message (or the store error's) the charts are hidden and
+        // a file the build did not make its table in is deleted.
+        d_->ChartTableCreated = false;
         struct HideUnlessShown {
+            AppState& st;
             ChartsPrivate& w;
             bool shown = false;
+            void now() {
+                hideChartWidgets(w);
+                dropUnlessMade(st, w);
+            }
             ~HideUnlessShown() {
                 if (!shown)
-                    hideChartWidgets(w);
+                    now();
             }
-        } hide{*d_};
+        } hide{state_, *d_};
         // Whatever happens, the build's queries end closed.
         struct CloseQueries {
             AppState* st;
@@ -255,7 +274,7 @@ void ChartsPage::ShowChart(QObject*) {
 
         const ChartRequest request = readRequest(state_, *d_);
         if (const ChartOutcome c = CheckChartRequest(request); c != ChartOutcome::Built) {
-            hideChartWidgets(*d_);
+            hide.now();
             host_.ShowError(ChartOutcomeMessage(c));
             return;
         }
@@ -271,7 +290,7 @@ void ChartsPage::ShowChart(QObject*) {
         d_->shownRequest = request;
         if (outcome != ChartOutcome::Built) {
             busy.reset();
-            hideChartWidgets(*d_);
+            hide.now();
             host_.ShowError(ChartOutcomeMessage(outcome, lists));
             return;
         }

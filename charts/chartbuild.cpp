@@ -29,16 +29,66 @@ struct Period {
     std::vector<double> gl;
 };
 
-void createChartTable(Database& db, const QStringList& columnDefs) {
-    if (ChartTableAttached(db))
-        DropChartTable(db);
-    // A table file left by an interrupted run is replaced.
+// quortemp's file attached: one left by an interrupted run is replaced first. The file has no
+// journal on disk and is not synced: a crash can only leave it half written, and the next start
+// or build deletes it.
+void attachChartTable(Database& db) {
     removeStaleChartTable(db.dataDir());
     db.attachFile(db.filePath(kChartTableFile), kSchema, true);
     Statement::run(db, QStringLiteral("PRAGMA quortemp.journal_mode = MEMORY"));
     Statement::run(db, QStringLiteral("PRAGMA quortemp.synchronous = OFF"));
-    Statement::run(db, QStringLiteral("CREATE TABLE quortemp.quortemp (%1)")
-                           .arg(columnDefs.join(QStringLiteral(", "))));
+}
+
+// What quortemp's file holds for a table of the definition `create`: no file attached, that very
+// table, one table quortemp of other columns (or none), or anything else (another program wrote
+// into it, or over it).
+enum class HeldTable { None, Same, Other, Foreign };
+
+HeldTable heldTable(Database& db, const QString& create) {
+    if (!ChartTableAttached(db))
+        return HeldTable::None;
+    try {
+        Statement q(db, QStringLiteral("SELECT type, name, sql FROM quortemp.sqlite_schema"));
+        HeldTable held = HeldTable::Other;
+        int objects = 0;
+        for (bool row = q.exec(); row; row = q.step()) {
+            if (++objects > 1 || q.utf8(0) != "table" || q.utf8(1) != "quortemp")
+                return HeldTable::Foreign;
+            held = q.text(2) == create ? HeldTable::Same : HeldTable::Other;
+        }
+        return held;
+    } catch (const StoreError&) {
+        return HeldTable::Foreign; // not a table file any more
+    }
+}
+
+// quortemp's file ready for a table of these columns, before the fill's savepoint: attached when
+// it was not, and deleted and made anew when it holds anything but a table quortemp. Gives what
+// it holds now.
+HeldTable readyChartFile(Database& db, const QString& columns) {
+    HeldTable held = heldTable(db, QStringLiteral("CREATE TABLE quortemp (%1)").arg(columns));
+    if (held == HeldTable::Foreign) {
+        DropChartTable(db);
+        held = HeldTable::None;
+    }
+    if (held == HeldTable::None)
+        attachChartTable(db);
+    return held;
+}
+
+// quortemp made afresh inside the fill's savepoint. While its file stays attached (the window
+// rebuilds a shown chart) the last build's table goes in the same step, so its rows are never
+// seen beside the new ones and a failed fill brings nothing back: emptied when its columns are
+// the ones wanted (a table with no rows, whose rowids count from 1 again, as a new one), else
+// dropped and made again.
+void makeChartTable(Database& db, HeldTable held, const QString& columns) {
+    if (held == HeldTable::Same) {
+        Statement::run(db, QStringLiteral("DELETE FROM quortemp.quortemp"));
+        return;
+    }
+    if (held == HeldTable::Other)
+        Statement::run(db, QStringLiteral("DROP TABLE IF EXISTS quortemp.quortemp"));
+    Statement::run(db, QStringLiteral("CREATE TABLE quortemp.quortemp (%1)").arg(columns));
 }
 
 // The accounts with snapshots, in the order of the grouping (code, or category then code).
@@ -160,11 +210,37 @@ double chartedAmount(const Snapshot& s, ChartValueKind kind, const NearestRoundi
     return RoundToCentsHalfAway(amount, nearest);
 }
 
+// A period's label: 2008, 2008-Q3 or 2008-07.
+QString periodLabel(ChartSpan span, int year, int month, int quarter) {
+    QString label = QString::number(year);
+    if (span == ChartSpan::Quarterly) {
+        label += u"-Q";
+        label += QChar(u'0' + quarter);
+    } else if (span == ChartSpan::Monthly) {
+        label += QChar(u'-');
+        label += QChar(u'0' + month / 10);
+        label += QChar(u'0' + month % 10);
+    }
+    return label;
+}
+
+// "%n" with `grouped`, a locale that writes thousands separators (groupedLocale).
+QString formatGrouped(double value, const QLocale& grouped) {
+    // A change of nothing reads "0.00", never "-0.00".
+    return grouped.toString(std::fabs(value) < 0.005 ? 0.0 : value, 'f', 2);
+}
+
+QLocale groupedLocale(const QLocale& locale) {
+    QLocale grouped = locale;
+    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return grouped;
+}
+
 // quortemp's rows, period by period (a pie's slice by slice), from the snapshots in the order
-// given; each row's total goes into the mark labels.
+// given; each row's total goes into the mark labels, written with `grouped` (groupedLocale).
 std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& accounts,
                                 const std::vector<Snapshot>& snaps, const ChartColumns& c,
-                                ChartLists& lists, const QLocale& locale,
+                                ChartLists& lists, const QLocale& grouped,
                                 const NearestRounding& nearest) {
     std::vector<Period> rows;
     lists.markLabel.clear();
@@ -189,7 +265,7 @@ std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& acco
                 sum += f;
             row.sum = RoundBinaryToCentsHalfEven(sum, nearest);
         }
-        lists.markLabel << FormatN(row.sum, locale);
+        lists.markLabel << formatGrouped(row.sum, grouped);
     };
     const ChartSpan span = b.r.span;
     for (const Snapshot& s : snaps) {
@@ -218,11 +294,7 @@ std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& acco
                 row.year = year;
                 row.month = month;
                 row.quarter = quarter;
-                row.label = QString::number(year);
-                if (span == ChartSpan::Quarterly)
-                    row.label += QStringLiteral("-Q%1").arg(quarter);
-                else if (span == ChartSpan::Monthly)
-                    row.label += QStringLiteral("-%1").arg(month, 2, 10, QLatin1Char('0'));
+                row.label = periodLabel(span, year, month, quarter);
                 row.field.assign(size_t(c.series), 0.0);
             }
             rows.push_back(std::move(row));
@@ -239,7 +311,7 @@ std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& acco
 // The checks on the rows, and the gain/loss pass once: each series' change from the period
 // before, the first period dropped and the totals and mark labels made of the changes.
 ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows, ChartLists& lists,
-                           const QLocale& locale, const NearestRounding& nearest) {
+                           const QLocale& grouped, const NearestRounding& nearest) {
     for (int pass = 0;; ++pass) {
         if (rows.empty())
             return ChartOutcome::NoRecords;
@@ -266,7 +338,7 @@ ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows
                 for (double g : row.gl)
                     sum += g;
                 row.sum = RoundBinaryToCentsHalfEven(sum, nearest);
-                lists.markLabel << FormatN(row.sum, locale);
+                lists.markLabel << formatGrouped(row.sum, grouped);
             }
         }
     }
@@ -277,8 +349,10 @@ ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows
 // deferred one), so no other file is locked or synced.
 void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
                      const std::vector<Period>& rows, ChartTableRows* table) {
-    createChartTable(db, c.defs);
+    const QString columns = c.defs.join(QStringLiteral(", "));
+    const HeldTable held = readyChartFile(db, columns);
     Transaction fill(db, Transaction::Savepoint{});
+    makeChartTable(db, held, columns);
     {
         QStringList marks;
         for (int i = 0; i < c.defs.size(); ++i)
@@ -286,10 +360,9 @@ void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
         Statement insert(db, QStringLiteral("INSERT INTO quortemp.quortemp VALUES (%1)")
                                  .arg(marks.join(QLatin1Char(','))));
         // Each row as quortemp gives it back: whole numbers, reals, text and nulls.
-        QVector<QVariant> cells;
-        cells.reserve(c.defs.size());
         for (const Period& row : rows) {
-            cells.clear();
+            QVector<QVariant> cells;
+            cells.reserve(c.defs.size());
             if (b.pie) {
                 cells << row.sum << row.label;
             } else {
@@ -302,15 +375,18 @@ void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
                 }
             }
             for (int i = 0; i < cells.size(); ++i) {
-                if (cells[i].typeId() == QMetaType::Double)
-                    insert.bindDouble(i + 1, cells[i].toDouble());
+                const QVariant& cell = cells[i];
+                if (cell.typeId() == QMetaType::Double)
+                    insert.bindDouble(i + 1, *static_cast<const double*>(cell.constData()));
+                else if (cell.typeId() == QMetaType::QString && !cell.isNull())
+                    insert.bindText(i + 1, *static_cast<const QString*>(cell.constData()));
                 else
-                    insert.bind(i + 1, cells[i]);
+                    insert.bind(i + 1, cell);
             }
             insert.step();
             insert.reset();
             if (table)
-                table->rows.push_back(cells);
+                table->rows.push_back(std::move(cells));
         }
     }
     fill.commit();
@@ -330,13 +406,7 @@ double RoundCentsHalfAway(double value) {
 }
 
 QString FormatN(double value, const QLocale& locale) {
-    QLocale loc = locale;
-    loc.setNumberOptions(loc.numberOptions() & ~QLocale::OmitGroupSeparator);
-    QString text = loc.toString(value, 'f', 2);
-    // A change of nothing reads "0.00", never "-0.00".
-    if (std::fabs(value) < 0.005)
-        text = loc.toString(0.0, 'f', 2);
-    return text;
+    return formatGrouped(value, groupedLocale(locale));
 }
 
 int MaxChartSeries(int columnLimit, bool gainLoss) {
@@ -381,8 +451,11 @@ ChartOutcome CheckChartRequest(const ChartRequest& r) {
 }
 
 bool ChartTableAttached(Database& db) {
-    Statement q(db, QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = ?"));
-    return q.exec({kSchema});
+    Statement q(db, QStringLiteral("PRAGMA database_list"));
+    for (bool row = q.exec(); row; row = q.step())
+        if (q.utf8(1) == "quortemp")
+            return true;
+    return false;
 }
 
 void DropChartTable(Database& db) {
@@ -448,8 +521,9 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     if (b.pie)
         pieSnaps = pieOrder(b, read);
     const std::vector<Snapshot>& snaps = b.pie ? pieSnaps : read.snaps();
-    std::vector<Period> rows = fillPeriods(b, accounts, snaps, columns, lists, locale, nearest);
-    const ChartOutcome outcome = finishPeriods(b, columns.series, rows, lists, locale, nearest);
+    const QLocale grouped = groupedLocale(locale);
+    std::vector<Period> rows = fillPeriods(b, accounts, snaps, columns, lists, grouped, nearest);
+    const ChartOutcome outcome = finishPeriods(b, columns.series, rows, lists, grouped, nearest);
 
     // quortemp as the periods stand now.
     if (table) {
@@ -463,9 +537,11 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     try {
         tableCreated = true;
         writeChartTable(db, b, columns, rows, table);
-        // The rows just written are quortemp's own: what was read stays as it was.
+        // The rows just written are quortemp's own: what was read stays as it was. Only the
+        // count of rows written moves on; the tables' versions stay those taken before the read,
+        // so a commit by another connection since still makes the next build read afresh.
         if (read.kept)
-            read.kept->stamp = StampData(db, ChartReadSchemas());
+            read.kept->stamp.changes = StampData(db, {}).changes;
     } catch (...) {
         tableCreated = false;
         if (table)

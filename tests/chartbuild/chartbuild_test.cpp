@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cfenv>
 #include <cmath>
@@ -906,6 +907,42 @@ TEST_F(BuilderTest, AStaleTableFileIsReplaced) {
     DropChartTable(db);
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_FALSE(ChartTableAttached(db));
+}
+
+// quortemp's file stays attached from one build to the next; what another program put into it
+// meanwhile never takes part in a build: the file is made anew.
+TEST_F(BuilderTest, ATableFileHoldingMoreThanTheTableIsMadeAnew) {
+    exampleAccount();
+    auto run = [this](const char* statement) {
+        return [this, statement] { db.exec(QString::fromUtf8(statement)); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> meddle;
+    } cases[] = {
+        {"a trigger",
+         run("CREATE TRIGGER quortemp.wipe AFTER INSERT ON quortemp BEGIN DELETE FROM quortemp; "
+             "END")},
+        {"another table", run("CREATE TABLE quortemp.other (x)")},
+        {"an index", run("CREATE INDEX quortemp.bysum ON quortemp (ChSum)")},
+        {"no table file any more",
+         [this] {
+             QFile file(tableFile());
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.write(QByteArray(int(file.size()), 'x'));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(build(request("B", {"ACC1"})), ChartOutcome::Built);
+        c.meddle();
+        ASSERT_EQ(build(request("B", {"ACC1"})), ChartOutcome::Built);
+        EXPECT_EQ(numbers("ChSum"), (std::vector<double>{1000, 1000, 1200, 1200}));
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT group_concat(name) FROM quortemp.sqlite_schema"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), "quortemp");
+    }
 }
 
 TEST_F(BuilderTest, AStoreErrorWhileMakingTheTableLeavesNoTableBehind) {

@@ -1,6 +1,7 @@
 // The chart page through the real window: a request as the chart list prepares it, the chart
 // drawn from the run-time table, the option buttons, the pie spinner and HideCharts.
 
+#include "charts/chartbuild.h"
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
@@ -12,9 +13,11 @@
 #include <QListWidget>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
 #include <map>
 
 using namespace quor;
@@ -80,6 +83,12 @@ protected:
         return out;
     }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // A chart picked in the chart list, as a user picks it.
+    void pick(const QString& name) {
+        QListWidget* charts = chartsPage(*form).LBCharts;
+        charts->setCurrentItem(charts->findItems(name, Qt::MatchExactly).value(0));
+        form->chartsPage().LBChartsClick(charts);
+    }
 };
 
 TEST_F(ChartsTest, StackedChartMarksOnlyItsTopSeriesWithThePeriodTotals) {
@@ -207,38 +216,46 @@ TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
         QDate start, end;
         const char* builtin;
         const char* message;
+        bool tableStays; // a failed check after the fill keeps the table, unshown
     } cases[] = {
         {"no codes",
          {},
          QDate(2008, 1, 1),
          QDate(2008, 12, 31),
          "All Accounts",
-         "There are no codes to chart."},
+         "There are no codes to chart.",
+         false},
         {"backwards",
          {"B1"},
          QDate(2008, 5, 1),
          QDate(2008, 4, 30),
          "All Accounts",
-         "Starting calendar date must be before ending calendar date."},
+         "Starting calendar date must be before ending calendar date.",
+         false},
         {"no month end",
          {"B1"},
          QDate(2008, 5, 2),
          QDate(2008, 5, 20),
          "All Accounts",
-         "This date range produces no records."},
+         "This date range produces no records.",
+         false},
         {"one point on a line",
          {"B1"},
          QDate(2008, 5, 1),
          QDate(2008, 5, 31),
          "Current Account",
          "This date range produces a single point for this line chart. You must have two points "
-         "to view a line chart."},
+         "to view a line chart.",
+         true},
     };
-    // A chart shown before the request is gone by the time its message shows.
+    // A chart shown before the request is gone by the time its message shows, and so is its
+    // table's file unless this build made its own table in it.
     bool chartShownAtBox = false;
+    bool tableAtBox = false;
     seams.dialogs->onBox = [&](const auto&) {
         chartShownAtBox =
             !chartsPage(*form).ChartCurrent->isHidden() || !chartsPage(*form).ChartPie->isHidden();
+        tableAtBox = QFile::exists(tableFile());
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,6 +270,9 @@ TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
         request(c.builtin, c.codes, "All");
         EXPECT_EQ(seams.dialogs->errors(), QStringList{c.message});
         EXPECT_FALSE(chartShownAtBox);
+        EXPECT_EQ(tableAtBox, c.tableStays);
+        EXPECT_EQ(QFile::exists(tableFile()), c.tableStays);
+        EXPECT_EQ(chartsPage(*form).ChartTableCreated, c.tableStays);
         EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
         EXPECT_TRUE(chartsPage(*form).ChartPie->isHidden());
         EXPECT_EQ(currentPage(), "Accounts");
@@ -272,6 +292,82 @@ TEST_F(ChartsTest, AStoreErrorDuringABuildShowsItsTextAndLeavesNothingBehind) {
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_FALSE(chartsPage(*form).ChartTableCreated);
     EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+}
+
+TEST_F(ChartsTest, AStoreErrorWhileRebuildingAShownChartLeavesNoTableBehind) {
+    startWithAccounts();
+    pick("All Accounts (Stacked)");
+    ASSERT_TRUE(QFile::exists(tableFile()));
+    bool tableAtBox = true;
+    seams.dialogs->onBox = [&](const auto&) { tableAtBox = QFile::exists(tableFile()); };
+    form->state().AdsConn.exec("ALTER TABLE detail.Detail RENAME TO Gone");
+    // The span click rebuilds the chart over a new range; its read fails.
+    chartsPage(*form).CalChartStart->setSelectedDate(QDate(2008, 2, 1));
+    click(chartsPage(*form).BGChartSpanQuarter);
+    ASSERT_EQ(seams.dialogs->errors().size(), 1);
+    EXPECT_TRUE(seams.dialogs->errors().first().contains("Detail"));
+    EXPECT_FALSE(tableAtBox);
+    EXPECT_FALSE(QFile::exists(tableFile()));
+    EXPECT_FALSE(ChartTableAttached(form->state().AdsConn));
+    EXPECT_FALSE(chartsPage(*form).ChartTableCreated);
+    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+}
+
+// Every rebuild of a shown chart leaves quortemp holding its own rows alone, in its own columns,
+// whether the columns stay (span, value kind) or change (grouping, a pie).
+TEST_F(ChartsTest, ARebuildLeavesOnlyItsOwnRowsInTheTable) {
+    startWithAccounts();
+    pick("All Accounts (Stacked)");
+    ASSERT_EQ(ReadChartTable(form->state().AdsConn).rows.size(), 12u);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QStringList columns;
+        int rows;
+    } cases[] = {
+        {"quarterly, same columns",
+         [&] { click(chartsPage(*form).BGChartSpanQuarter); },
+         {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
+          "Field2"},
+         4},
+        {"by account, more columns",
+         [&] { click(chartsPage(*form).BGChartByAcct); },
+         {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
+          "Field2", "Field3"},
+         4},
+        {"yearly, same columns",
+         [&] { click(chartsPage(*form).BGChartSpanYear); },
+         {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
+          "Field2", "Field3"},
+         1},
+        {"a pie", [&] { pick("All Accounts (Pie)"); }, {"ChSum", "ChCode"}, 3},
+        {"the pie by category",
+         [&] { click(chartsPage(*form).BGChartByCategory); },
+         {"ChSum", "ChCode"},
+         2},
+        {"the stacked chart again",
+         [&] { pick("All Accounts (Stacked)"); },
+         {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
+          "Field2"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        ASSERT_TRUE(seams.dialogs->errors().isEmpty())
+            << seams.dialogs->errors().join("|").toStdString();
+        const ChartTableRows t = ReadChartTable(form->state().AdsConn);
+        EXPECT_EQ(t.columns, c.columns);
+        ASSERT_EQ(int(t.rows.size()), c.rows);
+        // Row by row the table holds what the chart was drawn from, rowids counting from 1.
+        const QStringList marks = list(chartsPage(*form).LBMarkLabel);
+        ASSERT_EQ(marks.size(), c.rows);
+        for (int i = 0; i < c.rows; ++i)
+            EXPECT_EQ(FormatN(t.rows[size_t(i)][t.column("ChSum")].toDouble()), marks[i]) << i;
+        QSqlQuery q = form->state().AdsConn.exec("SELECT min(rowid) FROM quortemp.quortemp");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    }
 }
 
 TEST_F(ChartsTest, OptionButtonsDoNothingBeforeTheFirstRequest) {
