@@ -631,13 +631,24 @@ struct CartesianFrame {
 std::map<double, QString> layoutXRange(ChartLayout& L, const std::vector<Prepared>& series,
                                        double& xStep) {
     std::map<double, QString> xs;
-    for (const Prepared& p : series)
+    // A series on the X values of the one before, all of which have their labels, adds nothing:
+    // charts by account hold thousands of series on the same periods.
+    const Prepared* labelled = nullptr;
+    for (const Prepared& p : series) {
+        if (labelled && labelled->x == p.x)
+            continue;
+        bool allLabelled = true;
         for (size_t i = 0; i < p.x.size(); ++i)
             if (!std::isnan(p.x[i])) {
                 auto [it, inserted] = xs.emplace(p.x[i], pointLabel(*p.s, int(i)));
                 if (!inserted && it->second.isEmpty())
                     it->second = pointLabel(*p.s, int(i));
+                allLabelled = allLabelled && !it->second.isEmpty();
+            } else {
+                allLabelled = false;
             }
+        labelled = allLabelled ? &p : nullptr;
+    }
     xStep = 0;
     for (auto it = xs.begin(); it != xs.end(); ++it) {
         auto next = std::next(it);
@@ -917,11 +928,15 @@ void layoutSeries(ChartLayout& L, const CartesianFrame& f) {
             line.width = (slotW < 6 * u ? 1.5 : 2.0) * u;
             line.markerRadius = markersFit ? markerRadius : 0;
             std::vector<int> order;
+            order.reserve(p.x.size());
             for (size_t i = 0; i < p.x.size(); ++i)
                 if (!std::isnan(p.x[i]))
                     order.push_back(int(i));
-            std::stable_sort(order.begin(), order.end(),
-                             [&](int a, int b) { return p.x[size_t(a)] < p.x[size_t(b)]; });
+            auto byX = [&](int a, int b) { return p.x[size_t(a)] < p.x[size_t(b)]; };
+            if (!std::is_sorted(order.begin(), order.end(), byX)) // a builder's are in X order
+                std::stable_sort(order.begin(), order.end(), byX);
+            line.points.reserve(order.size());
+            line.pointIndex.reserve(order.size());
             for (int i : order) {
                 const double yv = p.y[size_t(i)];
                 line.points.emplace_back(L.xToPixel(p.x[size_t(i)]),

@@ -511,33 +511,47 @@ bool crowdedLines(const ChartLayout& L, const Snap& snap) {
     return width > L.plotRect.height();
 }
 
-// `image`: where a 3D ribbon may be written straight into pixels (RasterTarget), or nullptr;
-// `crowded`: as crowdedLines says.
+// The device pixels a clip rectangle leaves to the painter where it maps logical pixels onto
+// device pixels by a scale and a move: its edges rounded to the nearest pixel edge.
+QRect deviceClip(const QTransform& toDevice, const QRectF& clip) {
+    const QRectF r = toDevice.mapRect(clip);
+    return QRect(QPoint(qRound(r.left()), qRound(r.top())),
+                 QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+}
+
+// `image`: where a 3D ribbon or crowded lines may be written straight into pixels
+// (RasterTarget), or nullptr; `crowded`: as crowdedLines says; `flatClip`: the flat view's clip,
+// which the painter holds then.
 void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartLineSeries& line,
-               QImage* image, bool crowded) {
+               QImage* image, bool crowded, const QRectF& flatClip) {
     const double u = L.unit;
     const auto& pts = line.points;
     if (crowded) {
+        const double u8 = 8 * u;
+        const QRectF clip =
+            L.view3D ? L.plotRect.united(L.plotRect.translated(L.depth)).adjusted(-u8, -u8, u8, u8)
+                     : flatClip;
         std::vector<QLineF> segments;
         segments.reserve(pts.size());
         for (size_t i = 0; i + 1 < pts.size(); ++i)
             if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
                 segments.emplace_back(L.project(pts[i], line.z0), L.project(pts[i + 1], line.z0));
-        QPen thin(line.color, 0); // cosmetic: one device pixel
-        p->save();
-        if (L.view3D) {
-            // Within a clip (the flat view sets its own) the painter draws such lines in half
-            // the time it takes without one.
-            const double u8 = 8 * u;
-            p->setClipRect(
-                L.plotRect.united(L.plotRect.translated(L.depth)).adjusted(-u8, -u8, u8, u8),
-                Qt::IntersectClip);
+        if (image) {
+            // Straight into the image, pixel for pixel as the painter would draw them: Qt's
+            // stroking of a thousand lines takes most of a frame.
+            DrawThinLines(image, deviceClip(p->deviceTransform(), clip), p->deviceTransform(),
+                          segments.data(), int(segments.size()), qPremultiply(line.color.rgba()));
+        } else {
+            QPen thin(line.color, 0); // cosmetic: one device pixel
+            p->save();
+            if (L.view3D) // within a clip the painter draws such lines in half the time
+                p->setClipRect(clip, Qt::IntersectClip);
+            p->setPen(thin);
+            p->setBrush(Qt::NoBrush);
+            p->setRenderHint(QPainter::Antialiasing, false);
+            p->drawLines(segments.data(), int(segments.size()));
+            p->restore();
         }
-        p->setPen(thin);
-        p->setBrush(Qt::NoBrush);
-        p->setRenderHint(QPainter::Antialiasing, false);
-        p->drawLines(segments.data(), int(segments.size()));
-        p->restore();
     } else if (L.view3D && line.z1 > line.z0) {
         // A ribbon: one band per segment, lighter where its upper side shows. Neighbouring
         // bands of one shade go out as one polygon: the line's run and the same run moved
@@ -762,7 +776,7 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
                 paintBox(p, L, snap, L.boxes[i], topCovered(L, i), nextColumn[i], shades, faces);
         for (const ChartLineSeries& l : L.lines)
             if (l.z0 == z)
-                paintLine(p, L, snap, l, L.view3D ? image : nullptr, crowded);
+                paintLine(p, L, snap, l, image, crowded, flatClip);
     }
     p->restore();
 

@@ -436,4 +436,105 @@ bool FaceBlender::fillRun(const std::vector<QPointF>& front, QPointF back, doubl
     return d_->fillRun(front, back, grow, premul);
 }
 
+namespace {
+
+// One line as the painter's cosmetic stroker draws it without antialiasing: its ends cut to
+// a pixel outside the image, in 26.6 fixed point, stepped along its major axis in 16.16 fixed
+// point from half a pixel before its start to half a pixel past its end (the square caps),
+// one pixel per row or column. `plot(x, y)` is called for each pixel; the caller clips.
+template <typename Plot>
+void thinLine(double x1, double y1, double x2, double y2, double w, double h, Plot plot) {
+    const double xmin = -1, xmax = w + 1, ymin = -1, ymax = h + 1;
+    if (x1 < xmin) {
+        if (x2 <= xmin)
+            return;
+        y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
+        x1 = xmin;
+    } else if (x1 > xmax) {
+        if (x2 >= xmax)
+            return;
+        y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
+        x1 = xmax;
+    }
+    if (x2 < xmin) {
+        y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
+        x2 = xmin;
+    } else if (x2 > xmax) {
+        y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
+        x2 = xmax;
+    }
+    if (y1 < ymin) {
+        if (y2 <= ymin)
+            return;
+        x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
+        y1 = ymin;
+    } else if (y1 > ymax) {
+        if (y2 >= ymax)
+            return;
+        x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
+        y1 = ymax;
+    }
+    if (y2 < ymin) {
+        x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
+        y2 = ymin;
+    } else if (y2 > ymax) {
+        x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
+        y2 = ymax;
+    }
+    qint64 a1 = qint64(x1 * 64.), b1 = qint64(y1 * 64.); // major axis a, minor b
+    qint64 a2 = qint64(x2 * 64.), b2 = qint64(y2 * 64.);
+    const bool steep = std::abs(a2 - a1) < std::abs(b2 - b1);
+    if (steep) {
+        std::swap(a1, b1);
+        std::swap(a2, b2);
+    } else if (a1 == a2) {
+        return;
+    }
+    if (a1 > a2) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    const qint64 inc = ((b2 - b1) * 65536) / (a2 - a1);
+    qint64 b = b1 * 1024 - (inc >> 1);
+    a1 -= 32;
+    a2 += 32;
+    qint64 a = (a1 + 32) >> 6;
+    const qint64 end = (a2 + 32) >> 6;
+    if (a == end)
+        return;
+    b += ((a * 64) + (inc > 0 ? 32 : 0) - a1) * inc >> 6;
+    for (; a < end; ++a, b += inc) {
+        if (steep)
+            plot(int(b >> 16), int(a));
+        else
+            plot(int(a), int(b >> 16));
+    }
+}
+
+} // namespace
+
+void DrawThinLines(QImage* image, const QRect& clip, const QTransform& toDevice,
+                   const QLineF* lines, int n, quint32 premul) {
+    const QRect cl = clip & image->rect();
+    if (cl.isEmpty())
+        return;
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const quint32 keep = qAlpha(~premul);
+    auto plot = [&](int x, int y) {
+        if (x < cl.left() || x > cl.right() || y < cl.top() || y > cl.bottom())
+            return;
+        quint32& d = reinterpret_cast<quint32*>(bits + y * stride)[x];
+        d = keep == 0 ? premul : premul + byteMul(d, keep);
+    };
+    const double w = image->width(), h = image->height();
+    for (int i = 0; i < n; ++i) {
+        const QPointF p1 = toDevice.map(lines[i].p1()), p2 = toDevice.map(lines[i].p2());
+        if (lines[i].p1() == lines[i].p2()) // a point: the pixel it falls in
+            plot(qRound(p1.x()), qRound(p1.y()));
+        else
+            thinLine(p1.x(), p1.y(), p2.x(), p2.y(), w, h, plot);
+    }
+}
+
 } // namespace quor

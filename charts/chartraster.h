@@ -13,7 +13,9 @@
 // It knows nothing of painters beyond RasterTarget, which says when a painter's own drawing
 // would be the same: only then may the chart painter use these routines in its place.
 
+#include <QLineF>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QRgb>
 
@@ -24,6 +26,7 @@
 class QColor;
 class QImage;
 class QPainter;
+class QTransform;
 
 namespace quor {
 
@@ -63,5 +66,13 @@ private:
     class Impl;
     std::unique_ptr<Impl> d_;
 };
+
+// Draws lines one device pixel wide without antialiasing, as the painter draws a list of lines
+// with a cosmetic pen of width 0, square caps and a solid colour: the same pixels, each line on
+// its own (a pixel two lines share takes the colour twice, source over), in the order given.
+// `lines` are in the painter's coordinates, mapped by `toDevice` (a scale and a move, as
+// RasterTarget allows); `clip` is in device pixels.
+void DrawThinLines(QImage* image, const QRect& clip, const QTransform& toDevice,
+                   const QLineF* lines, int n, quint32 premul);
 
 } // namespace quor
