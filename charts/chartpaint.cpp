@@ -519,33 +519,51 @@ QRect deviceClip(const QTransform& toDevice, const QRectF& clip) {
                  QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
 }
 
-// `image`: where a 3D ribbon or crowded lines may be written straight into pixels
-// (RasterTarget), or nullptr; `crowded`: as crowdedLines says; `flatClip`: the flat view's clip,
-// which the painter holds then.
+// Crowded lines written straight into an image, pixel for pixel as the painter would draw them
+// (Qt's stroking of a thousand lines takes most of a frame), gathered so that one pass over
+// the image draws them all; drawn before anything is painted over them.
+struct ThinBatch {
+    QImage* image = nullptr;
+    QRect clip;
+    QTransform toDevice;
+    std::vector<ThinLines> lines;
+    void flush() {
+        if (!lines.empty())
+            DrawThinLines(image, clip, toDevice, lines);
+        lines.clear();
+    }
+};
+
+// The clip of crowded lines: the flat view's own, or in 3D the plot and its depth with room
+// around.
+QRectF crowdClip(const ChartLayout& L, const QRectF& flatClip) {
+    const double u8 = 8 * L.unit;
+    return L.view3D ? L.plotRect.united(L.plotRect.translated(L.depth)).adjusted(-u8, -u8, u8, u8)
+                    : flatClip;
+}
+
+// `image`: where a 3D ribbon may be written straight into pixels (RasterTarget), or nullptr;
+// `crowded`: as crowdedLines says; `thin`: where crowded lines go straight into the image, or
+// nullptr; `flatClip`: the flat view's clip, which the painter holds then.
 void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartLineSeries& line,
-               QImage* image, bool crowded, const QRectF& flatClip) {
+               QImage* image, bool crowded, ThinBatch* thin, const QRectF& flatClip) {
     const double u = L.unit;
     const auto& pts = line.points;
     if (crowded) {
-        const double u8 = 8 * u;
-        const QRectF clip =
-            L.view3D ? L.plotRect.united(L.plotRect.translated(L.depth)).adjusted(-u8, -u8, u8, u8)
-                     : flatClip;
         std::vector<QLineF> segments;
         segments.reserve(pts.size());
         for (size_t i = 0; i + 1 < pts.size(); ++i)
             if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
                 segments.emplace_back(L.project(pts[i], line.z0), L.project(pts[i + 1], line.z0));
-        if (image) {
-            // Straight into the image, pixel for pixel as the painter would draw them: Qt's
-            // stroking of a thousand lines takes most of a frame.
-            DrawThinLines(image, deviceClip(p->deviceTransform(), clip), p->deviceTransform(),
-                          segments.data(), int(segments.size()), qPremultiply(line.color.rgba()));
+        if (thin) {
+            thin->lines.push_back({qPremultiply(line.color.rgba()), std::move(segments)});
+            if (line.markerRadius > 0) // the markers go over the line
+                thin->flush();
         } else {
             QPen thin(line.color, 0); // cosmetic: one device pixel
             p->save();
             if (L.view3D) // within a clip the painter draws such lines in half the time
-                p->setClipRect(clip, Qt::IntersectClip);
+                p->setClipRect(crowdClip(L, flatClip), Qt::IntersectClip);
             p->setPen(thin);
             p->setBrush(Qt::NoBrush);
             p->setRenderHint(QPainter::Antialiasing, false);
@@ -766,7 +784,15 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
     Shades shades;
     std::vector<BoxFace> faces;
     const bool crowded = crowdedLines(L, snap);
+    std::set<double> boxDepths;
+    for (const ChartBox& b : L.boxes)
+        boxDepths.insert(b.z0);
+    ThinBatch thin;
+    if (crowded && image)
+        thin = {image, deviceClip(toDevice, crowdClip(L, flatClip)), toDevice, {}};
     for (double z : depths) {
+        if (boxDepths.count(z)) // the lines behind first
+            thin.flush();
         const bool batched = L.view3D
                                  ? (fillNarrowFronts(p, L, snap, z) ||
                                     blendPlainBoxes(p, L, snap, z, nextColumn, shades))
@@ -776,8 +802,9 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
                 paintBox(p, L, snap, L.boxes[i], topCovered(L, i), nextColumn[i], shades, faces);
         for (const ChartLineSeries& l : L.lines)
             if (l.z0 == z)
-                paintLine(p, L, snap, l, image, crowded, flatClip);
+                paintLine(p, L, snap, l, image, crowded, thin.image ? &thin : nullptr, flatClip);
     }
+    thin.flush();
     p->restore();
 
     // Frame, axes and the zero line over the bars' feet.

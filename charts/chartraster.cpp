@@ -9,6 +9,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace quor {
@@ -438,21 +439,27 @@ bool FaceBlender::fillRun(const std::vector<QPointF>& front, QPointF back, doubl
 
 namespace {
 
-// One line as the painter's cosmetic stroker draws it without antialiasing: its ends cut to
-// a pixel outside the image, in 26.6 fixed point, stepped along its major axis in 16.16 fixed
-// point from half a pixel before its start to half a pixel past its end (the square caps),
-// one pixel per row or column. `plot(x, y)` is called for each pixel; the caller clips.
-template <typename Plot>
-void thinLine(double x1, double y1, double x2, double y2, double w, double h, Plot plot) {
+// One line as the painter's cosmetic stroker draws it without antialiasing, as the pixels
+// (major, minor >> 16) for major from `a` to `end` (excluded), minor from `b` by `inc`.
+struct ThinStep {
+    int a = 0, end = 0;
+    qint64 b = 0, inc = 0;
+    bool steep = false;
+};
+
+// The line's ends cut to a pixel outside the image, in 26.6 fixed point, stepped along its
+// major axis in 16.16 fixed point from half a pixel before its start to half a pixel past its
+// end (the square caps), one pixel per row or column; false where it draws nothing.
+bool thinLine(double x1, double y1, double x2, double y2, double w, double h, ThinStep& s) {
     const double xmin = -1, xmax = w + 1, ymin = -1, ymax = h + 1;
     if (x1 < xmin) {
         if (x2 <= xmin)
-            return;
+            return false;
         y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
         x1 = xmin;
     } else if (x1 > xmax) {
         if (x2 >= xmax)
-            return;
+            return false;
         y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
         x1 = xmax;
     }
@@ -465,12 +472,12 @@ void thinLine(double x1, double y1, double x2, double y2, double w, double h, Pl
     }
     if (y1 < ymin) {
         if (y2 <= ymin)
-            return;
+            return false;
         x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
         y1 = ymin;
     } else if (y1 > ymax) {
         if (y2 >= ymax)
-            return;
+            return false;
         x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
         y1 = ymax;
     }
@@ -483,57 +490,67 @@ void thinLine(double x1, double y1, double x2, double y2, double w, double h, Pl
     }
     qint64 a1 = qint64(x1 * 64.), b1 = qint64(y1 * 64.); // major axis a, minor b
     qint64 a2 = qint64(x2 * 64.), b2 = qint64(y2 * 64.);
-    const bool steep = std::abs(a2 - a1) < std::abs(b2 - b1);
-    if (steep) {
+    s.steep = std::abs(a2 - a1) < std::abs(b2 - b1);
+    if (s.steep) {
         std::swap(a1, b1);
         std::swap(a2, b2);
     } else if (a1 == a2) {
-        return;
+        return false;
     }
     if (a1 > a2) {
         std::swap(a1, a2);
         std::swap(b1, b2);
     }
-    const qint64 inc = ((b2 - b1) * 65536) / (a2 - a1);
-    qint64 b = b1 * 1024 - (inc >> 1);
+    const qint64 rise = (b2 - b1) * 65536, run = a2 - a1; // 32-bit division where it fits
+    s.inc = std::abs(rise) <= INT_MAX ? qint64(int(rise) / int(run)) : rise / run;
+    s.b = b1 * 1024 - (s.inc >> 1);
     a1 -= 32;
     a2 += 32;
-    qint64 a = (a1 + 32) >> 6;
-    const qint64 end = (a2 + 32) >> 6;
-    if (a == end)
-        return;
-    b += ((a * 64) + (inc > 0 ? 32 : 0) - a1) * inc >> 6;
-    for (; a < end; ++a, b += inc) {
-        if (steep)
-            plot(int(b >> 16), int(a));
-        else
-            plot(int(a), int(b >> 16));
-    }
+    s.a = int((a1 + 32) >> 6);
+    s.end = int((a2 + 32) >> 6);
+    if (s.a == s.end)
+        return false;
+    s.b += ((qint64(s.a) * 64) + (s.inc > 0 ? 32 : 0) - a1) * s.inc >> 6;
+    return true;
 }
 
 } // namespace
 
 void DrawThinLines(QImage* image, const QRect& clip, const QTransform& toDevice,
-                   const QLineF* lines, int n, quint32 premul) {
+                   const std::vector<ThinLines>& batches) {
     const QRect cl = clip & image->rect();
     if (cl.isEmpty())
         return;
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    const quint32 keep = qAlpha(~premul);
-    auto plot = [&](int x, int y) {
-        if (x < cl.left() || x > cl.right() || y < cl.top() || y > cl.bottom())
-            return;
-        quint32& d = reinterpret_cast<quint32*>(bits + y * stride)[x];
-        d = keep == 0 ? premul : premul + byteMul(d, keep);
-    };
     const double w = image->width(), h = image->height();
-    for (int i = 0; i < n; ++i) {
-        const QPointF p1 = toDevice.map(lines[i].p1()), p2 = toDevice.map(lines[i].p2());
-        if (lines[i].p1() == lines[i].p2()) // a point: the pixel it falls in
-            plot(qRound(p1.x()), qRound(p1.y()));
-        else
-            thinLine(p1.x(), p1.y(), p2.x(), p2.y(), w, h, plot);
+    uchar* const bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const double sx = toDevice.m11(), sy = toDevice.m22(), dx = toDevice.dx(), dy = toDevice.dy();
+    for (const ThinLines& batch : batches) {
+        const quint32 c = batch.premul, keep = qAlpha(~c);
+        auto plot = [&](int x, int y) {
+            if (x < cl.left() || x > cl.right() || y < cl.top() || y > cl.bottom())
+                return;
+            quint32& d = reinterpret_cast<quint32*>(bits + y * stride)[x];
+            d = keep == 0 ? c : c + byteMul(d, keep);
+        };
+        for (const QLineF& l : batch.lines) {
+            // Mapped as QTransform maps a point by a scale and a move.
+            const double x1 = sx * l.x1() + dx, y1 = sy * l.y1() + dy;
+            if (l.p1() == l.p2()) { // a point: the pixel it falls in
+                plot(qRound(x1), qRound(y1));
+                continue;
+            }
+            ThinStep s;
+            if (!thinLine(x1, y1, sx * l.x2() + dx, sy * l.y2() + dy, w, h, s))
+                continue;
+            qint64 b = s.b;
+            for (int a = s.a; a < s.end; ++a, b += s.inc) {
+                if (s.steep)
+                    plot(int(b >> 16), a);
+                else
+                    plot(a, int(b >> 16));
+            }
+        }
     }
 }
 

@@ -67,12 +67,18 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
+// Lines of one colour (premultiplied).
+struct ThinLines {
+    quint32 premul = 0;
+    std::vector<QLineF> lines;
+};
+
 // Draws lines one device pixel wide without antialiasing, as the painter draws a list of lines
 // with a cosmetic pen of width 0, square caps and a solid colour: the same pixels, each line on
-// its own (a pixel two lines share takes the colour twice, source over), in the order given.
-// `lines` are in the painter's coordinates, mapped by `toDevice` (a scale and a move, as
-// RasterTarget allows); `clip` is in device pixels.
+// its own (a pixel two lines share takes the colour twice, source over), the batches and their
+// lines in the order given. `lines` are in the painter's coordinates, mapped by `toDevice` (a
+// scale and a move, as RasterTarget allows); `clip` is in device pixels.
 void DrawThinLines(QImage* image, const QRect& clip, const QTransform& toDevice,
-                   const QLineF* lines, int n, quint32 premul);
+                   const std::vector<ThinLines>& batches);
 
 } // namespace quor

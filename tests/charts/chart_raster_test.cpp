@@ -174,9 +174,15 @@ std::pair<QImage, QImage> thinLinesBothWays(const std::vector<QLineF>& lines, co
     p.setRenderHint(QPainter::Antialiasing, false);
     p.drawLines(lines.data(), int(lines.size()));
     p.end();
+    // In batches of up to three lines, as a chart gives them one batch per series.
+    std::vector<ThinLines> batches;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i % 3 == 0)
+            batches.push_back({qPremultiply(c.rgba()), {}});
+        batches.back().lines.push_back(lines[i]);
+    }
     DrawThinLines(&written, clip.isEmpty() ? written.rect() : clip,
-                  QTransform::fromScale(scale, scale), lines.data(), int(lines.size()),
-                  qPremultiply(c.rgba()));
+                  QTransform::fromScale(scale, scale), batches);
     return {painted, written};
 }
 
