@@ -525,13 +525,12 @@ void DrawThinLines(QImage* image, const QRect& clip, const QTransform& toDevice,
     uchar* const bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
     const double sx = toDevice.m11(), sy = toDevice.m22(), dx = toDevice.dx(), dy = toDevice.dy();
-    for (const ThinLines& batch : batches) {
-        const quint32 c = batch.premul, keep = qAlpha(~c);
+    auto draw = [&](const ThinLines& batch, auto&& compose) {
         auto plot = [&](int x, int y) {
             if (x < cl.left() || x > cl.right() || y < cl.top() || y > cl.bottom())
                 return;
             quint32& d = reinterpret_cast<quint32*>(bits + y * stride)[x];
-            d = keep == 0 ? c : c + byteMul(d, keep);
+            d = compose(d);
         };
         for (const QLineF& l : batch.lines) {
             // Mapped as QTransform maps a point by a scale and a move.
@@ -551,6 +550,13 @@ void DrawThinLines(QImage* image, const QRect& clip, const QTransform& toDevice,
                     plot(a, int(b >> 16));
             }
         }
+    };
+    for (const ThinLines& batch : batches) {
+        const quint32 c = batch.premul, keep = qAlpha(~c);
+        if (keep == 0) // opaque: written without reading what lies beneath
+            draw(batch, [c](quint32) { return c; });
+        else
+            draw(batch, [c, keep](quint32 d) { return c + byteMul(d, keep); });
     }
 }
 
