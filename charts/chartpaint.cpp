@@ -787,6 +787,15 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
     std::set<double> boxDepths;
     for (const ChartBox& b : L.boxes)
         boxDepths.insert(b.z0);
+    // The lines from the back slot to the front one, in their order within a slot: each of a
+    // thousand slots looking through every line would cost a frame.
+    std::vector<const ChartLineSeries*> linesByDepth;
+    for (const ChartLineSeries& l : L.lines)
+        linesByDepth.push_back(&l);
+    std::stable_sort(
+        linesByDepth.begin(), linesByDepth.end(),
+        [](const ChartLineSeries* a, const ChartLineSeries* b) { return a->z0 > b->z0; });
+    size_t nextLine = 0;
     ThinBatch thin;
     if (crowded && image)
         thin = {image, deviceClip(toDevice, crowdClip(L, flatClip)), toDevice, {}};
@@ -800,9 +809,9 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
         for (size_t i = 0; !batched && i < L.boxes.size(); ++i)
             if (L.boxes[i].z0 == z)
                 paintBox(p, L, snap, L.boxes[i], topCovered(L, i), nextColumn[i], shades, faces);
-        for (const ChartLineSeries& l : L.lines)
-            if (l.z0 == z)
-                paintLine(p, L, snap, l, image, crowded, thin.image ? &thin : nullptr, flatClip);
+        for (; nextLine < linesByDepth.size() && linesByDepth[nextLine]->z0 == z; ++nextLine)
+            paintLine(p, L, snap, *linesByDepth[nextLine], image, crowded,
+                      thin.image ? &thin : nullptr, flatClip);
     }
     thin.flush();
     p->restore();
