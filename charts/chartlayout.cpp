@@ -303,9 +303,13 @@ double layoutLegend(ChartLayout& L, const std::vector<LegendEntry>& entries, con
     const double swatchW = std::max(fm.height() * 0.9, 6 * u);
     const double pad = 5 * u;
     double textW = 0, valueW = 0;
+    std::vector<double> textWidths;
+    textWidths.reserve(entries.size());
     for (const LegendEntry& e : entries) {
-        textW = std::max(textW, fm.horizontalAdvance(e.text));
-        valueW = std::max(valueW, fm.horizontalAdvance(e.value));
+        textWidths.push_back(fm.horizontalAdvance(e.text));
+        textW = std::max(textW, textWidths.back());
+        if (!e.value.isEmpty())
+            valueW = std::max(valueW, fm.horizontalAdvance(e.value));
     }
     const double fixedW = 4 * u + swatchW + 4 * u + (valueW > 0 ? 10 * u + valueW : 0) + 4 * u;
     textW = std::min(textW, std::max(20 * u, maxWidth - fixedW - 2 * pad));
@@ -349,7 +353,11 @@ double layoutLegend(ChartLayout& L, const std::vector<LegendEntry>& entries, con
         item.swatch = QRectF(x + 4 * u, y + (itemH - sh) / 2, swatchW, sh);
         const double tx = item.swatch.right() + 4 * u;
         item.text.rect = QRectF(tx, y, textW, itemH);
-        item.text.text = fm.elidedText(e.text, Qt::ElideRight, textW + 0.5);
+        // A text that fits is its own elided text (its width is whole 64ths of a pixel, as the
+        // elision measures it); a thousand accounts' names are not laid out twice.
+        const bool fits = textWidths[size_t(first + k)] <= textW + 0.5 &&
+                          !e.text.contains(QChar(0x9c)) && !e.text.contains(QLatin1Char('\n'));
+        item.text.text = fits ? e.text : fm.elidedText(e.text, Qt::ElideRight, textW + 0.5);
         if (valueW > 0) {
             item.value.rect = QRectF(tx + textW + 10 * u, y, valueW, itemH);
             item.value.text = e.value;

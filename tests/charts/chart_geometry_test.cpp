@@ -413,6 +413,21 @@ TEST(ChartLegend, ManySeriesWrapIntoColumnsInsideTheChart) {
     }
 }
 
+TEST(ChartLegend, ANameTooLongForItsColumnIsElidedAndTheOthersKeptWhole) {
+    const QString longName = QString(QStringLiteral("Retirement savings account ")).repeated(12);
+    std::vector<ChartSeries> all;
+    for (const QString& name : {QStringLiteral("ACCT1"), longName, QStringLiteral("ACCT3")})
+        all.push_back(series(SeriesKind::Line, {1, 2, 3}, name));
+    const ChartLayout L = layout(chart(all));
+    ASSERT_EQ(L.legendItems.size(), 3u);
+    EXPECT_EQ(L.legendItems[0].text.text, QStringLiteral("ACCT1"));
+    EXPECT_EQ(L.legendItems[2].text.text, QStringLiteral("ACCT3"));
+    const QString shown = L.legendItems[1].text.text;
+    EXPECT_LT(shown.size(), longName.size());
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longName.startsWith(shown.chopped(1)));
+}
+
 TEST(ChartLegend, OneSeriesListsItsValuesAndScrolls) {
     std::vector<double> y;
     for (int i = 0; i < 300; ++i)
