@@ -124,7 +124,7 @@ TEST(ChartCrowd, MarkersAreLeftOutWhereTheyWouldCoverTheNeighbouringLines) {
 // differ from the painter's at their seams, so the flat view is compared.)
 TEST(ChartCrowd, CrowdedLinesWrittenIntoTheImageAreThePaintersPixels) {
     std::vector<ChartSeries> all;
-    for (int s = 0; s < 300; ++s) {
+    for (int s = 0; s < 400; ++s) {
         std::vector<double> y;
         for (int i = 0; i < 120; ++i)
             y.push_back(s % 7 == 3 && i < s % 40 ? NAN : 100 + s * 2 + 60 * std::sin(i * 0.3 + s));
@@ -144,8 +144,13 @@ TEST(ChartCrowd, CrowdedLinesWrittenIntoTheImageAreThePaintersPixels) {
         paintChart(&p, d, QRectF(QPointF(0, 0), QSizeF(kSize)));
         return img;
     };
+    const ChartLayout L = layout(d);
+    double width = 0;
+    for (const ChartLineSeries& l : L.lines)
+        width += l.width;
+    ASSERT_GT(width, L.plotRect.height()); // crowded
     const QImage direct = paint(false), painted = paint(true);
-    const QRect plot = layout(d).plotRect.toAlignedRect();
+    const QRect plot = L.plotRect.toAlignedRect();
     int differ = 0, lines = 0;
     QPoint first(-1, -1);
     for (int y = plot.top(); y <= plot.bottom(); ++y)
