@@ -3,7 +3,8 @@
 // it maps straight (RasterTarget): there 3D boxes (their faces and the edges that show), boxes
 // narrower than a device pixel, flat boxes on whole pixels and 3D line ribbons are written into
 // the image by the fills of chartraster.h, which draw the pixels the painter would within a few
-// levels, in a fraction of its time on charts of thousands of boxes.
+// levels, in a fraction of its time on charts of thousands of boxes; and lines too many to tell
+// apart, one device pixel wide, are written there on exactly the painter's pixels.
 
 #include "charts/chartfonts.h"
 #include "charts/chartlayout.h"

@@ -1,7 +1,8 @@
 #pragma once
 // Fills written straight into an image's pixels, for the parts of a chart that the painter
 // cannot draw within a frame: thousands of 3D box faces and 3D line ribbons, boxes narrower than
-// a device pixel, flat boxes on whole pixels (chart_bench measures each against the painter).
+// a device pixel, flat boxes on whole pixels, a thousand lines one pixel wide (chart_bench
+// measures each against the painter).
 //
 // The contract of every routine here:
 // - It writes into an image of Format_ARGB32_Premultiplied or Format_RGB32 pixels, in device
