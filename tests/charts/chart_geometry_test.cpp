@@ -382,6 +382,22 @@ TEST(ChartAxes, PeriodLabelsAreAsWideAsTheirTextsInTheChartsFont) {
     }
 }
 
+TEST(ChartAxes, APeriodTakesItsLabelFromTheFirstSeriesThatHasOne) {
+    // Series on the same periods: the first without labels for some, a later one with them.
+    ChartSeries unlabelled = series(SeriesKind::Line, {1, 2, 3, 4});
+    unlabelled.xLabels = QStringList{QStringLiteral("Jan"), QString(), QString(), QString()};
+    ChartSeries same = unlabelled;
+    ChartSeries labelled = series(SeriesKind::Line, {4, 3, 2, 1});
+    labelled.xLabels = QStringList{QStringLiteral("x"), QStringLiteral("Feb"),
+                                   QStringLiteral("Mar"), QStringLiteral("Apr")};
+    const ChartLayout L = layout(chart({unlabelled, same, labelled}));
+    QStringList shown;
+    for (const ChartTick& t : L.xTicks)
+        shown << t.label.text;
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Jan"), QStringLiteral("Feb"),
+                                  QStringLiteral("Mar"), QStringLiteral("Apr")}));
+}
+
 // ---- Legend ------------------------------------------------------------------------------
 
 TEST(ChartLegend, ManySeriesWrapIntoColumnsInsideTheChart) {
