@@ -785,9 +785,6 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
     Shades shades;
     std::vector<BoxFace> faces;
     const bool crowded = crowdedLines(L, snap);
-    std::set<double> boxDepths;
-    for (const ChartBox& b : L.boxes)
-        boxDepths.insert(b.z0);
     // The lines from the back slot to the front one, in their order within a slot: each of a
     // thousand slots looking through every line would cost a frame.
     std::vector<const ChartLineSeries*> linesByDepth;
@@ -798,8 +795,12 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
         [](const ChartLineSeries* a, const ChartLineSeries* b) { return a->z0 > b->z0; });
     size_t nextLine = 0;
     ThinBatch thin;
-    if (crowded && image)
+    std::set<double> boxDepths; // where lines go straight into the image: the slots of boxes
+    if (crowded && image) {
         thin = {image, deviceClip(toDevice, crowdClip(L, flatClip)), toDevice, {}};
+        for (const ChartBox& b : L.boxes)
+            boxDepths.insert(b.z0);
+    }
     for (double z : depths) {
         if (boxDepths.count(z)) // the lines behind first
             thin.flush();
