@@ -304,9 +304,13 @@ double layoutLegend(ChartLayout& L, const std::vector<LegendEntry>& entries, con
     const double swatchW = std::max(fm.height() * 0.9, 6 * u);
     const double pad = 5 * u;
     double textW = 0, valueW = 0;
+    std::vector<double> textWidths;
+    textWidths.reserve(entries.size());
     for (const LegendEntry& e : entries) {
-        textW = std::max(textW, fm.horizontalAdvance(e.text));
-        valueW = std::max(valueW, fm.horizontalAdvance(e.value));
+        textWidths.push_back(fm.horizontalAdvance(e.text));
+        textW = std::max(textW, textWidths.back());
+        if (!e.value.isEmpty())
+            valueW = std::max(valueW, fm.horizontalAdvance(e.value));
     }
     const double fixedW = 4 * u + swatchW + 4 * u + (valueW > 0 ? 10 * u + valueW : 0) + 4 * u;
     textW = std::min(textW, std::max(20 * u, maxWidth - fixedW - 2 * pad));
@@ -350,7 +354,11 @@ double layoutLegend(ChartLayout& L, const std::vector<LegendEntry>& entries, con
         item.swatch = QRectF(x + 4 * u, y + (itemH - sh) / 2, swatchW, sh);
         const double tx = item.swatch.right() + 4 * u;
         item.text.rect = QRectF(tx, y, textW, itemH);
-        item.text.text = fm.elidedText(e.text, Qt::ElideRight, textW + 0.5);
+        // A text that fits is its own elided text (its width is whole 64ths of a pixel, as the
+        // elision measures it); a thousand accounts' names are not laid out twice.
+        const bool fits = textWidths[size_t(first + k)] <= textW + 0.5 &&
+                          !e.text.contains(QChar(0x9c)) && !e.text.contains(QLatin1Char('\n'));
+        item.text.text = fits ? e.text : fm.elidedText(e.text, Qt::ElideRight, textW + 0.5);
         if (valueW > 0) {
             item.value.rect = QRectF(tx + textW + 10 * u, y, valueW, itemH);
             item.value.text = e.value;
@@ -645,21 +653,31 @@ struct CartesianFrame {
 std::map<double, QString> layoutXRange(ChartLayout& L, const std::vector<Prepared>& series,
                                        double& xStep) {
     std::map<double, QString> xs;
+    // A series on the X values of the one before, all of which have their labels, adds nothing:
+    // charts by account hold thousands of series on the same periods.
+    const Prepared* labelled = nullptr;
     for (const Prepared& p : series) {
+        if (labelled && labelled->x == p.x)
+            continue;
+        bool allLabelled = true;
         // A series' X values mostly ascend through those already known: each is looked for
         // right after the one before.
         auto next = xs.begin();
         for (size_t i = 0; i < p.x.size(); ++i) {
             const double x = p.x[i];
-            if (std::isnan(x))
+            if (std::isnan(x)) {
+                allLabelled = false;
                 continue;
+            }
             auto it = next != xs.end() && next->first == x ? next : xs.lower_bound(x);
             if (it == xs.end() || it->first != x)
                 it = xs.emplace_hint(it, x, pointLabel(*p.s, int(i)));
             else if (it->second.isEmpty())
                 it->second = pointLabel(*p.s, int(i));
+            allLabelled = allLabelled && !it->second.isEmpty();
             next = std::next(it);
         }
+        labelled = allLabelled ? &p : nullptr;
     }
     xStep = 0;
     for (auto it = xs.begin(); it != xs.end(); ++it) {
@@ -940,11 +958,15 @@ void layoutSeries(ChartLayout& L, const CartesianFrame& f) {
             line.width = (slotW < 6 * u ? 1.5 : 2.0) * u;
             line.markerRadius = markersFit ? markerRadius : 0;
             std::vector<int> order;
+            order.reserve(p.x.size());
             for (size_t i = 0; i < p.x.size(); ++i)
                 if (!std::isnan(p.x[i]))
                     order.push_back(int(i));
-            std::stable_sort(order.begin(), order.end(),
-                             [&](int a, int b) { return p.x[size_t(a)] < p.x[size_t(b)]; });
+            auto byX = [&](int a, int b) { return p.x[size_t(a)] < p.x[size_t(b)]; };
+            if (!std::is_sorted(order.begin(), order.end(), byX)) // a builder's are in X order
+                std::stable_sort(order.begin(), order.end(), byX);
+            line.points.reserve(order.size());
+            line.pointIndex.reserve(order.size());
             for (int i : order) {
                 const double yv = p.y[size_t(i)];
                 line.points.emplace_back(L.xToPixel(p.x[size_t(i)]),

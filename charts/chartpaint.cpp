@@ -3,7 +3,8 @@
 // it maps straight (RasterTarget): there 3D boxes (their faces and the edges that show), boxes
 // narrower than a device pixel, flat boxes on whole pixels and 3D line ribbons are written into
 // the image by the fills of chartraster.h, which draw the pixels the painter would within a few
-// levels, in a fraction of its time on charts of thousands of boxes.
+// levels, in a fraction of its time on charts of thousands of boxes; and lines too many to tell
+// apart, one device pixel wide, are written there on exactly the painter's pixels.
 
 #include "charts/chartfonts.h"
 #include "charts/chartlayout.h"
@@ -521,10 +522,42 @@ bool crowdedLines(const ChartLayout& L, const Snap& snap) {
     return width > L.plotRect.height();
 }
 
+// The device pixels a clip rectangle leaves to the painter where it maps logical pixels onto
+// device pixels by a scale and a move: its edges rounded to the nearest pixel edge.
+QRect deviceClip(const QTransform& toDevice, const QRectF& clip) {
+    const QRectF r = toDevice.mapRect(clip);
+    return QRect(QPoint(qRound(r.left()), qRound(r.top())),
+                 QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+}
+
+// Crowded lines written straight into an image, pixel for pixel as the painter would draw them
+// (Qt's stroking of a thousand lines takes most of a frame), gathered so that one pass over
+// the image draws them all; drawn before anything is painted over them.
+struct ThinBatch {
+    QImage* image = nullptr;
+    QRect clip;
+    QTransform toDevice;
+    std::vector<ThinLines> lines;
+    void flush() {
+        if (!lines.empty())
+            DrawThinLines(image, clip, toDevice, lines);
+        lines.clear();
+    }
+};
+
+// The clip of crowded lines: the flat view's own, or in 3D the plot and its depth with room
+// around.
+QRectF crowdClip(const ChartLayout& L, const QRectF& flatClip) {
+    const double u8 = 8 * L.unit;
+    return L.view3D ? L.plotRect.united(L.plotRect.translated(L.depth)).adjusted(-u8, -u8, u8, u8)
+                    : flatClip;
+}
+
 // `image`: where a 3D ribbon may be written straight into pixels (RasterTarget), or nullptr;
-// `crowded`: as crowdedLines says.
+// `crowded`: as crowdedLines says; `thin`: where crowded lines go straight into the image, or
+// nullptr; `flatClip`: the flat view's clip, which the painter holds then.
 void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartLineSeries& line,
-               QImage* image, bool crowded) {
+               QImage* image, bool crowded, ThinBatch* thin, const QRectF& flatClip) {
     const double u = L.unit;
     const auto& pts = line.points;
     if (crowded) {
@@ -533,21 +566,21 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
         for (size_t i = 0; i + 1 < pts.size(); ++i)
             if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
                 segments.emplace_back(L.project(pts[i], line.z0), L.project(pts[i + 1], line.z0));
-        QPen thin(line.color, 0); // cosmetic: one device pixel
-        p->save();
-        if (L.view3D) {
-            // Within a clip (the flat view sets its own) the painter draws such lines in half
-            // the time it takes without one.
-            const double u8 = 8 * u;
-            p->setClipRect(
-                L.plotRect.united(L.plotRect.translated(L.depth)).adjusted(-u8, -u8, u8, u8),
-                Qt::IntersectClip);
+        if (thin) {
+            thin->lines.push_back({qPremultiply(line.color.rgba()), std::move(segments)});
+            if (line.markerRadius > 0) // the markers go over the line
+                thin->flush();
+        } else {
+            QPen thin(line.color, 0); // cosmetic: one device pixel
+            p->save();
+            if (L.view3D) // within a clip the painter draws such lines in half the time
+                p->setClipRect(crowdClip(L, flatClip), Qt::IntersectClip);
+            p->setPen(thin);
+            p->setBrush(Qt::NoBrush);
+            p->setRenderHint(QPainter::Antialiasing, false);
+            p->drawLines(segments.data(), int(segments.size()));
+            p->restore();
         }
-        p->setPen(thin);
-        p->setBrush(Qt::NoBrush);
-        p->setRenderHint(QPainter::Antialiasing, false);
-        p->drawLines(segments.data(), int(segments.size()));
-        p->restore();
     } else if (L.view3D && line.z1 > line.z0) {
         // A ribbon: one band per segment, lighter where its upper side shows. Neighbouring
         // bands of one shade go out as one polygon: the line's run and the same run moved
@@ -763,7 +796,25 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
     Shades shades;
     std::vector<BoxFace> faces;
     const bool crowded = crowdedLines(L, snap);
+    // The lines from the back slot to the front one, in their order within a slot: each of a
+    // thousand slots looking through every line would cost a frame.
+    std::vector<const ChartLineSeries*> linesByDepth;
+    for (const ChartLineSeries& l : L.lines)
+        linesByDepth.push_back(&l);
+    std::stable_sort(
+        linesByDepth.begin(), linesByDepth.end(),
+        [](const ChartLineSeries* a, const ChartLineSeries* b) { return a->z0 > b->z0; });
+    size_t nextLine = 0;
+    ThinBatch thin;
+    std::set<double> boxDepths; // where lines go straight into the image: the slots of boxes
+    if (crowded && image) {
+        thin = {image, deviceClip(toDevice, crowdClip(L, flatClip)), toDevice, {}};
+        for (const ChartBox& b : L.boxes)
+            boxDepths.insert(b.z0);
+    }
     for (double z : depths) {
+        if (boxDepths.count(z)) // the lines behind first
+            thin.flush();
         const bool batched = L.view3D
                                  ? (fillNarrowFronts(p, L, snap, z) ||
                                     blendPlainBoxes(p, L, snap, z, nextColumn, shades))
@@ -771,10 +822,11 @@ void paintCartesian(QPainter* p, const ChartData& data, const ChartLayout& L, co
         for (size_t i = 0; !batched && i < L.boxes.size(); ++i)
             if (L.boxes[i].z0 == z)
                 paintBox(p, L, snap, L.boxes[i], topCovered(L, i), nextColumn[i], shades, faces);
-        for (const ChartLineSeries& l : L.lines)
-            if (l.z0 == z)
-                paintLine(p, L, snap, l, L.view3D ? image : nullptr, crowded);
+        for (; nextLine < linesByDepth.size() && linesByDepth[nextLine]->z0 == z; ++nextLine)
+            paintLine(p, L, snap, *linesByDepth[nextLine], image, crowded,
+                      thin.image ? &thin : nullptr, flatClip);
     }
+    thin.flush();
     p->restore();
 
     // Frame, axes and the zero line over the bars' feet.

@@ -9,6 +9,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace quor {
@@ -444,6 +445,129 @@ bool FaceBlender::changesPixels(const QPointF* pts, int n) {
 bool FaceBlender::fillRun(const std::vector<QPointF>& front, QPointF back, double grow,
                           quint32 premul) {
     return d_->fillRun(front, back, grow, premul);
+}
+
+namespace {
+
+// One line as the painter's cosmetic stroker draws it without antialiasing, as the pixels
+// (major, minor >> 16) for major from `a` to `end` (excluded), minor from `b` by `inc`.
+struct ThinStep {
+    int a = 0, end = 0;
+    qint64 b = 0, inc = 0;
+    bool steep = false;
+};
+
+// The line's ends cut to a pixel outside the image, in 26.6 fixed point, stepped along its
+// major axis in 16.16 fixed point from half a pixel before its start to half a pixel past its
+// end (the square caps), one pixel per row or column; false where it draws nothing.
+bool thinLine(double x1, double y1, double x2, double y2, double w, double h, ThinStep& s) {
+    const double xmin = -1, xmax = w + 1, ymin = -1, ymax = h + 1;
+    if (x1 < xmin) {
+        if (x2 <= xmin)
+            return false;
+        y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
+        x1 = xmin;
+    } else if (x1 > xmax) {
+        if (x2 >= xmax)
+            return false;
+        y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
+        x1 = xmax;
+    }
+    if (x2 < xmin) {
+        y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
+        x2 = xmin;
+    } else if (x2 > xmax) {
+        y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
+        x2 = xmax;
+    }
+    if (y1 < ymin) {
+        if (y2 <= ymin)
+            return false;
+        x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
+        y1 = ymin;
+    } else if (y1 > ymax) {
+        if (y2 >= ymax)
+            return false;
+        x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
+        y1 = ymax;
+    }
+    if (y2 < ymin) {
+        x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
+        y2 = ymin;
+    } else if (y2 > ymax) {
+        x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
+        y2 = ymax;
+    }
+    qint64 a1 = qint64(x1 * 64.), b1 = qint64(y1 * 64.); // major axis a, minor b
+    qint64 a2 = qint64(x2 * 64.), b2 = qint64(y2 * 64.);
+    s.steep = std::abs(a2 - a1) < std::abs(b2 - b1);
+    if (s.steep) {
+        std::swap(a1, b1);
+        std::swap(a2, b2);
+    } else if (a1 == a2) {
+        return false;
+    }
+    if (a1 > a2) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    const qint64 rise = (b2 - b1) * 65536, run = a2 - a1; // 32-bit division where it fits
+    s.inc = std::abs(rise) <= INT_MAX ? qint64(int(rise) / int(run)) : rise / run;
+    s.b = b1 * 1024 - (s.inc >> 1);
+    a1 -= 32;
+    a2 += 32;
+    s.a = int((a1 + 32) >> 6);
+    s.end = int((a2 + 32) >> 6);
+    if (s.a == s.end)
+        return false;
+    s.b += ((qint64(s.a) * 64) + (s.inc > 0 ? 32 : 0) - a1) * s.inc >> 6;
+    return true;
+}
+
+} // namespace
+
+void DrawThinLines(QImage* image, const QRect& clip, const QTransform& toDevice,
+                   const std::vector<ThinLines>& batches) {
+    const QRect cl = clip & image->rect();
+    if (cl.isEmpty())
+        return;
+    const double w = image->width(), h = image->height();
+    uchar* const bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const double sx = toDevice.m11(), sy = toDevice.m22(), dx = toDevice.dx(), dy = toDevice.dy();
+    auto draw = [&](const ThinLines& batch, auto&& compose) {
+        auto plot = [&](int x, int y) {
+            if (x < cl.left() || x > cl.right() || y < cl.top() || y > cl.bottom())
+                return;
+            quint32& d = reinterpret_cast<quint32*>(bits + y * stride)[x];
+            d = compose(d);
+        };
+        for (const QLineF& l : batch.lines) {
+            // Mapped as QTransform maps a point by a scale and a move.
+            const double x1 = sx * l.x1() + dx, y1 = sy * l.y1() + dy;
+            if (l.p1() == l.p2()) { // a point: the pixel it falls in
+                plot(qRound(x1), qRound(y1));
+                continue;
+            }
+            ThinStep s;
+            if (!thinLine(x1, y1, sx * l.x2() + dx, sy * l.y2() + dy, w, h, s))
+                continue;
+            qint64 b = s.b;
+            for (int a = s.a; a < s.end; ++a, b += s.inc) {
+                if (s.steep)
+                    plot(int(b >> 16), a);
+                else
+                    plot(a, int(b >> 16));
+            }
+        }
+    };
+    for (const ThinLines& batch : batches) {
+        const quint32 c = batch.premul, keep = qAlpha(~c);
+        if (keep == 0) // opaque: written without reading what lies beneath
+            draw(batch, [c](quint32) { return c; });
+        else
+            draw(batch, [c, keep](quint32 d) { return c + byteMul(d, keep); });
+    }
 }
 
 } // namespace quor

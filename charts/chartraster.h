@@ -1,7 +1,8 @@
 #pragma once
 // Fills written straight into an image's pixels, for the parts of a chart that the painter
 // cannot draw within a frame: thousands of 3D box faces and 3D line ribbons, boxes narrower than
-// a device pixel, flat boxes on whole pixels (chart_bench measures each against the painter).
+// a device pixel, flat boxes on whole pixels, a thousand lines one pixel wide (chart_bench
+// measures each against the painter).
 //
 // The contract of every routine here:
 // - It writes into an image of Format_ARGB32_Premultiplied or Format_RGB32 pixels, in device
@@ -13,7 +14,9 @@
 // It knows nothing of painters beyond RasterTarget, which says when a painter's own drawing
 // would be the same: only then may the chart painter use these routines in its place.
 
+#include <QLineF>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QRgb>
 
@@ -24,6 +27,7 @@
 class QColor;
 class QImage;
 class QPainter;
+class QTransform;
 
 namespace quor {
 
@@ -68,5 +72,19 @@ private:
     class Impl;
     std::unique_ptr<Impl> d_;
 };
+
+// Lines of one colour (premultiplied).
+struct ThinLines {
+    quint32 premul = 0;
+    std::vector<QLineF> lines;
+};
+
+// Draws lines one device pixel wide without antialiasing, as the painter draws a list of lines
+// with a cosmetic pen of width 0, square caps and a solid colour: the same pixels, each line on
+// its own (a pixel two lines share takes the colour twice, source over), the batches and their
+// lines in the order given. `lines` are in the painter's coordinates, mapped by `toDevice` (a
+// scale and a move, as RasterTarget allows); `clip` is in device pixels.
+void DrawThinLines(QImage* image, const QRect& clip, const QTransform& toDevice,
+                   const std::vector<ThinLines>& batches);
 
 } // namespace quor

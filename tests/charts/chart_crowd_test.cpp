@@ -116,3 +116,49 @@ TEST(ChartCrowd, MarkersAreLeftOutWhereTheyWouldCoverTheNeighbouringLines) {
         EXPECT_EQ(hit->point, 20);
     }
 }
+
+// Crowded lines are written straight into an image where the painter draws into it unclipped;
+// inside the plot the picture is the painter's own, pixel for pixel, as a clip covering the
+// whole image (which leaves the drawing to the painter) shows. Some lines open late and some
+// colours are translucent, as a custom chart may have them. (In 3D the walls' direct fills
+// differ from the painter's at their seams, so the flat view is compared.)
+TEST(ChartCrowd, CrowdedLinesWrittenIntoTheImageAreThePaintersPixels) {
+    std::vector<ChartSeries> all;
+    for (int s = 0; s < 400; ++s) {
+        std::vector<double> y;
+        for (int i = 0; i < 120; ++i)
+            y.push_back(s % 7 == 3 && i < s % 40 ? NAN : 100 + s * 2 + 60 * std::sin(i * 0.3 + s));
+        ChartSeries one = series(SeriesKind::Line, y, QStringLiteral("S%1").arg(s));
+        one.color = chartPaletteColor(s);
+        if (s % 5 == 0)
+            one.color.setAlpha(140);
+        all.push_back(one);
+    }
+    const ChartData d = chart(all, false);
+    auto paint = [&](bool clipped) {
+        QImage img(kSize, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        if (clipped)
+            p.setClipRect(img.rect());
+        paintChart(&p, d, QRectF(QPointF(0, 0), QSizeF(kSize)));
+        return img;
+    };
+    const ChartLayout L = layout(d);
+    double width = 0;
+    for (const ChartLineSeries& l : L.lines)
+        width += l.width;
+    ASSERT_GT(width, L.plotRect.height()); // crowded
+    const QImage direct = paint(false), painted = paint(true);
+    const QRect plot = L.plotRect.toAlignedRect();
+    int differ = 0, lines = 0;
+    QPoint first(-1, -1);
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x) {
+            lines += painted.pixel(x, y) != 0xffffffff;
+            if (direct.pixel(x, y) != painted.pixel(x, y) && differ++ == 0)
+                first = QPoint(x, y);
+        }
+    EXPECT_GT(lines, plot.width() * plot.height() / 4);
+    EXPECT_EQ(differ, 0) << "first at " << first.x() << "," << first.y();
+}

@@ -382,6 +382,22 @@ TEST(ChartAxes, PeriodLabelsAreAsWideAsTheirTextsInTheChartsFont) {
     }
 }
 
+TEST(ChartAxes, APeriodTakesItsLabelFromTheFirstSeriesThatHasOne) {
+    // Series on the same periods: the first without labels for some, a later one with them.
+    ChartSeries unlabelled = series(SeriesKind::Line, {1, 2, 3, 4});
+    unlabelled.xLabels = QStringList{QStringLiteral("Jan"), QString(), QString(), QString()};
+    ChartSeries same = unlabelled;
+    ChartSeries labelled = series(SeriesKind::Line, {4, 3, 2, 1});
+    labelled.xLabels = QStringList{QStringLiteral("x"), QStringLiteral("Feb"),
+                                   QStringLiteral("Mar"), QStringLiteral("Apr")};
+    const ChartLayout L = layout(chart({unlabelled, same, labelled}));
+    QStringList shown;
+    for (const ChartTick& t : L.xTicks)
+        shown << t.label.text;
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Jan"), QStringLiteral("Feb"),
+                                  QStringLiteral("Mar"), QStringLiteral("Apr")}));
+}
+
 // ---- Legend ------------------------------------------------------------------------------
 
 TEST(ChartLegend, ManySeriesWrapIntoColumnsInsideTheChart) {
@@ -411,6 +427,21 @@ TEST(ChartLegend, ManySeriesWrapIntoColumnsInsideTheChart) {
     if (small.legendItems.size() < 24u) {
         EXPECT_FALSE(small.legendMore.text.isEmpty());
     }
+}
+
+TEST(ChartLegend, ANameTooLongForItsColumnIsElidedAndTheOthersKeptWhole) {
+    const QString longName = QString(QStringLiteral("Retirement savings account ")).repeated(12);
+    std::vector<ChartSeries> all;
+    for (const QString& name : {QStringLiteral("ACCT1"), longName, QStringLiteral("ACCT3")})
+        all.push_back(series(SeriesKind::Line, {1, 2, 3}, name));
+    const ChartLayout L = layout(chart(all));
+    ASSERT_EQ(L.legendItems.size(), 3u);
+    EXPECT_EQ(L.legendItems[0].text.text, QStringLiteral("ACCT1"));
+    EXPECT_EQ(L.legendItems[2].text.text, QStringLiteral("ACCT3"));
+    const QString shown = L.legendItems[1].text.text;
+    EXPECT_LT(shown.size(), longName.size());
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longName.startsWith(shown.chopped(1)));
 }
 
 TEST(ChartLegend, OneSeriesListsItsValuesAndScrolls) {

@@ -7,10 +7,13 @@
 #include "charts/chartraster.h"
 
 #include <QPainter>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 
 using namespace quor;
 using namespace quor::test;
@@ -148,6 +151,109 @@ TEST(ChartRaster, TranslucentSeriesAreBlendedAsThePainterBlendsThem) {
             }
         }
         EXPECT_LE(worst, 6) << "at " << at.x() << "," << at.y(); // roundings differ, no more
+    }
+}
+
+namespace {
+
+// `lines` drawn on white by the painter with a cosmetic pen without antialiasing, clipped to
+// `clip` where it is not empty, and by DrawThinLines; `scale` maps the painter's coordinates
+// onto device pixels.
+std::pair<QImage, QImage> thinLinesBothWays(const std::vector<QLineF>& lines, const QColor& c,
+                                            const QRect& clip, double scale) {
+    const QSize size(64, 48);
+    QImage painted(size, QImage::Format_ARGB32_Premultiplied), written = painted;
+    painted.fill(Qt::white);
+    written.fill(Qt::white);
+    QPainter p(&painted);
+    p.scale(scale, scale);
+    if (!clip.isEmpty())
+        p.setClipRect(QRectF(clip.x() / scale, clip.y() / scale, clip.width() / scale,
+                             clip.height() / scale));
+    p.setPen(QPen(c, 0));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.drawLines(lines.data(), int(lines.size()));
+    p.end();
+    // In batches of up to three lines, as a chart gives them one batch per series.
+    std::vector<ThinLines> batches;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i % 3 == 0)
+            batches.push_back({qPremultiply(c.rgba()), {}});
+        batches.back().lines.push_back(lines[i]);
+    }
+    DrawThinLines(&written, clip.isEmpty() ? written.rect() : clip,
+                  QTransform::fromScale(scale, scale), batches);
+    return {painted, written};
+}
+
+// The first pixel where two images differ, or (-1, -1).
+QPoint firstDifference(const QImage& a, const QImage& b) {
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return {x, y};
+    return {-1, -1};
+}
+
+} // namespace
+
+TEST(ChartRaster, ThinLinesTakeThePaintersPixels) {
+    const struct {
+        const char* name;
+        std::vector<QLineF> lines;
+        QRect clip;
+        double scale;
+        int alpha;
+    } cases[] = {
+        {"shallow, both ways", {{3.2, 5.7, 58.9, 14.1}, {60.3, 30.5, 2.45, 22.8}}, {}, 1, 255},
+        {"steep, both ways", {{10.1, 1.3, 17.8, 44.6}, {40.7, 46.2, 31.4, 2.9}}, {}, 1, 255},
+        {"vertical and horizontal",
+         {{20, 2, 20, 40}, {20.5, 3.5, 20.5, 41.5}, {1, 30, 60, 30}, {2.5, 33.5, 61.5, 33.5}},
+         {},
+         1,
+         255},
+        {"diagonal", {{4.25, 4.75, 40.25, 40.75}, {50, 2, 10, 42}}, {}, 1, 255},
+        {"shorter than a pixel", {{10.2, 10.2, 10.9, 10.4}, {12.5, 12.5, 12.5, 13.1}}, {}, 1, 255},
+        {"a point", {{30.4, 20.6, 30.4, 20.6}}, {}, 1, 255},
+        {"ends off the image",
+         {{-30.5, -10.2, 90.3, 60.7}, {-5, 20.3, 70, 21.9}, {30.2, -20, 33.7, 80}, {70, 5, 80, 40}},
+         {},
+         1,
+         255},
+        {"clipped",
+         {{1.2, 1.7, 62.4, 46.1}, {5, 40, 60, 3}, {31.5, 0.5, 31.5, 47.5}},
+         {12, 9, 30, 20},
+         1,
+         255},
+        {"scaled", {{1.3, 2.1, 30.2, 7.9}, {3.7, 22.3, 9.1, 1.4}}, {}, 2, 255},
+        {"translucent, twice over the shared end",
+         {{3, 3, 30, 20.5}, {30, 20.5, 60, 10}},
+         {},
+         1,
+         120},
+        {"a polyline of a hundred segments", {}, {}, 1, 255},
+        {"three hundred at random, some off the image", {}, {}, 1, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QLineF> lines = c.lines;
+        std::mt19937 random(29);
+        std::uniform_real_distribution<double> anywhere(-20, 80);
+        if (std::string(c.name).rfind("three", 0) == 0)
+            for (int i = 0; i < 300; ++i)
+                lines.emplace_back(anywhere(random), anywhere(random), anywhere(random),
+                                   anywhere(random));
+        if (lines.empty()) // a chart line's zigzag: every kind of slope one after the other
+            for (int i = 0; i < 100; ++i)
+                lines.emplace_back(i * 0.61, 24 + 20 * std::sin(i * 0.7), (i + 1) * 0.61,
+                                   24 + 20 * std::sin((i + 1) * 0.7));
+        QColor colour(0x20, 0x60, 0xc0, c.alpha);
+        const auto [painted, written] = thinLinesBothWays(lines, colour, c.clip, c.scale);
+        const QPoint at = firstDifference(painted, written);
+        EXPECT_EQ(at, QPoint(-1, -1)) << "first differs at " << at.x() << "," << at.y();
+        QImage white(painted.size(), painted.format());
+        white.fill(Qt::white);
+        EXPECT_NE(painted, white) << "the case draws nothing";
     }
 }
 
