@@ -5,6 +5,7 @@
 #include "accounts/account_editor_page.h"
 #include "accounts/account_editor_page_p.h"
 #include "accounts/account_rules.h"
+#include "accounts/account_statements.h"
 #include "core/routines.h"
 #include "core/seams.h"
 #include "ui/appstate.h"
@@ -72,9 +73,7 @@ void AccountEditorPage::BtnAcctInfoPostClick(QObject* sender) {
         // The entries, every chart's code list and the account record change together.
         Transaction t(state_.AdsConn);
         if (renamed) {
-            state_.Qy1->setText({QStringLiteral("Update Detail"), QStringLiteral("Set ADCode = ?"),
-                                 QStringLiteral("Where ADCode = ?")},
-                                {newCode, oldCode});
+            state_.Qy1->setText(account_sql::kRenameEntriesOfAccount, {newCode, oldCode});
             state_.Qy1->execSQL();
             state_.Qy1->close();
             RewriteCodeLists(*state_.Charts, [&](const QString& memo) {

@@ -5,6 +5,7 @@
 #include "accounts/account_list_page.h"
 #include "accounts/account_list_page_p.h"
 #include "accounts/account_rules.h"
+#include "accounts/account_statements.h"
 #include "ui/appstate.h"
 #include "ui/pagehost.h"
 #include "ui/widgets.h"
@@ -41,7 +42,7 @@ void AccountListPage::DBGAcctsTitleButtonClick(QObject*, const QString& fieldNam
     d_->AccountsSortField = fieldName;
 
     state_.QyAccts->setText(
-        AccountsListStatement(d_->RGAcctsFilter->itemIndex(), d_->AccountsSortOrder));
+        account_sql::AccountsListStatement(d_->RGAcctsFilter->itemIndex(), d_->AccountsSortOrder));
     try {
         state_.QyAccts->open();
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "accounts/account_list_page.h"
 #include "accounts/account_list_page_p.h"
 #include "accounts/account_rules.h"
+#include "accounts/account_statements.h"
 #include "backup/import_dialog.h"
 #include "entries/statement_day_dialog.h"
 #include "ui/appstate.h"
@@ -36,9 +37,7 @@ void AccountListPage::BtnAcctAddClick(QObject* sender) {
         state_.Accts->setValue(QStringLiteral("AName"), QStringLiteral("New Account"));
         state_.Accts->post();
         if (copy) {
-            state_.Qy1->setText({QStringLiteral("Select distinct * from Detail"),
-                                 QStringLiteral("Where ADCode = ?")},
-                                {oldCode});
+            state_.Qy1->setText(account_sql::kEntriesOfAccount, {oldCode});
             state_.Qy1->open();
             for (state_.Qy1->first(); !state_.Qy1->eof(); state_.Qy1->next()) {
                 state_.Detail2->append();
@@ -84,8 +83,7 @@ void AccountListPage::BtnAcctDelClick(QObject*) {
     {
         // The entries, the code-list lines and the account go together.
         Transaction t(state_.AdsConn);
-        state_.Qy1->setText(
-            {QStringLiteral("Delete from Detail"), QStringLiteral("Where ADCode = ?")}, {code});
+        state_.Qy1->setText(account_sql::kDeleteEntriesOfAccount, {code});
         state_.Qy1->execSQL();
         state_.Qy1->close();
         const bool sorted = state_.CodeListsSorted;

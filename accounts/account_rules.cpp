@@ -37,17 +37,6 @@ QString CaselessOrder(const QString& order) {
     return terms.join(QStringLiteral(", "));
 }
 
-QStringList AccountsListStatement(int viewIndex, const QString& order) {
-    QStringList lines{QStringLiteral("Select * from Accts")};
-    if (viewIndex == 1)
-        lines << QStringLiteral("Where (ACloseDate is null)");
-    else if (viewIndex == 2)
-        lines << QStringLiteral("Where (ACloseDate is not null)");
-    if (!order.isEmpty())
-        lines << QStringLiteral("Order By ") + CaselessOrder(order);
-    return lines;
-}
-
 QString NextNewAccountCode(const std::function<bool(const QString&)>& exists) {
     QString code = QStringLiteral("New");
     for (int counter = 1; exists(code); ++counter)

@@ -1,6 +1,6 @@
 #pragma once
-// The account list's and editor's rules that need no widget: the list's order text and
-// statement, new account codes, code-list rewrites, and the quote page address.
+// The account list's and editor's rules that need no widget: the list's order text, new account
+// codes, code-list rewrites, and the quote page address.
 
 #include <QString>
 #include <QStringList>
@@ -11,10 +11,6 @@ namespace quor {
 // The ORDER BY text for a sort on `field`: the sort column in its direction, then the tie-break
 // columns always ascending. An unknown field keeps `previous`.
 QString AccountsOrderText(const QString& field, bool ascending, const QString& previous);
-
-// The list's statement lines for a view (0 all, 1 active only, 2 closed only) and order; text
-// columns sort without regard to case (see CaselessOrder).
-QStringList AccountsListStatement(int viewIndex, const QString& order);
 
 // The ORDER BY text with codes and categories compared without regard to case, directions
 // kept; each code term is followed by its exact form, which only orders codes equal but for

@@ -3,6 +3,7 @@
 
 #include "backup/price_import.h"
 
+#include "backup/backup_statements.h"
 #include "core/routines.h"
 #include "entries/valuation_rules.h"
 #include "store/database.h"
@@ -29,7 +30,7 @@ QString quote(const QString& text) {
 class PriceLines : public ImportLines {
 public:
     PriceLines(Database& db, ExistingDates existing) : db_(db), existing_(existing) {
-        Statement q(db_, QStringLiteral("SELECT ACode, ATicker, ACloseDate FROM Accts"));
+        Statement q(db_, backup_sql::kAccountsToMatch);
         for (bool row = q.exec(); row; row = q.step()) {
             const QString code = q.text(0);
             codes_.insert(code);
@@ -39,8 +40,7 @@ public:
             if (!ticker.isEmpty())
                 tickers_[ticker].append(code);
         }
-        entryOn_ = std::make_unique<Statement>(
-            db_, QStringLiteral("SELECT 1 FROM Detail WHERE ADCode = ? AND ADDate = ?"));
+        entryOn_ = std::make_unique<Statement>(db_, backup_sql::kEntryOn);
     }
 
     FieldNeed need(ImportField f) const override {
@@ -119,9 +119,7 @@ public:
             const PlannedEntry& y = rows[b];
             return x.code != y.code ? x.code < y.code : x.date < y.date;
         });
-        Statement stored(db_,
-                         QStringLiteral("SELECT ADDate, ADShares FROM Detail WHERE ADCode = ? AND "
-                                        "ADDate <= ? ORDER BY ADDate DESC LIMIT 1"));
+        Statement stored(db_, backup_sql::kLatestSharesOnOrBefore);
         const PlannedEntry* previous = nullptr; // the account's last written line so far
         for (size_t i : order) {
             PlannedEntry& r = rows[i];

@@ -1,5 +1,6 @@
 #include "backup/transfer.h"
 
+#include "backup/backup_statements.h"
 #include "backup/transfer_target.h"
 
 #include "entries/statement_day.h"
@@ -64,8 +65,8 @@ QString writeTable(Database& db, const QString& path, const TableDef& def, const
         return QStringLiteral("\"%1\" cannot be written: %2").arg(path, out.errorString());
     out.write(CsvText({header}));
     try {
-        Statement q(db, QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY %4")
-                            .arg(header.join(QStringLiteral(", ")), def.name, where, order));
+        Statement q(
+            db, backup_sql::ExportRows(header.join(QStringLiteral(", ")), def.name, where, order));
         QStringList r;
         for (bool row = q.exec(params); row; row = q.step()) {
             r.clear();
@@ -97,13 +98,12 @@ QString ExportEntries(Database& db, const QString& path, const QString& code) {
                   *def.field(QStringLiteral("ADFee"))};
     if (code.isEmpty())
         return writeTable(db, path, def, {}, {}, QStringLiteral("ADCode, ADDate"));
-    return writeTable(db, path, def, QStringLiteral("WHERE ADCode = ?"), {code},
-                      QStringLiteral("ADDate"));
+    return writeTable(db, path, def, backup_sql::kOfAccount, {code}, QStringLiteral("ADDate"));
 }
 
 QSet<QDate> EntryDates(Database& db, const QString& code) {
     QSet<QDate> dates;
-    Statement q(db, QStringLiteral("SELECT ADDate FROM Detail WHERE ADCode = ?"));
+    Statement q(db, backup_sql::kEntryDates);
     for (bool row = q.exec({code}); row; row = q.step())
         dates.insert(QDate::fromString(q.text(0), Qt::ISODate));
     return dates;
@@ -114,10 +114,8 @@ ImportOutcome WritePlannedEntries(Database& db, const ImportPlan& plan, Existing
     ImportOutcome out;
     try {
         Transaction t(db);
-        Statement insert(db, QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, "
-                                            "ADShares) VALUES (?,?,?,?,?)"));
-        Statement update(db, QStringLiteral("UPDATE Detail SET ADFee = ?, ADPrice = ?, ADShares = "
-                                            "? WHERE ADCode = ? AND ADDate = ?"));
+        Statement insert(db, backup_sql::kInsertEntry);
+        Statement update(db, backup_sql::kReplaceEntry);
         QStringList touched;
         QSet<QString> seen;
         for (const PlannedEntry& r : plan.rows) {
@@ -159,24 +157,22 @@ ImportOutcome ApplyImport(Database& db, const QString& code, const ImportPlan& p
 void RecomputeAccountValue(Database& db, const QString& code) {
     bool closed = false;
     {
-        Statement a(db, QStringLiteral("SELECT ACloseDate FROM Accts WHERE ACode = ?"));
+        Statement a(db, backup_sql::kAccountClosed);
         if (!a.exec({code}))
             return;
         closed = !a.isNull(0) && !a.text(0).isEmpty();
     }
     double value = 0;
     if (!closed) {
-        Statement latest(db, QStringLiteral("SELECT ADShares, ADPrice FROM Detail WHERE "
-                                            "ADCode = ? ORDER BY ADDate DESC LIMIT 1"));
+        Statement latest(db, backup_sql::kLatestSharesPrice);
         if (latest.exec({code}))
             value = EntryValue(latest.real(0), latest.real(1));
     }
-    Statement::run(db, QStringLiteral("UPDATE Accts SET AValue = ? WHERE ACode = ?"),
-                   {value, code});
+    Statement::run(db, backup_sql::kWriteValue, {value, code});
 }
 
 bool AccountExists(Database& db, const QString& code) {
-    Statement q(db, QStringLiteral("SELECT 1 FROM Accts WHERE ACode = ?"));
+    Statement q(db, backup_sql::kAccountExists);
     return q.exec({code});
 }
 

@@ -4,6 +4,7 @@
 #include "catalogue/custom_charts_page.h"
 
 #include "accounts/account_rules.h"
+#include "catalogue/catalogue_statements.h"
 #include "catalogue/chart_rules.h"
 #include "catalogue/custom_charts_p.h"
 #include "ui/appstate.h"
@@ -168,9 +169,7 @@ void CustomChartsPage::BtnCuCodeAddCatClick(QObject* sender) {
     const QString category = state_.Accts2->asString(QStringLiteral("ACategory"));
     announce(&CustomChartsPage::chartsOutdated);
     state_.Qy1->close();
-    state_.Qy1->setText({QStringLiteral("Select distinct ACode from Accts"),
-                         QStringLiteral("Where ifnull(ACategory, '') = ?")},
-                        {category});
+    state_.Qy1->setText(catalogue_sql::kCodesOfCategory, {category});
     state_.Qy1->open();
     QStringList found;
     for (state_.Qy1->first(); !state_.Qy1->eof(); state_.Qy1->next())

@@ -6,6 +6,7 @@
 #include "charts/charts_page.h"
 
 #include "catalogue/chart_rules.h"
+#include "charts/chart_statements.h"
 #include "charts/charts_page_p.h"
 #include "store/schema.h"
 #include "ui/appstate.h"
@@ -129,9 +130,7 @@ void ChartsPage::LBChartsClick(QObject* sender) {
             break;
         case CatalogueCodes::CurrentCategory:
             state_.Qy1->close();
-            state_.Qy1->setText({QStringLiteral("Select ACode from Accts"),
-                                 QStringLiteral("Where ifnull(ACategory, '') = ?")},
-                                {category});
+            state_.Qy1->setText(chart_sql::kCodesOfCategory, {category});
             state_.Qy1->open();
             for (state_.Qy1->first(); !state_.Qy1->eof(); state_.Qy1->next())
                 codes << state_.Qy1->asString(QStringLiteral("ACode"));

@@ -2,6 +2,7 @@
 // quortemp period by period, the gain/loss pass and quortemp's fill.
 
 #include "charts/chartbuild.h"
+#include "charts/chart_statements.h"
 #include "charts/chartbuild_read.h"
 
 #include "core/routines.h"
@@ -35,8 +36,8 @@ struct Period {
 void attachChartTable(Database& db) {
     removeStaleChartTable(db.dataDir());
     db.attachFile(db.filePath(kChartTableFile), kSchema, true);
-    Statement::run(db, QStringLiteral("PRAGMA quortemp.journal_mode = MEMORY"));
-    Statement::run(db, QStringLiteral("PRAGMA quortemp.synchronous = OFF"));
+    Statement::run(db, chart_sql::kChartFileNoJournal);
+    Statement::run(db, chart_sql::kChartFileNoSync);
 }
 
 // What quortemp's file holds for a table of the definition `create`: no file attached, that very
@@ -48,7 +49,7 @@ HeldTable heldTable(Database& db, const QString& create) {
     if (!ChartTableAttached(db))
         return HeldTable::None;
     try {
-        Statement q(db, QStringLiteral("SELECT type, name, sql FROM quortemp.sqlite_schema"));
+        Statement q(db, chart_sql::kChartFileObjects);
         HeldTable held = HeldTable::Other;
         int objects = 0;
         for (bool row = q.exec(); row; row = q.step()) {
@@ -66,7 +67,7 @@ HeldTable heldTable(Database& db, const QString& create) {
 // it was not, and deleted and made anew when it holds anything but a table quortemp. Gives what
 // it holds now.
 HeldTable readyChartFile(Database& db, const QString& columns) {
-    HeldTable held = heldTable(db, QStringLiteral("CREATE TABLE quortemp (%1)").arg(columns));
+    HeldTable held = heldTable(db, chart_sql::ChartTableAsKept(columns));
     if (held == HeldTable::Foreign) {
         DropChartTable(db);
         held = HeldTable::None;
@@ -83,12 +84,12 @@ HeldTable readyChartFile(Database& db, const QString& columns) {
 // dropped and made again.
 void makeChartTable(Database& db, HeldTable held, const QString& columns) {
     if (held == HeldTable::Same) {
-        Statement::run(db, QStringLiteral("DELETE FROM quortemp.quortemp"));
+        Statement::run(db, chart_sql::kEmptyChartTable);
         return;
     }
     if (held == HeldTable::Other)
-        Statement::run(db, QStringLiteral("DROP TABLE IF EXISTS quortemp.quortemp"));
-    Statement::run(db, QStringLiteral("CREATE TABLE quortemp.quortemp (%1)").arg(columns));
+        Statement::run(db, chart_sql::kDropChartTable);
+    Statement::run(db, chart_sql::CreateChartTable(columns));
 }
 
 // The accounts with snapshots, in the order of the grouping (code, or category then code).
@@ -354,11 +355,7 @@ void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
     Transaction fill(db, Transaction::Savepoint{});
     makeChartTable(db, held, columns);
     {
-        QStringList marks;
-        for (int i = 0; i < c.defs.size(); ++i)
-            marks << QStringLiteral("?");
-        Statement insert(db, QStringLiteral("INSERT INTO quortemp.quortemp VALUES (%1)")
-                                 .arg(marks.join(QLatin1Char(','))));
+        Statement insert(db, chart_sql::InsertChartRow(int(c.defs.size())));
         // Each row as quortemp gives it back: whole numbers, reals, text and nulls.
         for (const Period& row : rows) {
             QVector<QVariant> cells;
@@ -451,7 +448,7 @@ ChartOutcome CheckChartRequest(const ChartRequest& r) {
 }
 
 bool ChartTableAttached(Database& db) {
-    Statement q(db, QStringLiteral("PRAGMA database_list"));
+    Statement q(db, chart_sql::kAttachedFiles);
     for (bool row = q.exec(); row; row = q.step())
         if (q.utf8(1) == "quortemp")
             return true;
@@ -466,7 +463,7 @@ void DropChartTable(Database& db) {
 
 ChartTableRows ReadChartTable(Database& db) {
     ChartTableRows out;
-    Statement q(db, QStringLiteral("SELECT * FROM quortemp.quortemp ORDER BY rowid"));
+    Statement q(db, chart_sql::kChartTableRows);
     const int n = q.columns();
     for (int i = 0; i < n; ++i)
         out.columns << q.name(i);

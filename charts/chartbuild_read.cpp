@@ -3,6 +3,7 @@
 
 #include "charts/chartbuild_read.h"
 
+#include "charts/chart_statements.h"
 #include "core/routines.h"
 #include "store/schema.h"
 #include "store/statement.h"
@@ -127,10 +128,7 @@ void readRequested(Database& db, const QHash<QString, int>& requested, bool over
                    std::vector<Account>& accounts, std::vector<Snapshot>& snaps) {
     QHash<QString, int> accountIndex;
     {
-        Statement q(db,
-                    QStringLiteral("SELECT ACode, ACategory, ACloseDate, AName FROM Accts WHERE "
-                                   "ACode IN (SELECT value FROM json_each(?)) ORDER BY "
-                                   "ACode"));
+        Statement q(db, chart_sql::kRequestedAccounts);
         for (bool row = q.exec({codesAsJson(requested.keys())}); row; row = q.step()) {
             const QString code = q.value(0).toString();
             if (!requested.contains(code))
@@ -149,9 +147,7 @@ void readRequested(Database& db, const QHash<QString, int>& requested, bool over
     QStringList codes;
     for (const Account& a : accounts)
         codes << a.code;
-    Statement q(db, QStringLiteral("SELECT ADCode, ADDate, ADPrice, ADShares FROM Detail WHERE "
-                                   "ADDate <= ? AND ADCode IN (SELECT value FROM json_each(?)) "
-                                   "ORDER BY ADCode, ADDate"));
+    Statement q(db, chart_sql::kRequestedEntries);
     q.bind(1, endDate);
     q.bind(2, codesAsJson(codes));
     QByteArray current;
@@ -182,9 +178,7 @@ void readRequested(Database& db, const QHash<QString, int>& requested, bool over
 // of its first entry on or before the end, or any later month whose last day lies in the range
 // and on or before today.
 bool AnySnapshotInRange(Database& db, int start, int end, int today) {
-    Statement q(db, QStringLiteral("SELECT a.ACloseDate, min(d.ADDate) FROM Accts a JOIN "
-                                   "Detail d ON d.ADCode = a.ACode WHERE d.ADDate <= ? "
-                                   "GROUP BY a.ACode"));
+    Statement q(db, chart_sql::kFirstEntries);
     const int firstInRange = monthEnd(start);
     for (bool row = q.exec({QDate(yearOf(end), monthOf(end), end % 100)}); row; row = q.step()) {
         const int closed = q.date(0);

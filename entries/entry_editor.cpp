@@ -4,6 +4,7 @@
 #include "core/routines.h"
 #include "entries/entries_page.h"
 #include "entries/entries_page_p.h"
+#include "entries/entry_statements.h"
 #include "entries/valuation_rules.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
@@ -83,9 +84,7 @@ void EntriesPage::BtnDetailAddClick(QObject*) {
     announce(&EntriesPage::entryAdding);
     host_.ShowPage(QStringLiteral("Entries"));
 
-    state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
-                         QStringLiteral("Limit 1")},
-                        {state_.CurrentAccountCode});
+    state_.Qy1->setText(entry_sql::kAnyEntryOfAccount, {state_.CurrentAccountCode});
     state_.Qy1->open();
     const bool hadEntries = !state_.Qy1->isEmpty();
     QDate date;

@@ -1,6 +1,7 @@
 #include "entries/statement_day.h"
 
 #include "core/routines.h"
+#include "entries/entry_statements.h"
 #include "entries/valuation_rules.h"
 #include "store/database.h"
 #include "store/statement.h"
@@ -10,11 +11,6 @@
 namespace quor {
 
 namespace {
-
-const QString kAccount = QStringLiteral("SELECT AName, ACategory, ACloseDate FROM Accts "
-                                        "WHERE ACode = ?");
-const QString kLatest = QStringLiteral("SELECT ADDate, ADPrice, ADShares FROM Detail WHERE ADCode "
-                                       "= ? ORDER BY ADDate DESC LIMIT 1");
 
 bool closedAt(const Statement& account, int column) {
     return !account.isNull(column) && !account.text(column).isEmpty();
@@ -37,8 +33,8 @@ QDate StatementDayDefaultDate(const QDate& today) {
 std::vector<StatementRow> LoadStatementRows(Database& db, const QStringList& codes) {
     std::vector<StatementRow> rows;
     rows.reserve(static_cast<size_t>(codes.size()));
-    Statement account(db, kAccount);
-    Statement latest(db, kLatest);
+    Statement account(db, entry_sql::kAccountNameCategoryClosed);
+    Statement latest(db, entry_sql::kLatestDatePriceShares);
     // One transaction for all the reads: the files' locks are taken once.
     Transaction reading(db);
     QSet<QString> seen;
@@ -107,7 +103,7 @@ QSet<QString> AccountsWithEntryOn(Database& db, const QDate& date,
     }
     if (later.empty())
         return out;
-    Statement q(db, QStringLiteral("SELECT 1 FROM Detail WHERE ADCode = ? AND ADDate = ?"));
+    Statement q(db, entry_sql::kEntryOn);
     q.bindText(2, date.toString(Qt::ISODate));
     Transaction reading(db);
     for (const QString* code : later) {
@@ -121,10 +117,9 @@ QSet<QString> AccountsWithEntryOn(Database& db, const QDate& date,
 }
 
 void RecomputeAccountValues(Database& db, const QStringList& codes) {
-    Statement account(db, QStringLiteral("SELECT ACloseDate FROM Accts WHERE ACode = ?"));
-    Statement latest(db, QStringLiteral("SELECT ADShares, ADPrice FROM Detail WHERE ADCode = ? "
-                                        "ORDER BY ADDate DESC LIMIT 1"));
-    Statement write(db, QStringLiteral("UPDATE Accts SET AValue = ? WHERE ACode = ?"));
+    Statement account(db, entry_sql::kAccountClosed);
+    Statement latest(db, entry_sql::kLatestSharesPrice);
+    Statement write(db, entry_sql::kWriteValue);
     Transaction t(db);
     for (const QString& code : codes) {
         if (!account.exec({code})) {
@@ -158,16 +153,13 @@ StatementSaveResult SaveStatementDay(Database& db, const QDate& date,
     const QString day = date.toString(Qt::ISODate);
     try {
         Transaction t(db);
-        Statement account(db, QStringLiteral("SELECT ACloseDate FROM Accts WHERE ACode = ?"));
+        Statement account(db, entry_sql::kAccountClosed);
         // The entries on or after the date, newest first: whether the date is taken, and
         // which entry is the latest once the new one is in.
-        Statement later(db, QStringLiteral("SELECT ADDate, ADShares, ADPrice FROM Detail WHERE "
-                                           "ADCode = ? AND ADDate >= ? ORDER BY ADDate DESC"));
-        Statement insert(db, QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, "
-                                            "ADShares) VALUES (?,?,?,?,?)"));
-        Statement update(db, QStringLiteral("UPDATE Detail SET ADFee = ?, ADPrice = ?, ADShares = "
-                                            "? WHERE ADCode = ? AND ADDate = ?"));
-        Statement value(db, QStringLiteral("UPDATE Accts SET AValue = ? WHERE ACode = ?"));
+        Statement later(db, entry_sql::kEntriesFrom);
+        Statement insert(db, entry_sql::kInsertEntry);
+        Statement update(db, entry_sql::kReplaceEntry);
+        Statement value(db, entry_sql::kWriteValue);
         QHash<QString, int> rowOf;
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
             const StatementRow& r = rows[static_cast<size_t>(i)];

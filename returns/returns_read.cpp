@@ -1,6 +1,7 @@
 // The one read the returns take: the requested accounts and their entries up to the end.
 
 #include "returns/returns.h"
+#include "returns/returns_statements.h"
 
 #include "store/statement.h"
 
@@ -40,9 +41,7 @@ EntriesRead ReadReturnsEntries(Database& db, const ChartRequest& request) {
     const qint64 start = request.start.toJulianDay();
     QHash<QString, int> index;
     {
-        Statement q(db, QStringLiteral("SELECT ACode, AName, ifnull(ACategory, ''), ACloseDate "
-                                       "FROM Accts WHERE ACode IN (SELECT value FROM "
-                                       "json_each(?)) ORDER BY ACode"));
+        Statement q(db, returns_sql::kRequestedAccounts);
         for (bool row = q.exec({codesAsJson(requested)}); row; row = q.step()) {
             const QDate closed = q.day(3);
             if (closed.isValid() && closed.toJulianDay() < start)
@@ -56,9 +55,7 @@ EntriesRead ReadReturnsEntries(Database& db, const ChartRequest& request) {
     QStringList codes;
     for (const ReturnsAccount& a : out.accounts)
         codes << a.code;
-    Statement q(db, QStringLiteral("SELECT ADCode, ADDate, ADPrice, ADShares, ADFee FROM Detail "
-                                   "WHERE ADDate <= ? AND ADCode IN (SELECT value FROM "
-                                   "json_each(?)) ORDER BY ADCode, ADDate"));
+    Statement q(db, returns_sql::kRequestedEntries);
     q.bind(1, request.end);
     q.bind(2, codesAsJson(codes));
     QByteArray current;
@@ -83,7 +80,7 @@ EntriesRead ReadReturnsEntries(Database& db, const ChartRequest& request) {
 
 QStringList ReadAccountCodes(Database& db) {
     QStringList codes;
-    Statement q(db, QStringLiteral("SELECT ACode FROM Accts ORDER BY ACode"));
+    Statement q(db, returns_sql::kAccountCodes);
     for (bool row = q.exec(); row; row = q.step())
         codes << q.text(0);
     return codes;

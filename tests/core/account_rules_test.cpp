@@ -1,4 +1,5 @@
 #include "accounts/account_rules.h"
+#include "accounts/account_statements.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ TEST(AccountRules, CodeListsChangeOnlyExactLines) {
 }
 
 TEST(AccountRules, TheListStatementFollowsTheView) {
+    using account_sql::AccountsListStatement;
     EXPECT_EQ(AccountsListStatement(0, "ACode"),
               QStringList({"Select * from Accts", "Order By ACode COLLATE NOCASE, ACode"}));
     EXPECT_EQ(AccountsListStatement(1, "ACode").value(1), "Where (ACloseDate is null)");
