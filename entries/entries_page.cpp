@@ -5,6 +5,7 @@
 
 #include "core/routines.h"
 #include "entries/entries_page_p.h"
+#include "entries/entry_statements.h"
 #include "entries/valuation_rules.h"
 #include "ui/appstate.h"
 #include "ui/binding.h"
@@ -344,9 +345,7 @@ void EntriesPage::LoadAccountEntries() {
     state_.Detail->setFilter(QStringLiteral("ADCode"), state_.CurrentAccountCode);
     state_.Detail->open();
 
-    state_.Qy1->setText({QStringLiteral("Select * from Detail"), QStringLiteral("Where ADCode = ?"),
-                         QStringLiteral("Limit 1")},
-                        {state_.CurrentAccountCode});
+    state_.Qy1->setText(entry_sql::kAnyEntryOfAccount, {state_.CurrentAccountCode});
     state_.Qy1->open();
     const bool hasEntries = !state_.Qy1->isEmpty();
     d_->PnlDetail->setVisible(hasEntries);
