@@ -23,8 +23,4 @@ const QStringList kRenameEntriesOfAccount{QStringLiteral("Update Detail"),
                                           QStringLiteral("Set ADCode = ?"),
                                           QStringLiteral("Where ADCode = ?")};
 
-const QString kLatestEntry = QStringLiteral("Select ADShares, ADPrice from Detail Where "
-                                            "ADCode = ? Order By ADDate Desc Limit 1");
-const QString kWriteValue = QStringLiteral("Update Accts Set AValue = ? Where ACode = ?");
-
 } // namespace quor::account_sql

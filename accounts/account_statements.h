@@ -1,6 +1,6 @@
 #pragma once
 // The accounts folder's SQL statements, each in one place: the account list's statement, the
-// handlers' statements for Qy1 (one line per entry) and the value batch's two statements. Every
+// handlers' statements for Qy1 (one line per entry). Every
 // outside value is a "?" mark, bound by the caller.
 
 #include <QString>
@@ -18,10 +18,5 @@ extern const QStringList kEntriesOfAccount;
 extern const QStringList kDeleteEntriesOfAccount;
 // Moves an account's entries to its new code (new code, old code).
 extern const QStringList kRenameEntriesOfAccount;
-
-// An account's latest entry: shares, price (its code bound).
-extern const QString kLatestEntry;
-// Writes an account's value (value, code).
-extern const QString kWriteValue;
 
 } // namespace quor::account_sql

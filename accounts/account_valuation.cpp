@@ -1,6 +1,6 @@
 #include "accounts/account_valuation.h"
 
-#include "accounts/account_statements.h"
+#include "entries/entry_statements.h"
 #include "entries/valuation_rules.h"
 #include "store/query.h"
 #include "store/statement.h"
@@ -9,8 +9,8 @@ namespace quor {
 
 ListedValues WriteListedValues(Database& db, const Query& list) {
     ListedValues out;
-    Statement latest(db, account_sql::kLatestEntry);
-    Statement write(db, account_sql::kWriteValue);
+    Statement latest(db, entry_sql::kLatestSharesPrice);
+    Statement write(db, entry_sql::kWriteValue);
     const int codeCol = list.columnIndex(QStringLiteral("ACode"));
     const int closeCol = list.columnIndex(QStringLiteral("ACloseDate"));
     const int valueCol = list.columnIndex(QStringLiteral("AValue"));

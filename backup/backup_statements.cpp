@@ -9,18 +9,9 @@ QString ExportRows(const QString& columns, const QString& table, const QString& 
 const QString kOfAccount = QStringLiteral("WHERE ADCode = ?");
 
 const QString kEntryDates = QStringLiteral("SELECT ADDate FROM Detail WHERE ADCode = ?");
-const QString kInsertEntry = QStringLiteral(
-    "INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) VALUES (?,?,?,?,?)");
-const QString kReplaceEntry = QStringLiteral(
-    "UPDATE Detail SET ADFee = ?, ADPrice = ?, ADShares = ? WHERE ADCode = ? AND ADDate = ?");
-const QString kAccountClosed = QStringLiteral("SELECT ACloseDate FROM Accts WHERE ACode = ?");
-const QString kLatestSharesPrice = QStringLiteral(
-    "SELECT ADShares, ADPrice FROM Detail WHERE ADCode = ? ORDER BY ADDate DESC LIMIT 1");
-const QString kWriteValue = QStringLiteral("UPDATE Accts SET AValue = ? WHERE ACode = ?");
 const QString kAccountExists = QStringLiteral("SELECT 1 FROM Accts WHERE ACode = ?");
 
 const QString kAccountsToMatch = QStringLiteral("SELECT ACode, ATicker, ACloseDate FROM Accts");
-const QString kEntryOn = QStringLiteral("SELECT 1 FROM Detail WHERE ADCode = ? AND ADDate = ?");
 const QString kLatestSharesOnOrBefore = QStringLiteral("SELECT ADDate, ADShares FROM Detail WHERE "
                                                        "ADCode = ? AND ADDate <= ? ORDER BY "
                                                        "ADDate DESC LIMIT 1");

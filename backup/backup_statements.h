@@ -1,7 +1,7 @@
 #pragma once
-// The backup folder's SQL statements, each in one place: the CSV export's read, the imports'
-// reads and writes, and the value of one account. Every outside value is a "?" mark, bound by
-// the caller; the comments give the bound values in order.
+// The backup folder's SQL statements, each in one place: the CSV export's read and the imports'
+// reads. Their writes and value reads are statement day's (entries/entry_statements.h). Every
+// outside value is a "?" mark, bound by the caller; the comments give the bound values in order.
 
 #include <QString>
 
@@ -16,23 +16,11 @@ extern const QString kOfAccount;
 
 // The dates of an account's entries (code).
 extern const QString kEntryDates;
-// A new entry (code, date, fee, price, shares).
-extern const QString kInsertEntry;
-// An entry replaced (fee, price, shares, code, date).
-extern const QString kReplaceEntry;
-// An account's close date (code).
-extern const QString kAccountClosed;
-// An account's latest entry: shares, price (code).
-extern const QString kLatestSharesPrice;
-// An account's value (value, code).
-extern const QString kWriteValue;
 // One row when the account exists (code).
 extern const QString kAccountExists;
 
 // Every account's code, market symbol and close date: what a price line may name.
 extern const QString kAccountsToMatch;
-// One row when the account has an entry on the date (code, date).
-extern const QString kEntryOn;
 // An account's latest entry on or before a date: date, shares (code, date).
 extern const QString kLatestSharesOnOrBefore;
 

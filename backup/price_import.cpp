@@ -5,6 +5,7 @@
 
 #include "backup/backup_statements.h"
 #include "core/routines.h"
+#include "entries/entry_statements.h"
 #include "entries/valuation_rules.h"
 #include "store/database.h"
 #include "store/statement.h"
@@ -40,7 +41,7 @@ public:
             if (!ticker.isEmpty())
                 tickers_[ticker].append(code);
         }
-        entryOn_ = std::make_unique<Statement>(db_, backup_sql::kEntryOn);
+        entryOn_ = std::make_unique<Statement>(db_, entry_sql::kEntryOn);
     }
 
     FieldNeed need(ImportField f) const override {

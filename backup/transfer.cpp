@@ -2,7 +2,7 @@
 
 #include "backup/backup_statements.h"
 #include "backup/transfer_target.h"
-
+#include "entries/entry_statements.h"
 #include "entries/statement_day.h"
 #include "entries/valuation_rules.h"
 #include "store/database.h"
@@ -114,8 +114,8 @@ ImportOutcome WritePlannedEntries(Database& db, const ImportPlan& plan, Existing
     ImportOutcome out;
     try {
         Transaction t(db);
-        Statement insert(db, backup_sql::kInsertEntry);
-        Statement update(db, backup_sql::kReplaceEntry);
+        Statement insert(db, entry_sql::kInsertEntry);
+        Statement update(db, entry_sql::kReplaceEntry);
         QStringList touched;
         QSet<QString> seen;
         for (const PlannedEntry& r : plan.rows) {
@@ -157,18 +157,18 @@ ImportOutcome ApplyImport(Database& db, const QString& code, const ImportPlan& p
 void RecomputeAccountValue(Database& db, const QString& code) {
     bool closed = false;
     {
-        Statement a(db, backup_sql::kAccountClosed);
+        Statement a(db, entry_sql::kAccountClosed);
         if (!a.exec({code}))
             return;
         closed = !a.isNull(0) && !a.text(0).isEmpty();
     }
     double value = 0;
     if (!closed) {
-        Statement latest(db, backup_sql::kLatestSharesPrice);
+        Statement latest(db, entry_sql::kLatestSharesPrice);
         if (latest.exec({code}))
             value = EntryValue(latest.real(0), latest.real(1));
     }
-    Statement::run(db, backup_sql::kWriteValue, {value, code});
+    Statement::run(db, entry_sql::kWriteValue, {value, code});
 }
 
 bool AccountExists(Database& db, const QString& code) {
