@@ -47,6 +47,9 @@ void AccountEditorPage::BuildAccountInfoPage(QWidget* page) {
                                           QStringLiteral("Browse to next account"), page);
     d_->BtnAcctInfoPost = new ShapeButton(ShapeButton::Shape::Check, kAccountGreen,
                                           QStringLiteral("Save your changes"), page);
+    d_->BtnAcctInfoPrev->setObjectName(QStringLiteral("BtnAcctInfoPrev"));
+    d_->BtnAcctInfoNext->setObjectName(QStringLiteral("BtnAcctInfoNext"));
+    d_->BtnAcctInfoPost->setObjectName(QStringLiteral("BtnAcctInfoPost"));
     setSaveButtonState(d_->BtnAcctInfoPost, false);
     head->addWidget(d_->BtnAcctInfoPrev);
     head->addWidget(d_->BtnAcctInfoNext);
@@ -129,10 +132,12 @@ void AccountEditorPage::BuildAccountEditorFields(QWidget* page) {
     d_->EFAEMail->setAccessibleName(QStringLiteral("EMail"));
     d_->EFAWebsite->setAccessibleName(QStringLiteral("Website"));
     d_->BtnAcctInfoEMail = new QPushButton(QStringLiteral("EMail"), page);
+    d_->BtnAcctInfoEMail->setObjectName(QStringLiteral("BtnAcctInfoEMail"));
     setHint(d_->BtnAcctInfoEMail,
             QStringLiteral("Press this to send an e-mail to the address indicated"));
     setCaptionName(d_->BtnAcctInfoEMail, QStringLiteral("EMail"));
     d_->BtnAcctInfoWebsite = new QPushButton(QStringLiteral("Website"), page);
+    d_->BtnAcctInfoWebsite->setObjectName(QStringLiteral("BtnAcctInfoWebsite"));
     setHint(d_->BtnAcctInfoWebsite, QStringLiteral("Press this to go to the website indicated"));
     setCaptionName(d_->BtnAcctInfoWebsite, QStringLiteral("Website"));
     grid->addWidget(d_->BtnAcctInfoEMail, 3, 2);
@@ -164,6 +169,7 @@ void AccountEditorPage::BuildAccountEditorFields(QWidget* page) {
     field(d_->EFATicker, QStringLiteral("Market Symbol"), QStringLiteral("ATicker"), 10,
           QStringLiteral("Market symbol"), 7, 2);
     d_->BtnAcctInfoNasdaq = new QPushButton(QStringLiteral("NASDAQ Online"), page);
+    d_->BtnAcctInfoNasdaq->setObjectName(QStringLiteral("BtnAcctInfoNasdaq"));
     d_->BtnAcctInfoNasdaq->setIcon(page->style()->standardIcon(QStyle::SP_DriveNetIcon));
     setHint(d_->BtnAcctInfoNasdaq, QStringLiteral("View NASDAQ online for this Market Symbol"));
     setCaptionName(d_->BtnAcctInfoNasdaq, QStringLiteral("NASDAQ Online"));
@@ -176,6 +182,7 @@ void AccountEditorPage::BuildAccountEditorFields(QWidget* page) {
         QStringLiteral("Type"),
         {QStringLiteral("Stock"), QStringLiteral("Mutual Fund"), QStringLiteral("Option")}, 3,
         page);
+    d_->RGAType->setObjectName(QStringLiteral("RGAType"));
     setHint(d_->RGAType, QStringLiteral("Type of Quor"));
     d_->AcctBinder->bindRadio(d_->RGAType, QStringLiteral("AType"),
                               {QStringLiteral("S"), QStringLiteral("F"), QStringLiteral("O")});

@@ -62,6 +62,9 @@ void AccountListPage::BuildAccountsPage(QWidget* page) {
                         QStringLiteral("Copy the highlighted account (and all entries)"), page);
     d_->BtnAcctDel = new ShapeButton(ShapeButton::Shape::Minus, kAccountGreen,
                                      QStringLiteral("Delete the highlighted account"), page);
+    d_->BtnAcctAdd->setObjectName(QStringLiteral("BtnAcctAdd"));
+    d_->BtnAcctCopy->setObjectName(QStringLiteral("BtnAcctCopy"));
+    d_->BtnAcctDel->setObjectName(QStringLiteral("BtnAcctDel"));
     connect(d_->BtnAcctAdd, &QToolButton::clicked, this,
             [this] { host_.RunGuarded([this] { BtnAcctAddClick(d_->BtnAcctAdd); }); });
     connect(d_->BtnAcctCopy, &QToolButton::clicked, this,
@@ -89,6 +92,7 @@ void AccountListPage::BuildAccountsPage(QWidget* page) {
                        {QStringLiteral("All Accounts"), QStringLiteral("Active Only"),
                         QStringLiteral("Closed Only")},
                        3, page);
+    d_->RGAcctsFilter->setObjectName(QStringLiteral("RGAcctsFilter"));
     setHint(d_->RGAcctsFilter, QStringLiteral("View options"));
     connect(d_->RGAcctsFilter, &RadioGroup::clicked, this,
             [this] { host_.RunGuarded([this] { RGAcctsFilterClick(d_->RGAcctsFilter); }); });

@@ -81,19 +81,36 @@ protected:
         return w;
     }
 
+    // The controls these tests use most, found by their names in the window.
+    QTableView* accountsGrid() { return control<QTableView>(*form, "DBGAccts"); }
+    QAbstractItemModel* accountRows() { return accountsGrid()->model(); }
+    RadioGroup* viewOptions() { return control<RadioGroup>(*form, "RGAcctsFilter"); }
+    ShapeButton* addButton() { return control<ShapeButton>(*form, "BtnAcctAdd"); }
+    ShapeButton* deleteButton() { return control<ShapeButton>(*form, "BtnAcctDel"); }
+    ShapeButton* copyButton() { return control<ShapeButton>(*form, "BtnAcctCopy"); }
+    ShapeButton* saveButton() { return control<ShapeButton>(*form, "BtnAcctInfoPost"); }
+    QLabel* overallValue() { return control<QLabel>(*form, "LblOverallValue"); }
+    QLineEdit* field(const char* name) { return control<QLineEdit>(*form, name); }
+    // The Entries page's buttons and price field, found by what they read on that page.
+    QAbstractButton* entriesButton(const char* reads) {
+        return controlReading<QAbstractButton>(*notebookPage(*form, "Entries"), reads);
+    }
+    QLineEdit* priceField() {
+        return controlReading<QLineEdit>(*notebookPage(*form, "Entries"), "Price");
+    }
+
     QStringList listed() {
         QStringList out;
-        for (int r = 0; r < accountList(*form).AccountsModel->rowCount(); ++r)
-            out << accountList(*form).AccountsModel->index(r, 0).data().toString();
+        for (int r = 0; r < accountRows()->rowCount(); ++r)
+            out << accountRows()->index(r, 0).data().toString();
         return out;
     }
     QString gridCurrent() {
-        const QModelIndex i = accountList(*form).DBGAccts->currentIndex();
-        return i.isValid() ? accountList(*form).AccountsModel->index(i.row(), 0).data().toString()
-                           : QString();
+        const QModelIndex i = accountsGrid()->currentIndex();
+        return i.isValid() ? accountRows()->index(i.row(), 0).data().toString() : QString();
     }
     void clickTitle(const QString& title) {
-        QHeaderView* h = accountList(*form).DBGAccts->horizontalHeader();
+        QHeaderView* h = accountsGrid()->horizontalHeader();
         const int section = static_cast<int>(AccountListModel::titles().indexOf(title));
         ASSERT_GE(section, 0);
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
@@ -102,13 +119,10 @@ protected:
     void clickRow(const QString& code) {
         const int row = static_cast<int>(listed().indexOf(code));
         ASSERT_GE(row, 0) << code.toStdString();
-        const QRect r = accountList(*form).DBGAccts->visualRect(
-            accountList(*form).AccountsModel->index(row, 1));
-        QTest::mouseClick(accountList(*form).DBGAccts->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = accountsGrid()->visualRect(accountRows()->index(row, 1));
+        QTest::mouseClick(accountsGrid()->viewport(), Qt::LeftButton, {}, r.center());
     }
-    void view(int index) {
-        QTest::mouseClick(accountList(*form).RGAcctsFilter->button(index), Qt::LeftButton);
-    }
+    void view(int index) { QTest::mouseClick(viewOptions()->button(index), Qt::LeftButton); }
     void type(QLineEdit* edit, const QString& text) {
         edit->setFocus();
         edit->selectAll();
@@ -127,7 +141,7 @@ protected:
     QString listedValue(const QString& code) {
         const int row = static_cast<int>(listed().indexOf(code));
         return row < 0 ? QStringLiteral("not listed")
-                       : accountList(*form).AccountsModel->index(row, 4).data().toString();
+                       : accountRows()->index(row, 4).data().toString();
     }
 
     // Reads the stored data back through the window's own scratch query.
@@ -150,18 +164,19 @@ TEST_F(AccountsTest, DeletingAnAccountDropsItsPendingEntryAndItsCodeFromTheCusto
     clickRow("A");
     auto shownCodes = [&] {
         QStringList out;
-        for (int i = 0; i < customCharts(w).LBCuCode->count(); ++i)
-            out << customCharts(w).LBCuCode->item(i)->text();
+        QListWidget* codes = control<QListWidget>(w, "LBCuCode");
+        for (int i = 0; i < codes->count(); ++i)
+            out << codes->item(i)->text();
         return out;
     };
     ASSERT_TRUE(shownCodes().contains("A")) << shownCodes().join(',').toStdString();
     w.ShowPage("Entries");
-    type(entries(w).EFADPrice, "99");
-    ASSERT_TRUE(entries(w).BtnDetailPost->isEnabled());
+    type(priceField(), "99");
+    ASSERT_TRUE(entriesButton("Save your changes")->isEnabled());
 
     w.ShowPage("Accounts");
     seams.dialogs->answers = {Answer::Yes};
-    click(accountList(w).BtnAcctDel);
+    click(deleteButton());
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join('\n').toStdString();
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A' or ADPrice = 99"}),
@@ -172,13 +187,14 @@ TEST_F(AccountsTest, DeletingAnAccountDropsItsPendingEntryAndItsCodeFromTheCusto
 TEST_F(AccountsTest, RenamingShowsTheNewCodeInTheCustomChartShown) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(accountEditor(w).EFACode, "Q");
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(field("EFACode"), "Q");
+    click(saveButton());
     ASSERT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join('\n').toStdString();
     QStringList shown;
-    for (int i = 0; i < customCharts(w).LBCuCode->count(); ++i)
-        shown << customCharts(w).LBCuCode->item(i)->text();
+    QListWidget* codes = control<QListWidget>(w, "LBCuCode");
+    for (int i = 0; i < codes->count(); ++i)
+        shown << codes->item(i)->text();
     EXPECT_TRUE(shown.contains("Q")) << shown.join(',').toStdString();
     EXPECT_FALSE(shown.contains("A")) << shown.join(',').toStdString();
 }
@@ -186,12 +202,12 @@ TEST_F(AccountsTest, RenamingShowsTheNewCodeInTheCustomChartShown) {
 TEST_F(AccountsTest, AddingAnEntrySavesThePendingAccountEditFirst) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(accountEditor(w).EFAName, "Alpha Savings");
+    type(field("EFAName"), "Alpha Savings");
     w.ShowPage("Entries");
-    click(entries(w).BtnDetailAdd);
+    click(entriesButton("Add a new detail entry"));
     EXPECT_EQ(column({"Select AName from Accts where ACode = 'A'"}),
               QStringList({"Alpha Savings"}));
-    EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
+    EXPECT_FALSE(saveButton()->isEnabled());
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"3"}));
 }
 
@@ -220,21 +236,16 @@ TEST_F(AccountsTest, SortingFollowsTheTitleClicksWithAscendingTieBreaks) {
     }
     // The sort column's title is blue with its direction's image; the others green, no image.
     const int category = AccountListModel::CategoryColumn;
-    EXPECT_EQ(accountList(w)
-                  .AccountsModel->headerData(category, Qt::Horizontal, Qt::BackgroundRole)
+    EXPECT_EQ(accountRows()
+                  ->headerData(category, Qt::Horizontal, Qt::BackgroundRole)
                   .value<QBrush>()
                   .color(),
               QColor(0, 0, 255));
-    EXPECT_EQ(accountList(w)
-                  .AccountsModel->headerData(0, Qt::Horizontal, Qt::BackgroundRole)
-                  .value<QBrush>()
-                  .color(),
-              QColor(0, 128, 0));
     EXPECT_EQ(
-        accountList(w).AccountsModel->headerData(category, Qt::Horizontal, Qt::UserRole).toInt(),
-        1);
-    EXPECT_EQ(accountList(w).AccountsModel->headerData(0, Qt::Horizontal, Qt::UserRole).toInt(),
-              -1);
+        accountRows()->headerData(0, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color(),
+        QColor(0, 128, 0));
+    EXPECT_EQ(accountRows()->headerData(category, Qt::Horizontal, Qt::UserRole).toInt(), 1);
+    EXPECT_EQ(accountRows()->headerData(0, Qt::Horizontal, Qt::UserRole).toInt(), -1);
     EXPECT_EQ(w.accountList().AccountTitleImage("ACategory"), 1);
     EXPECT_EQ(w.accountList().AccountTitleColour("acategory"), QColor(0, 0, 255));
 }
@@ -274,7 +285,7 @@ TEST_F(AccountsTest, ARebuildKeepsTheCurrentAccountAndTheViewKeepsTheSort) {
     TFormQuor& w = startWithAccounts();
     clickRow("D");
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
-    EXPECT_EQ(accountEditor(w).EFACode->text(), "D");
+    EXPECT_EQ(field("EFACode")->text(), "D");
     clickTitle("Name"); // descending
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(gridCurrent(), "D");
@@ -291,13 +302,13 @@ TEST_F(AccountsTest, ARebuildKeepsTheCurrentAccountAndTheViewKeepsTheSort) {
 }
 
 TEST_F(AccountsTest, ClosedAccountsAreSilverAndNeverActive) {
-    TFormQuor& w = startWithAccounts();
+    startWithAccounts();
     EXPECT_FALSE(listed().contains("C"));
     view(0);
     const int c = static_cast<int>(listed().indexOf("C"));
     ASSERT_GE(c, 0);
-    for (int r = 0; r < accountList(w).AccountsModel->rowCount(); ++r) {
-        const QVariant bg = accountList(w).AccountsModel->index(r, 2).data(Qt::BackgroundRole);
+    for (int r = 0; r < accountRows()->rowCount(); ++r) {
+        const QVariant bg = accountRows()->index(r, 2).data(Qt::BackgroundRole);
         if (r == c)
             EXPECT_EQ(bg.value<QBrush>().color(), QColor(192, 192, 192));
         else
@@ -314,46 +325,46 @@ TEST_F(AccountsTest, AnEmptyViewLeavesNoCurrentAccountButKeepsTheEditor) {
                                    {"ADShares", 1.0}}});
     folders.writeIniFor(folders.dataDir());
     TFormQuor& w = start();
-    EXPECT_TRUE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
+    EXPECT_TRUE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
     view(2);
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
-    EXPECT_FALSE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
+    EXPECT_FALSE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
     EXPECT_EQ(w.state().Detail->recordCount(), 0);
-    EXPECT_EQ(accountEditor(w).EFACode->text(), "ONLY") << "the editor keeps showing its record";
-    w.accountList().DBGAcctsDblClick(accountList(w).DBGAccts);
+    EXPECT_EQ(field("EFACode")->text(), "ONLY") << "the editor keeps showing its record";
+    w.accountList().DBGAcctsDblClick(accountsGrid());
     EXPECT_EQ(currentPage(), "Entries") << "an account is stored, so the entries open";
 }
 
 TEST_F(AccountsTest, NewAccountsTakeTheLowestFreeNewCode) {
     TFormQuor& w = startWithAccounts();
     for (const char* expected : {"New", "New 1", "New 2"}) {
-        click(accountList(w).BtnAcctAdd);
+        click(addButton());
         EXPECT_EQ(w.state().CurrentAccountCode, expected);
-        EXPECT_EQ(accountEditor(w).EFACode->text(), expected);
-        EXPECT_EQ(accountEditor(w).EFAName->text(), "New Account");
+        EXPECT_EQ(field("EFACode")->text(), expected);
+        EXPECT_EQ(field("EFAName")->text(), "New Account");
         EXPECT_EQ(currentPage(), "Account Info.");
-        EXPECT_TRUE(accountEditor(w).EFACode->hasFocus());
-        EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
-        EXPECT_EQ(accountEditor(w).BtnAcctInfoPost->shownColour(), QColor(192, 192, 192));
+        EXPECT_TRUE(field("EFACode")->hasFocus());
+        EXPECT_FALSE(saveButton()->isEnabled());
+        EXPECT_EQ(saveButton()->shownColour(), QColor(192, 192, 192));
         EXPECT_EQ(gridCurrent(), expected) << "the new account is listed and current";
     }
     // "New 1" freed: the next add takes it again.
     clickRow("New 1");
     seams.dialogs->answers = {Answer::Yes};
-    click(accountList(w).BtnAcctDel);
-    click(accountList(w).BtnAcctAdd);
+    click(deleteButton());
+    click(addButton());
     EXPECT_EQ(w.state().CurrentAccountCode, "New 1");
 
-    type(accountEditor(w).EFAName, "Renamed");
-    EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled());
-    EXPECT_EQ(accountEditor(w).BtnAcctInfoPost->shownColour(), QColor(0, 128, 0));
+    type(field("EFAName"), "Renamed");
+    EXPECT_TRUE(saveButton()->isEnabled());
+    EXPECT_EQ(saveButton()->shownColour(), QColor(0, 128, 0));
 }
 
 TEST_F(AccountsTest, ACopyTakesTheEntriesAndNothingElse) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    click(accountList(w).BtnAcctCopy);
+    click(copyButton());
     EXPECT_EQ(w.state().CurrentAccountCode, "New");
     EXPECT_EQ(column({"Select ADDate || '/' || ADPrice || '/' || ADShares || '/' || ifnull(ADFee, "
                       "'') from Detail",
@@ -367,15 +378,15 @@ TEST_F(AccountsTest, ACopyTakesTheEntriesAndNothingElse) {
     EXPECT_EQ(column({"Select AName || '|' || ACoName || '|' || ifnull(ATicker,'') from Accts "
                       "where ACode = 'New'"}),
               QStringList({"New Account||"}));
-    EXPECT_TRUE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
+    EXPECT_TRUE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
 }
 
 TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(accountEditor(w).EFACode, "Q");
-    EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled());
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(field("EFACode"), "Q");
+    EXPECT_TRUE(saveButton()->isEnabled());
+    click(saveButton());
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(w.state().CurrentAccountCode, "Q");
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'Q'"}), QStringList({"2"}));
@@ -383,12 +394,12 @@ TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
     EXPECT_EQ(chartMemo(), "Q\r\nAB\r\na\r\nB\r\n");
     EXPECT_EQ(listed(), QStringList({"B", "Q", "D"})) << "Beta/B before Beta/Q";
     EXPECT_EQ(gridCurrent(), "Q");
-    EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
-    EXPECT_TRUE(chartsPage(w).LBCode->isSortingEnabled());
+    EXPECT_FALSE(saveButton()->isEnabled());
+    EXPECT_TRUE(control<QListWidget>(w, "LBCode")->isSortingEnabled());
 
     // Saving without changing the code writes only the record.
-    type(accountEditor(w).EFACity, "Springfield");
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(field("EFACity"), "Springfield");
+    click(saveButton());
     EXPECT_EQ(column({"Select ACity from Accts where ACode = 'Q'"}), QStringList({"Springfield"}));
     EXPECT_EQ(chartMemo(), "Q\r\nAB\r\na\r\nB\r\n");
 }
@@ -396,19 +407,19 @@ TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
 TEST_F(AccountsTest, ADuplicateCodeIsRefusedAndTheEditKept) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(accountEditor(w).EFACode, "B");
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(field("EFACode"), "B");
+    click(saveButton());
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Account \"B\" already exists. Please choose a different code."}));
-    EXPECT_EQ(accountEditor(w).EFACode->text(), "B");
-    EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled());
+    EXPECT_EQ(field("EFACode")->text(), "B");
+    EXPECT_TRUE(saveButton()->isEnabled());
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"2"}));
     EXPECT_EQ(chartMemo(), kChartMemo);
 
     // Browsing or clicking another account with the refused edit pending stays on it.
     w.ShowPage("Entries");
-    click(entries(w).BtnEntriesNext);
+    click(entriesButton("Browse to next account"));
     EXPECT_EQ(seams.dialogs->errors().size(), 2);
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(currentPage(), "Account Info.");
@@ -416,15 +427,15 @@ TEST_F(AccountsTest, ADuplicateCodeIsRefusedAndTheEditKept) {
     EXPECT_EQ(seams.dialogs->errors().size(), 3);
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(gridCurrent(), "A");
-    EXPECT_EQ(accountEditor(w).EFACode->text(), "B");
+    EXPECT_EQ(field("EFACode")->text(), "B");
 }
 
 TEST_F(AccountsTest, AnEditPendingWhenAnotherAccountIsChosenIsSaved) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(accountEditor(w).EFAName, "Alpha Savings");
-    type(accountEditor(w).EFAState, "ny");
-    EXPECT_EQ(accountEditor(w).EFAState->text(), "NY");
+    type(field("EFAName"), "Alpha Savings");
+    type(field("EFAState"), "ny");
+    EXPECT_EQ(field("EFAState")->text(), "NY");
     clickRow("D");
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(column({"Select AName || ' ' || AState from Accts where ACode = 'A'"}),
@@ -436,15 +447,15 @@ TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
     seams.dialogs->answers = {Answer::No, Answer::Cancel};
-    click(accountList(w).BtnAcctDel);
-    click(accountList(w).BtnAcctDel);
+    click(deleteButton());
+    click(deleteButton());
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm),
               QStringList(
                   {"Delete account \"A\". Are you sure?", "Delete account \"A\". Are you sure?"}));
     EXPECT_EQ(column({"Select count(*) from Accts"}), QStringList({"4"}));
 
     seams.dialogs->answers = {Answer::Yes};
-    click(accountList(w).BtnAcctDel);
+    click(deleteButton());
     EXPECT_EQ(column({"Select count(*) from Accts where ACode = 'A'"}), QStringList({"0"}));
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"0"}));
     EXPECT_EQ(chartMemo(), "AB\r\na\r\nB\r\n");
@@ -454,7 +465,7 @@ TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
     view(0);
     while (!listed().isEmpty()) {
         seams.dialogs->answers = {Answer::Yes};
-        click(accountList(w).BtnAcctDel);
+        click(deleteButton());
     }
     EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
     EXPECT_TRUE(notebook(w)->isTabEnabled(0));
@@ -464,7 +475,7 @@ TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
             << "closed pages look closed";
     }
     EXPECT_EQ(column({"Select count(*) from Detail"}), QStringList({"0"}));
-    click(accountList(w).BtnAcctAdd);
+    click(addButton());
     EXPECT_TRUE(notebook(w)->isTabEnabled(2));
     EXPECT_EQ(notebook(w)->tabBar()->tabTextColor(2), QColor(0, 0, 255));
     EXPECT_EQ(chartMemo(), "AB\r\na\r\n");
@@ -475,13 +486,13 @@ TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
 TEST_F(AccountsTest, DeletingAnAccountWithAPendingEditLeavesSaveOff) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(accountEditor(w).EFAName, "Alpha Savings");
-    ASSERT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled());
+    type(field("EFAName"), "Alpha Savings");
+    ASSERT_TRUE(saveButton()->isEnabled());
     seams.dialogs->answers = {Answer::Yes};
-    click(accountList(w).BtnAcctDel);
+    click(deleteButton());
     ASSERT_EQ(column({"Select count(*) from Accts where ACode = 'A'"}), QStringList({"0"}));
-    EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
-    EXPECT_EQ(accountEditor(w).EFAName->text(),
+    EXPECT_FALSE(saveButton()->isEnabled());
+    EXPECT_EQ(field("EFAName")->text(),
               column({"Select AName from Accts where ACode = ?"}, {w.state().CurrentAccountCode})
                   .value(0));
 }
@@ -493,33 +504,33 @@ TEST_F(AccountsTest, BrowsingWrapsAroundAtBothEnds) {
         QAbstractButton* button;
         const char* code;
         const char* page;
-    } steps[] = {{accountEditor(w).BtnAcctInfoPrev, "D", "Account Info."},
-                 {accountEditor(w).BtnAcctInfoNext, "A", "Account Info."},
-                 {accountEditor(w).BtnAcctInfoNext, "B", "Account Info."},
-                 {entries(w).BtnEntriesNext, "D", "Entries"},
-                 {entries(w).BtnEntriesNext, "A", "Entries"},
-                 {entries(w).BtnEntriesPrev, "D", "Entries"}};
+    } steps[] = {{control<ShapeButton>(w, "BtnAcctInfoPrev"), "D", "Account Info."},
+                 {control<ShapeButton>(w, "BtnAcctInfoNext"), "A", "Account Info."},
+                 {control<ShapeButton>(w, "BtnAcctInfoNext"), "B", "Account Info."},
+                 {entriesButton("Browse to next account"), "D", "Entries"},
+                 {entriesButton("Browse to next account"), "A", "Entries"},
+                 {entriesButton("Browse to prior account"), "D", "Entries"}};
     for (const Step& s : steps) {
         if (QString(s.page) == "Entries")
             w.ShowPage("Entries");
         click(s.button);
         EXPECT_EQ(w.state().CurrentAccountCode, s.code);
         EXPECT_EQ(gridCurrent(), s.code);
-        EXPECT_EQ(accountEditor(w).EFACode->text(), s.code);
+        EXPECT_EQ(field("EFACode")->text(), s.code);
         EXPECT_EQ(currentPage(), s.page);
     }
-    EXPECT_EQ(entries(w).LblEntriesAcctName->text(), "Delta");
+    EXPECT_EQ(control<QLabel>(w, "LblEntriesAcctName")->text(), "Delta");
 }
 
 TEST_F(AccountsTest, ArrowKeysMoveTheCurrentAccount) {
     TFormQuor& w = startWithAccounts();
-    accountList(w).DBGAccts->setFocus();
-    QTest::keyClick(accountList(w).DBGAccts, Qt::Key_Down);
+    accountsGrid()->setFocus();
+    QTest::keyClick(accountsGrid(), Qt::Key_Down);
     EXPECT_EQ(w.state().CurrentAccountCode, "B");
-    QTest::keyClick(accountList(w).DBGAccts, Qt::Key_Down);
+    QTest::keyClick(accountsGrid(), Qt::Key_Down);
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(w.state().Detail->recordCount(), 0);
-    QTest::keyClick(accountList(w).DBGAccts, Qt::Key_Up);
+    QTest::keyClick(accountsGrid(), Qt::Key_Up);
     EXPECT_EQ(w.state().CurrentAccountCode, "B");
     EXPECT_EQ(w.state().Detail->recordCount(), 1);
 }
@@ -539,35 +550,35 @@ TEST_F(AccountsTest, WebLinksOpenTheRightAddresses) {
     for (const auto& c : cases) {
         clickRow(c.code);
         seams.shell->targets.clear();
-        click(accountEditor(w).BtnAcctInfoNasdaq);
+        click(control<QPushButton>(w, "BtnAcctInfoNasdaq"));
         EXPECT_EQ(seams.shell->targets, QStringList({c.quote})) << c.code;
     }
     EXPECT_EQ(seams.shell->folders.value(0), w.state().ProgramDir);
 
     // No symbol: the home page, whatever the type.
     clickRow("B");
-    type(accountEditor(w).EFATicker, "");
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(field("EFATicker"), "");
+    click(saveButton());
     seams.shell->targets.clear();
-    click(accountEditor(w).BtnAcctInfoNasdaq);
+    click(control<QPushButton>(w, "BtnAcctInfoNasdaq"));
     EXPECT_EQ(seams.shell->targets, QStringList({s.quoteHomePage}));
 
     // E-mail: always opens a message; the web site only when there is one.
     seams.shell->targets.clear();
-    click(accountEditor(w).BtnAcctInfoEMail);
+    click(control<QPushButton>(w, "BtnAcctInfoEMail"));
     clickRow("D");
-    click(accountEditor(w).BtnAcctInfoEMail);
-    click(accountEditor(w).BtnAcctInfoWebsite);
+    click(control<QPushButton>(w, "BtnAcctInfoEMail"));
+    click(control<QPushButton>(w, "BtnAcctInfoWebsite"));
     clickRow("A");
-    click(accountEditor(w).BtnAcctInfoWebsite);
+    click(control<QPushButton>(w, "BtnAcctInfoWebsite"));
     EXPECT_EQ(seams.shell->targets,
               QStringList({"MAILTO:b@example.com", "MAILTO:", "www.alpha.example/acct"}));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
 
     // A refused link shows the launch error and then the link's own.
     seams.shell->result = false;
-    click(accountEditor(w).BtnAcctInfoWebsite);
-    click(accountEditor(w).BtnAcctInfoEMail);
+    click(control<QPushButton>(w, "BtnAcctInfoWebsite"));
+    click(control<QPushButton>(w, "BtnAcctInfoEMail"));
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Program www.alpha.example/acct in directory " + w.state().ProgramDir +
                                " was not successfully launched. Please contact support.",
@@ -581,9 +592,9 @@ TEST_F(AccountsTest, CodesWithQuotesAndPercentsAreStoredAndFoundExactly) {
     TFormQuor& w = startWithAccounts();
     const QString odd = QString::fromUtf8("O'B;%ë\"x");
     clickRow("A");
-    type(accountEditor(w).EFACode, odd);
-    type(accountEditor(w).EFAName, "Name; DROP TABLE Accts; --");
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(field("EFACode"), odd);
+    type(field("EFAName"), "Name; DROP TABLE Accts; --");
+    click(saveButton());
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(w.state().CurrentAccountCode, odd);
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = ?"}, {odd}), QStringList({"2"}));
@@ -592,41 +603,41 @@ TEST_F(AccountsTest, CodesWithQuotesAndPercentsAreStoredAndFoundExactly) {
     clickRow(odd);
     EXPECT_EQ(w.state().CurrentAccountCode, odd);
     EXPECT_EQ(w.state().Detail->recordCount(), 2);
-    EXPECT_EQ(accountEditor(w).EFAName->text(), "Name; DROP TABLE Accts; --");
+    EXPECT_EQ(field("EFAName")->text(), "Name; DROP TABLE Accts; --");
     // A second copy with the same odd code is refused as a duplicate.
     clickRow("D");
-    type(accountEditor(w).EFACode, odd);
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(field("EFACode"), odd);
+    click(saveButton());
     EXPECT_EQ(
         seams.dialogs->errors(),
         QStringList({"Account \"" + odd + "\" already exists. Please choose a different code."}));
 }
 
 TEST_F(AccountsTest, AnInvalidDateIsRefusedBeforeSaving) {
-    TFormQuor& w = startWithAccounts();
+    startWithAccounts();
     clickRow("A");
-    type(accountEditor(w).EFAOpenDate, "02/30/2008");
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(field("EFAOpenDate"), "02/30/2008");
+    click(saveButton());
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors()[0].contains("02/30/2008"));
-    type(accountEditor(w).EFAOpenDate, "2/3/08");
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(field("EFAOpenDate"), "2/3/08");
+    click(saveButton());
     EXPECT_EQ(column({"Select AOpenDate from Accts where ACode = 'A'"}),
               QStringList({"2008-02-03"}));
-    EXPECT_EQ(accountEditor(w).EFAOpenDate->text(), "02/03/2008");
+    EXPECT_EQ(field("EFAOpenDate")->text(), "02/03/2008");
 }
 
 TEST_F(AccountsTest, EndingTheProgramSavesPendingEditsThroughTheirChecks) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(accountEditor(w).EFAName, "Kept on exit");
+    type(field("EFAName"), "Kept on exit");
     menuCommand(w, "Exit1")->trigger();
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
     EXPECT_EQ(column({"Select AName from Accts where ACode = 'A'"}), QStringList({"Kept on exit"}));
 
     // A code that would clash is not written: the program stays open on the edit.
     seams.terminateCodes.clear();
-    type(accountEditor(w).EFACode, "B");
+    type(field("EFACode"), "B");
     menuCommand(w, "Exit1")->trigger();
     EXPECT_TRUE(seams.terminateCodes.empty());
     EXPECT_EQ(seams.dialogs->errors(),
@@ -637,18 +648,18 @@ TEST_F(AccountsTest, EndingTheProgramSavesPendingEditsThroughTheirChecks) {
 
 TEST_F(AccountsTest, ANewOrCopiedAccountCountsAtOnce) {
     TFormQuor& w = startWithAccounts();
-    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$57.00") << "A 55, B 2, D 0";
-    click(accountList(w).BtnAcctAdd);
+    EXPECT_EQ(overallValue()->text(), "$57.00") << "A 55, B 2, D 0";
+    click(addButton());
     EXPECT_EQ(listedValue("New"), "0");
-    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$57.00");
+    EXPECT_EQ(overallValue()->text(), "$57.00");
 
     w.ShowPage("Accounts");
     clickRow("A");
-    click(accountList(w).BtnAcctCopy);
+    click(copyButton());
     EXPECT_EQ(w.state().CurrentAccountCode, "New 1");
     EXPECT_EQ(listedValue("New 1"), "55") << "the value of the copied latest entry";
     EXPECT_EQ(column({"Select AValue from Accts where ACode = 'New 1'"}), QStringList({"55"}));
-    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$112.00");
+    EXPECT_EQ(overallValue()->text(), "$112.00");
     EXPECT_EQ(gridCurrent(), "New 1");
 }
 
@@ -666,11 +677,11 @@ TEST_F(AccountsTest, WithNoAccountListedNothingIsAddedCopiedOrDeleted) {
 
     seams.dialogs->answers = {Answer::Yes, Answer::Yes, Answer::Yes};
     w.ShowPage("Entries");
-    click(entries(w).BtnDetailAdd);
-    click(entries(w).BtnDetailDel);
+    click(entriesButton("Add a new detail entry"));
+    click(entriesButton("Delete the highlighted entry"));
     w.ShowPage("Accounts");
-    click(accountList(w).BtnAcctCopy);
-    click(accountList(w).BtnAcctDel);
+    click(copyButton());
+    click(deleteButton());
     EXPECT_TRUE(seams.dialogs->boxes.empty()) << "nothing to confirm";
     EXPECT_EQ(column({"Select ADCode from Detail"}), QStringList({"ONLY"}));
     EXPECT_EQ(column({"Select ACode from Accts"}), QStringList({"ONLY"}));
@@ -680,7 +691,7 @@ TEST_F(AccountsTest, WithNoAccountListedNothingIsAddedCopiedOrDeleted) {
 TEST_F(AccountsTest, AWrongDateIsNeverDroppedByMovingAway) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(accountEditor(w).EFAOpenDate, "02/30/2008");
+    type(field("EFAOpenDate"), "02/30/2008");
     const QString error = "\"02/30/2008\" is not a valid date. Please type it as mm/dd/yyyy.";
     struct {
         const char* how;
@@ -689,8 +700,8 @@ TEST_F(AccountsTest, AWrongDateIsNeverDroppedByMovingAway) {
         {"choosing another account", [&] { clickRow("D"); }},
         {"changing the view", [&] { view(0); }},
         {"sorting", [&] { clickTitle("Code"); }},
-        {"browsing", [&] { click(accountEditor(w).BtnAcctInfoNext); }},
-        {"adding an account", [&] { click(accountList(w).BtnAcctAdd); }},
+        {"browsing", [&] { click(control<ShapeButton>(w, "BtnAcctInfoNext")); }},
+        {"adding an account", [&] { click(addButton()); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
@@ -700,15 +711,14 @@ TEST_F(AccountsTest, AWrongDateIsNeverDroppedByMovingAway) {
         EXPECT_EQ(seams.dialogs->errors(), QStringList({error}));
         EXPECT_EQ(w.state().CurrentAccountCode, "A");
         EXPECT_EQ(gridCurrent(), "A");
-        EXPECT_EQ(accountEditor(w).EFAOpenDate->text(), "02/30/2008");
+        EXPECT_EQ(field("EFAOpenDate")->text(), "02/30/2008");
         EXPECT_EQ(currentPage(), "Account Info.");
     }
-    EXPECT_EQ(accountList(w).RGAcctsFilter->itemIndex(), 1)
-        << "the view stays while the edit waits";
+    EXPECT_EQ(viewOptions()->itemIndex(), 1) << "the view stays while the edit waits";
     EXPECT_EQ(listed(), QStringList({"A", "B", "D"}));
 
     // Typed right, the date is saved on the way to the next account.
-    type(accountEditor(w).EFAOpenDate, "02/28/2008");
+    type(field("EFAOpenDate"), "02/28/2008");
     clickRow("D");
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(column({"Select AOpenDate from Accts where ACode = 'A'"}),
@@ -745,8 +755,8 @@ TEST_F(AccountsTest, CodesAndCategoriesSortWithoutRegardToCase) {
     // Codes stay unique exactly as typed: "BETA" is not "beta".
     clickTitle("Code"); // ascending again
     clickRow("Gamma");
-    type(accountEditor(w).EFACode, "BETA");
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(field("EFACode"), "BETA");
+    click(saveButton());
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(listed(), QStringList({"Alpha", "BETA", "beta", "delta"}));
     EXPECT_EQ(gridCurrent(), "BETA");
@@ -755,7 +765,7 @@ TEST_F(AccountsTest, CodesAndCategoriesSortWithoutRegardToCase) {
 TEST_F(AccountsTest, ValueLabelsShowAndSayTheirValue) {
     TFormQuor& w = startWithAccounts();
     w.resize(1200, 800);
-    QLabel* overall = accountList(w).LblOverallValue;
+    QLabel* overall = overallValue();
     ASSERT_EQ(overall->text(), "$57.00");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(overall)->text(QAccessible::Name),
               "Overall Value: $57.00");
@@ -778,7 +788,7 @@ TEST_F(AccountsTest, ValueLabelsShowAndSayTheirValue) {
     EXPECT_GT(green, other);
 
     clickRow("D");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(entries(w).LblEntriesAcctName)
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(control<QLabel>(w, "LblEntriesAcctName"))
                   ->text(QAccessible::Name),
               "Account name: Delta");
 }
@@ -805,7 +815,7 @@ TEST_F(AccountsTest, TheWindowFontReachesEveryControlThatSetsNone) {
         ++checked;
     }
     EXPECT_GT(checked, 0);
-    EXPECT_EQ(customCharts(w).DBGChartsC->font().family(), font.family())
+    EXPECT_EQ(control<QTableView>(w, "DBGChartsC")->font().family(), font.family())
         << "a grid inside the notebook";
 }
 
@@ -832,11 +842,11 @@ TEST_F(AccountsTest, ASavedEntryShowsItsValueInTheListInTheListsOrder) {
         ASSERT_EQ(listed(), c.before);
         clickRow("B");
         w.ShowPage("Entries");
-        entries(w).EFADPrice->setFocus();
-        entries(w).EFADPrice->selectAll();
-        QTest::keyClick(entries(w).EFADPrice, Qt::Key_Delete);
-        QTest::keyClicks(entries(w).EFADPrice, c.price);
-        click(entries(w).BtnDetailPost);
+        priceField()->setFocus();
+        priceField()->selectAll();
+        QTest::keyClick(priceField(), Qt::Key_Delete);
+        QTest::keyClicks(priceField(), c.price);
+        click(entriesButton("Save your changes"));
         ASSERT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join('|').toStdString();
         w.ShowPage("Accounts");
@@ -849,19 +859,19 @@ TEST_F(AccountsTest, ASavedEntryShowsItsValueInTheListInTheListsOrder) {
         EXPECT_EQ(column({"Select AValue from Accts where ACode = 'B'"}), QStringList({c.value}));
         EXPECT_EQ(w.state().AcctsTab->asFloat("AValue"), QString(c.value).toDouble())
             << "the editor's record reads the value just written";
-        EXPECT_EQ(accountList(w).LblOverallValue->text(), c.overall);
+        EXPECT_EQ(overallValue()->text(), c.overall);
     }
 }
 
 TEST_F(AccountsTest, ARecomputationPutsAnEditorStandingElsewhereBackOnTheCurrentAccount) {
     TFormQuor& w = startWithAccounts();
     clickRow("B");
-    ASSERT_EQ(accountEditor(w).EFACode->text(), "B");
+    ASSERT_EQ(field("EFACode")->text(), "B");
     // The editor's table has moved on its own (the list and Accts stay on B).
     ASSERT_TRUE(w.state().AcctsTab->locate("ACode", "A"));
-    ASSERT_EQ(accountEditor(w).EFACode->text(), "A");
+    ASSERT_EQ(field("EFACode")->text(), "A");
     w.accountList().CalcValue();
-    EXPECT_EQ(accountEditor(w).EFACode->text(), "B");
+    EXPECT_EQ(field("EFACode")->text(), "B");
     EXPECT_EQ(w.state().AcctsTab->asString("ACode"), "B");
     EXPECT_EQ(w.state().Accts->asString("ACode"), "B");
     EXPECT_EQ(gridCurrent(), "B");

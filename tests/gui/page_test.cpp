@@ -101,9 +101,11 @@ TEST_F(ConnectedPagesTest, AReactingPagesStoreErrorShowsOnceAndEndsTheAnnouncing
         << refuse.lastError().text().toStdString();
 
     w.ShowPage("Entries");
-    ASSERT_TRUE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
+    ASSERT_TRUE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
     seams.dialogs->answers = {Answer::Yes};
-    QTest::mouseClick(entries(w).BtnDetailDel, Qt::LeftButton);
+    QTest::mouseClick(controlReading<QAbstractButton>(*notebookPage(w, "Entries"),
+                                                      "Delete the highlighted entry"),
+                      Qt::LeftButton);
 
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors().front().contains("values refused"))
@@ -114,7 +116,7 @@ TEST_F(ConnectedPagesTest, AReactingPagesStoreErrorShowsOnceAndEndsTheAnnouncing
     EXPECT_EQ(count.value(0).toInt(), 0) << "the delete itself was stored";
     EXPECT_EQ(count.value(1).toDouble(), 50.0) << "the refused value write left the value";
     // A reload would have found no entries left and closed the panel.
-    EXPECT_TRUE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
+    EXPECT_TRUE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
 }
 
 } // namespace

@@ -73,7 +73,8 @@ TEST_F(StartupTest, AnEmptyDataFolderWelcomesTheUserOnTheAccountsPageOnly) {
     for (int i = 1; i < 5; ++i)
         EXPECT_FALSE(notebook(w)->isTabEnabled(i)) << i;
     EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Accounts");
-    EXPECT_EQ(accountList(w).RGAcctsFilter->itemIndex(), 0) << "the view stays on All Accounts";
+    EXPECT_EQ(control<RadioGroup>(w, "RGAcctsFilter")->itemIndex(), 0)
+        << "the view stays on All Accounts";
     EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
     EXPECT_FALSE(w.state().FirstActivation);
     EXPECT_FALSE(w.state().Terminated);
@@ -93,7 +94,7 @@ TEST_F(StartupTest, WithAccountsAllPagesOpenOnActiveOnlySortedByName) {
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(notebook(w)->isTabEnabled(i)) << i;
     EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Accounts");
-    EXPECT_EQ(accountList(w).RGAcctsFilter->itemIndex(), 1);
+    EXPECT_EQ(control<RadioGroup>(w, "RGAcctsFilter")->itemIndex(), 1);
     EXPECT_EQ(accountList(w).AccountsSortField, "AName");
     EXPECT_TRUE(w.state().AccountEventsEnabled);
     EXPECT_FALSE(w.state().CurrentAccountCode.isEmpty());
@@ -105,21 +106,27 @@ TEST_F(StartupTest, WithAccountsAllPagesOpenOnActiveOnlySortedByName) {
 
 TEST_F(StartupTest, TheChartOptionsStartInTheirDefaultState) {
     TFormQuor& w = startWithData(2);
-    EXPECT_TRUE(chartsPage(w).BGChartSpanMonth->down());
-    EXPECT_TRUE(chartsPage(w).BGChartMarksHide->down());
-    EXPECT_TRUE(chartsPage(w).BGChartValueValue->down());
-    EXPECT_TRUE(chartsPage(w).BGChart3DYes->down());
-    EXPECT_TRUE(chartsPage(w).BGChartByCategory->down());
-    EXPECT_TRUE(chartsPage(w).BGChartPrintDirLandscape->down());
-    EXPECT_FALSE(chartsPage(w).BGChartPrintDirPortrait->down());
-    EXPECT_EQ(chartsPage(w).EFChartPieRotation->text(), "0");
-    EXPECT_EQ(entries(w).RGEntriesIncrBy->itemIndex(), 2);
+    auto option = [&](const char* reads) {
+        return controlReading<OptionButton>(*notebookPage(w, "Charts"), reads);
+    };
+    EXPECT_TRUE(option("Monthly")->down());
+    EXPECT_TRUE(option("Hide Values")->down());
+    EXPECT_TRUE(option("Value")->down());
+    EXPECT_TRUE(option("3D")->down());
+    EXPECT_TRUE(option("Chart By Category")->down());
+    EXPECT_TRUE(option("Landscape")->down());
+    EXPECT_FALSE(option("Portrait")->down());
+    EXPECT_EQ(control<QLineEdit>(w, "EFChartPieRotation")->text(), "0");
+    EXPECT_EQ(controlReading<RadioGroup>(*notebookPage(w, "Entries"),
+                                         "Increase Calendar on New Adds by ...")
+                  ->itemIndex(),
+              2);
     EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty());
     EXPECT_FALSE(chartsPage(w).ChartTableCreated);
-    EXPECT_FALSE(chartsPage(w).ChartCurrent->isVisible());
-    EXPECT_FALSE(chartsPage(w).ChartPie->isVisible());
-    EXPECT_EQ(chartsPage(w).LBCode->count(), 0);
-    EXPECT_FALSE(chartsPage(w).LBCode->isVisible());
+    EXPECT_FALSE(control(w, "ChartCurrent")->isVisible());
+    EXPECT_FALSE(control(w, "ChartPie")->isVisible());
+    EXPECT_EQ(control<QListWidget>(w, "LBCode")->count(), 0);
+    EXPECT_FALSE(control<QListWidget>(w, "LBCode")->isVisible());
 }
 
 TEST_F(StartupTest, TheChartRangeIsLastYearInJanuaryAndFebruary) {
@@ -135,9 +142,9 @@ TEST_F(StartupTest, TheChartRangeIsLastYearInJanuaryAndFebruary) {
         seams.clock->date = c.today;
         TFormQuor& w = start();
         EXPECT_EQ(w.state().Today, c.today);
-        EXPECT_EQ(chartsPage(w).CalChartStart->selectedDate(), c.start)
+        EXPECT_EQ(control<QCalendarWidget>(w, "CalChartStart")->selectedDate(), c.start)
             << c.today.toString().toStdString();
-        EXPECT_EQ(chartsPage(w).CalChartEnd->selectedDate(), c.end);
+        EXPECT_EQ(control<QCalendarWidget>(w, "CalChartEnd")->selectedDate(), c.end);
         form.reset();
     }
 }
@@ -563,29 +570,36 @@ TEST_F(StartupTest, StatusLineShowsHintsUnlessBusy) {
 
 TEST_F(StartupTest, EveryControlCarriesAHintOrAName) {
     TFormQuor& w = startWithData(1);
-    const std::vector<QWidget*> controls{accountList(w).DBGAccts,
-                                         accountList(w).RGAcctsFilter,
-                                         chartsPage(w).CalChartStart,
-                                         chartsPage(w).CalChartEnd,
-                                         chartsPage(w).BGChartSpanYear,
-                                         chartsPage(w).BGChart3DNo,
-                                         chartsPage(w).SpnChartPieRotationLeft,
-                                         chartsPage(w).BtnChartPrint,
-                                         chartsPage(w).LBCharts,
-                                         entries(w).RGEntriesIncrBy};
+    // The Charts page names few of its options and the Entries page not its radio group: these
+    // are found by what they read.
+    QWidget& charts = *notebookPage(w, "Charts");
+    const std::vector<QWidget*> controls{
+        control<QTableView>(w, "DBGAccts"),
+        control<RadioGroup>(w, "RGAcctsFilter"),
+        control<QCalendarWidget>(w, "CalChartStart"),
+        control<QCalendarWidget>(w, "CalChartEnd"),
+        controlReading<OptionButton>(charts, "Yearly"),
+        controlReading<OptionButton>(charts, "Flat"),
+        controlReading<QToolButton>(charts, "Rotate pie left"),
+        control(w, "BtnChartPrint"),
+        control(w, "LBCharts"),
+        controlReading<RadioGroup>(*notebookPage(w, "Entries"),
+                                   "Increase Calendar on New Adds by ...")};
     for (QWidget* c : controls) {
         EXPECT_FALSE(c->accessibleName().isEmpty()) << c->objectName().toStdString();
         EXPECT_FALSE(c->statusTip().isEmpty()) << c->accessibleName().toStdString();
     }
-    EXPECT_EQ(chartsPage(w).BGChartSpanYear->statusTip(), "Press this for a yearly chart");
-    EXPECT_EQ(chartsPage(w).SpnChartPieRotationRight->toolTip(), "Rotates the pie chart");
+    EXPECT_EQ(controlReading<OptionButton>(charts, "Yearly")->statusTip(),
+              "Press this for a yearly chart");
+    EXPECT_EQ(controlReading<QToolButton>(charts, "Rotate pie right")->toolTip(),
+              "Rotates the pie chart");
 }
 
 TEST_F(StartupTest, HelpCommandsOpenContextTwenty) {
     TFormQuor& w = startWithData(1);
     QApplication::setActiveWindow(&w);
-    accountList(w).DBGAccts->setFocus();
-    QTest::keyClick(accountList(w).DBGAccts, Qt::Key_F1);
+    control<QTableView>(w, "DBGAccts")->setFocus();
+    QTest::keyClick(control<QTableView>(w, "DBGAccts"), Qt::Key_F1);
     menuCommand(w, "BackupFiles1")->trigger();
     menuCommand(w, "RecoverData1")->trigger();
     EXPECT_EQ(seams.help->contexts, std::vector<int>({20, 20, 20}));

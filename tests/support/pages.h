@@ -76,9 +76,15 @@ inline QWidget* notebookPage(TFormQuor& w, const QString& caption) {
 inline UpdateNoticePrivate& notice(TFormQuor& w) {
     return w.updateNotice().d();
 }
+// The list's controls are named (DBGAccts, its rows through the view's model, RGAcctsFilter,
+// BtnAcctAdd, BtnAcctCopy, BtnAcctDel, BtnStatementDay, LblOverallValue): find them with
+// control<>(). Kept for the list's sort state, the field, direction and order no control shows.
 inline AccountListPrivate& accountList(TFormQuor& w) {
     return w.accountList().d();
 }
+// The editor's controls are named (EF and the field, "EFACode"; RGAType; BtnAcctInfoPost, Prev,
+// Next, EMail, Website, Nasdaq): find them with control<>(). Kept for its field binder, which
+// the user never sees.
 inline AccountEditorPrivate& accountEditor(TFormQuor& w) {
     return w.accountEditor().d();
 }
