@@ -169,36 +169,31 @@ void ChartsPage::Build(QWidget* page) {
         SetCalendarKeys(c);
     }
 
-    d_->BGChartSpanMonth = new OptionButton(QStringLiteral("Monthly"),
-                                            QStringLiteral("Press this for a monthly chart"), page);
-    d_->BGChartSpanQuarter = new OptionButton(
-        QStringLiteral("Quarterly"), QStringLiteral("Press this for a quarterly chart"), page);
-    d_->BGChartSpanYear = new OptionButton(QStringLiteral("Yearly"),
-                                           QStringLiteral("Press this for a yearly chart"), page);
-    d_->BGChartMarksShow = new OptionButton(QStringLiteral("Show Values"),
-                                            QStringLiteral("Show chart point value labels."), page);
-    d_->BGChartMarksHide = new OptionButton(QStringLiteral("Hide Values"),
-                                            QStringLiteral("Hide chart point value labels."), page);
-    d_->BGChartValuePrice =
-        new OptionButton(QStringLiteral("Price"), QStringLiteral("Chart by share price"), page);
-    d_->BGChartValueShares =
-        new OptionButton(QStringLiteral("Shares"), QStringLiteral("Chart by total shares"), page);
-    d_->BGChartValueValue =
-        new OptionButton(QStringLiteral("Value"), QStringLiteral("Chart by value"), page);
-    d_->BGChart3DYes = new OptionButton(QStringLiteral("3D"),
-                                        QStringLiteral("Show chart in three dimensions"), page);
-    d_->BGChart3DNo = new OptionButton(QStringLiteral("Flat"),
-                                       QStringLiteral("Show chart in two dimensions"), page);
-    d_->BGChartByAcct = new OptionButton(QStringLiteral("Chart By Account"),
-                                         QStringLiteral("Chart by individual account"), page);
-    d_->BGChartByCategory = new OptionButton(QStringLiteral("Chart By Category"),
-                                             QStringLiteral("Chart by category"), page);
+    // Each option button bears its layout name as its object name.
+    auto option = [page](const char* name, const char* caption, const char* hint) {
+        auto* b = new OptionButton(QString::fromLatin1(caption), QString::fromLatin1(hint), page);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    d_->BGChartSpanMonth = option("BGChartSpanMonth", "Monthly", "Press this for a monthly chart");
+    d_->BGChartSpanQuarter =
+        option("BGChartSpanQuarter", "Quarterly", "Press this for a quarterly chart");
+    d_->BGChartSpanYear = option("BGChartSpanYear", "Yearly", "Press this for a yearly chart");
+    d_->BGChartMarksShow =
+        option("BGChartMarksShow", "Show Values", "Show chart point value labels.");
+    d_->BGChartMarksHide =
+        option("BGChartMarksHide", "Hide Values", "Hide chart point value labels.");
+    d_->BGChartValuePrice = option("BGChartValuePrice", "Price", "Chart by share price");
+    d_->BGChartValueShares = option("BGChartValueShares", "Shares", "Chart by total shares");
+    d_->BGChartValueValue = option("BGChartValueValue", "Value", "Chart by value");
+    d_->BGChart3DYes = option("BGChart3DYes", "3D", "Show chart in three dimensions");
+    d_->BGChart3DNo = option("BGChart3DNo", "Flat", "Show chart in two dimensions");
+    d_->BGChartByAcct = option("BGChartByAcct", "Chart By Account", "Chart by individual account");
+    d_->BGChartByCategory = option("BGChartByCategory", "Chart By Category", "Chart by category");
     d_->BGChartPrintDirLandscape =
-        new OptionButton(QStringLiteral("Landscape"),
-                         QStringLiteral("Sets the chart up for landscape printing"), page);
+        option("BGChartPrintDirLandscape", "Landscape", "Sets the chart up for landscape printing");
     d_->BGChartPrintDirPortrait =
-        new OptionButton(QStringLiteral("Portrait"),
-                         QStringLiteral("Sets the chart up for portrait printing"), page);
+        option("BGChartPrintDirPortrait", "Portrait", "Sets the chart up for portrait printing");
 
     makeOptionGroup(this, {d_->BGChartSpanMonth, d_->BGChartSpanQuarter, d_->BGChartSpanYear});
     makeOptionGroup(this, {d_->BGChartMarksShow, d_->BGChartMarksHide});
@@ -239,8 +234,10 @@ void ChartsPage::Build(QWidget* page) {
     auto* pieLayout = new QHBoxLayout(pie);
     pieLayout->setContentsMargins(4, 2, 4, 2);
     d_->SpnChartPieRotationLeft = new QToolButton(pie);
+    d_->SpnChartPieRotationLeft->setObjectName(QStringLiteral("SpnChartPieRotationLeft"));
     d_->SpnChartPieRotationLeft->setArrowType(Qt::LeftArrow);
     d_->SpnChartPieRotationRight = new QToolButton(pie);
+    d_->SpnChartPieRotationRight->setObjectName(QStringLiteral("SpnChartPieRotationRight"));
     d_->SpnChartPieRotationRight->setArrowType(Qt::RightArrow);
     for (QToolButton* b : {d_->SpnChartPieRotationLeft, d_->SpnChartPieRotationRight}) {
         b->setAutoRepeat(true);

@@ -35,18 +35,16 @@ using namespace quor::test;
 
 namespace {
 
-// The File menu's commands that read or replace data, with the caption of their file chooser.
+// The File menu's commands that read or replace data, by name, with the caption of their file
+// chooser.
 struct DataCommand {
-    QAction* DataMenuPrivate::*action;
+    const char* command;
     const char* caption;
 };
 const DataCommand kDataCommands[] = {
-    {&DataMenuPrivate::BackUpData1, "Back Up Data"},
-    {&DataMenuPrivate::RestoreData1, "Restore Data"},
-    {&DataMenuPrivate::ExportAccounts1, "Export Accounts"},
-    {&DataMenuPrivate::ExportEntries1, "Export Entries"},
-    {&DataMenuPrivate::ExportAllEntries1, "Export Entries"},
-    {&DataMenuPrivate::ImportEntries1, "Import Entries"},
+    {"BackUpData1", "Back Up Data"},         {"RestoreData1", "Restore Data"},
+    {"ExportAccounts1", "Export Accounts"},  {"ExportEntries1", "Export Entries"},
+    {"ExportAllEntries1", "Export Entries"}, {"ImportEntries1", "Import Entries"},
 };
 
 class BackupMenuTest : public WindowTest {
@@ -89,13 +87,13 @@ protected:
     }
     QStringList listedCodes() {
         QStringList out;
-        auto* m = accountList(*form).DBGAccts->model();
+        auto* m = accountGrid()->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 0).data().toString();
         return out;
     }
     QString listedValue(const QString& code) {
-        auto* m = accountList(*form).DBGAccts->model();
+        auto* m = accountGrid()->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == code)
                 return m->index(r, 4).data().toString();
@@ -103,9 +101,16 @@ protected:
     }
     QStringList entryDates() {
         QStringList out;
-        for (int r = 0; r < entries(*form).DetailModel->rowCount(); ++r)
-            out << entries(*form).DetailModel->index(r, 1).data().toString();
+        const QAbstractItemModel* m = entryGrid()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 1).data().toString();
         return out;
+    }
+    // Controls of the pages, found by their names or by what they read.
+    QTableView* accountGrid() const { return control<QTableView>(*form, "DBGAccts"); }
+    QTableView* entryGrid() const { return control<QTableView>(*form, "DBGDetail"); }
+    QAbstractButton* saveButton(const QString& page) const {
+        return controlReading<QAbstractButton>(*notebookPage(*form, page), "Save your changes");
     }
     QString file(const QString& name) { return folders.root() + "/" + name; }
     QString storedTitle(const QString& chart) {
@@ -122,15 +127,15 @@ protected:
     // Opens "Mine" in the custom chart editor and changes its title, unsaved.
     void editChartTitle(const QString& title) {
         form->ShowPage("Custom Charts");
-        const QAbstractItemModel* m = customCharts(*form).DBGChartsC->model();
+        QTableView* charts = control<QTableView>(*form, "DBGChartsC");
+        const QAbstractItemModel* m = charts->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == "Mine")
-                QTest::mouseClick(
-                    customCharts(*form).DBGChartsC->viewport(), Qt::LeftButton, {},
-                    customCharts(*form).DBGChartsC->visualRect(m->index(r, 0)).center());
-        ASSERT_EQ(customCharts(*form).EFCuName->text(), "Mine");
-        type(customCharts(*form).EFCuTitle, title);
-        ASSERT_TRUE(customCharts(*form).BtnCustomSave->isEnabled());
+                QTest::mouseClick(charts->viewport(), Qt::LeftButton, {},
+                                  charts->visualRect(m->index(r, 0)).center());
+        ASSERT_EQ(control<QLineEdit>(*form, "EFCuName")->text(), "Mine");
+        type(control<QLineEdit>(*form, "EFCuTitle"), title);
+        ASSERT_TRUE(saveButton("Custom Charts")->isEnabled());
     }
     void writeFile(const QString& name, const QByteArray& text) {
         QFile f(file(name));
@@ -165,7 +170,7 @@ protected:
 TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
     TFormQuor& w = startWithAccounts();
     seams.dialogs->fileAnswers = {file("mine.zip")};
-    dataMenu(w).BackUpData1->trigger();
+    menuCommand(w, "BackUpData1")->trigger();
     EXPECT_EQ(seams.dialogs->fileCaptions, QStringList{"Back Up Data"});
     ASSERT_TRUE(QFileInfo::exists(file("mine.zip")));
     EXPECT_EQ(statusLine(w)->text(), QString("Backed up to \"%1\"").arg(file("mine.zip")));
@@ -173,12 +178,12 @@ TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
 
     // An account added after the backup, seen after a rebuild of the list.
     folders.insertRows("Accts", {{{"ACode", "LATE"}, {"AName", "Late"}}});
-    QTest::mouseClick(accountList(w).RGAcctsFilter->button(0), Qt::LeftButton);
+    QTest::mouseClick(controlReading<QRadioButton>(w, "All Accounts"), Qt::LeftButton);
     ASSERT_EQ(listedCodes(), (QStringList{"A", "B", "LATE"}));
 
     seams.dialogs->fileAnswers = {file("mine.zip")};
     seams.dialogs->answers = {Answer::Yes};
-    dataMenu(w).RestoreData1->trigger();
+    menuCommand(w, "RestoreData1")->trigger();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("\n").toStdString();
     EXPECT_EQ(listedCodes(), (QStringList{"A", "B"}));
@@ -192,10 +197,8 @@ TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
 
     // The window goes on working on the restored data: another account's entries show.
     seams.dialogs->fileAnswers = {};
-    QTest::mouseClick(accountList(w).DBGAccts->viewport(), Qt::LeftButton, {},
-                      accountList(w)
-                          .DBGAccts->visualRect(accountList(w).DBGAccts->model()->index(0, 1))
-                          .center());
+    QTest::mouseClick(accountGrid()->viewport(), Qt::LeftButton, {},
+                      accountGrid()->visualRect(accountGrid()->model()->index(0, 1)).center());
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(entryDates(), QStringList{"01/31/2008"});
 }
@@ -237,7 +240,7 @@ TEST_F(BackupMenuTest, TheFileMenuListsTheDataCommandsAheadOfExit) {
 TEST_F(BackupMenuTest, RestoreShowsTheRestoredDataOnEveryPage) {
     TFormQuor& w = startWithAccounts(true);
     seams.dialogs->fileAnswers = {file("mine.zip")};
-    dataMenu(w).BackUpData1->trigger();
+    menuCommand(w, "BackUpData1")->trigger();
     ASSERT_TRUE(QFileInfo::exists(file("mine.zip")));
 
     // After the backup: A gets a third entry, shown once the list is rebuilt, and the chart's
@@ -247,24 +250,24 @@ TEST_F(BackupMenuTest, RestoreShowsTheRestoredDataOnEveryPage) {
                                    {"ADPrice", 2.0},
                                    {"ADShares", 3.0},
                                    {"ADFee", 0.0}}});
-    QTest::mouseClick(accountList(w).RGAcctsFilter->button(0), Qt::LeftButton);
+    QTest::mouseClick(controlReading<QRadioButton>(w, "All Accounts"), Qt::LeftButton);
     ASSERT_EQ(w.state().CurrentAccountCode, "A");
     ASSERT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008", "03/31/2008"}));
     editChartTitle("Changed after the backup");
 
     seams.dialogs->fileAnswers = {file("mine.zip")};
     seams.dialogs->answers = {Answer::Yes};
-    dataMenu(w).RestoreData1->trigger();
+    menuCommand(w, "RestoreData1")->trigger();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("\n").toStdString();
     EXPECT_EQ(storedTitle("Mine"), "As stored");
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
-    EXPECT_EQ(accountList(w).DBGAccts->currentIndex().siblingAtColumn(0).data().toString(), "A");
+    EXPECT_EQ(accountGrid()->currentIndex().siblingAtColumn(0).data().toString(), "A");
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008"}))
         << "A's entries as the backup has them";
-    EXPECT_EQ(customCharts(w).EFCuName->text(), "Mine");
-    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "As stored");
-    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(*form, "EFCuName")->text(), "Mine");
+    EXPECT_EQ(control<QLineEdit>(*form, "EFCuTitle")->text(), "As stored");
+    EXPECT_FALSE(saveButton("Custom Charts")->isEnabled());
     for (int page = 1; page < notebook(w)->count(); ++page)
         EXPECT_TRUE(notebook(w)->isTabEnabled(page)) << page;
 }
@@ -274,20 +277,20 @@ TEST_F(BackupMenuTest, RestoreShowsTheRestoredDataOnEveryPage) {
 TEST_F(BackupMenuTest, RestoreRecomputesTheValuesFromTheRestoredEntries) {
     TFormQuor& w = startWithAccounts(true);
     const QString shown = listedValue("A");
-    const QString overall = accountList(w).LblOverallValue->text();
+    const QString overall = control<QLabel>(w, "LblOverallValue")->text();
     ASSERT_EQ(overall, "$55.00") << "A's latest entry: 5 shares at 11";
     folders.execOnFile("Accts.ADT", "UPDATE Accts SET AValue = 999 WHERE ACode = 'A'");
     seams.dialogs->fileAnswers = {file("stale.zip")};
-    dataMenu(w).BackUpData1->trigger();
+    menuCommand(w, "BackUpData1")->trigger();
     ASSERT_TRUE(QFileInfo::exists(file("stale.zip")));
 
     seams.dialogs->fileAnswers = {file("stale.zip")};
     seams.dialogs->answers = {Answer::Yes};
-    dataMenu(w).RestoreData1->trigger();
+    menuCommand(w, "RestoreData1")->trigger();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("\n").toStdString();
     EXPECT_EQ(listedValue("A"), shown);
-    EXPECT_EQ(accountList(w).LblOverallValue->text(), overall);
+    EXPECT_EQ(control<QLabel>(w, "LblOverallValue")->text(), overall);
     EXPECT_EQ(folders.column("select AValue from Accts where ACode = 'A'"), QStringList{"55"});
 }
 
@@ -298,10 +301,10 @@ TEST_F(BackupMenuTest, EveryDataCommandSavesAnUnsavedChartDefinitionFirst) {
         const QString title = QString("Kept by ") + c.caption;
         editChartTitle(title);
         seams.dialogs->fileCaptions.clear();
-        (dataMenu(w).*c.action)->trigger(); // the file chooser is cancelled
+        menuCommand(w, c.command)->trigger(); // the file chooser is cancelled
         EXPECT_EQ(seams.dialogs->fileCaptions, QStringList{c.caption}) << "the command went on";
         EXPECT_EQ(storedTitle("Mine"), title);
-        EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+        EXPECT_FALSE(saveButton("Custom Charts")->isEnabled());
     }
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
@@ -311,10 +314,10 @@ TEST_F(BackupMenuTest, EveryDataCommandSavesAnUnsavedChartDefinitionFirst) {
     editChartTitle("Before a failed restore");
     seams.dialogs->fileAnswers = {file("not-a-backup.zip")};
     seams.dialogs->answers = {Answer::Yes};
-    dataMenu(w).RestoreData1->trigger();
+    menuCommand(w, "RestoreData1")->trigger();
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(storedTitle("Mine"), "Before a failed restore");
-    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "Before a failed restore");
+    EXPECT_EQ(control<QLineEdit>(*form, "EFCuTitle")->text(), "Before a failed restore");
 }
 
 TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
@@ -332,22 +335,22 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
         std::function<void()> mend;  // makes the change one that saves
     } cases[] = {
         {"a chart title the store refuses", [&] { editChartTitle("no"); },
-         customCharts(w).BtnCustomSave, "The chart cannot be stored.",
+         saveButton("Custom Charts"), "The chart cannot be stored.",
          [&] { editChartTitle("yes"); }},
         {"an entry moved onto another entry's date",
          [&] {
              w.ShowPage("Entries");
-             entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
+             control<QCalendarWidget>(w, "CalADDate")->setSelectedDate(QDate(2008, 1, 31));
          },
-         entries(w).BtnDetailPost, "Date \"01/31/2008\" already exists.",
-         [&] { entries(w).CalADDate->setSelectedDate(QDate(2008, 3, 31)); }},
+         saveButton("Entries"), "Date \"01/31/2008\" already exists.",
+         [&] { control<QCalendarWidget>(w, "CalADDate")->setSelectedDate(QDate(2008, 3, 31)); }},
         {"an account code that is taken",
          [&] {
              w.ShowPage("Account Info.");
-             type(accountEditor(w).EFACode, "B");
+             type(control<QLineEdit>(w, "EFACode"), "B");
          },
-         accountEditor(w).BtnAcctInfoPost, "Account \"B\" already exists.",
-         [&] { type(accountEditor(w).EFACode, "A"); }},
+         saveButton("Account Info."), "Account \"B\" already exists.",
+         [&] { type(control<QLineEdit>(w, "EFACode"), "A"); }},
     };
     ASSERT_EQ(w.state().CurrentAccountCode, "A");
     for (const Case& c : cases) {
@@ -357,7 +360,7 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
             seams.dialogs->boxes.clear();
             seams.dialogs->fileCaptions.clear();
             seams.dialogs->fileAnswers = {file("out.csv")};
-            (dataMenu(w).*command.action)->trigger();
+            menuCommand(w, command.command)->trigger();
             EXPECT_TRUE(seams.dialogs->fileCaptions.isEmpty()) << "stopped before its chooser";
             ASSERT_EQ(seams.dialogs->errors().size(), 1);
             EXPECT_TRUE(seams.dialogs->errors()[0].contains(c.error))
@@ -368,7 +371,7 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
         c.mend();
         seams.dialogs->boxes.clear();
         seams.dialogs->fileAnswers = {file("out.csv")};
-        dataMenu(w).ExportAccounts1->trigger();
+        menuCommand(w, "ExportAccounts1")->trigger();
         EXPECT_TRUE(seams.dialogs->errors().isEmpty()) << c.what;
         EXPECT_FALSE(c.saveButton->isEnabled()) << c.what << ": mended, it was saved";
         QFile::remove(file("out.csv"));
@@ -379,9 +382,9 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
 TEST_F(BackupMenuTest, ExportingTheAccountsEntriesFollowsAPendingCodeChange) {
     TFormQuor& w = startWithAccounts();
     w.ShowPage("Account Info.");
-    type(accountEditor(w).EFACode, "A2");
+    type(control<QLineEdit>(w, "EFACode"), "A2");
     seams.dialogs->fileAnswers = {file("a2.csv")};
-    dataMenu(w).ExportEntries1->trigger();
+    menuCommand(w, "ExportEntries1")->trigger();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(w.state().CurrentAccountCode, "A2");
     EXPECT_EQ(readFile(file("a2.csv")),
@@ -393,7 +396,7 @@ TEST_F(BackupMenuTest, ABadBackupIsRefusedAndTheDataStaysAsItWas) {
     writeFile("not-a-backup.zip", "Date,Price\r\n");
     seams.dialogs->fileAnswers = {file("not-a-backup.zip")};
     seams.dialogs->answers = {Answer::Yes};
-    dataMenu(w).RestoreData1->trigger();
+    menuCommand(w, "RestoreData1")->trigger();
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors()[0].startsWith(
         QString("The backup \"%1\" cannot be restored: it is not a readable backup file")
@@ -405,7 +408,7 @@ TEST_F(BackupMenuTest, ABadBackupIsRefusedAndTheDataStaysAsItWas) {
     // Answering No to the question leaves everything alone too.
     seams.dialogs->fileAnswers = {file("not-a-backup.zip")};
     seams.dialogs->answers = {Answer::No};
-    dataMenu(w).RestoreData1->trigger();
+    menuCommand(w, "RestoreData1")->trigger();
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
 }
 
@@ -433,7 +436,7 @@ TEST_F(BackupMenuTest, ImportPreviewsEveryLineThenAddsAndReplacesAsChosen) {
         EXPECT_EQ(previewColumn(d, ImportDialog::Line), (QStringList{"2", "3", "4"}));
         QTest::mouseClick(d.BtnImport, Qt::LeftButton);
     });
-    dataMenu(w).ImportEntries1->trigger();
+    menuCommand(w, "ImportEntries1")->trigger();
 
     EXPECT_EQ(summaryBefore, "1 to add, 1 with a date the account has (skipped), 1 that cannot "
                              "be read.");
@@ -458,7 +461,7 @@ TEST_F(BackupMenuTest, CancellingTheImportAddsNothing) {
         EXPECT_EQ(d.CBFee->currentText(), "(none)");
         d.reject();
     });
-    dataMenu(w).ImportEntries1->trigger();
+    menuCommand(w, "ImportEntries1")->trigger();
     EXPECT_EQ(entryDates(), QStringList{"01/31/2008"});
     EXPECT_TRUE(seams.dialogs->infos().isEmpty());
 }
@@ -466,9 +469,9 @@ TEST_F(BackupMenuTest, CancellingTheImportAddsNothing) {
 TEST_F(BackupMenuTest, ExportsWriteTheChosenFiles) {
     TFormQuor& w = startWithAccounts();
     seams.dialogs->fileAnswers = {file("accounts.csv"), file("a.csv"), file("all.csv")};
-    dataMenu(w).ExportAccounts1->trigger();
-    dataMenu(w).ExportEntries1->trigger();
-    dataMenu(w).ExportAllEntries1->trigger();
+    menuCommand(w, "ExportAccounts1")->trigger();
+    menuCommand(w, "ExportEntries1")->trigger();
+    menuCommand(w, "ExportAllEntries1")->trigger();
     EXPECT_TRUE(readFile(file("accounts.csv")).startsWith("ACode,AName,ACoName,"));
     EXPECT_EQ(readFile(file("a.csv")),
               "ADCode,ADDate,ADPrice,ADShares,ADFee\r\nA,2008-01-31,10,5,0.00\r\n");
@@ -486,11 +489,12 @@ TEST_F(BackupMenuTest, ExportsAndBackUpRefuseTargetsInsideTheDataFolder) {
         QAction* command;
         QString target;
     } cases[] = {
-        {dataMenu(w).ExportAccounts1, data + "/Accts.ADT"},
-        {dataMenu(w).ExportEntries1, data + "/Detail.ADT"},
-        {dataMenu(w).ExportAllEntries1, data + "/../" + QFileInfo(data).fileName() + "/Detail.ADT"},
-        {dataMenu(w).BackUpData1, data + "/Detail.ADT"},
-        {dataMenu(w).BackUpData1, file("backups/mine.zip")},
+        {menuCommand(w, "ExportAccounts1"), data + "/Accts.ADT"},
+        {menuCommand(w, "ExportEntries1"), data + "/Detail.ADT"},
+        {menuCommand(w, "ExportAllEntries1"),
+         data + "/../" + QFileInfo(data).fileName() + "/Detail.ADT"},
+        {menuCommand(w, "BackUpData1"), data + "/Detail.ADT"},
+        {menuCommand(w, "BackUpData1"), file("backups/mine.zip")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target.toStdString());
@@ -508,7 +512,7 @@ TEST_F(BackupMenuTest, ExportsAndBackUpRefuseTargetsInsideTheDataFolder) {
     // The window goes on working on its data.
     EXPECT_EQ(entryDates(), QStringList{"01/31/2008"});
     seams.dialogs->fileAnswers = {file("accounts.csv")};
-    dataMenu(w).ExportAccounts1->trigger();
+    menuCommand(w, "ExportAccounts1")->trigger();
     EXPECT_TRUE(readFile(file("accounts.csv")).startsWith("ACode,"));
 }
 
@@ -538,7 +542,7 @@ TEST_F(BackupMenuTest, ImportPreviewOfAMillionLinesStaysBoundedAndRefusesWhatNoE
         firstOutcomes = previewColumn(d, ImportDialog::Outcome).mid(0, 2);
         QTest::mouseClick(d.BtnImport, Qt::LeftButton);
     });
-    dataMenu(w).ImportEntries1->trigger();
+    menuCommand(w, "ImportEntries1")->trigger();
     EXPECT_EQ(previewRows, ImportDialog::kPreviewRows);
     EXPECT_EQ(summary, "3000 to add, 0 with a date the account has (skipped), 997000 that cannot "
                        "be read. The preview shows the first 1000 lines.");

@@ -101,8 +101,8 @@ protected:
         folders.writeIniFor(folders.dataDir());
         TFormQuor& w = start(s);
         QApplication::setActiveWindow(&w);
-        chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-        chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        calendar("CalChartStart")->setSelectedDate(QDate(2008, 1, 1));
+        calendar("CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
         return w;
     }
     // Requests a chart as the chart list or the custom chart editor would: the built-in row for
@@ -120,15 +120,25 @@ protected:
             form->state().Charts->setValue("CuLegend", true);
             form->state().Charts->post();
         });
-        chartsPage(*form).LBCode->clear();
-        chartsPage(*form).LBCode->addItems({"A", "B"});
+        QListWidget* used = control<QListWidget>(*form, "LBCode");
+        used->clear();
+        used->addItems({"A", "B"});
         chartsPage(*form).ChartKind = kind;
-        form->chartsPage().ShowChart(chartsPage(*form).LBCharts);
+        form->chartsPage().ShowChart(chartList());
         ASSERT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join('|').toStdString();
-        ASSERT_FALSE(
-            (pie ? chartsPage(*form).ChartPie : chartsPage(*form).ChartCurrent)->isHidden());
+        ASSERT_FALSE((pie ? pieChart() : currentChart())->isHidden());
     }
+    // The page's controls, found by their names.
+    ChartWidget* currentChart() const { return control<ChartWidget>(*form, "ChartCurrent"); }
+    ChartWidget* pieChart() const { return control<ChartWidget>(*form, "ChartPie"); }
+    QCalendarWidget* calendar(const char* name) const {
+        return control<QCalendarWidget>(*form, name);
+    }
+    OptionButton* option(const char* name) const { return control<OptionButton>(*form, name); }
+    QPushButton* printButton() const { return control<QPushButton>(*form, "BtnChartPrint"); }
+    QPushButton* exportButton() const { return control<QPushButton>(*form, "BtnChartExport"); }
+    QListWidget* chartList() const { return control<QListWidget>(*form, "LBCharts"); }
     QString pdf() const { return folders.root() + "/out.pdf"; }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 };
@@ -150,21 +160,21 @@ TEST_F(ChartPageTest, PrintingFollowsTheDirectionPairAndTheDialogAndPrintsTheCha
         {"Work", false, landscape, "ChartCurrent", true},
         {"GLAll", true, {}, "ChartCurrent", true},
     };
-    TFormQuor& w = startPage();
+    startPage();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         QFile::remove(pdf());
         showChart(c.kind);
-        click(c.landscapeDown ? chartsPage(w).BGChartPrintDirLandscape
-                              : chartsPage(w).BGChartPrintDirPortrait);
+        click(c.landscapeDown ? option("BGChartPrintDirLandscape")
+                              : option("BGChartPrintDirPortrait"));
         seams.printer->chooseOrientation = c.chosen;
-        click(chartsPage(w).BtnChartPrint);
+        click(printButton());
 
         ASSERT_TRUE(QFile::exists(pdf()));
         EXPECT_EQ(pdfInfo(pdf(), "Title"), c.printed) << "the job bears the chart's name";
         EXPECT_EQ(landscapePage(pdf()), c.landscapePrinted);
-        EXPECT_EQ(chartsPage(w).BGChartPrintDirLandscape->down(), c.landscapePrinted);
-        EXPECT_EQ(chartsPage(w).BGChartPrintDirPortrait->down(), !c.landscapePrinted);
+        EXPECT_EQ(option("BGChartPrintDirLandscape")->down(), c.landscapePrinted);
+        EXPECT_EQ(option("BGChartPrintDirPortrait")->down(), !c.landscapePrinted);
 
         const auto words = pdfWords(pdf());
         const bool pie = QString(c.printed) == "ChartPie";
@@ -187,7 +197,7 @@ TEST_F(ChartPageTest, PrintingFollowsTheDirectionPairAndTheDialogAndPrintsTheCha
         EXPECT_TRUE(seams.dialogs->errors().isEmpty());
 
         // Afterwards the screen chart has no footer and its screen sizes again.
-        for (ChartWidget* chart : {chartsPage(w).ChartCurrent, chartsPage(w).ChartPie}) {
+        for (ChartWidget* chart : {currentChart(), pieChart()}) {
             EXPECT_TRUE(chart->footer().isEmpty());
             EXPECT_EQ(chart->fontSizes(), ChartFontSizes::screen());
         }
@@ -211,15 +221,14 @@ TEST_F(ChartPageTest, PrintedTextGrowsWithThePaperAndReadsOnLetterAndA4) {
         {"A3", QPageSize::A3, true, 8.5, 13},
         {"A5", QPageSize::A5, false, 4, 6},
     };
-    TFormQuor& w = startPage();
+    startPage();
     showChart("All");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(pdf());
         seams.printer->paperSize = c.paper;
-        click(c.landscape ? chartsPage(w).BGChartPrintDirLandscape
-                          : chartsPage(w).BGChartPrintDirPortrait);
-        click(chartsPage(w).BtnChartPrint);
+        click(c.landscape ? option("BGChartPrintDirLandscape") : option("BGChartPrintDirPortrait"));
+        click(printButton());
         ASSERT_TRUE(QFile::exists(pdf()));
         EXPECT_EQ(landscapePage(pdf()), c.landscape);
         const auto words = pdfWords(pdf());
@@ -238,42 +247,41 @@ TEST_F(ChartPageTest, PrintedTextGrowsWithThePaperAndReadsOnLetterAndA4) {
 }
 
 TEST_F(ChartPageTest, CancellingTheSetUpOrPrintingBeforeAnyChartPrintsNothing) {
-    TFormQuor& w = startPage();
-    click(chartsPage(w).BtnChartPrint);
+    startPage();
+    click(printButton());
     EXPECT_EQ(seams.printer->setupCalls, 0) << "no chart requested yet";
     EXPECT_FALSE(QFile::exists(pdf()));
 
     showChart("All");
-    click(chartsPage(w).BGChartPrintDirPortrait);
+    click(option("BGChartPrintDirPortrait"));
     seams.printer->accept = false;
     seams.printer->chooseOrientation = QPageLayout::Landscape;
-    click(chartsPage(w).BtnChartPrint);
+    click(printButton());
     EXPECT_EQ(seams.printer->setupCalls, 1);
     EXPECT_FALSE(QFile::exists(pdf()));
-    EXPECT_TRUE(chartsPage(w).BGChartPrintDirPortrait->down())
-        << "a cancelled dialog changes nothing";
-    EXPECT_TRUE(chartsPage(w).ChartCurrent->footer().isEmpty());
-    EXPECT_EQ(chartsPage(w).ChartCurrent->fontSizes(), ChartFontSizes::screen());
+    EXPECT_TRUE(option("BGChartPrintDirPortrait")->down()) << "a cancelled dialog changes nothing";
+    EXPECT_TRUE(currentChart()->footer().isEmpty());
+    EXPECT_EQ(currentChart()->fontSizes(), ChartFontSizes::screen());
     EXPECT_TRUE(seams.dialogs->boxes.empty());
 }
 
 TEST_F(ChartPageTest, AFailingPrinterShowsItsErrorAndLeavesThePrintLook) {
-    TFormQuor& w = startPage();
+    startPage();
     showChart("AllPie");
     seams.printer->path = folders.root() + "/no such folder/out.pdf";
-    click(chartsPage(w).BtnChartPrint);
+    click(printButton());
     EXPECT_EQ(seams.dialogs->errors(), QStringList({"The printer could not be started."}));
     EXPECT_FALSE(QFile::exists(seams.printer->path));
     // The rest of the print does not run: the chart keeps the print look until it is rebuilt.
-    EXPECT_EQ(chartsPage(w).ChartPie->footer(), kNotice);
-    EXPECT_EQ(chartsPage(w).ChartPie->fontSizes(), ChartFontSizes::print());
+    EXPECT_EQ(pieChart()->footer(), kNotice);
+    EXPECT_EQ(pieChart()->fontSizes(), ChartFontSizes::print());
 }
 
 TEST_F(ChartPageTest, ExportSavesTheChartShownInTheChosenFormat) {
-    TFormQuor& w = startPage();
+    startPage();
     const QString png = folders.root() + "/chart.png";
     seams.dialogs->fileAnswers = {png};
-    click(chartsPage(w).BtnChartExport);
+    click(exportButton());
     EXPECT_TRUE(seams.dialogs->fileCaptions.isEmpty()) << "nothing happens before a chart";
 
     showChart("AllPie");
@@ -281,14 +289,14 @@ TEST_F(ChartPageTest, ExportSavesTheChartShownInTheChosenFormat) {
     const QString bare = folders.root() + "/bare";
     seams.dialogs->fileAnswers = {png, svg, pdfFile, bare, QString()};
     for (int i = 0; i < 5; ++i)
-        click(chartsPage(w).BtnChartExport);
+        click(exportButton());
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join('\n').toStdString();
 
     const QImage image(png);
-    EXPECT_EQ(image.size() / image.devicePixelRatio(), chartsPage(w).ChartPie->size());
+    EXPECT_EQ(image.size() / image.devicePixelRatio(), pieChart()->size());
     EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32),
-              chartsPage(w).ChartPie->toImage(1.0).convertToFormat(QImage::Format_RGB32))
+              pieChart()->toImage(1.0).convertToFormat(QImage::Format_RGB32))
         << "the picture is the chart as shown";
     QFile s(svg);
     ASSERT_TRUE(s.open(QIODevice::ReadOnly));
@@ -300,7 +308,7 @@ TEST_F(ChartPageTest, ExportSavesTheChartShownInTheChosenFormat) {
 }
 
 TEST_F(ChartPageTest, ExportOffersTheChartsTitleInTheFolderLastUsed) {
-    TFormQuor& w = startPage();
+    startPage();
     const QString first = folders.root() + "/charts", second = folders.root() + "/other";
     ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(second));
     showChart("All");
@@ -308,14 +316,14 @@ TEST_F(ChartPageTest, ExportOffersTheChartsTitleInTheFolderLastUsed) {
     // failed export, and under the title of the chart shown now.
     seams.dialogs->fileAnswers = {first + "/mine.png", QString(), folders.root() + "/missing/x.png",
                                   second + "/pie.svg", QString()};
-    click(chartsPage(w).BtnChartExport);
-    click(chartsPage(w).BtnChartExport);
-    click(chartsPage(w).BtnChartExport);
+    click(exportButton());
+    click(exportButton());
+    click(exportButton());
     ASSERT_EQ(seams.dialogs->errors().size(), 1) << "the export into a missing folder failed";
     seams.dialogs->boxes.clear();
     showChart("AllPie");
-    click(chartsPage(w).BtnChartExport);
-    click(chartsPage(w).BtnChartExport);
+    click(exportButton());
+    click(exportButton());
     const QString line = "Current chart Values 01-01-2008 to 12-31-2008.png";
     const QString pie = "Pie chart Values 01-01-2008 to 12-31-2008.png";
     EXPECT_EQ(seams.dialogs->fileSuggestions,
@@ -326,7 +334,7 @@ TEST_F(ChartPageTest, ExportOffersTheChartsTitleInTheFolderLastUsed) {
 }
 
 TEST_F(ChartPageTest, AFailedExportSaysWhyAndLeavesNoFile) {
-    TFormQuor& w = startPage();
+    startPage();
     showChart("All");
     const QString locked = folders.root() + "/locked";
     ASSERT_TRUE(QDir().mkpath(locked));
@@ -346,7 +354,7 @@ TEST_F(ChartPageTest, AFailedExportSaysWhyAndLeavesNoFile) {
         SCOPED_TRACE(c.file.toStdString());
         seams.dialogs->boxes.clear();
         seams.dialogs->fileAnswers = {c.file};
-        click(chartsPage(w).BtnChartExport);
+        click(exportButton());
         ASSERT_EQ(seams.dialogs->errors().size(), 1);
         EXPECT_TRUE(seams.dialogs->errors()[0].startsWith(c.error))
             << seams.dialogs->errors()[0].toStdString();
@@ -355,7 +363,7 @@ TEST_F(ChartPageTest, AFailedExportSaysWhyAndLeavesNoFile) {
     if (!canWrite) {
         seams.dialogs->boxes.clear();
         seams.dialogs->fileAnswers = {locked + "/chart.pdf"};
-        click(chartsPage(w).BtnChartExport);
+        click(exportButton());
         ASSERT_EQ(seams.dialogs->errors().size(), 1);
         EXPECT_TRUE(seams.dialogs->errors()[0].startsWith("Could not write"));
         EXPECT_TRUE(QDir(locked).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
@@ -367,7 +375,7 @@ TEST_F(ChartPageTest, AFailedExportSaysWhyAndLeavesNoFile) {
 TEST_F(ChartPageTest, TheCalendarLabelsSitRightAboveTheirCalendars) {
     TFormQuor& w = startPage();
     w.ShowPage("Charts");
-    for (QCalendarWidget* cal : {chartsPage(w).CalChartStart, chartsPage(w).CalChartEnd}) {
+    for (QCalendarWidget* cal : {calendar("CalChartStart"), calendar("CalChartEnd")}) {
         QLabel* label = nullptr;
         for (QLabel* l : notebookPage(w, "Charts")->findChildren<QLabel*>())
             if (l->buddy() == cal)
@@ -395,14 +403,12 @@ TEST_F(ChartPageTest, TheDownOptionButtonStandsOutFromTheOthers) {
         return QColor(int(r / n), int(g / n), int(bl / n));
     };
     const std::vector<std::vector<OptionButton*>> groups = {
-        {chartsPage(w).BGChartSpanMonth, chartsPage(w).BGChartSpanQuarter,
-         chartsPage(w).BGChartSpanYear},
-        {chartsPage(w).BGChartMarksShow, chartsPage(w).BGChartMarksHide},
-        {chartsPage(w).BGChartValuePrice, chartsPage(w).BGChartValueShares,
-         chartsPage(w).BGChartValueValue},
-        {chartsPage(w).BGChart3DYes, chartsPage(w).BGChart3DNo},
-        {chartsPage(w).BGChartByAcct, chartsPage(w).BGChartByCategory},
-        {chartsPage(w).BGChartPrintDirLandscape, chartsPage(w).BGChartPrintDirPortrait},
+        {option("BGChartSpanMonth"), option("BGChartSpanQuarter"), option("BGChartSpanYear")},
+        {option("BGChartMarksShow"), option("BGChartMarksHide")},
+        {option("BGChartValuePrice"), option("BGChartValueShares"), option("BGChartValueValue")},
+        {option("BGChart3DYes"), option("BGChart3DNo")},
+        {option("BGChartByAcct"), option("BGChartByCategory")},
+        {option("BGChartPrintDirLandscape"), option("BGChartPrintDirPortrait")},
     };
     for (const auto& group : groups) {
         for (OptionButton* down : group) {
@@ -426,21 +432,23 @@ class ChartPageUseTest : public ChartPageTest {
 protected:
     void clickEntry(const QString& entry) {
         form->ShowPage("Charts");
-        const QList<QListWidgetItem*> items =
-            chartsPage(*form).LBCharts->findItems(entry, Qt::MatchExactly);
+        const QList<QListWidgetItem*> items = chartList()->findItems(entry, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << entry.toStdString();
-        QTest::mouseClick(chartsPage(*form).LBCharts->viewport(), Qt::LeftButton, {},
-                          chartsPage(*form).LBCharts->visualItemRect(items.first()).center());
+        QTest::mouseClick(chartList()->viewport(), Qt::LeftButton, {},
+                          chartList()->visualItemRect(items.first()).center());
     }
     // Changes the price of the current entry on the entries page and saves it.
     void saveEntryPrice(const QString& price) {
         form->ShowPage("Entries");
-        entries(*form).EFADPrice->setFocus();
-        entries(*form).EFADPrice->selectAll();
-        QTest::keyClick(entries(*form).EFADPrice, Qt::Key_Delete);
-        QTest::keyClicks(entries(*form).EFADPrice, price);
-        click(entries(*form).BtnDetailPost);
-        ASSERT_FALSE(entries(*form).BtnDetailPost->isEnabled());
+        QWidget* page = notebookPage(*form, "Entries");
+        QLineEdit* field = controlReading<QLineEdit>(*page, "Price");
+        QAbstractButton* save = controlReading<QAbstractButton>(*page, "Save your changes");
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, price);
+        click(save);
+        ASSERT_FALSE(save->isEnabled());
     }
     QLabel* hint() { return notebookPage(*form, "Charts")->findChild<QLabel*>("LblChartHint"); }
     // With QUOR_SCREENSHOT_DIR set, keeps a picture of the chart page for a person to look at.
@@ -464,26 +472,26 @@ TEST_F(ChartPageUseTest, PrintActsOnlyOnAChartThatIsShown) {
         {"after an entry is saved", [&] { saveEntryPrice("99"); }},
         {"after a redraw failed",
          [&] {
-             chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 5, 2));
-             chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
-             click(chartsPage(w).BGChartSpanQuarter);
+             calendar("CalChartStart")->setSelectedDate(QDate(2008, 5, 2));
+             calendar("CalChartEnd")->setSelectedDate(QDate(2008, 5, 20));
+             click(option("BGChartSpanQuarter"));
              ASSERT_EQ(seams.dialogs->errors(),
                        QStringList{"This date range produces no records."});
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-        chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        calendar("CalChartStart")->setSelectedDate(QDate(2008, 1, 1));
+        calendar("CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
         clickEntry("All Accounts (Stacked)");
-        ASSERT_FALSE(chartsPage(w).ChartCurrent->isHidden());
+        ASSERT_FALSE(currentChart()->isHidden());
         c.hide();
-        ASSERT_TRUE(chartsPage(w).ChartCurrent->isHidden());
-        ASSERT_TRUE(chartsPage(w).ChartPie->isHidden());
+        ASSERT_TRUE(currentChart()->isHidden());
+        ASSERT_TRUE(pieChart()->isHidden());
         seams.dialogs->boxes.clear();
         const int setups = seams.printer->setupCalls;
         w.ShowPage("Charts");
-        click(chartsPage(w).BtnChartPrint);
+        click(printButton());
         EXPECT_EQ(seams.printer->setupCalls, setups) << "no print begins";
         EXPECT_FALSE(QFile::exists(pdf()));
         EXPECT_TRUE(seams.dialogs->boxes.empty());
@@ -493,12 +501,12 @@ TEST_F(ChartPageUseTest, PrintActsOnlyOnAChartThatIsShown) {
 TEST_F(ChartPageUseTest, PrintingRebuildsTheChartItPrinted) {
     TFormQuor& w = startPage();
     clickEntry("All Accounts (Stacked)");
-    ASSERT_FALSE(chartsPage(w).ChartCurrent->isHidden());
+    ASSERT_FALSE(currentChart()->isHidden());
     // A rebuild makes the table afresh; this mark shows whether it happened.
     w.state().AdsConn.exec("UPDATE quortemp.quortemp SET ChSum = -1");
-    click(chartsPage(w).BtnChartPrint);
+    click(printButton());
     ASSERT_TRUE(QFile::exists(pdf()));
-    ASSERT_FALSE(chartsPage(w).ChartCurrent->isHidden());
+    ASSERT_FALSE(currentChart()->isHidden());
     QSqlQuery q = w.state().AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0) << "the chart was rebuilt after printing";
@@ -507,7 +515,7 @@ TEST_F(ChartPageUseTest, PrintingRebuildsTheChartItPrinted) {
 TEST_F(ChartPageUseTest, PagingACalendarTakesTheSelectedDayAlong) {
     TFormQuor& w = startPage();
     w.ShowPage("Charts");
-    QCalendarWidget* cal = chartsPage(w).CalChartStart;
+    QCalendarWidget* cal = calendar("CalChartStart");
     auto child = [&](const char* name) { return cal->findChild<QWidget*>(name); };
     struct {
         const char* name;
@@ -548,9 +556,9 @@ TEST_F(ChartPageUseTest, PagingACalendarTakesTheSelectedDayAlong) {
         EXPECT_EQ(cal->monthShown(), c.to.month());
     }
     // The chart is drawn for the range the calendars show.
-    chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+    calendar("CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
     clickEntry("All Accounts (Stacked)");
-    EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().title2, "06/30/2008 to 12/31/2008");
+    EXPECT_EQ(currentChart()->chartData().title2, "06/30/2008 to 12/31/2008");
 }
 
 TEST_F(ChartPageUseTest, TheCalendarsPageByMonthAndYearFromTheKeyboardAndReadATypedDateWhole) {
@@ -613,7 +621,7 @@ TEST_F(ChartPageUseTest, TheCalendarsPageByMonthAndYearFromTheKeyboardAndReadATy
          },
          {2008, 5, 15}},
     };
-    for (QCalendarWidget* cal : {chartsPage(w).CalChartStart, chartsPage(w).CalChartEnd})
+    for (QCalendarWidget* cal : {calendar("CalChartStart"), calendar("CalChartEnd")})
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " on " + cal->objectName().toStdString());
             cal->setSelectedDate(c.from);
@@ -624,17 +632,17 @@ TEST_F(ChartPageUseTest, TheCalendarsPageByMonthAndYearFromTheKeyboardAndReadATy
             EXPECT_EQ(cal->monthShown(), c.to.month());
         }
     // The chart is drawn for the dates the keys chose, as for dates clicked.
-    QCalendarWidget* start = chartsPage(w).CalChartStart;
+    QCalendarWidget* start = calendar("CalChartStart");
     start->setSelectedDate(QDate(2008, 6, 30));
     start->findChild<QWidget*>("qt_calendar_calendarview")->setFocus();
     press(Qt::Key_PageUp, Qt::ControlModifier);
     press(Qt::Key_PageDown);
-    QCalendarWidget* end = chartsPage(w).CalChartEnd;
+    QCalendarWidget* end = calendar("CalChartEnd");
     end->findChild<QWidget*>("qt_calendar_calendarview")->setFocus();
     type("12/31/08");
     press(Qt::Key_Return);
     clickEntry("All Accounts (Stacked)");
-    EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().title2, "07/30/2007 to 12/31/2008");
+    EXPECT_EQ(currentChart()->chartData().title2, "07/30/2007 to 12/31/2008");
 }
 
 TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
@@ -647,7 +655,7 @@ TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
 
     clickEntry("All Accounts (Stacked)");
     EXPECT_FALSE(hint()->isVisible());
-    EXPECT_TRUE(chartsPage(w).ChartCurrent->isVisible());
+    EXPECT_TRUE(currentChart()->isVisible());
 
     saveEntryPrice("99");
     w.ShowPage("Charts");
@@ -657,21 +665,23 @@ TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
 
     clickEntry("All Accounts (Pie)");
     EXPECT_FALSE(hint()->isVisible());
-    EXPECT_TRUE(chartsPage(w).ChartPie->isVisible());
+    EXPECT_TRUE(pieChart()->isVisible());
     w.chartsPage().HideCharts();
     EXPECT_TRUE(hint()->isVisible());
 
     // A custom chart made and shown from its page.
     w.ShowPage("Custom Charts");
-    click(customCharts(w).BtnCustomAdd);
+    QWidget* customPage = notebookPage(w, "Custom Charts");
+    QComboBox* accounts = control<QComboBox>(w, "LUAcct");
+    click(controlReading<QAbstractButton>(*customPage, "Add a new custom chart"));
     for (const char* code : {"A", "B"}) {
-        customCharts(w).LUAcct->setCurrentIndex(customCharts(w).LUAcct->findData(QString(code)));
-        click(customCharts(w).BtnCuCodeAdd);
+        accounts->setCurrentIndex(accounts->findData(QString(code)));
+        click(controlReading<QAbstractButton>(*customPage, "Add the account to the chart"));
     }
-    click(customCharts(w).BtnCustomChart);
+    click(controlReading<QPushButton>(*customPage, "Show Chart"));
     ASSERT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_TRUE(chartsPage(w).ChartCurrent->isVisible());
+    EXPECT_TRUE(currentChart()->isVisible());
     EXPECT_FALSE(hint()->isVisible());
-    EXPECT_TRUE(chartsPage(w).LBCharts->selectedItems().isEmpty());
+    EXPECT_TRUE(chartList()->selectedItems().isEmpty());
     keepPicture("chart-page-custom-chart");
 }

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <map>
@@ -55,8 +56,8 @@ protected:
             folders.insertRows("Charts", charts);
         folders.writeIniFor(folders.dataDir());
         start();
-        chartsPage(*form).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-        chartsPage(*form).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        calendar("CalChartStart")->setSelectedDate(QDate(2008, 1, 1));
+        calendar("CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
         return *form;
     }
 
@@ -67,10 +68,24 @@ protected:
             << builtin.toStdString();
         form->state().Charts->setValue(QStringLiteral("CuTitle"), title);
         form->state().Charts->post();
-        chartsPage(*form).LBCode->clear();
-        chartsPage(*form).LBCode->addItems(codes);
+        QListWidget* used = control<QListWidget>(*form, "LBCode");
+        used->clear();
+        used->addItems(codes);
         chartsPage(*form).ChartKind = kind;
-        form->chartsPage().ShowChart(chartsPage(*form).LBCharts);
+        form->chartsPage().ShowChart(chartList());
+    }
+    // The page's controls, found by their names.
+    ChartWidget* currentChart() const { return control<ChartWidget>(*form, "ChartCurrent"); }
+    ChartWidget* pieChart() const { return control<ChartWidget>(*form, "ChartPie"); }
+    QCalendarWidget* calendar(const char* name) const {
+        return control<QCalendarWidget>(*form, name);
+    }
+    OptionButton* option(const char* name) const { return control<OptionButton>(*form, name); }
+    QListWidget* chartList() const { return control<QListWidget>(*form, "LBCharts"); }
+    QLineEdit* rotation() const { return control<QLineEdit>(*form, "EFChartPieRotation"); }
+    // A page's save button, found by what it reads.
+    QAbstractButton* saveButton(const QString& page) const {
+        return controlReading<QAbstractButton>(*notebookPage(*form, page), "Save your changes");
     }
     QString tableFile() const { return folders.dataDir() + QStringLiteral("/quortemp.ADT"); }
     QString currentPage() const {
@@ -85,7 +100,7 @@ protected:
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     // A chart picked in the chart list, as a user picks it.
     void pick(const QString& name) {
-        QListWidget* charts = chartsPage(*form).LBCharts;
+        QListWidget* charts = chartList();
         charts->setCurrentItem(charts->findItems(name, Qt::MatchExactly).value(0));
         form->chartsPage().LBChartsClick(charts);
     }
@@ -93,17 +108,17 @@ protected:
 
 TEST_F(ChartsTest, StackedChartMarksOnlyItsTopSeriesWithThePeriodTotals) {
     startWithAccounts();
-    chartsPage(*form).BGChartMarksShow->press();
+    option("BGChartMarksShow")->press();
     request("All Accounts", {"B1", "S1", "S2"}, "All", "All Accounts");
 
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
     EXPECT_EQ(currentPage(), "Charts");
-    EXPECT_FALSE(chartsPage(*form).ChartCurrent->isHidden());
-    EXPECT_TRUE(chartsPage(*form).ChartPie->isHidden());
+    EXPECT_FALSE(currentChart()->isHidden());
+    EXPECT_TRUE(pieChart()->isHidden());
     EXPECT_TRUE(QFile::exists(tableFile()));
 
-    const ChartData& data = chartsPage(*form).ChartCurrent->chartData();
+    const ChartData& data = currentChart()->chartData();
     EXPECT_EQ(data.title1, "All Accounts: Values");
     EXPECT_EQ(data.title2, "01/01/2008 to 12/31/2008");
     ASSERT_EQ(data.series.size(), 2u);
@@ -120,16 +135,16 @@ TEST_F(ChartsTest, StackedChartMarksOnlyItsTopSeriesWithThePeriodTotals) {
     ASSERT_TRUE(data.series[1].markText);
     EXPECT_EQ(data.series[1].markText(0), "1,050.00");
     EXPECT_EQ(data.series[1].markText(2), "2,250.00");
-    EXPECT_EQ(list(chartsPage(*form).LBMarkLabel).at(2), "2,250.00");
+    EXPECT_EQ(list(control<QListWidget>(*form, "LBMarkLabel")).at(2), "2,250.00");
     EXPECT_EQ(data.valueFormat, "#,##0.00");
     EXPECT_TRUE(data.legendVisible);
     EXPECT_TRUE(data.view3D);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Hide Values: no marks at all.
-    chartsPage(*form).BGChartMarksHide->press();
+    option("BGChartMarksHide")->press();
     request("All Accounts", {"B1", "S1", "S2"}, "All");
-    for (const ChartSeries& s : chartsPage(*form).ChartCurrent->chartData().series)
+    for (const ChartSeries& s : currentChart()->chartData().series)
         EXPECT_FALSE(s.marksVisible);
 }
 
@@ -137,21 +152,19 @@ TEST_F(ChartsTest, TitlesAndFormatsFollowThePrefixAndTheValueKind) {
     startWithAccounts();
     struct Case {
         const char* title;
-        OptionButton* ChartsPrivate::*button;
+        const char* button;
         const char* line1;
         const char* format;
     } cases[] = {
-        {"", &ChartsPrivate::BGChartValueValue, "Values", "#,##0.00"},
-        {"Current Account", &ChartsPrivate::BGChartValuePrice, "Current Account: Share Prices",
-         "#,##0.00000"},
-        {"Current Account", &ChartsPrivate::BGChartValueShares, "Current Account: Shares",
-         "#,##0.00000"},
+        {"", "BGChartValueValue", "Values", "#,##0.00"},
+        {"Current Account", "BGChartValuePrice", "Current Account: Share Prices", "#,##0.00000"},
+        {"Current Account", "BGChartValueShares", "Current Account: Shares", "#,##0.00000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line1);
-        (chartsPage(*form).*c.button)->press();
+        option(c.button)->press();
         request("Current Account", {"B1"}, "Current", c.title);
-        const ChartData& data = chartsPage(*form).ChartCurrent->chartData();
+        const ChartData& data = currentChart()->chartData();
         EXPECT_EQ(data.title1, c.line1);
         EXPECT_EQ(data.valueFormat, c.format);
         ASSERT_EQ(data.series.size(), 1u);
@@ -165,20 +178,20 @@ TEST_F(ChartsTest, PieShowsPercentAndLegendOrLabelsByTheMarksOption) {
     startWithAccounts();
     struct Case {
         const char* name;
-        OptionButton* ChartsPrivate::*marks;
+        const char* marks;
         MarkStyle style;
         bool legend;
     } cases[] = {
-        {"show values", &ChartsPrivate::BGChartMarksShow, MarkStyle::Percent, true},
-        {"hide values", &ChartsPrivate::BGChartMarksHide, MarkStyle::LabelPercent, false},
+        {"show values", "BGChartMarksShow", MarkStyle::Percent, true},
+        {"hide values", "BGChartMarksHide", MarkStyle::LabelPercent, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        (chartsPage(*form).*c.marks)->press();
+        option(c.marks)->press();
         request("All Accounts Pie", {"B1", "S1", "S2"}, "AllPie");
-        EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
-        ASSERT_FALSE(chartsPage(*form).ChartPie->isHidden());
-        const ChartData& data = chartsPage(*form).ChartPie->chartData();
+        EXPECT_TRUE(currentChart()->isHidden());
+        ASSERT_FALSE(pieChart()->isHidden());
+        const ChartData& data = pieChart()->chartData();
         ASSERT_EQ(data.series.size(), 1u);
         const ChartSeries& s = data.series[0];
         EXPECT_EQ(s.kind, SeriesKind::Pie);
@@ -195,9 +208,9 @@ TEST_F(ChartsTest, PieShowsPercentAndLegendOrLabelsByTheMarksOption) {
 
 TEST_F(ChartsTest, GainLossChartReadsTheChangesFromTheSecondPeriod) {
     startWithAccounts();
-    chartsPage(*form).BGChartByAcct->press();
+    option("BGChartByAcct")->press();
     request("Gain/Loss All Accounts", {"B1", "S1", "S2"}, "GLAll");
-    const ChartData& data = chartsPage(*form).ChartCurrent->chartData();
+    const ChartData& data = currentChart()->chartData();
     ASSERT_EQ(data.series.size(), 3u);
     EXPECT_EQ(data.series[0].kind, SeriesKind::Bar);
     EXPECT_EQ(data.series[0].xLabels.first(), "2008-02");
@@ -205,7 +218,7 @@ TEST_F(ChartsTest, GainLossChartReadsTheChangesFromTheSecondPeriod) {
     // B1 gains 200 in March; S1 gains 1,000 in February, its first month.
     EXPECT_EQ(data.series[0].yValues.at(1), 200);
     EXPECT_EQ(data.series[1].yValues.at(0), 1000);
-    EXPECT_EQ(list(chartsPage(*form).LBMarkLabel).first(), "1,000.00");
+    EXPECT_EQ(list(control<QListWidget>(*form, "LBMarkLabel")).first(), "1,000.00");
 }
 
 TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
@@ -253,28 +266,27 @@ TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
     bool chartShownAtBox = false;
     bool tableAtBox = false;
     seams.dialogs->onBox = [&](const auto&) {
-        chartShownAtBox =
-            !chartsPage(*form).ChartCurrent->isHidden() || !chartsPage(*form).ChartPie->isHidden();
+        chartShownAtBox = !currentChart()->isHidden() || !pieChart()->isHidden();
         tableAtBox = QFile::exists(tableFile());
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        chartsPage(*form).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-        chartsPage(*form).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        calendar("CalChartStart")->setSelectedDate(QDate(2008, 1, 1));
+        calendar("CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
         request("All Accounts", {"B1", "S1", "S2"}, "All");
-        ASSERT_FALSE(chartsPage(*form).ChartCurrent->isHidden());
+        ASSERT_FALSE(currentChart()->isHidden());
         form->ShowPage("Accounts");
         seams.dialogs->boxes.clear();
-        chartsPage(*form).CalChartStart->setSelectedDate(c.start);
-        chartsPage(*form).CalChartEnd->setSelectedDate(c.end);
+        calendar("CalChartStart")->setSelectedDate(c.start);
+        calendar("CalChartEnd")->setSelectedDate(c.end);
         request(c.builtin, c.codes, "All");
         EXPECT_EQ(seams.dialogs->errors(), QStringList{c.message});
         EXPECT_FALSE(chartShownAtBox);
         EXPECT_EQ(tableAtBox, c.tableStays);
         EXPECT_EQ(QFile::exists(tableFile()), c.tableStays);
         EXPECT_EQ(chartsPage(*form).ChartTableCreated, c.tableStays);
-        EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
-        EXPECT_TRUE(chartsPage(*form).ChartPie->isHidden());
+        EXPECT_TRUE(currentChart()->isHidden());
+        EXPECT_TRUE(pieChart()->isHidden());
         EXPECT_EQ(currentPage(), "Accounts");
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
@@ -291,7 +303,7 @@ TEST_F(ChartsTest, AStoreErrorDuringABuildShowsItsTextAndLeavesNothingBehind) {
     EXPECT_FALSE(form->state().Qy2->active());
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_FALSE(chartsPage(*form).ChartTableCreated);
-    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+    EXPECT_TRUE(currentChart()->isHidden());
 }
 
 TEST_F(ChartsTest, AStoreErrorWhileRebuildingAShownChartLeavesNoTableBehind) {
@@ -302,15 +314,15 @@ TEST_F(ChartsTest, AStoreErrorWhileRebuildingAShownChartLeavesNoTableBehind) {
     seams.dialogs->onBox = [&](const auto&) { tableAtBox = QFile::exists(tableFile()); };
     form->state().AdsConn.exec("ALTER TABLE detail.Detail RENAME TO Gone");
     // The span click rebuilds the chart over a new range; its read fails.
-    chartsPage(*form).CalChartStart->setSelectedDate(QDate(2008, 2, 1));
-    click(chartsPage(*form).BGChartSpanQuarter);
+    calendar("CalChartStart")->setSelectedDate(QDate(2008, 2, 1));
+    click(option("BGChartSpanQuarter"));
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors().first().contains("Detail"));
     EXPECT_FALSE(tableAtBox);
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_FALSE(ChartTableAttached(form->state().AdsConn));
     EXPECT_FALSE(chartsPage(*form).ChartTableCreated);
-    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+    EXPECT_TRUE(currentChart()->isHidden());
 }
 
 // Every rebuild of a shown chart leaves quortemp holding its own rows alone, in its own columns,
@@ -326,23 +338,23 @@ TEST_F(ChartsTest, ARebuildLeavesOnlyItsOwnRowsInTheTable) {
         int rows;
     } cases[] = {
         {"quarterly, same columns",
-         [&] { click(chartsPage(*form).BGChartSpanQuarter); },
+         [&] { click(option("BGChartSpanQuarter")); },
          {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
           "Field2"},
          4},
         {"by account, more columns",
-         [&] { click(chartsPage(*form).BGChartByAcct); },
+         [&] { click(option("BGChartByAcct")); },
          {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
           "Field2", "Field3"},
          4},
         {"yearly, same columns",
-         [&] { click(chartsPage(*form).BGChartSpanYear); },
+         [&] { click(option("BGChartSpanYear")); },
          {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
           "Field2", "Field3"},
          1},
         {"a pie", [&] { pick("All Accounts (Pie)"); }, {"ChSum", "ChCode"}, 3},
         {"the pie by category",
-         [&] { click(chartsPage(*form).BGChartByCategory); },
+         [&] { click(option("BGChartByCategory")); },
          {"ChSum", "ChCode"},
          2},
         {"the stacked chart again",
@@ -360,7 +372,7 @@ TEST_F(ChartsTest, ARebuildLeavesOnlyItsOwnRowsInTheTable) {
         EXPECT_EQ(t.columns, c.columns);
         ASSERT_EQ(int(t.rows.size()), c.rows);
         // Row by row the table holds what the chart was drawn from, rowids counting from 1.
-        const QStringList marks = list(chartsPage(*form).LBMarkLabel);
+        const QStringList marks = list(control<QListWidget>(*form, "LBMarkLabel"));
         ASSERT_EQ(marks.size(), c.rows);
         for (int i = 0; i < c.rows; ++i)
             EXPECT_EQ(FormatN(t.rows[size_t(i)][t.column("ChSum")].toDouble()), marks[i]) << i;
@@ -373,13 +385,13 @@ TEST_F(ChartsTest, ARebuildLeavesOnlyItsOwnRowsInTheTable) {
 TEST_F(ChartsTest, OptionButtonsDoNothingBeforeTheFirstRequest) {
     startWithAccounts();
     form->ShowPage("Accounts");
-    for (OptionButton* b : {chartsPage(*form).BGChartSpanQuarter,
-                            chartsPage(*form).BGChartMarksShow, chartsPage(*form).BGChartValuePrice,
-                            chartsPage(*form).BGChartByAcct, chartsPage(*form).BGChart3DNo})
+    for (OptionButton* b :
+         {option("BGChartSpanQuarter"), option("BGChartMarksShow"), option("BGChartValuePrice"),
+          option("BGChartByAcct"), option("BGChart3DNo")})
         click(b);
     EXPECT_TRUE(seams.dialogs->boxes.empty());
-    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
-    EXPECT_TRUE(chartsPage(*form).ChartPie->isHidden());
+    EXPECT_TRUE(currentChart()->isHidden());
+    EXPECT_TRUE(pieChart()->isHidden());
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_EQ(currentPage(), "Accounts");
 }
@@ -388,32 +400,32 @@ TEST_F(ChartsTest, AChartAskedForAgainAfterAnEntryIsSavedShowsTheSavedPrice) {
     startWithAccounts();
     request("All Accounts", {"B1", "S1", "S2"}, "All");
     auto bondsInMarch = [&] {
-        const ChartData& data = chartsPage(*form).ChartCurrent->chartData();
+        const ChartData& data = currentChart()->chartData();
         return data.series.empty() || data.series[0].yValues.size() < 3
                    ? -1.0
                    : data.series[0].yValues.at(2);
     };
     ASSERT_EQ(bondsInMarch(), 1200);
     // Two clicks on the same accounts and range: the second build may take what the first read.
-    click(chartsPage(*form).BGChartSpanQuarter);
-    click(chartsPage(*form).BGChartSpanMonth);
+    click(option("BGChartSpanQuarter"));
+    click(option("BGChartSpanMonth"));
     ASSERT_EQ(bondsInMarch(), 1200);
 
     // B1's March entry gets a new price through the Entries page, as a user saves it.
     ASSERT_EQ(form->state().CurrentAccountCode, "B1");
     form->ShowPage("Entries");
-    ASSERT_EQ(entries(*form).CalADDate->selectedDate(), QDate(2008, 3, 10));
-    QLineEdit* price = entries(*form).EFADPrice;
+    ASSERT_EQ(control<QCalendarWidget>(*form, "CalADDate")->selectedDate(), QDate(2008, 3, 10));
+    QLineEdit* price = controlReading<QLineEdit>(*notebookPage(*form, "Entries"), "Price");
     price->setFocus();
     price->selectAll();
     QTest::keyClick(price, Qt::Key_Delete);
     QTest::keyClicks(price, "13");
-    click(entries(*form).BtnDetailPost);
+    click(saveButton("Entries"));
     ASSERT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
 
     // The save hid the chart; the same chart asked for again shows the new price.
-    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+    EXPECT_TRUE(currentChart()->isHidden());
     request("All Accounts", {"B1", "S1", "S2"}, "All");
     EXPECT_EQ(bondsInMarch(), 1300);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
@@ -423,50 +435,52 @@ TEST_F(ChartsTest, AChartAskedForAgainAfterAnEntryIsSavedShowsTheSavedPrice) {
 TEST_F(ChartsTest, ThreeDTogglesTheShownChartWithoutARebuild) {
     startWithAccounts();
     request("All Accounts", {"B1", "S1", "S2"}, "All");
-    ASSERT_TRUE(chartsPage(*form).ChartCurrent->view3D());
+    ASSERT_TRUE(currentChart()->view3D());
     // A rebuild would make the table afresh; this mark shows it was left alone.
     form->state().AdsConn.exec("UPDATE quortemp.quortemp SET ChSum = -1");
-    click(chartsPage(*form).BGChart3DNo);
-    EXPECT_FALSE(chartsPage(*form).ChartCurrent->view3D());
-    click(chartsPage(*form).BGChart3DYes);
-    EXPECT_TRUE(chartsPage(*form).ChartCurrent->view3D());
+    click(option("BGChart3DNo"));
+    EXPECT_FALSE(currentChart()->view3D());
+    click(option("BGChart3DYes"));
+    EXPECT_TRUE(currentChart()->view3D());
     QSqlQuery q =
         form->state().AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
     ASSERT_TRUE(q.next());
     EXPECT_GT(q.value(0).toInt(), 0);
     // The flat view is used by the next chart too.
     q = QSqlQuery();
-    click(chartsPage(*form).BGChart3DNo);
+    click(option("BGChart3DNo"));
     request("All Accounts Pie", {"B1"}, "AllPie");
-    EXPECT_FALSE(chartsPage(*form).ChartPie->view3D());
+    EXPECT_FALSE(pieChart()->view3D());
 }
 
 TEST_F(ChartsTest, PieSpinnerWrapsAtBothEndsAndTurnsAShownPie) {
     startWithAccounts();
-    EXPECT_EQ(chartsPage(*form).EFChartPieRotation->text(), "0");
-    click(chartsPage(*form).SpnChartPieRotationLeft);
-    EXPECT_EQ(chartsPage(*form).EFChartPieRotation->text(), "360");
-    click(chartsPage(*form).SpnChartPieRotationRight);
-    EXPECT_EQ(chartsPage(*form).EFChartPieRotation->text(), "0");
-    click(chartsPage(*form).SpnChartPieRotationLeft);
-    click(chartsPage(*form).SpnChartPieRotationLeft);
-    EXPECT_EQ(chartsPage(*form).EFChartPieRotation->text(), "359");
+    QToolButton* left = control<QToolButton>(*form, "SpnChartPieRotationLeft");
+    QToolButton* right = control<QToolButton>(*form, "SpnChartPieRotationRight");
+    EXPECT_EQ(rotation()->text(), "0");
+    click(left);
+    EXPECT_EQ(rotation()->text(), "360");
+    click(right);
+    EXPECT_EQ(rotation()->text(), "0");
+    click(left);
+    click(left);
+    EXPECT_EQ(rotation()->text(), "359");
 
     request("All Accounts Pie", {"B1", "S1"}, "AllPie");
-    EXPECT_EQ(chartsPage(*form).ChartPie->pieRotation(), 359);
-    click(chartsPage(*form).SpnChartPieRotationRight);
-    EXPECT_EQ(chartsPage(*form).ChartPie->pieRotation(), 360);
-    click(chartsPage(*form).SpnChartPieRotationRight);
-    EXPECT_EQ(chartsPage(*form).EFChartPieRotation->text(), "0");
-    EXPECT_EQ(chartsPage(*form).ChartPie->pieRotation(), 0);
+    EXPECT_EQ(pieChart()->pieRotation(), 359);
+    click(right);
+    EXPECT_EQ(pieChart()->pieRotation(), 360);
+    click(right);
+    EXPECT_EQ(rotation()->text(), "0");
+    EXPECT_EQ(pieChart()->pieRotation(), 0);
 
     // With a bar chart shown, the angle waits for the next pie.
     request("All Accounts", {"B1", "S1"}, "All");
-    click(chartsPage(*form).SpnChartPieRotationRight);
-    EXPECT_EQ(chartsPage(*form).EFChartPieRotation->text(), "1");
-    EXPECT_EQ(chartsPage(*form).ChartPie->pieRotation(), 0);
+    click(right);
+    EXPECT_EQ(rotation()->text(), "1");
+    EXPECT_EQ(pieChart()->pieRotation(), 0);
     request("All Accounts Pie", {"B1", "S1"}, "AllPie");
-    EXPECT_EQ(chartsPage(*form).ChartPie->pieRotation(), 1);
+    EXPECT_EQ(pieChart()->pieRotation(), 1);
 }
 
 TEST_F(ChartsTest, HideChartsRemovesTheTableFile) {
@@ -477,7 +491,7 @@ TEST_F(ChartsTest, HideChartsRemovesTheTableFile) {
     form->accountList().CalcValue();
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_FALSE(chartsPage(*form).ChartTableCreated);
-    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+    EXPECT_TRUE(currentChart()->isHidden());
     // The next request makes it again.
     request("All Accounts", {"B1"}, "All");
     EXPECT_TRUE(QFile::exists(tableFile()));
@@ -525,15 +539,15 @@ private:
 void expectOptionClicksRepaintTheChartAndTheClickedBoxAlone(TFormQuor& form, TestSeams& seams) {
     QWidget* page = notebookPage(form, "Charts");
     auto click = [](QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); };
-    ChartsPrivate& w = chartsPage(form);
+    ChartWidget* shown = control<ChartWidget>(form, "ChartCurrent");
     struct {
         const char* name;
         QAbstractButton* button;
-    } clicks[] = {{"span", w.BGChartSpanQuarter},
-                  {"value kind", w.BGChartValueShares},
-                  {"grouping", w.BGChartByAcct},
-                  {"view", w.BGChart3DNo},
-                  {"span back", w.BGChartSpanMonth}};
+    } clicks[] = {{"span", control<OptionButton>(form, "BGChartSpanQuarter")},
+                  {"value kind", control<OptionButton>(form, "BGChartValueShares")},
+                  {"grouping", control<OptionButton>(form, "BGChartByAcct")},
+                  {"view", control<OptionButton>(form, "BGChart3DNo")},
+                  {"span back", control<OptionButton>(form, "BGChartSpanMonth")}};
     for (const auto& c : clicks) {
         SCOPED_TRACE(c.name);
         PaintRecorder recorder(page);
@@ -541,9 +555,9 @@ void expectOptionClicksRepaintTheChartAndTheClickedBoxAlone(TFormQuor& form, Tes
         QApplication::processEvents();
         ASSERT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join('|').toStdString();
-        ASSERT_FALSE(w.ChartCurrent->isHidden());
-        const QRect chart(w.ChartCurrent->mapTo(page, QPoint(0, 0)), w.ChartCurrent->size());
-        EXPECT_EQ(recorder.paintedBy(w.ChartCurrent), QRegion(chart)) << "the chart, whole";
+        ASSERT_FALSE(shown->isHidden());
+        const QRect chart(shown->mapTo(page, QPoint(0, 0)), shown->size());
+        EXPECT_EQ(recorder.paintedBy(shown), QRegion(chart)) << "the chart, whole";
         // Beside the chart only the box of the button clicked is painted; nothing is painted
         // beneath the chart.
         QWidget* box = c.button->parentWidget();
@@ -562,17 +576,17 @@ TEST_F(ChartsTest, RenamingAnAccountHidesTheChartsShown) {
     request("All Accounts", {"B1", "S1", "S2"}, "All");
     ASSERT_TRUE(QFile::exists(tableFile()));
     form->ShowPage("Account Info.");
-    QLineEdit* code = accountEditor(*form).EFACode;
+    QLineEdit* code = control<QLineEdit>(*form, "EFACode");
     code->setFocus();
     code->selectAll();
     QTest::keyClicks(code, "QX");
-    click(accountEditor(*form).BtnAcctInfoPost);
+    click(saveButton("Account Info."));
     ASSERT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join('\n').toStdString();
     ASSERT_EQ(form->state().CurrentAccountCode, "QX");
     // The chart was drawn over the old code: it goes, with its table.
     EXPECT_FALSE(QFile::exists(tableFile()));
-    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+    EXPECT_TRUE(currentChart()->isHidden());
 }
 
 } // namespace
@@ -582,10 +596,10 @@ TEST_F(ChartsTest, AnOptionClickOnAShownChartRepaintsTheChartAndTheClickedBoxAlo
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->ShowPage("Charts");
-    auto* lists = chartsPage(*form).LBCharts;
+    auto* lists = chartList();
     lists->setCurrentItem(lists->findItems("All Accounts (Stacked)", Qt::MatchExactly).value(0));
     form->chartsPage().LBChartsClick(lists);
-    ASSERT_FALSE(chartsPage(*form).ChartCurrent->isHidden());
+    ASSERT_FALSE(currentChart()->isHidden());
     // What the first showing left to paint is painted.
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
@@ -606,10 +620,10 @@ TEST_F(ChartsTest, AnOptionClickOnAShownCustomChartRepaintsTheChartAndTheClicked
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->ShowPage("Custom Charts");
     ASSERT_EQ(form->state().ChartsC->asString("CuName"), "Mine");
-    click(customCharts(*form).BtnCustomChart);
+    click(controlReading<QPushButton>(*form, "Show Chart"));
     ASSERT_EQ(currentPage(), "Charts");
     ASSERT_EQ(chartsPage(*form).ChartKind, "Work");
-    ASSERT_FALSE(chartsPage(*form).ChartCurrent->isHidden());
+    ASSERT_FALSE(currentChart()->isHidden());
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
         QTest::qWait(10);
@@ -617,22 +631,21 @@ TEST_F(ChartsTest, AnOptionClickOnAShownCustomChartRepaintsTheChartAndTheClicked
     // The page came up with the focus in the chart list, which put its current row on the first
     // chart; the first redraw takes that off (no chart of the list is the one shown), and the
     // list repaints once. The clicks after it are the ones watched.
-    click(chartsPage(*form).BGChartValueValue);
+    click(option("BGChartValueValue"));
     QApplication::processEvents();
-    ASSERT_EQ(chartsPage(*form).LBCharts->currentRow(), -1);
+    ASSERT_EQ(chartList()->currentRow(), -1);
     expectOptionClicksRepaintTheChartAndTheClickedBoxAlone(*form, seams);
 
     // A redraw that fails hides the chart before its message, and leaves no table behind.
     bool chartShownAtBox = false;
     seams.dialogs->onBox = [&](const auto&) {
-        chartShownAtBox =
-            !chartsPage(*form).ChartCurrent->isHidden() || !chartsPage(*form).ChartPie->isHidden();
+        chartShownAtBox = !currentChart()->isHidden() || !pieChart()->isHidden();
     };
-    chartsPage(*form).CalChartStart->setSelectedDate(QDate(2008, 5, 2));
-    chartsPage(*form).CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
-    click(chartsPage(*form).BGChartSpanQuarter);
+    calendar("CalChartStart")->setSelectedDate(QDate(2008, 5, 2));
+    calendar("CalChartEnd")->setSelectedDate(QDate(2008, 5, 20));
+    click(option("BGChartSpanQuarter"));
     EXPECT_EQ(seams.dialogs->errors(), QStringList{"This date range produces no records."});
     EXPECT_FALSE(chartShownAtBox);
-    EXPECT_TRUE(chartsPage(*form).ChartCurrent->isHidden());
+    EXPECT_TRUE(currentChart()->isHidden());
     EXPECT_FALSE(QFile::exists(tableFile()));
 }

@@ -89,6 +89,7 @@ inline AccountEditorPrivate& accountEditor(TFormQuor& w) {
     return w.accountEditor().d();
 }
 
+// Only where a test checks that the commands found by name are the data menu's own.
 inline DataMenuPrivate& dataMenu(TFormQuor& w) {
     return w.dataMenu().d();
 }
@@ -97,6 +98,8 @@ inline EntriesPagePrivate& entries(TFormQuor& w) {
     return w.entries().d();
 }
 
+// Only for the Charts page's state no control shows: the kind of chart drawn last (a test sets
+// it as the chart list does) and whether the chart table exists.
 inline ChartsPrivate& chartsPage(TFormQuor& w) {
     return w.chartsPage().d();
 }
