@@ -110,6 +110,10 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
     connect(d_->BtnEntriesNext, &QToolButton::clicked, this, [this] {
         host_.RunGuarded([this] { announce(&EntriesPage::browseAsked, d_->BtnEntriesNext, true); });
     });
+    d_->BtnDetailAdd->setObjectName(QStringLiteral("BtnDetailAdd"));
+    d_->BtnDetailDel->setObjectName(QStringLiteral("BtnDetailDel"));
+    d_->BtnEntriesPrev->setObjectName(QStringLiteral("BtnEntriesPrev"));
+    d_->BtnEntriesNext->setObjectName(QStringLiteral("BtnEntriesNext"));
     head->addWidget(d_->BtnDetailAdd);
     head->addWidget(d_->BtnDetailDel);
     head->addSpacing(12);
@@ -130,6 +134,7 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
                        {QStringLiteral("One Day"), QStringLiteral("One Month"),
                         QStringLiteral("One Quarter"), QStringLiteral("One Year")},
                        4, page);
+    d_->RGEntriesIncrBy->setObjectName(QStringLiteral("RGEntriesIncrBy"));
     setHint(d_->RGEntriesIncrBy, QStringLiteral("Increment entries by this"));
     layout->addWidget(d_->RGEntriesIncrBy, 0, Qt::AlignLeft);
 
@@ -239,8 +244,10 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
             [this](const QString& text) { host_.ShowError(text); });
     connect(d_->DetailBinder, &FieldBinder::refused, this,
             [this](const QString& note) { host_.NoteRefusedKey(note); });
-    auto row = [&](QLineEdit*& edit, const QString& label, const QString& hint, int r) {
+    auto row = [&](QLineEdit*& edit, const QString& name, const QString& label, const QString& hint,
+                   int r) {
         edit = new QLineEdit(d_->PnlDetail);
+        edit->setObjectName(name);
         edit->setFixedWidth(18 * charWidth + 16); // "999,999,999.99999"
         auto* l = new QLabel(label, d_->PnlDetail);
         l->setBuddy(edit);
@@ -250,16 +257,18 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
         panel->addWidget(l, r, 0, Qt::AlignRight);
         panel->addWidget(edit, r, 1, Qt::AlignLeft);
     };
-    row(d_->EFADDate, QStringLiteral("Date"), QStringLiteral("Date of entry, mm/dd/yyyy"), 2);
-    d_->EFADDate->setObjectName(QStringLiteral("EFADDate"));
-    row(d_->EFADFee, QStringLiteral("Fee"), QStringLiteral("Fee assessed"), 3);
-    row(d_->EFADPrice, QStringLiteral("Price"), QStringLiteral("Price per share"), 4);
+    row(d_->EFADDate, QStringLiteral("EFADDate"), QStringLiteral("Date"),
+        QStringLiteral("Date of entry, mm/dd/yyyy"), 2);
+    row(d_->EFADFee, QStringLiteral("EFADFee"), QStringLiteral("Fee"),
+        QStringLiteral("Fee assessed"), 3);
+    row(d_->EFADPrice, QStringLiteral("EFADPrice"), QStringLiteral("Price"),
+        QStringLiteral("Price per share"), 4);
     panel->addWidget(new QLabel(QStringLiteral("(per share)"), d_->PnlDetail), 4, 2);
-    row(d_->EFADShares, QStringLiteral("Shares"), QStringLiteral("Shares"), 5);
-    row(d_->EFValue, QStringLiteral("Value"), QString(), 6);
+    row(d_->EFADShares, QStringLiteral("EFADShares"), QStringLiteral("Shares"),
+        QStringLiteral("Shares"), 5);
+    row(d_->EFValue, QStringLiteral("EFValue"), QStringLiteral("Value"), QString(), 6);
     d_->EFValue->setReadOnly(true);
     d_->EFValue->setAlignment(Qt::AlignRight);
-    d_->EFValue->setObjectName(QStringLiteral("EFValue"));
     // Pictures "###,###,###.##" and "###,###,###.#####": a money-market balance in the millions
     // fits as shares at a price of 1.
     // A date typed whole replaces the entry's date; the calendar follows it. Typed on the
@@ -292,6 +301,7 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
     setSaveButtonState(d_->BtnDetailPost, false);
     connect(d_->BtnDetailPost, &QToolButton::clicked, this,
             [this] { host_.RunGuarded([this] { BtnDetailPostClick(d_->BtnDetailPost); }); });
+    d_->BtnDetailPost->setObjectName(QStringLiteral("BtnDetailPost"));
     panel->addWidget(d_->BtnDetailPost, 7, 1, Qt::AlignLeft);
     panel->setRowStretch(8, 1);
     body->addWidget(d_->PnlDetail, 0);

@@ -4,7 +4,6 @@
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
-#include "ui/tablemodel.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -42,44 +41,52 @@ protected:
         TFormQuor& w = start();
         QApplication::setActiveWindow(&w);
         // The chart list as the catalogue fills it.
-        if (chartsPage(w).LBCharts->count() == 0)
-            chartsPage(w).LBCharts->addItems({"All Accounts (Line)", "All Accounts (Pie)",
-                                              "All Accounts (Stacked)", "Current Account (Line)",
-                                              "Current Category (Line)", "Gain/Loss All Accounts",
-                                              "Overall (Line)"});
-        chartsPage(w).LBCharts->setCurrentRow(1);
+        if (chartList()->count() == 0)
+            chartList()->addItems({"All Accounts (Line)", "All Accounts (Pie)",
+                                   "All Accounts (Stacked)", "Current Account (Line)",
+                                   "Current Category (Line)", "Gain/Loss All Accounts",
+                                   "Overall (Line)"});
+        chartList()->setCurrentRow(1);
         return w;
     }
+    // The window's controls, found by their names in its layout.
+    QLineEdit* field(const char* name) { return control<QLineEdit>(*form, name); }
+    ShapeButton* button(const char* name) { return control<ShapeButton>(*form, name); }
+    QTableView* entryGrid() { return control<QTableView>(*form, "DBGDetail"); }
+    QCalendarWidget* entryCalendar() { return control<QCalendarWidget>(*form, "CalADDate"); }
+    QTableView* accountGrid() { return control<QTableView>(*form, "DBGAccts"); }
+    QListWidget* chartList() { return control<QListWidget>(*form, "LBCharts"); }
+    QCalendarWidget* chartStart() { return control<QCalendarWidget>(*form, "CalChartStart"); }
+    QCalendarWidget* chartEnd() { return control<QCalendarWidget>(*form, "CalChartEnd"); }
+    ChartWidget* chartShown() { return control<ChartWidget>(*form, "ChartCurrent"); }
+
     void select(const QString& code) {
         form->RunGuarded([&] {
             ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString();
         });
         const int row = form->state().QyAccts->recNo();
-        QTest::mouseClick(
-            accountList(*form).DBGAccts->viewport(), Qt::LeftButton, {},
-            accountList(*form)
-                .DBGAccts->visualRect(accountList(*form).DBGAccts->model()->index(row, 1))
-                .center());
+        QTableView* grid = accountGrid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 1)).center());
         ASSERT_EQ(form->state().CurrentAccountCode, code);
     }
     QStringList entryDates() {
         QStringList out;
-        for (int r = 0; r < entries(*form).DetailModel->rowCount(); ++r)
-            out << entries(*form).DetailModel->index(r, 1).data().toString();
+        const QAbstractItemModel* m = entryGrid()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 1).data().toString();
         return out;
     }
     void clickEntry(const QString& date) {
         const int row = static_cast<int>(entryDates().indexOf(date));
         ASSERT_GE(row, 0) << date.toStdString();
-        QTest::mouseClick(entries(*form).DBGDetail->viewport(), Qt::LeftButton, {},
-                          entries(*form)
-                              .DBGDetail->visualRect(entries(*form).DetailModel->index(row, 1))
-                              .center());
+        QTableView* grid = entryGrid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 1)).center());
     }
     QString gridEntry() {
-        const QModelIndex i = entries(*form).DBGDetail->currentIndex();
-        return i.isValid() ? entries(*form).DetailModel->index(i.row(), 1).data().toString()
-                           : QString();
+        const QModelIndex i = entryGrid()->currentIndex();
+        return i.isValid() ? i.siblingAtColumn(1).data().toString() : QString();
     }
     void type(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -89,7 +96,7 @@ protected:
     }
     void clickChart() {
         form->ShowPage("Entries");
-        QTest::mouseClick(entries(*form).BtnEntriesChart, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form, "BtnEntriesChart"), Qt::LeftButton);
     }
 };
 
@@ -108,23 +115,24 @@ TEST_F(EntriesChartTest, TheRangeRunsFromTheFirstToTheLastEntryAndTheEntryStays)
         {"E", "", empty, empty},
     };
     TFormQuor& w = startWithAccounts();
-    EXPECT_EQ(entries(w).BtnEntriesChart->text(), "Show Chart for this Account");
-    EXPECT_EQ(entries(w).BtnEntriesChart->toolTip(), "Shows a line chart for this account");
+    EXPECT_EQ(control<QPushButton>(w, "BtnEntriesChart")->text(), "Show Chart for this Account");
+    EXPECT_EQ(control<QPushButton>(w, "BtnEntriesChart")->toolTip(),
+              "Shows a line chart for this account");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         select(c.code);
         w.ShowPage("Entries");
         if (*c.current)
             clickEntry(c.current);
-        chartsPage(w).LBCharts->setCurrentRow(1);
+        chartList()->setCurrentRow(1);
         clickChart();
-        EXPECT_EQ(chartsPage(w).CalChartStart->selectedDate(), c.start);
-        EXPECT_EQ(chartsPage(w).CalChartEnd->selectedDate(), c.end);
+        EXPECT_EQ(chartStart()->selectedDate(), c.start);
+        EXPECT_EQ(chartEnd()->selectedDate(), c.end);
         EXPECT_EQ(gridEntry(), c.current) << "the current entry is kept";
         if (*c.current) {
             EXPECT_EQ(w.state().Detail->asDate("ADDate").toString("MM/dd/yyyy"), c.current);
         }
-        EXPECT_EQ(chartsPage(w).LBCharts->currentItem()->text(), "Current Account (Line)");
+        EXPECT_EQ(chartList()->currentItem()->text(), "Current Account (Line)");
     }
 }
 
@@ -133,34 +141,32 @@ TEST_F(EntriesChartTest, APendingEntryIsSavedFirst) {
     select("A");
     w.ShowPage("Entries");
     clickEntry("06/10/2008");
-    type(entries(w).EFADPrice, "13.5");
-    entries(w).CalADDate->setSelectedDate(QDate(2008, 6, 30));
-    ASSERT_TRUE(entries(w).BtnDetailPost->isEnabled());
+    type(field("EFADPrice"), "13.5");
+    entryCalendar()->setSelectedDate(QDate(2008, 6, 30));
+    ASSERT_TRUE(button("BtnDetailPost")->isEnabled());
     clickChart();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
+    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
     EXPECT_EQ(entryDates(), QStringList({"01/15/2008", "02/29/2008", "06/30/2008"}));
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 13.5);
-    EXPECT_EQ(chartsPage(w).CalChartEnd->selectedDate(), QDate(2008, 6, 30))
-        << "the saved date counts";
+    EXPECT_EQ(chartEnd()->selectedDate(), QDate(2008, 6, 30)) << "the saved date counts";
     EXPECT_EQ(gridEntry(), "06/30/2008");
 }
 
 TEST_F(EntriesChartTest, ARefusedSaveStopsTheChart) {
     TFormQuor& w = startWithAccounts();
-    const QDate start = chartsPage(w).CalChartStart->selectedDate(),
-                end = chartsPage(w).CalChartEnd->selectedDate();
+    const QDate start = chartStart()->selectedDate(), end = chartEnd()->selectedDate();
     select("A");
     w.ShowPage("Entries");
     clickEntry("06/10/2008");
-    entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 15)); // another entry's date
+    entryCalendar()->setSelectedDate(QDate(2008, 1, 15)); // another entry's date
     clickChart();
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Date \"01/15/2008\" already exists. Please choose a different date."}));
-    EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled()) << "the edit stays pending";
-    EXPECT_EQ(chartsPage(w).CalChartStart->selectedDate(), start);
-    EXPECT_EQ(chartsPage(w).CalChartEnd->selectedDate(), end);
-    EXPECT_EQ(chartsPage(w).LBCharts->currentRow(), 1) << "the chart list keeps its choice";
+    EXPECT_TRUE(button("BtnDetailPost")->isEnabled()) << "the edit stays pending";
+    EXPECT_EQ(chartStart()->selectedDate(), start);
+    EXPECT_EQ(chartEnd()->selectedDate(), end);
+    EXPECT_EQ(chartList()->currentRow(), 1) << "the chart list keeps its choice";
     EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Entries");
 }
 
@@ -171,9 +177,9 @@ TEST_F(EntriesChartTest, TheChartIsDrawnOnceForTheAccount) {
     EXPECT_TRUE(seams.dialogs->boxes.empty());
     EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Charts");
     EXPECT_EQ(chartsPage(w).ChartKind, "Current");
-    ASSERT_FALSE(chartsPage(w).ChartCurrent->isHidden());
-    EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().title1, "Alpha: Values");
-    EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().series.at(0).xLabels,
+    ASSERT_FALSE(chartShown()->isHidden());
+    EXPECT_EQ(chartShown()->chartData().title1, "Alpha: Values");
+    EXPECT_EQ(chartShown()->chartData().series.at(0).xLabels,
               QStringList({"2008-01", "2008-02", "2008-03", "2008-04", "2008-05"}));
 }
 
@@ -218,28 +224,28 @@ TEST_F(EntriesChartTest, FarDatesEndInTheBuildersMessagesWithTheNormalCursor) {
         clickChart();
         if (c.message.isEmpty()) {
             EXPECT_TRUE(seams.dialogs->boxes.empty());
-            EXPECT_FALSE(chartsPage(w).ChartCurrent->isHidden());
-            EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().series.at(0).xLabels,
+            EXPECT_FALSE(chartShown()->isHidden());
+            EXPECT_EQ(chartShown()->chartData().series.at(0).xLabels,
                       QStringList({"2199-11", "2199-12", "2200-01"}));
         } else {
             EXPECT_EQ(seams.dialogs->errors(), QStringList{c.message});
             EXPECT_EQ(busyAtBox, std::vector<bool>{false});
-            EXPECT_TRUE(chartsPage(w).ChartCurrent->isHidden());
+            EXPECT_TRUE(chartShown()->isHidden());
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
     // The chart list over a range past 2199: the account's values carry on to the end.
     select("L");
-    chartsPage(w).CalChartStart->setSelectedDate(QDate(2199, 1, 1));
-    chartsPage(w).CalChartEnd->setSelectedDate(QDate(2200, 12, 31));
+    chartStart()->setSelectedDate(QDate(2199, 1, 1));
+    chartEnd()->setSelectedDate(QDate(2200, 12, 31));
     seams.dialogs->boxes.clear();
     w.ShowPage("Charts");
-    chartsPage(w).LBCharts->setCurrentRow(3);
-    w.chartsPage().LBChartsClick(chartsPage(w).LBCharts);
+    chartList()->setCurrentRow(3);
+    w.chartsPage().LBChartsClick(chartList());
     EXPECT_TRUE(seams.dialogs->boxes.empty());
-    ASSERT_FALSE(chartsPage(w).ChartCurrent->isHidden());
+    ASSERT_FALSE(chartShown()->isHidden());
     EXPECT_EQ(
-        chartsPage(w).ChartCurrent->chartData().series.at(0).xLabels,
+        chartShown()->chartData().series.at(0).xLabels,
         QStringList({"2199-11", "2199-12", "2200-01", "2200-02", "2200-03", "2200-04", "2200-05"}));
 }

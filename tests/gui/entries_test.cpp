@@ -2,7 +2,6 @@
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
-#include "ui/tablemodel.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -82,8 +81,22 @@ protected:
         form->state().Qy2->close();
         return v;
     }
+    // The window's controls, found by their names in its layout.
+    QLineEdit* field(const char* name) { return control<QLineEdit>(*form, name); }
+    ShapeButton* button(const char* name) { return control<ShapeButton>(*form, name); }
+    QTableView* entryGrid() { return control<QTableView>(*form, "DBGDetail"); }
+    QCalendarWidget* entryCalendar() { return control<QCalendarWidget>(*form, "CalADDate"); }
+    QTableView* accountGrid() { return control<QTableView>(*form, "DBGAccts"); }
+    QString overallValue() { return control<QLabel>(*form, "LblOverallValue")->text(); }
+    // The account list's view and the account editor's save button, found by what they read.
+    RadioGroup* viewOptions() { return controlReading<RadioGroup>(*form, "View Options"); }
+    ShapeButton* saveAccount() {
+        return controlReading<ShapeButton>(*notebookPage(*form, "Account Info."),
+                                           "Save your changes");
+    }
+
     QString listedValue(const QString& code) {
-        auto* m = accountList(*form).DBGAccts->model();
+        auto* m = accountGrid()->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == code)
                 return m->index(r, 4).data().toString();
@@ -91,34 +104,31 @@ protected:
     }
     QStringList entryDates() {
         QStringList out;
-        for (int r = 0; r < entries(*form).DetailModel->rowCount(); ++r)
-            out << entries(*form).DetailModel->index(r, 1).data().toString();
+        const QAbstractItemModel* m = entryGrid()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 1).data().toString();
         return out;
     }
     QString gridEntry() {
-        const QModelIndex i = entries(*form).DBGDetail->currentIndex();
-        return i.isValid() ? entries(*form).DetailModel->index(i.row(), 1).data().toString()
-                           : QString();
+        const QModelIndex i = entryGrid()->currentIndex();
+        return i.isValid() ? i.siblingAtColumn(1).data().toString() : QString();
     }
     void select(const QString& code) {
         form->RunGuarded([&] {
             ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString();
         });
         const int row = form->state().QyAccts->recNo();
-        QTest::mouseClick(
-            accountList(*form).DBGAccts->viewport(), Qt::LeftButton, {},
-            accountList(*form)
-                .DBGAccts->visualRect(accountList(*form).DBGAccts->model()->index(row, 1))
-                .center());
+        QTableView* grid = accountGrid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 1)).center());
         ASSERT_EQ(form->state().CurrentAccountCode, code);
     }
     void clickEntry(const QString& date) {
         const int row = static_cast<int>(entryDates().indexOf(date));
         ASSERT_GE(row, 0) << date.toStdString();
-        QTest::mouseClick(entries(*form).DBGDetail->viewport(), Qt::LeftButton, {},
-                          entries(*form)
-                              .DBGDetail->visualRect(entries(*form).DetailModel->index(row, 1))
-                              .center());
+        QTableView* grid = entryGrid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 1)).center());
     }
     void type(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -128,28 +138,29 @@ protected:
     }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     void increment(int index) {
-        QTest::mouseClick(entries(*form).RGEntriesIncrBy->button(index), Qt::LeftButton);
+        QTest::mouseClick(control<RadioGroup>(*form, "RGEntriesIncrBy")->button(index),
+                          Qt::LeftButton);
     }
 };
 
 } // namespace
 
 TEST_F(EntriesTest, ValuesUseTheLatestEntryRoundedToTheEvenCent) {
-    TFormQuor& w = startWithEntries();
+    startWithEntries();
     EXPECT_EQ(value("A"), "55.00") << "only the latest entry counts; the fee takes no part";
     EXPECT_EQ(value("B"), "0.12");
     EXPECT_EQ(value("C"), "0.38");
     EXPECT_EQ(value("E"), "0.00");
     EXPECT_EQ(value("Z"), "100.00") << "a view that hides the account leaves its value";
-    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$55.50");
+    EXPECT_EQ(overallValue(), "$55.50");
     EXPECT_EQ(listedValue("A"), "55");
     EXPECT_EQ(listedValue("Z"), "not listed");
 
-    QTest::mouseClick(accountList(w).RGAcctsFilter->button(2), Qt::LeftButton);
-    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$0.00") << "closed accounts add nothing";
+    QTest::mouseClick(viewOptions()->button(2), Qt::LeftButton);
+    EXPECT_EQ(overallValue(), "$0.00") << "closed accounts add nothing";
     EXPECT_EQ(value("Z"), "0.00") << "a listed closed account is set to 0";
-    QTest::mouseClick(accountList(w).RGAcctsFilter->button(0), Qt::LeftButton);
-    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$55.50");
+    QTest::mouseClick(viewOptions()->button(0), Qt::LeftButton);
+    EXPECT_EQ(overallValue(), "$55.50");
     EXPECT_EQ(listedValue("Z"), "0");
 }
 
@@ -159,33 +170,33 @@ TEST_F(EntriesTest, TheEntryPanelShowsTheLatestEntryAndItsValue) {
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
     EXPECT_EQ(gridEntry(), "02/29/2008");
     EXPECT_EQ(entries(w).EntryLoadedDate, QDate(2008, 2, 29));
-    EXPECT_EQ(entries(w).EFADDate->text(), "02/29/2008");
-    EXPECT_EQ(entries(w).CalADDate->selectedDate(), QDate(2008, 2, 29));
-    EXPECT_EQ(entries(w).EFADPrice->text(), "11.00000");
-    EXPECT_EQ(entries(w).EFValue->text(), "55.00");
-    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
-    EXPECT_EQ(entries(w).DetailModel->index(0, 2).data().toString(), "$7.50");
-    EXPECT_EQ(entries(w).DetailModel->index(0, 3).data().toString(), "10.00000");
+    EXPECT_EQ(field("EFADDate")->text(), "02/29/2008");
+    EXPECT_EQ(entryCalendar()->selectedDate(), QDate(2008, 2, 29));
+    EXPECT_EQ(field("EFADPrice")->text(), "11.00000");
+    EXPECT_EQ(field("EFValue")->text(), "55.00");
+    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
+    EXPECT_EQ(entryGrid()->model()->index(0, 2).data().toString(), "$7.50");
+    EXPECT_EQ(entryGrid()->model()->index(0, 3).data().toString(), "10.00000");
 
     clickEntry("01/31/2008");
-    EXPECT_EQ(entries(w).EFADFee->text(), "7.50");
+    EXPECT_EQ(field("EFADFee")->text(), "7.50");
     EXPECT_EQ(entries(w).EntryLoadedDate, QDate(2008, 1, 31));
-    EXPECT_EQ(entries(w).EFValue->text(), "50.00") << "the value of the entry shown, 10 × 5";
-    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled()) << "choosing an entry changes nothing";
+    EXPECT_EQ(field("EFValue")->text(), "50.00") << "the value of the entry shown, 10 × 5";
+    EXPECT_FALSE(button("BtnDetailPost")->isEnabled()) << "choosing an entry changes nothing";
 
     // 12.345 × 100 shows 1,234.50; letters never reach the field.
     w.ShowPage("Entries");
-    type(entries(w).EFADPrice, "12.3x45");
-    type(entries(w).EFADShares, "100");
-    EXPECT_EQ(entries(w).EFADPrice->text(), "12.34500");
-    EXPECT_EQ(entries(w).EFValue->text(), "1,234.50");
-    EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled());
-    EXPECT_EQ(entries(w).BtnDetailPost->shownColour(), QColor(0, 0, 255));
+    type(field("EFADPrice"), "12.3x45");
+    type(field("EFADShares"), "100");
+    EXPECT_EQ(field("EFADPrice")->text(), "12.34500");
+    EXPECT_EQ(field("EFValue")->text(), "1,234.50");
+    EXPECT_TRUE(button("BtnDetailPost")->isEnabled());
+    EXPECT_EQ(button("BtnDetailPost")->shownColour(), QColor(0, 0, 255));
 
     // A cleared field reads as 0.
-    type(entries(w).EFADShares, "");
-    EXPECT_EQ(entries(w).EFValue->text(), "0.00");
-    click(entries(w).BtnDetailPost);
+    type(field("EFADShares"), "");
+    EXPECT_EQ(field("EFValue")->text(), "0.00");
+    click(button("BtnDetailPost"));
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADShares"), 0.0);
     EXPECT_EQ(w.state().Detail->asDate("ADDate"), QDate(2008, 1, 31));
 }
@@ -193,16 +204,16 @@ TEST_F(EntriesTest, TheEntryPanelShowsTheLatestEntryAndItsValue) {
 TEST_F(EntriesTest, AFirstEntryIsDatedTodayWithZeros) {
     TFormQuor& w = startWithEntries();
     select("E");
-    EXPECT_FALSE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
-    click(entries(w).BtnDetailAdd);
+    EXPECT_FALSE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
+    click(button("BtnDetailAdd"));
     EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Entries");
     EXPECT_EQ(entryDates(), QStringList({"03/10/2009"}));
-    EXPECT_TRUE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
+    EXPECT_TRUE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
     EXPECT_EQ(w.state().Detail->asFloat("ADPrice"), 0.0);
     EXPECT_EQ(w.state().Detail->asFloat("ADShares"), 0.0);
     EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 0);
-    EXPECT_TRUE(entries(w).EFADPrice->hasFocus());
-    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
+    EXPECT_TRUE(field("EFADPrice")->hasFocus());
+    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
     EXPECT_EQ(entries(w).EntryLoadedDate, QDate(2009, 3, 10));
 }
 
@@ -215,7 +226,7 @@ TEST_F(EntriesTest, AddingStepsOnFromTheLatestEntryAndCarriesPriceAndShares) {
     } steps[] = {{1, "03/31/2008"}, {2, "06/30/2008"}, {0, "07/01/2008"}, {3, "07/31/2009"}};
     for (auto s : steps) {
         increment(s.increment);
-        click(entries(w).BtnDetailAdd);
+        click(button("BtnDetailAdd"));
         EXPECT_EQ(gridEntry(), s.added);
         EXPECT_EQ(w.state().Detail->asDate("ADDate").toString("MM/dd/yyyy"), s.added);
         EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 11.0);
@@ -225,8 +236,8 @@ TEST_F(EntriesTest, AddingStepsOnFromTheLatestEntryAndCarriesPriceAndShares) {
     EXPECT_EQ(entryDates().size(), 6);
 
     // With no increment chosen the latest date itself is taken, so the free-date walk moves on.
-    entries(w).RGEntriesIncrBy->clearSelection();
-    click(entries(w).BtnDetailAdd);
+    control<RadioGroup>(w, "RGEntriesIncrBy")->clearSelection();
+    click(button("BtnDetailAdd"));
     EXPECT_EQ(gridEntry(), "08/01/2009");
 }
 
@@ -234,20 +245,20 @@ TEST_F(EntriesTest, SavingRefusesAnotherEntrysDateOfTheSameAccount) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
-    EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled());
-    click(entries(w).BtnDetailPost);
+    entryCalendar()->setSelectedDate(QDate(2008, 1, 31));
+    EXPECT_TRUE(button("BtnDetailPost")->isEnabled());
+    click(button("BtnDetailPost"));
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Date \"01/31/2008\" already exists. Please choose a different date."}));
-    EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled()) << "the edit stays pending";
+    EXPECT_TRUE(button("BtnDetailPost")->isEnabled()) << "the edit stays pending";
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
 
     // A date that only another account uses is fine.
-    entries(w).CalADDate->setSelectedDate(QDate(2008, 3, 31));
-    click(entries(w).BtnDetailPost);
+    entryCalendar()->setSelectedDate(QDate(2008, 3, 31));
+    click(button("BtnDetailPost"));
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "03/31/2008"}));
-    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
+    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
     EXPECT_EQ(entries(w).EntryLoadedDate, QDate(2008, 3, 31));
 }
 
@@ -290,7 +301,7 @@ TEST_F(EntriesTest, ADateTypedIntoTheDateFieldReplacesTheWholeDateAndTheCalendar
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    QLineEdit* date = entries(w).EFADDate;
+    QLineEdit* date = field("EFADDate");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         seams.dialogs->boxes.clear();
@@ -302,8 +313,8 @@ TEST_F(EntriesTest, ADateTypedIntoTheDateFieldReplacesTheWholeDateAndTheCalendar
         else
             QTest::keyClick(date, Qt::Key_Delete);
         EXPECT_EQ(date->text(), QString::fromLatin1(c.typed)) << "the whole text replaced";
-        EXPECT_EQ(entries(w).CalADDate->selectedDate(), c.calendar);
-        EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled());
+        EXPECT_EQ(entryCalendar()->selectedDate(), c.calendar);
+        EXPECT_TRUE(button("BtnDetailPost")->isEnabled());
         // QUOR_SHOT_DIR: the page with the date typed, before it is saved.
         if (const QString shots = qEnvironmentVariable("QUOR_SHOT_DIR");
             !shots.isEmpty() && c.box == nullptr && c.dates.last() == "03/15/2008")
@@ -319,16 +330,16 @@ TEST_F(EntriesTest, ADateTypedIntoTheDateFieldReplacesTheWholeDateAndTheCalendar
             (QStringList{"2008-01-31",
                          QDate::fromString(c.dates.last(), "MM/dd/yyyy").toString(Qt::ISODate)}));
         if (!c.box || c.answers == std::deque<Answer>{Answer::Yes}) {
-            EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled()) << "saved";
+            EXPECT_FALSE(button("BtnDetailPost")->isEnabled()) << "saved";
             EXPECT_EQ(date->text(), c.dates.last());
-            EXPECT_EQ(entries(w).CalADDate->selectedDate(), c.calendar);
+            EXPECT_EQ(entryCalendar()->selectedDate(), c.calendar);
         } else {
-            EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled()) << "the edit stays pending";
+            EXPECT_TRUE(button("BtnDetailPost")->isEnabled()) << "the edit stays pending";
         }
     }
     // A day clicked on the calendar is not a typed date: no question, whatever the day.
     seams.dialogs->boxes.clear();
-    entries(w).CalADDate->setSelectedDate(QDate(2010, 1, 15));
+    entryCalendar()->setSelectedDate(QDate(2010, 1, 15));
     EXPECT_EQ(date->text(), "01/15/2010");
     QTest::keyClick(date, Qt::Key_Return);
     EXPECT_TRUE(seams.dialogs->boxes.empty());
@@ -339,7 +350,7 @@ TEST_F(EntriesTest, KeysOnTheEntryCalendarPageByMonthAndYearAndTypeIntoTheDateFi
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    QCalendarWidget* cal = entries(w).CalADDate;
+    QCalendarWidget* cal = entryCalendar();
     auto focusCalendar = [&] { cal->findChild<QWidget*>("qt_calendar_calendarview")->setFocus(); };
     auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
@@ -348,28 +359,28 @@ TEST_F(EntriesTest, KeysOnTheEntryCalendarPageByMonthAndYearAndTypeIntoTheDateFi
     focusCalendar();
     press(Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(cal->selectedDate(), QDate(2009, 2, 28));
-    EXPECT_EQ(entries(w).EFADDate->text(), "02/28/2009");
+    EXPECT_EQ(field("EFADDate")->text(), "02/28/2009");
     press(Qt::Key_PageUp);
     EXPECT_EQ(cal->selectedDate(), QDate(2009, 1, 28));
-    EXPECT_EQ(entries(w).EFADDate->text(), "01/28/2009");
+    EXPECT_EQ(field("EFADDate")->text(), "01/28/2009");
     // Digits typed on the calendar go into the date field, over its whole text.
     for (QChar ch : QString("3/15/08"))
         QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-    EXPECT_EQ(QApplication::focusWidget(), entries(w).EFADDate);
-    EXPECT_EQ(entries(w).EFADDate->text(), "3/15/08");
+    EXPECT_EQ(QApplication::focusWidget(), field("EFADDate"));
+    EXPECT_EQ(field("EFADDate")->text(), "3/15/08");
     EXPECT_EQ(cal->selectedDate(), QDate(2008, 3, 15));
     press(Qt::Key_Return);
     EXPECT_TRUE(seams.dialogs->boxes.empty());
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "03/15/2008"}));
-    EXPECT_EQ(entries(w).EFADDate->text(), "03/15/2008");
+    EXPECT_EQ(field("EFADDate")->text(), "03/15/2008");
 }
 
 TEST_F(EntriesTest, AFeeOnlySaveSkipsTheDateCheckAndLeavesTheValue) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    type(entries(w).EFADFee, "12.34");
-    click(entries(w).BtnDetailPost);
+    type(field("EFADFee"), "12.34");
+    click(button("BtnDetailPost"));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 123400);
     EXPECT_EQ(value("A"), "55.00");
@@ -379,38 +390,33 @@ TEST_F(EntriesTest, SaveAndDeleteRefreshTheValuesOnTheSameAccount) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    type(entries(w).EFADPrice, "20");
-    QTest::keyClick(entries(w).EFADPrice, Qt::Key_Return); // Enter presses the save button
-    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
+    type(field("EFADPrice"), "20");
+    QTest::keyClick(field("EFADPrice"), Qt::Key_Return); // Enter presses the save button
+    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
     EXPECT_EQ(value("A"), "100.00");
     EXPECT_EQ(listedValue("A"), "100");
-    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$100.50");
+    EXPECT_EQ(overallValue(), "$100.50");
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
-    EXPECT_EQ(accountList(w)
-                  .DBGAccts->model()
-                  ->index(accountList(w).DBGAccts->currentIndex().row(), 0)
-                  .data()
-                  .toString(),
-              "A");
+    EXPECT_EQ(accountGrid()->currentIndex().siblingAtColumn(0).data().toString(), "A");
 
     seams.dialogs->answers = {Answer::No, Answer::Yes};
-    click(entries(w).BtnDetailDel);
+    click(button("BtnDetailDel"));
     EXPECT_EQ(entryDates().size(), 2);
-    click(entries(w).BtnDetailDel);
+    click(button("BtnDetailDel"));
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm),
               QStringList({"Delete entry on 02/29/2008. Are you sure?",
                            "Delete entry on 02/29/2008. Are you sure?"}));
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008"}));
     EXPECT_EQ(gridEntry(), "01/31/2008");
     EXPECT_EQ(value("A"), "50.00");
-    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$50.50");
+    EXPECT_EQ(overallValue(), "$50.50");
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
 
     seams.dialogs->answers = {Answer::Yes};
-    click(entries(w).BtnDetailDel);
+    click(button("BtnDetailDel"));
     EXPECT_TRUE(entryDates().isEmpty());
-    EXPECT_FALSE(entries(w).PnlDetail->isVisibleTo(notebookPage(w, "Entries")));
-    EXPECT_EQ(entries(w).EFValue->text(), "0.00");
+    EXPECT_FALSE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
+    EXPECT_EQ(field("EFValue")->text(), "0.00");
     EXPECT_EQ(value("A"), "0.00");
 }
 
@@ -418,26 +424,24 @@ TEST_F(EntriesTest, AClashingEntryEditIsNeverPostedByMovingAway) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
+    entryCalendar()->setSelectedDate(QDate(2008, 1, 31));
     // Browsing to the next account runs the date check too: the clash keeps us here.
-    click(entries(w).BtnEntriesNext);
+    click(button("BtnEntriesNext"));
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     // So does choosing another account in the list.
     w.ShowPage("Accounts");
     select("A");
-    QTest::mouseClick(accountList(w).DBGAccts->viewport(), Qt::LeftButton, {},
-                      accountList(w)
-                          .DBGAccts->visualRect(accountList(w).DBGAccts->model()->index(1, 1))
-                          .center());
+    QTest::mouseClick(accountGrid()->viewport(), Qt::LeftButton, {},
+                      accountGrid()->visualRect(accountGrid()->model()->index(1, 1)).center());
     EXPECT_EQ(seams.dialogs->errors().size(), 2);
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Entries");
 
     // A change without a clash is saved on the way, with the values recomputed.
-    entries(w).CalADDate->setSelectedDate(QDate(2008, 2, 29));
-    type(entries(w).EFADShares, "6");
-    click(entries(w).BtnEntriesNext);
+    entryCalendar()->setSelectedDate(QDate(2008, 2, 29));
+    type(field("EFADShares"), "6");
+    click(button("BtnEntriesNext"));
 
     EXPECT_EQ(seams.dialogs->errors().size(), 2) << seams.dialogs->errors().join("|").toStdString();
     EXPECT_EQ(w.state().CurrentAccountCode, "B");
@@ -448,16 +452,16 @@ TEST_F(EntriesTest, AClashingEntryDateKeepsTheViewAndTheSortAsTheyWere) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31)); // the date of A's other entry
+    entryCalendar()->setSelectedDate(QDate(2008, 1, 31)); // the date of A's other entry
     const auto listed = [&] {
         QStringList out;
-        for (int r = 0; r < accountList(w).DBGAccts->model()->rowCount(); ++r)
-            out << accountList(w).DBGAccts->model()->index(r, 0).data().toString();
+        for (int r = 0; r < accountGrid()->model()->rowCount(); ++r)
+            out << accountGrid()->model()->index(r, 0).data().toString();
         return out;
     };
     const QStringList before = listed();
     ASSERT_EQ(before, QStringList({"A", "B", "C", "E"}));
-    const int view = accountList(w).RGAcctsFilter->itemIndex();
+    const int view = viewOptions()->itemIndex();
     const QString sortField = accountList(w).AccountsSortField;
     const bool ascending = accountList(w).AccountsSortAscending;
     struct Case {
@@ -465,16 +469,16 @@ TEST_F(EntriesTest, AClashingEntryDateKeepsTheViewAndTheSortAsTheyWere) {
         std::function<void()> act;
     } cases[] = {
         {"choosing the view of every account",
-         [&] { QTest::mouseClick(accountList(w).RGAcctsFilter->button(0), Qt::LeftButton); }},
+         [&] { QTest::mouseClick(viewOptions()->button(0), Qt::LeftButton); }},
         {"sorting by the code title",
          [&] {
-             QHeaderView* h = accountList(w).DBGAccts->horizontalHeader();
+             QHeaderView* h = accountGrid()->horizontalHeader();
              QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                                QPoint(h->sectionViewportPosition(0) + 5, h->height() / 2));
          }},
         {"sorting by the name title",
          [&] {
-             QHeaderView* h = accountList(w).DBGAccts->horizontalHeader();
+             QHeaderView* h = accountGrid()->horizontalHeader();
              QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                                QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
          }},
@@ -486,17 +490,17 @@ TEST_F(EntriesTest, AClashingEntryDateKeepsTheViewAndTheSortAsTheyWere) {
         w.ShowPage("Accounts");
         c.act();
         EXPECT_EQ(seams.dialogs->errors().size(), ++errors);
-        EXPECT_EQ(accountList(w).RGAcctsFilter->itemIndex(), view);
+        EXPECT_EQ(viewOptions()->itemIndex(), view);
         EXPECT_EQ(accountList(w).AccountsSortField, sortField);
         EXPECT_EQ(accountList(w).AccountsSortAscending, ascending);
         EXPECT_EQ(listed(), before);
         EXPECT_EQ(w.state().CurrentAccountCode, "A");
-        EXPECT_EQ(entries(w).CalADDate->selectedDate(), QDate(2008, 1, 31));
-        EXPECT_EQ(entries(w).EFADDate->text(), "01/31/2008");
-        EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled());
+        EXPECT_EQ(entryCalendar()->selectedDate(), QDate(2008, 1, 31));
+        EXPECT_EQ(field("EFADDate")->text(), "01/31/2008");
+        EXPECT_TRUE(button("BtnDetailPost")->isEnabled());
     }
     // Moved to a free date, the same clicks go through.
-    entries(w).CalADDate->setSelectedDate(QDate(2008, 3, 31));
+    entryCalendar()->setSelectedDate(QDate(2008, 3, 31));
     w.ShowPage("Accounts");
     cases[1].act();
     cases[1].act(); // the second click turns the order round
@@ -510,25 +514,25 @@ TEST_F(EntriesTest, ClosingAnAccountTakesItOutOfTheOverallValueAtOnce) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Account Info.");
-    type(accountEditor(w).EFACloseDate, "12/31/2008");
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(field("EFACloseDate"), "12/31/2008");
+    click(saveAccount());
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$0.50");
+    EXPECT_EQ(overallValue(), "$0.50");
     EXPECT_EQ(listedValue("A"), "not listed") << "Active Only no longer lists it";
-    QTest::mouseClick(accountList(w).RGAcctsFilter->button(0), Qt::LeftButton);
+    QTest::mouseClick(viewOptions()->button(0), Qt::LeftButton);
     EXPECT_EQ(value("A"), "0.00");
 
     // Opening it again brings its value back.
     select("A");
     w.ShowPage("Account Info.");
-    type(accountEditor(w).EFACloseDate, "");
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(field("EFACloseDate"), "");
+    click(saveAccount());
     EXPECT_EQ(value("A"), "55.00");
-    EXPECT_EQ(accountList(w).LblOverallValue->text(), "$55.50");
+    EXPECT_EQ(overallValue(), "$55.50");
 }
 
 TEST_F(EntriesTest, TheValueFollowsEveryEntryThatComesIntoThePanel) {
-    TFormQuor& w = startWithEntries();
+    startWithEntries();
     struct {
         std::function<void()> step;
         const char* what;
@@ -537,15 +541,15 @@ TEST_F(EntriesTest, TheValueFollowsEveryEntryThatComesIntoThePanel) {
         {[&] { select("B"); }, "loading an account", "0.12"},
         {[&] { select("A"); }, "loading another", "55.00"},
         {[&] { clickEntry("01/31/2008"); }, "choosing an older entry", "50.00"},
-        {[&] { click(entries(w).BtnDetailAdd); }, "adding (price and shares of the latest)",
+        {[&] { click(button("BtnDetailAdd")); }, "adding (price and shares of the latest)",
          "55.00"},
         {[&] { clickEntry("01/31/2008"); }, "choosing it again", "50.00"},
-        {[&] { click(entries(w).BtnEntriesNext); }, "browsing to the next account", "0.12"},
+        {[&] { click(button("BtnEntriesNext")); }, "browsing to the next account", "0.12"},
     };
     for (const auto& s : steps) {
         s.step();
-        EXPECT_EQ(entries(w).EFValue->text(), s.value) << s.what;
-        EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled()) << s.what;
+        EXPECT_EQ(field("EFValue")->text(), s.value) << s.what;
+        EXPECT_FALSE(button("BtnDetailPost")->isEnabled()) << s.what;
     }
 }
 
@@ -555,29 +559,28 @@ TEST_F(EntriesTest, NumberFieldsShowWhatWillBeStored) {
     w.ShowPage("Entries");
     // Keystrokes the pictures have no room for are refused as they are typed: the tenth
     // whole digit and the sixth decimal of the shares, the fee's third decimal.
-    type(entries(w).EFADShares, "1,234,567,890.123456");
-    EXPECT_EQ(entries(w).EFADShares->text(), "1,234,567,89.12345");
-    type(entries(w).EFADFee, "12.345");
-    EXPECT_EQ(entries(w).EFADFee->text(), "12.34");
-    EXPECT_EQ(entries(w).EFADShares->text(), "123,456,789.12345")
-        << "left, it shows in its picture";
-    type(entries(w).EFADPrice, "1234");
-    type(entries(w).EFADFee, "12.345");
-    EXPECT_EQ(entries(w).EFADPrice->text(), "1,234.00000") << "grouped as the grid groups it";
-    EXPECT_EQ(entries(w).EFValue->text(), "152,345,677,778.34");
+    type(field("EFADShares"), "1,234,567,890.123456");
+    EXPECT_EQ(field("EFADShares")->text(), "1,234,567,89.12345");
+    type(field("EFADFee"), "12.345");
+    EXPECT_EQ(field("EFADFee")->text(), "12.34");
+    EXPECT_EQ(field("EFADShares")->text(), "123,456,789.12345") << "left, it shows in its picture";
+    type(field("EFADPrice"), "1234");
+    type(field("EFADFee"), "12.345");
+    EXPECT_EQ(field("EFADPrice")->text(), "1,234.00000") << "grouped as the grid groups it";
+    EXPECT_EQ(field("EFValue")->text(), "152,345,677,778.34");
 
-    click(entries(w).BtnDetailPost);
+    click(button("BtnDetailPost"));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADShares"), 123456789.12345);
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 1234.0);
     EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 123400) << "the fee as shown, 12.34";
-    EXPECT_EQ(entries(w).DetailModel->index(1, 3).data().toString(), entries(w).EFADPrice->text());
-    EXPECT_EQ(entries(w).DetailModel->index(1, 4).data().toString(), "123,456,789.12345");
+    EXPECT_EQ(entryGrid()->model()->index(1, 3).data().toString(), field("EFADPrice")->text());
+    EXPECT_EQ(entryGrid()->model()->index(1, 4).data().toString(), "123,456,789.12345");
 
     // A grouped field is read whole when it is saved again.
-    type(entries(w).EFADFee, "1");
-    click(entries(w).BtnDetailPost);
+    type(field("EFADFee"), "1");
+    click(button("BtnDetailPost"));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADShares"), 123456789.12345);
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 1234.0);
@@ -593,102 +596,102 @@ TEST_F(EntriesTest, PriceAndSharesTakeNineWholeDigitsAndEveryRefusedKeyIsNoted) 
         "Shares takes only digits, at most 9 before the decimal point and 5 after it.";
     const QString fee = "Fee takes only digits, at most 9 before the decimal point and 2 after it.";
     struct Case {
-        QLineEdit* EntriesPagePrivate::*field;
+        const char* field;
         const char* typed;
         const char* shown; // once the field is left
         double stored;
         QString note; // in the status line; empty when every key was taken
     } cases[] = {
-        {&EntriesPagePrivate::EFADShares, "2500000", "2,500,000.00000", 2500000, ""},
-        {&EntriesPagePrivate::EFADPrice, "123456789.5", "123,456,789.50000", 123456789.5, ""},
-        {&EntriesPagePrivate::EFADShares, "1234567890", "123,456,789.00000", 123456789, shares},
-        {&EntriesPagePrivate::EFADPrice, "1.234567", "1.23456", 1.23456, price},
-        {&EntriesPagePrivate::EFADShares, "7x", "7.00000", 7, shares},
-        {&EntriesPagePrivate::EFADFee, "12.345", "12.34", 12.34, fee},
+        {"EFADShares", "2500000", "2,500,000.00000", 2500000, ""},
+        {"EFADPrice", "123456789.5", "123,456,789.50000", 123456789.5, ""},
+        {"EFADShares", "1234567890", "123,456,789.00000", 123456789, shares},
+        {"EFADPrice", "1.234567", "1.23456", 1.23456, price},
+        {"EFADShares", "7x", "7.00000", 7, shares},
+        {"EFADFee", "12.345", "12.34", 12.34, fee},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        QLineEdit* edit = entries(w).*c.field;
+        QLineEdit* edit = field(c.field);
         w.DisplayMessage(&w, QString(), false);
         type(edit, c.typed);
         EXPECT_EQ(statusLine(w)->text(), c.note);
-        click(entries(w).BtnDetailPost); // leaves the field and saves
+        click(button("BtnDetailPost")); // leaves the field and saves
         EXPECT_EQ(edit->text(), c.shown);
         EXPECT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join("|").toStdString();
-        const char* column = edit == entries(w).EFADFee     ? "ADFee"
-                             : edit == entries(w).EFADPrice ? "ADPrice"
-                                                            : "ADShares";
-        if (edit == entries(w).EFADFee)
+        const char* column = edit == field("EFADFee")     ? "ADFee"
+                             : edit == field("EFADPrice") ? "ADPrice"
+                                                          : "ADShares";
+        if (edit == field("EFADFee"))
             EXPECT_EQ(w.state().Detail->asCurrencyUnits(column), std::llround(c.stored * 10000));
         else
             EXPECT_DOUBLE_EQ(w.state().Detail->asFloat(column), c.stored);
     }
     // The grid shows a balance in the millions whole.
-    type(entries(w).EFADShares, "2500000");
-    click(entries(w).BtnDetailPost);
-    EXPECT_EQ(entries(w).DetailModel->index(1, 4).data().toString(), "2,500,000.00000");
+    type(field("EFADShares"), "2500000");
+    click(button("BtnDetailPost"));
+    EXPECT_EQ(entryGrid()->model()->index(1, 4).data().toString(), "2,500,000.00000");
 }
 
 TEST_F(EntriesTest, SavingTheAccountKeepsAnEntryEditWhoseDateClashes) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    type(entries(w).EFADShares, "6");
-    entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
+    type(field("EFADShares"), "6");
+    entryCalendar()->setSelectedDate(QDate(2008, 1, 31));
     w.ShowPage("Account Info.");
-    type(accountEditor(w).EFAName, "Alpha Savings");
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(field("EFAName"), "Alpha Savings");
+    click(saveAccount());
 
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Date \"01/31/2008\" already exists. Please choose a different date."}));
     EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Entries") << "the refused entry";
-    EXPECT_EQ(entries(w).CalADDate->selectedDate(), QDate(2008, 1, 31));
-    EXPECT_TRUE(entries(w).EFADShares->text().startsWith("6"))
-        << entries(w).EFADShares->text().toStdString();
-    EXPECT_TRUE(entries(w).BtnDetailPost->isEnabled());
-    EXPECT_EQ(accountEditor(w).EFAName->text(), "Alpha Savings");
-    EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled()) << "the account edit waits too";
+    EXPECT_EQ(entryCalendar()->selectedDate(), QDate(2008, 1, 31));
+    EXPECT_TRUE(field("EFADShares")->text().startsWith("6"))
+        << field("EFADShares")->text().toStdString();
+    EXPECT_TRUE(button("BtnDetailPost")->isEnabled());
+    EXPECT_EQ(field("EFAName")->text(), "Alpha Savings");
+    EXPECT_TRUE(saveAccount()->isEnabled()) << "the account edit waits too";
     EXPECT_EQ(value("A"), "55.00");
 
     // Moved to a free date, both go through.
-    entries(w).CalADDate->setSelectedDate(QDate(2008, 3, 31));
-    click(accountEditor(w).BtnAcctInfoPost);
+    entryCalendar()->setSelectedDate(QDate(2008, 3, 31));
+    click(saveAccount());
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "03/31/2008"}));
     EXPECT_EQ(value("A"), "66.00");
-    EXPECT_EQ(entries(w).LblEntriesAcctName->text(), "Alpha Savings");
-    EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
-    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
+    EXPECT_EQ(control<QLabel>(w, "LblEntriesAcctName")->text(), "Alpha Savings");
+    EXPECT_FALSE(saveAccount()->isEnabled());
+    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
 }
 
 TEST_F(EntriesTest, DeletingAnEntrySavesAPendingAccountEditFirst) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Account Info.");
-    type(accountEditor(w).EFAName, "Alpha Savings");
+    type(field("EFAName"), "Alpha Savings");
     w.ShowPage("Entries");
     clickEntry("01/31/2008");
     seams.dialogs->answers = {Answer::Yes};
-    click(entries(w).BtnDetailDel);
+    click(button("BtnDetailDel"));
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm),
               QStringList({"Delete entry on 01/31/2008. Are you sure?"}));
     EXPECT_EQ(entryDates(), QStringList({"02/29/2008"})) << "the entry the user chose goes";
-    EXPECT_EQ(entries(w).LblEntriesAcctName->text(), "Alpha Savings");
-    EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
+    EXPECT_EQ(control<QLabel>(w, "LblEntriesAcctName")->text(), "Alpha Savings");
+    EXPECT_FALSE(saveAccount()->isEnabled());
 
     // An account edit that cannot be saved stops the delete and stays.
     w.ShowPage("Account Info.");
-    type(accountEditor(w).EFACode, "B");
+    type(field("EFACode"), "B");
     w.ShowPage("Entries");
     seams.dialogs->answers = {Answer::Yes};
-    click(entries(w).BtnDetailDel);
+    click(button("BtnDetailDel"));
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Account \"B\" already exists. Please choose a different code."}));
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm).size(), 1) << "no delete was asked";
     EXPECT_EQ(entryDates(), QStringList({"02/29/2008"}));
-    EXPECT_EQ(accountEditor(w).EFACode->text(), "B");
-    EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled());
+    EXPECT_EQ(field("EFACode")->text(), "B");
+    EXPECT_TRUE(saveAccount()->isEnabled());
 }
 
 TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToEnd) {
@@ -705,20 +708,20 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
         {"a duplicate code",
          [&] {
              w.ShowPage("Account Info.");
-             type(accountEditor(w).EFACode, "B");
+             type(field("EFACode"), "B");
          },
          "Account \"B\" already exists. Please choose a different code.", accountQuestion},
         {"a date that is not a date",
          [&] {
              w.ShowPage("Account Info.");
-             type(accountEditor(w).EFAOpenDate, "02/30/2008");
+             type(field("EFAOpenDate"), "02/30/2008");
          },
          "\"02/30/2008\" is not a valid date. Please type it as mm/dd/yyyy.", accountQuestion},
         {"a clashing entry date",
          [&] {
              w.ShowPage("Entries");
-             type(entries(w).EFADPrice, "30");
-             entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
+             type(field("EFADPrice"), "30");
+             entryCalendar()->setSelectedDate(QDate(2008, 1, 31));
          },
          "Date \"01/31/2008\" already exists. Please choose a different date.",
          "Your change to the entry on 02/29/2008 of account \"A\" cannot be saved. Discard it "
@@ -749,8 +752,7 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
             EXPECT_EQ(seams.dialogs->errors(), QStringList({c.error}));
             EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({c.question}));
             EXPECT_TRUE(w.isVisible());
-            EXPECT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled() ||
-                        entries(w).BtnDetailPost->isEnabled())
+            EXPECT_TRUE(saveAccount()->isEnabled() || button("BtnDetailPost")->isEnabled())
                 << "the edit stays";
 
             seams.dialogs->answers = {Answer::Yes};
@@ -761,12 +763,12 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
             EXPECT_EQ(value("B"), "0.12");
             EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
             EXPECT_EQ(w.state().Detail->asFloat("ADPrice"), 11.0);
-            EXPECT_EQ(accountEditor(w).EFACode->text(), "A");
-            EXPECT_EQ(accountEditor(w).EFAOpenDate->text(), "");
-            EXPECT_EQ(entries(w).EFADPrice->text(), "11.00000");
-            EXPECT_EQ(entries(w).CalADDate->selectedDate(), QDate(2008, 2, 29));
-            EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
-            EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
+            EXPECT_EQ(field("EFACode")->text(), "A");
+            EXPECT_EQ(field("EFAOpenDate")->text(), "");
+            EXPECT_EQ(field("EFADPrice")->text(), "11.00000");
+            EXPECT_EQ(entryCalendar()->selectedDate(), QDate(2008, 2, 29));
+            EXPECT_FALSE(saveAccount()->isEnabled());
+            EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
         }
     }
 }
@@ -778,10 +780,10 @@ TEST_F(EntriesTest, ExitAsksAboutTheRefusedEntryAndSavesTheSoundAccountEdit) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Account Info.");
-    type(accountEditor(w).EFAName, "Alpha Prime");
+    type(field("EFAName"), "Alpha Prime");
     w.ShowPage("Entries");
-    type(entries(w).EFADPrice, "30");
-    entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
+    type(field("EFADPrice"), "30");
+    entryCalendar()->setSelectedDate(QDate(2008, 1, 31));
     seams.dialogs->boxes.clear();
     seams.dialogs->answers = {Answer::Yes};
     seams.terminateCodes.clear();
@@ -817,7 +819,7 @@ TEST_F(EntriesTest, TheCalendarsMonthAndYearStandOutFromTheirBar) {
     w.resize(1200, 800);
     select("A");
     w.ShowPage("Entries");
-    auto* bar = entries(w).CalADDate->findChild<QWidget*>("qt_calendar_navigationbar");
+    auto* bar = entryCalendar()->findChild<QWidget*>("qt_calendar_navigationbar");
     ASSERT_NE(bar, nullptr);
     const QImage img = bar->grab().toImage();
     // The bar's own colour is the commonest; the heading's ink is what differs most from it.
@@ -854,32 +856,35 @@ TEST_F(EntriesTest, TheHeldAmountRoundsHalvesAwayByTheirDecimalText) {
     TFormQuor& w = start();
     QApplication::setActiveWindow(&w);
     ASSERT_EQ(w.state().CurrentAccountCode, "H");
-    chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-    chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 3, 31));
+    control<QCalendarWidget>(w, "CalChartStart")->setSelectedDate(QDate(2008, 1, 1));
+    control<QCalendarWidget>(w, "CalChartEnd")->setSelectedDate(QDate(2008, 3, 31));
+    QListWidget* charts = control<QListWidget>(w, "LBCharts");
     // In binary 273.965 lies just below its half and 70.565 just above: both go up by the text.
     struct Case {
-        OptionButton* ChartsPrivate::*value;
+        const char* value; // the option pressed
         double held;
         const char* listed;
     } cases[] = {
-        {&ChartsPrivate::BGChartValueShares, 273.97, "273.97"},
-        {&ChartsPrivate::BGChartValuePrice, 70.57, "70.57"},
+        {"Shares", 273.97, "273.97"},
+        {"Price", 70.57, "70.57"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listed);
-        (chartsPage(w).*c.value)->press();
+        controlReading<OptionButton>(w, c.value)->press();
         w.ShowPage("Charts");
         const QList<QListWidgetItem*> items =
-            chartsPage(w).LBCharts->findItems("Current Account (Line)", Qt::MatchExactly);
+            charts->findItems("Current Account (Line)", Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
-        chartsPage(w).LBCharts->setCurrentItem(nullptr);
-        QTest::mouseClick(chartsPage(w).LBCharts->viewport(), Qt::LeftButton, {},
-                          chartsPage(w).LBCharts->visualItemRect(items.first()).center());
+        charts->setCurrentItem(nullptr);
+        QTest::mouseClick(charts->viewport(), Qt::LeftButton, {},
+                          charts->visualItemRect(items.first()).center());
         ASSERT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join("|").toStdString();
-        ASSERT_EQ(chartsPage(w).LBCodeAmt->count(), 1);
-        EXPECT_EQ(chartsPage(w).LBCodeAmt->item(0)->text(), c.listed);
-        const ChartData& data = chartsPage(w).ChartCurrent->chartData();
+        // The chart builder's working list of the amounts it charted, kept hidden on the page.
+        const QListWidget* amounts = control<QListWidget>(w, "LBCodeAmt");
+        ASSERT_EQ(amounts->count(), 1);
+        EXPECT_EQ(amounts->item(0)->text(), c.listed);
+        const ChartData& data = control<ChartWidget>(w, "ChartCurrent")->chartData();
         ASSERT_EQ(data.series.size(), 1u);
         EXPECT_EQ(data.series[0].yValues, std::vector<double>(3, c.held));
     }

@@ -7,7 +7,6 @@
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
 #include "ui/datefield.h"
-#include "ui/tablemodel.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -100,7 +99,7 @@ protected:
         return opened;
     }
     void clickStatementDay() {
-        QTest::mouseClick(accountList(*form).BtnStatementDay, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*form, "BtnStatementDay"), Qt::LeftButton);
     }
 
     // The dialog's grid, as the user reads it.
@@ -137,26 +136,40 @@ protected:
         QTest::keyClick(d.GridRows, Qt::Key_Space);
     }
 
+    // The window's controls, found by their names in its layout.
+    QLineEdit* field(const char* name) { return control<QLineEdit>(*form, name); }
+    ShapeButton* button(const char* name) { return control<ShapeButton>(*form, name); }
+    QTableView* entryGrid() { return control<QTableView>(*form, "DBGDetail"); }
+    QCalendarWidget* entryCalendar() { return control<QCalendarWidget>(*form, "CalADDate"); }
+    QTableView* accountGrid() { return control<QTableView>(*form, "DBGAccts"); }
+    // The account list's view and the account editor's save button, found by what they read.
+    RadioGroup* viewOptions() { return controlReading<RadioGroup>(*form, "View Options"); }
+    ShapeButton* saveAccount() {
+        return controlReading<ShapeButton>(*notebookPage(*form, "Account Info."),
+                                           "Save your changes");
+    }
+
     // The window, as the user reads it.
     QStringList listedCodes() {
         QStringList out;
-        auto* m = accountList(*form).DBGAccts->model();
+        auto* m = accountGrid()->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 0).data().toString();
         return out;
     }
     QString listedValue(const QString& code) {
-        auto* m = accountList(*form).DBGAccts->model();
+        auto* m = accountGrid()->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == code)
                 return m->index(r, 4).data().toString();
         return "not listed";
     }
-    QString overallValue() { return accountList(*form).LblOverallValue->text(); }
+    QString overallValue() { return control<QLabel>(*form, "LblOverallValue")->text(); }
     QStringList entryDates() {
         QStringList out;
-        for (int r = 0; r < entries(*form).DetailModel->rowCount(); ++r)
-            out << entries(*form).DetailModel->index(r, 1).data().toString();
+        const QAbstractItemModel* m = entryGrid()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 1).data().toString();
         return out;
     }
     void select(const QString& code) {
@@ -164,7 +177,7 @@ protected:
             ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString();
         });
         const int row = form->state().QyAccts->recNo();
-        QTableView* grid = accountList(*form).DBGAccts;
+        QTableView* grid = accountGrid();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(row, 1)).center());
         ASSERT_EQ(form->state().CurrentAccountCode, code);
@@ -193,7 +206,7 @@ protected:
 TEST_F(StatementDayWindowTest, TheButtonItsAccessKeyAndTheMenuCommandOpenTheListedAccounts) {
     TFormQuor& w = startWithAccounts();
     ASSERT_EQ(listedCodes(), (QStringList{"B", "C", "A"})) << "active accounts by name";
-    QPushButton* button = accountList(w).BtnStatementDay;
+    QPushButton* button = control<QPushButton>(w, "BtnStatementDay");
     EXPECT_EQ(button->parentWidget(), notebookPage(w, "Accounts"));
     EXPECT_EQ(button->toolTip(), "Record a new entry for every open account on one statement date");
     EXPECT_EQ(menuCommand(w, "StatementDay1")->text(), "&Statement Day…");
@@ -207,8 +220,8 @@ TEST_F(StatementDayWindowTest, TheButtonItsAccessKeyAndTheMenuCommandOpenTheList
         {"Alt+D on the Accounts page",
          [&] {
              QApplication::setActiveWindow(&w);
-             accountList(w).DBGAccts->setFocus();
-             QTest::keyClick(accountList(w).DBGAccts, Qt::Key_D, Qt::AltModifier);
+             accountGrid()->setFocus();
+             QTest::keyClick(accountGrid(), Qt::Key_D, Qt::AltModifier);
          },
          true},
         {"the File menu", [&] { menuCommand(w, "StatementDay1")->trigger(); }, false},
@@ -231,9 +244,8 @@ TEST_F(StatementDayWindowTest, TheButtonItsAccessKeyAndTheMenuCommandOpenTheList
     }
 
     // Another sort of the list gives the dialog that order.
-    QTest::mouseClick(
-        accountList(w).DBGAccts->horizontalHeader()->viewport(), Qt::LeftButton, {},
-        QPoint(accountList(w).DBGAccts->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+    QTest::mouseClick(accountGrid()->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(accountGrid()->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
     ASSERT_EQ(listedCodes(), (QStringList{"A", "B", "C"}));
     QStringList codes;
     openStatementDay([&] { clickStatementDay(); },
@@ -255,8 +267,8 @@ TEST_F(StatementDayWindowTest, WithNoAccountListedNothingOpens) {
 }
 
 TEST_F(StatementDayWindowTest, InTheClosedOnlyViewTheDialogSaysNoOpenAccountIsListedAndHowToList) {
-    TFormQuor& w = startWithAccounts();
-    QTest::mouseClick(accountList(w).RGAcctsFilter->button(2), Qt::LeftButton); // "Closed Only"
+    startWithAccounts();
+    QTest::mouseClick(viewOptions()->button(2), Qt::LeftButton); // "Closed Only"
     ASSERT_EQ(listedCodes(), QStringList{"Z"});
     int rows = -1;
     bool said = false;
@@ -272,7 +284,7 @@ TEST_F(StatementDayWindowTest, InTheClosedOnlyViewTheDialogSaysNoOpenAccountIsLi
     EXPECT_TRUE(text.contains("No open account is listed")) << text.toStdString();
     EXPECT_TRUE(text.contains("\"Active Only\"")) << text.toStdString();
 
-    QTest::mouseClick(accountList(w).RGAcctsFilter->button(1), Qt::LeftButton); // "Active Only"
+    QTest::mouseClick(viewOptions()->button(1), Qt::LeftButton); // "Active Only"
     ASSERT_TRUE(openStatementDay([&] { clickStatementDay(); },
                                  [&](StatementDayDialog& d) {
                                      rows = d.GridRows->model()->rowCount();
@@ -298,10 +310,10 @@ TEST_F(StatementDayWindowTest, EachRowIsPrefilledAsTheEntriesPagesAddPrefillsIt)
         SCOPED_TRACE(code.toStdString());
         select(code);
         w.ShowPage("Entries");
-        QTest::mouseClick(entries(w).BtnDetailAdd, Qt::LeftButton);
+        QTest::mouseClick(button("BtnDetailAdd"), Qt::LeftButton);
         EXPECT_EQ(prefilled[code],
-                  (QStringList{entries(w).EFADPrice->text(), entries(w).EFADShares->text(),
-                               entries(w).EFADFee->text()}));
+                  (QStringList{field("EFADPrice")->text(), field("EFADShares")->text(),
+                               field("EFADFee")->text()}));
     }
     EXPECT_EQ(prefilled["A"], (QStringList{"11.00000", "5.00000", "0.00"}))
         << "the latest entry's price and shares, no fee";
@@ -331,7 +343,7 @@ TEST_F(StatementDayWindowTest, SavePostsTheChangedRowsAndTheWindowShowsTheNewVal
     // The current account shows its new entry.
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008", "02/28/2009"}));
-    EXPECT_EQ(entries(w).EFADPrice->text(), "12.00000");
+    EXPECT_EQ(field("EFADPrice")->text(), "12.00000");
 }
 
 TEST_F(StatementDayWindowTest, ImportPricesIsOfferedAndWhatItWritesTheWindowShows) {
@@ -514,10 +526,10 @@ TEST_F(StatementDayWindowTest, PendingAccountAndEntryEditsAreSavedBeforeTheDialo
     TFormQuor& w = startWithAccounts();
     select("A");
     w.ShowPage("Account Info.");
-    type(accountEditor(w).EFAName, "Charlie Savings");
+    type(field("EFAName"), "Charlie Savings");
     w.ShowPage("Entries");
-    type(entries(w).EFADPrice, "13");
-    ASSERT_TRUE(entries(w).BtnDetailPost->isEnabled());
+    type(field("EFADPrice"), "13");
+    ASSERT_TRUE(button("BtnDetailPost")->isEnabled());
     w.ShowPage("Accounts");
 
     QString name, latestPrice, newPrice;
@@ -532,8 +544,8 @@ TEST_F(StatementDayWindowTest, PendingAccountAndEntryEditsAreSavedBeforeTheDialo
     EXPECT_EQ(latestPrice, "13.00000");
     EXPECT_EQ(newPrice, "13.00000");
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled());
-    EXPECT_FALSE(entries(w).BtnDetailPost->isEnabled());
+    EXPECT_FALSE(saveAccount()->isEnabled());
+    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
 }
 
 TEST_F(StatementDayWindowTest, ARefusedPendingEditKeepsTheDialogClosedAndTheEditOpen) {
@@ -549,16 +561,16 @@ TEST_F(StatementDayWindowTest, ARefusedPendingEditKeepsTheDialogClosedAndTheEdit
         {"an account code that exists",
          [&] {
              w.ShowPage("Account Info.");
-             type(accountEditor(w).EFACode, "B");
+             type(field("EFACode"), "B");
          },
-         &w.accountEditor(), accountEditor(w).BtnAcctInfoPost,
+         &w.accountEditor(), saveAccount(),
          "Account \"B\" already exists. Please choose a different code."},
         {"an entry moved onto another entry's date",
          [&] {
              w.ShowPage("Entries");
-             entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 31));
+             entryCalendar()->setSelectedDate(QDate(2008, 1, 31));
          },
-         &w.entries(), entries(w).BtnDetailPost,
+         &w.entries(), button("BtnDetailPost"),
          "Date \"01/31/2008\" already exists. Please choose a different date."},
     };
     for (const auto& c : cases) {
@@ -579,12 +591,12 @@ TEST_F(StatementDayWindowTest, TheChartShownIsHiddenBeforeTheDialogCanWrite) {
     TFormQuor& w = startWithAccounts();
     select("A");
     w.ShowPage("Entries");
-    QTest::mouseClick(entries(w).BtnEntriesChart, Qt::LeftButton);
-    ASSERT_FALSE(chartsPage(w).ChartCurrent->isHidden());
+    QTest::mouseClick(control<QPushButton>(w, "BtnEntriesChart"), Qt::LeftButton);
+    const ChartWidget* chart = control<ChartWidget>(w, "ChartCurrent");
+    ASSERT_FALSE(chart->isHidden());
     bool hiddenInDialog = false;
-    ASSERT_TRUE(openStatementDay(
-        [&] { menuCommand(w, "StatementDay1")->trigger(); },
-        [&](StatementDayDialog&) { hiddenInDialog = chartsPage(w).ChartCurrent->isHidden(); }));
+    ASSERT_TRUE(openStatementDay([&] { menuCommand(w, "StatementDay1")->trigger(); },
+                                 [&](StatementDayDialog&) { hiddenInDialog = chart->isHidden(); }));
     EXPECT_TRUE(hiddenInDialog) << "its entries may change under it";
 }
 

@@ -94,6 +94,9 @@ inline DataMenuPrivate& dataMenu(TFormQuor& w) {
     return w.dataMenu().d();
 }
 
+// The entries page's state that no control shows: the date its panel's entry was loaded with,
+// its flags and its binder. Its controls are found by their names with control<T>()
+// ("EFADPrice", "BtnDetailPost", "DBGDetail", "CalADDate", …).
 inline EntriesPagePrivate& entries(TFormQuor& w) {
     return w.entries().d();
 }
