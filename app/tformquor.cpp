@@ -40,7 +40,7 @@ struct PageInfo {
 
 const PageInfo kPages[] = {
     {"Accounts", kAccountGreen, 40},       {"Account Info.", kAccountGreen, 50},
-    {"Entries", QColor(0, 0, 255), 60},    {"Charts", kChartsFuchsia, 80},
+    {"Entries", kEntriesBlue, 60},         {"Charts", kChartsFuchsia, 80},
     {"Custom Charts", kChartsFuchsia, 90},
 };
 

@@ -33,8 +33,6 @@ using namespace quor;
 
 namespace {
 
-const QColor kBlue(0, 0, 255);
-
 QString dateText(const QVariant& v) {
     return FormatUserDate(v.toDate());
 }
@@ -91,13 +89,13 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
                                                : QString());
     });
 
-    d_->BtnDetailAdd = new ShapeButton(ShapeButton::Shape::Plus, kBlue,
+    d_->BtnDetailAdd = new ShapeButton(ShapeButton::Shape::Plus, kEntriesBlue,
                                        QStringLiteral("Add a new detail entry"), page);
-    d_->BtnDetailDel = new ShapeButton(ShapeButton::Shape::Minus, kBlue,
+    d_->BtnDetailDel = new ShapeButton(ShapeButton::Shape::Minus, kEntriesBlue,
                                        QStringLiteral("Delete the highlighted entry"), page);
-    d_->BtnEntriesPrev = new ShapeButton(ShapeButton::Shape::TriangleLeft, kBlue,
+    d_->BtnEntriesPrev = new ShapeButton(ShapeButton::Shape::TriangleLeft, kEntriesBlue,
                                          QStringLiteral("Browse to prior account"), page);
-    d_->BtnEntriesNext = new ShapeButton(ShapeButton::Shape::TriangleRight, kBlue,
+    d_->BtnEntriesNext = new ShapeButton(ShapeButton::Shape::TriangleRight, kEntriesBlue,
                                          QStringLiteral("Browse to next account"), page);
     connect(d_->BtnDetailAdd, &QToolButton::clicked, this,
             [this] { host_.RunGuarded([this] { BtnDetailAddClick(d_->BtnDetailAdd); }); });
@@ -163,7 +161,7 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
          {QStringLiteral("ADShares"), QStringLiteral("Shares"),
           [](const QVariant& v) { return FormatAmount(v.toDouble(), 5); }, right}},
         this);
-    d_->DetailModel->setTitleColours(kBlue, Qt::white);
+    d_->DetailModel->setTitleColours(kEntriesBlue, Qt::white);
     d_->DBGDetail->setModel(d_->DetailModel);
     const int charWidth = QFontMetrics(page->font()).horizontalAdvance(QLatin1Char('0'));
     const int widths[] = {10, 12, 10, 17, 17};
@@ -296,7 +294,7 @@ void EntriesPage::BuildEntriesPage(QWidget* page) {
     // or a cancel) shows its value too.
     connect(d_->DetailBinder, &FieldBinder::refreshed, this, [this] { ShowEntryValue(); });
 
-    d_->BtnDetailPost = new ShapeButton(ShapeButton::Shape::Check, kBlue,
+    d_->BtnDetailPost = new ShapeButton(ShapeButton::Shape::Check, kEntriesBlue,
                                         QStringLiteral("Save your changes"), d_->PnlDetail);
     setSaveButtonState(d_->BtnDetailPost, false);
     connect(d_->BtnDetailPost, &QToolButton::clicked, this,

@@ -13,6 +13,8 @@ namespace quor {
 
 // The colour of the account pages: their tabs, buttons, headings and the list's titles.
 inline const QColor kAccountGreen(0, 128, 0);
+// The colour of the "Entries" page: its tab and buttons, and behind the white titles of its grid.
+inline const QColor kEntriesBlue(0, 0, 255);
 // The colour of the chart pages: their tabs and buttons, and behind the white titles of their chart
 // lists.
 inline const QColor kChartsFuchsia(255, 0, 255);

@@ -32,9 +32,10 @@
 #include <thread>
 
 using namespace quor;
-using quor::test::accountEditor;
-using quor::test::accountList;
-using quor::test::dataMenu;
+using quor::test::control;
+using quor::test::controlReading;
+using quor::test::menuCommand;
+using quor::test::notebookPage;
 
 namespace {
 
@@ -119,7 +120,7 @@ int main(int argc, char* argv[]) {
             killAfter(n);
         setRestoreStepHook(onRestoreStep);
         const auto start = std::chrono::steady_clock::now();
-        dataMenu(w).RestoreData1->trigger();
+        menuCommand(w, "RestoreData1")->trigger();
         const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count();
@@ -138,23 +139,26 @@ int main(int argc, char* argv[]) {
     if (!found)
         return fail(QStringLiteral("account A is not listed"), 3);
     const int row = w.state().QyAccts->recNo();
-    QTest::mouseClick(accountList(w).DBGAccts->viewport(), Qt::LeftButton, {},
-                      accountList(w)
-                          .DBGAccts->visualRect(accountList(w).DBGAccts->model()->index(row, 1))
-                          .center());
+    QTableView* accounts = control<QTableView>(w, "DBGAccts");
+    QTest::mouseClick(accounts->viewport(), Qt::LeftButton, {},
+                      accounts->visualRect(accounts->model()->index(row, 1)).center());
     if (w.state().CurrentAccountCode != QLatin1String("A"))
         return fail(QStringLiteral("account A did not become current"), 3);
 
     QAbstractButton* button = nullptr;
+    // The buttons, and the price field, by what they read on their page.
     if (operation == QLatin1String("rename")) {
-        type(accountEditor(w).EFACode, QStringLiteral("Q"));
-        button = accountEditor(w).BtnAcctInfoPost;
+        type(control<QLineEdit>(w, "EFACode"), QStringLiteral("Q"));
+        button =
+            controlReading<QAbstractButton>(*notebookPage(w, "Account Info."), "Save your changes");
     } else if (operation == QLatin1String("delete")) {
-        button = accountList(w).BtnAcctDel;
+        button = controlReading<QAbstractButton>(*notebookPage(w, "Accounts"),
+                                                 "Delete the highlighted account");
     } else if (operation == QLatin1String("entry")) {
         w.ShowPage(QStringLiteral("Entries"));
-        type(quor::test::entries(w).EFADPrice, QStringLiteral("20"));
-        button = quor::test::entries(w).BtnDetailPost;
+        QWidget& page = *notebookPage(w, "Entries");
+        type(controlReading<QLineEdit>(page, "Price"), QStringLiteral("20"));
+        button = controlReading<QAbstractButton>(page, "Save your changes");
     } else {
         return fail(QStringLiteral("unknown operation ") + operation, 2);
     }

@@ -73,6 +73,9 @@ inline QWidget* notebookPage(TFormQuor& w, const QString& caption) {
     throw std::logic_error("no page " + caption.toStdString());
 }
 
+// The update check's state, which no control shows: whether a check runs, the connection, the
+// control file received, the panel colour kept at start-up and the site's password. The notice's
+// panel and labels are found by their names.
 inline UpdateNoticePrivate& notice(TFormQuor& w) {
     return w.updateNotice().d();
 }

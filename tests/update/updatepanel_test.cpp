@@ -31,8 +31,16 @@ const QString kAnnouncedLong =
     QStringLiteral("An upgrade for this program is available. Click the link below to go to the "
                    "website for upgrade instructions.");
 
+// The notice panel and its labels, by their names in the window's layout.
+QFrame* noticePanel(TFormQuor& w) {
+    return control<QFrame>(w, "PnlSneakPeek");
+}
+QLabel* noticeLabel(TFormQuor& w, const char* name) {
+    return control<QLabel>(w, QString::fromLatin1(name));
+}
+
 QColor panelColour(TFormQuor& w) {
-    return notice(w).PnlSneakPeek->palette().color(QPalette::Window);
+    return noticePanel(w)->palette().color(QPalette::Window);
 }
 
 // What the panel shows, taken at one moment.
@@ -47,14 +55,14 @@ struct PanelLook {
 
     static PanelLook of(TFormQuor& w) {
         PanelLook l;
-        l.visible = notice(w).PnlSneakPeek->isVisible();
-        l.pos = notice(w).PnlSneakPeek->pos();
+        l.visible = noticePanel(w)->isVisible();
+        l.pos = noticePanel(w)->pos();
         l.colour = panelColour(w);
-        l.header = notice(w).LblPeekHdr->text();
-        l.shortText = notice(w).LblPeekShort->text();
-        l.longText = notice(w).LblPeekLong->text();
-        l.linkShown = notice(w).LblPeekURL->isVisible();
-        l.closeShown = notice(w).LblPeekPnlClose->isVisible();
+        l.header = noticeLabel(w, "LblPeekHdr")->text();
+        l.shortText = noticeLabel(w, "LblPeekShort")->text();
+        l.longText = noticeLabel(w, "LblPeekLong")->text();
+        l.linkShown = noticeLabel(w, "LblPeekURL")->isVisible();
+        l.closeShown = noticeLabel(w, "LblPeekPnlClose")->isVisible();
         l.menuEnabled = menuCommand(w, "LookForUpdates1")->isEnabled();
         l.waitCursor = QApplication::overrideCursor() &&
                        QApplication::overrideCursor()->shape() == Qt::WaitCursor;
@@ -143,7 +151,7 @@ protected:
 
 TEST_F(UpdatePanelTest, TheNoticePanelWaitsHiddenWithItsDesignLook) {
     TFormQuor& w = startChecking();
-    QFrame* p = notice(w).PnlSneakPeek;
+    QFrame* p = noticePanel(w);
     EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(p->size(), QSize(361, 169));
     EXPECT_EQ(p->frameShape(), QFrame::Box);
@@ -165,12 +173,14 @@ TEST_F(UpdatePanelTest, TheNoticePanelWaitsHiddenWithItsDesignLook) {
     };
     const QColor blue(0, 0, 255);
     const LabelLook looks[] = {
-        {notice(w).LblPeekHdr, "One moment please.", true, blue, "", false},
-        {notice(w).LblPeekShort, "Checking website for updates ....", true, Qt::black, "", false},
-        {notice(w).LblPeekLong, kCheckingLong, true, Qt::black, "", false},
-        {notice(w).LblPeekURL, "Click here to go to website. (This program will be closed.)", false,
-         blue, "This will close the program and go to the webiste.", true},
-        {notice(w).LblPeekPnlClose, "X Close Window", false, blue,
+        {noticeLabel(w, "LblPeekHdr"), "One moment please.", true, blue, "", false},
+        {noticeLabel(w, "LblPeekShort"), "Checking website for updates ....", true, Qt::black, "",
+         false},
+        {noticeLabel(w, "LblPeekLong"), kCheckingLong, true, Qt::black, "", false},
+        {noticeLabel(w, "LblPeekURL"),
+         "Click here to go to website. (This program will be closed.)", false, blue,
+         "This will close the program and go to the webiste.", true},
+        {noticeLabel(w, "LblPeekPnlClose"), "X Close Window", false, blue,
          "Click on this to close this window", true},
     };
     p->show(); // to ask each label whether it would show
@@ -187,14 +197,14 @@ TEST_F(UpdatePanelTest, TheNoticePanelWaitsHiddenWithItsDesignLook) {
         EXPECT_EQ(l.label->textFormat(), Qt::PlainText);
         EXPECT_TRUE(p->rect().contains(l.label->geometry())) << "inside the panel";
     }
-    EXPECT_EQ(notice(w).LblPeekHdr->font().pixelSize(), 19);
-    EXPECT_TRUE(notice(w).LblPeekShort->font().bold());
-    EXPECT_EQ(notice(w).LblPeekShort->font().pixelSize(), 13);
-    EXPECT_TRUE(notice(w).LblPeekLong->wordWrap());
-    EXPECT_EQ(notice(w).LblPeekLong->size(), QSize(329, 49));
+    EXPECT_EQ(noticeLabel(w, "LblPeekHdr")->font().pixelSize(), 19);
+    EXPECT_TRUE(noticeLabel(w, "LblPeekShort")->font().bold());
+    EXPECT_EQ(noticeLabel(w, "LblPeekShort")->font().pixelSize(), 13);
+    EXPECT_TRUE(noticeLabel(w, "LblPeekLong")->wordWrap());
+    EXPECT_EQ(noticeLabel(w, "LblPeekLong")->size(), QSize(329, 49));
     // "X Close Window" sits in the top right corner.
-    EXPECT_GT(notice(w).LblPeekPnlClose->x(), notice(w).LblPeekHdr->x() + 361 / 2);
-    EXPECT_LT(notice(w).LblPeekPnlClose->y(), notice(w).LblPeekShort->y());
+    EXPECT_GT(noticeLabel(w, "LblPeekPnlClose")->x(), noticeLabel(w, "LblPeekHdr")->x() + 361 / 2);
+    EXPECT_LT(noticeLabel(w, "LblPeekPnlClose")->y(), noticeLabel(w, "LblPeekShort")->y());
 }
 
 struct AnnouncementCase {
@@ -251,15 +261,13 @@ TEST_P(NoUpdateTest, SaysSoAndHidesThePanel) {
     TFormQuor& w = startChecking();
     serve(GetParam().version, GetParam().released);
     bool panelShownWithTheBox = false;
-    seams.dialogs->onBox = [&](const Box&) {
-        panelShownWithTheBox = notice(w).PnlSneakPeek->isVisible();
-    };
+    seams.dialogs->onBox = [&](const Box&) { panelShownWithTheBox = noticePanel(w)->isVisible(); };
     expectCheckingLook(checkNotingTheWait());
 
     EXPECT_EQ(seams.dialogs->infos(), QStringList({"No updates are available."}));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_TRUE(panelShownWithTheBox) << "the message comes first, then the panel goes";
-    EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
+    EXPECT_FALSE(noticePanel(w)->isVisible());
     expectCheckEnded();
 }
 
@@ -293,7 +301,7 @@ TEST_P(UpdateErrorTest, EndsTheCheckWithTheErrorTextAndTidiesUp) {
     EXPECT_FALSE(errors[0].contains(notice(w).UpdateSitePassword)) << errors[0].toStdString();
     EXPECT_FALSE(connectedAtTheBox) << "the connection is closed";
     EXPECT_TRUE(seams.dialogs->infos().isEmpty());
-    EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
+    EXPECT_FALSE(noticePanel(w)->isVisible());
     expectCheckEnded();
     const QStringList cmds = server.commands();
     if (!cmds.filter(QStringLiteral("RETR ")).isEmpty()) {
@@ -344,8 +352,8 @@ TEST_F(UpdatePanelTest, ALeftoverLocalCopyIsNeverTakenForAFailedFetch) {
         ScrambleText(QStringLiteral("9.9"), w.state().settings.updateTextOffset).toUtf8() + "\r\n");
     menuCommand(w, "LookForUpdates1")->trigger(); // nothing on the server
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
-    EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
-    EXPECT_NE(notice(w).LblPeekShort->text(), QStringLiteral("Version 9.9"));
+    EXPECT_FALSE(noticePanel(w)->isVisible());
+    EXPECT_NE(noticeLabel(w, "LblPeekShort")->text(), QStringLiteral("Version 9.9"));
     expectCheckEnded();
 }
 
@@ -363,7 +371,7 @@ TEST_F(UpdatePanelTest, ASecondCheckAfterAnAnnouncementStartsFromTheCheckingLook
     serve(QString(), std::nullopt);
     expectCheckingLook(checkNotingTheWait());
     EXPECT_EQ(seams.dialogs->infos(), QStringList({"No updates are available."}));
-    EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
+    EXPECT_FALSE(noticePanel(w)->isVisible());
     EXPECT_EQ(server.commands().filter(QStringLiteral("USER ")).size(), 3);
 }
 
@@ -374,10 +382,10 @@ TEST_P(UpgradeLinkTest, OpensTheUpgradePageAndEndsTheProgramWhateverTheShellSays
     TFormQuor& w = startChecking();
     serve(QStringLiteral("2.1"), std::nullopt);
     menuCommand(w, "LookForUpdates1")->trigger();
-    ASSERT_TRUE(notice(w).LblPeekURL->isVisible());
+    ASSERT_TRUE(noticeLabel(w, "LblPeekURL")->isVisible());
     seams.shell->result = shellTakesIt;
 
-    QTest::mouseClick(notice(w).LblPeekURL, Qt::LeftButton);
+    QTest::mouseClick(noticeLabel(w, "LblPeekURL"), Qt::LeftButton);
 
     EXPECT_EQ(seams.shell->targets, QStringList({"127.0.0.1/etc/p_quor.php"}));
     EXPECT_EQ(seams.shell->folders, QStringList({folders.programDir()}));
@@ -404,34 +412,35 @@ TEST_F(UpdatePanelTest, TheUpgradeLinkSettlesAPendingEditOnceBeforeEnding) {
     TFormQuor& w = start(settingsFor(server.port()));
     serve(QStringLiteral("2.1"), std::nullopt);
     menuCommand(w, "LookForUpdates1")->trigger();
-    ASSERT_TRUE(notice(w).LblPeekURL->isVisible());
+    ASSERT_TRUE(noticeLabel(w, "LblPeekURL")->isVisible());
     ASSERT_EQ(w.state().CurrentAccountCode, "A");
     // A code that another account has cannot be saved.
-    accountEditor(w).EFACode->setFocus();
-    accountEditor(w).EFACode->selectAll();
-    QTest::keyClicks(accountEditor(w).EFACode, "B");
+    QLineEdit* code = control<QLineEdit>(w, "EFACode");
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClicks(code, "B");
     const QStringList error{"Account \"B\" already exists. Please choose a different code."};
     const QString question =
         "Your change to account \"A\" cannot be saved. Discard it and end Quorbook?";
 
     seams.dialogs->answers = {Answer::No};
-    QTest::mouseClick(notice(w).LblPeekURL, Qt::LeftButton);
+    QTest::mouseClick(noticeLabel(w, "LblPeekURL"), Qt::LeftButton);
     EXPECT_EQ(seams.dialogs->errors(), error) << "the refusal shows once";
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({question}));
     EXPECT_TRUE(seams.shell->targets.isEmpty()) << "staying on the edit opens nothing";
     EXPECT_TRUE(seams.terminateCodes.empty());
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(accountEditor(w).EFACode->text(), "B");
+    EXPECT_EQ(code->text(), "B");
 
     seams.dialogs->boxes.clear();
     seams.dialogs->answers = {Answer::Yes};
-    QTest::mouseClick(notice(w).LblPeekURL, Qt::LeftButton);
+    QTest::mouseClick(noticeLabel(w, "LblPeekURL"), Qt::LeftButton);
     EXPECT_EQ(seams.dialogs->errors(), error);
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({question}));
     EXPECT_EQ(seams.shell->targets, QStringList({"127.0.0.1/etc/p_quor.php"}));
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(accountEditor(w).EFACode->text(), "A") << "the editor shows the stored record again";
+    EXPECT_EQ(code->text(), "A") << "the editor shows the stored record again";
     w.state().Qy2->setText(
         {"Select group_concat(ACode, ',') from (Select ACode from Accts Order By ACode)"});
     w.state().Qy2->open();
@@ -443,9 +452,9 @@ TEST_F(UpdatePanelTest, CloseWindowHidesTheAnnouncementAndTheProgramGoesOn) {
     TFormQuor& w = startChecking();
     serve(QStringLiteral("2.1"), std::nullopt);
     menuCommand(w, "LookForUpdates1")->trigger();
-    ASSERT_TRUE(notice(w).PnlSneakPeek->isVisible());
-    QTest::mouseClick(notice(w).LblPeekPnlClose, Qt::LeftButton);
-    EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
+    ASSERT_TRUE(noticePanel(w)->isVisible());
+    QTest::mouseClick(noticeLabel(w, "LblPeekPnlClose"), Qt::LeftButton);
+    EXPECT_FALSE(noticePanel(w)->isVisible());
     EXPECT_TRUE(seams.shell->targets.isEmpty());
     EXPECT_TRUE(seams.terminateCodes.empty());
     EXPECT_TRUE(w.isVisible());
@@ -461,6 +470,6 @@ TEST_F(UpdatePanelTest, ClosingTheWindowDuringACheckAbandonsItWithoutAMessage) {
     QTimer::singleShot(0, &w, [&] { w.close(); });
     menuCommand(w, "LookForUpdates1")->trigger();
     EXPECT_TRUE(seams.dialogs->boxes.empty());
-    EXPECT_FALSE(notice(w).PnlSneakPeek->isVisible());
+    EXPECT_FALSE(noticePanel(w)->isVisible());
     expectCheckEnded();
 }
