@@ -1,7 +1,6 @@
 // Series colours through the real window: an account or category keeps its colour in every
 // chart of the folder, and when another account is added.
 
-#include "accounts/account_list_model.h"
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
