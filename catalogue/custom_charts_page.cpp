@@ -67,8 +67,10 @@ void CustomChartsPage::Build(QTabWidget* notebook, QWidget* page) {
     defined->addStretch(1);
     d_->BtnCustomAdd = new ShapeButton(ShapeButton::Shape::Plus, kChartsFuchsia,
                                        QStringLiteral("Add a new custom chart"), page);
+    d_->BtnCustomAdd->setObjectName(QStringLiteral("BtnCustomAdd"));
     d_->BtnCustomDel = new ShapeButton(ShapeButton::Shape::Minus, kChartsFuchsia,
                                        QStringLiteral("Delete the highlighted chart"), page);
+    d_->BtnCustomDel->setObjectName(QStringLiteral("BtnCustomDel"));
     connect(d_->BtnCustomAdd, &QToolButton::clicked, this,
             [this] { host_.RunGuarded([this] { BtnCustomAddClick(d_->BtnCustomAdd); }); });
     connect(d_->BtnCustomDel, &QToolButton::clicked, this,
@@ -148,14 +150,17 @@ void CustomChartsPage::Build(QTabWidget* notebook, QWidget* page) {
                                   {QStringLiteral("Bar"), QStringLiteral("Line"),
                                    QStringLiteral("Pie"), QStringLiteral("Stacked")},
                                   2, d_->PnlCustomChart);
+    d_->RGCuType->setObjectName(QStringLiteral("RGCuType"));
     setHint(d_->RGCuType, QStringLiteral("Type of chart"));
     d_->RGCuLegend =
         new RadioGroup(QStringLiteral("Legend"), {QStringLiteral("Hide"), QStringLiteral("Show")},
                        1, d_->PnlCustomChart);
+    d_->RGCuLegend->setObjectName(QStringLiteral("RGCuLegend"));
     setHint(d_->RGCuLegend, QStringLiteral("Legend option"));
     d_->RGCuGainLoss =
         new RadioGroup(QStringLiteral("Gain/Loss"), {QStringLiteral("No"), QStringLiteral("Yes")},
                        1, d_->PnlCustomChart);
+    d_->RGCuGainLoss->setObjectName(QStringLiteral("RGCuGainLoss"));
     setHint(d_->RGCuGainLoss, QStringLiteral("Gain/Loss chart?"));
     auto* groups = new QHBoxLayout;
     groups->addWidget(d_->RGCuType);
@@ -176,8 +181,10 @@ void CustomChartsPage::Build(QTabWidget* notebook, QWidget* page) {
     d_->BtnCuCodeAdd =
         new ShapeButton(ShapeButton::Shape::Plus, kChartsFuchsia,
                         QStringLiteral("Add the account to the chart"), d_->PnlCustomChart);
+    d_->BtnCuCodeAdd->setObjectName(QStringLiteral("BtnCuCodeAdd"));
     d_->BtnCuCodeDel =
         new ShapeButton(ShapeButton::Shape::Minus, kChartsFuchsia, QString(), d_->PnlCustomChart);
+    d_->BtnCuCodeDel->setObjectName(QStringLiteral("BtnCuCodeDel"));
     d_->BtnCuCodeDel->setAccessibleName(QStringLiteral("Remove the highlighted account"));
     auto* one = new QHBoxLayout;
     one->addWidget(d_->BtnCuCodeAdd);
@@ -194,9 +201,11 @@ void CustomChartsPage::Build(QTabWidget* notebook, QWidget* page) {
     d_->BtnCuCodeAddCat = new ShapeButton(
         ShapeButton::Shape::Plus, kChartsFuchsia,
         QStringLiteral("Add all accounts for same category to the chart"), d_->PnlChartByCat);
+    d_->BtnCuCodeAddCat->setObjectName(QStringLiteral("BtnCuCodeAddCat"));
     d_->BtnCuCodeDelCat =
         new ShapeButton(ShapeButton::Shape::Minus, kChartsFuchsia,
                         QStringLiteral("Delete all accounts for same category"), d_->PnlChartByCat);
+    d_->BtnCuCodeDelCat->setObjectName(QStringLiteral("BtnCuCodeDelCat"));
     auto* cat = new QHBoxLayout;
     cat->addWidget(d_->BtnCuCodeAddCat);
     cat->addWidget(d_->BtnCuCodeDelCat);
@@ -214,7 +223,9 @@ void CustomChartsPage::Build(QTabWidget* notebook, QWidget* page) {
 
     d_->BtnCustomSave = new ShapeButton(ShapeButton::Shape::Check, kChartsFuchsia,
                                         QStringLiteral("Save your changes"), d_->PnlCustomChart);
+    d_->BtnCustomSave->setObjectName(QStringLiteral("BtnCustomSave"));
     d_->BtnCustomChart = new QPushButton(QStringLiteral("Show Chart"), d_->PnlCustomChart);
+    d_->BtnCustomChart->setObjectName(QStringLiteral("BtnCustomChart"));
     setCaptionName(d_->BtnCustomChart, QStringLiteral("Show Chart"));
     setHint(d_->BtnCustomChart, QStringLiteral("Shows the chart"));
     auto* actions = new QHBoxLayout;

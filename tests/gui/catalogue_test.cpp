@@ -3,7 +3,6 @@
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
-#include "ui/tablemodel.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -74,19 +73,16 @@ protected:
         folders.writeIniFor(folders.dataDir());
         TFormQuor& w = start();
         QApplication::setActiveWindow(&w);
-        chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-        chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        control<QCalendarWidget>(*form, "CalChartStart")->setSelectedDate(QDate(2008, 1, 1));
+        control<QCalendarWidget>(*form, "CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
         return w;
     }
 
     // The request was drawn: its chart shows on the "Charts" page, with no message.
     void expectDrawn(bool pie, const QString& what) {
         EXPECT_EQ(currentPage(), "Charts") << what.toStdString();
-        EXPECT_FALSE(
-            (pie ? chartsPage(*form).ChartPie : chartsPage(*form).ChartCurrent)->isHidden())
-            << what.toStdString();
-        EXPECT_TRUE((pie ? chartsPage(*form).ChartCurrent : chartsPage(*form).ChartPie)->isHidden())
-            << what.toStdString();
+        EXPECT_FALSE((pie ? pieChart() : lineChart())->isHidden()) << what.toStdString();
+        EXPECT_TRUE((pie ? lineChart() : pieChart())->isHidden()) << what.toStdString();
         EXPECT_TRUE(seams.dialogs->errors().isEmpty())
             << what.toStdString() << ": " << seams.dialogs->errors().join("; ").toStdString();
     }
@@ -97,15 +93,44 @@ protected:
                 {"CuCode", codes},  {"CuLegend", false}, {"CuGainLoss", false}};
     }
 
+    // ---- the controls, found as a user finds them ---------------------------------------------
+    QListWidget* chartList() { return control<QListWidget>(*form, "LBCharts"); }
+    ChartWidget* lineChart() { return control<ChartWidget>(*form, "ChartCurrent"); }
+    ChartWidget* pieChart() { return control<ChartWidget>(*form, "ChartPie"); }
+    // A "Charts" option button, by its caption.
+    OptionButton* option(const char* reads) { return controlReading<OptionButton>(*form, reads); }
+    ShapeButton* accountSaveButton() {
+        return controlReading<ShapeButton>(*notebookPage(*form, "Account Info."),
+                                           "Save your changes");
+    }
+    QTableView* chartGrid() { return control<QTableView>(*form, "DBGChartsC"); }
+    QAbstractItemModel* gridModel() { return chartGrid()->model(); }
+    QWidget* editorPanel() { return control(*form, "PnlCustomChart"); }
+    QLineEdit* nameField() { return control<QLineEdit>(*form, "EFCuName"); }
+    QLineEdit* titleField() { return control<QLineEdit>(*form, "EFCuTitle"); }
+    RadioGroup* typeGroup() { return control<RadioGroup>(*form, "RGCuType"); }
+    RadioGroup* legendGroup() { return control<RadioGroup>(*form, "RGCuLegend"); }
+    RadioGroup* gainLossGroup() { return control<RadioGroup>(*form, "RGCuGainLoss"); }
+    QComboBox* accountPicker() { return control<QComboBox>(*form, "LUAcct"); }
+    QListWidget* codeList() { return control<QListWidget>(*form, "LBCuCode"); }
+    ShapeButton* addButton() { return control<ShapeButton>(*form, "BtnCustomAdd"); }
+    ShapeButton* deleteButton() { return control<ShapeButton>(*form, "BtnCustomDel"); }
+    ShapeButton* addCodeButton() { return control<ShapeButton>(*form, "BtnCuCodeAdd"); }
+    ShapeButton* removeCodeButton() { return control<ShapeButton>(*form, "BtnCuCodeDel"); }
+    ShapeButton* addCategoryButton() { return control<ShapeButton>(*form, "BtnCuCodeAddCat"); }
+    ShapeButton* removeCategoryButton() { return control<ShapeButton>(*form, "BtnCuCodeDelCat"); }
+    ShapeButton* saveButton() { return control<ShapeButton>(*form, "BtnCustomSave"); }
+    QPushButton* showChartButton() { return control<QPushButton>(*form, "BtnCustomChart"); }
+
     // ---- the account list ------------------------------------------------------------------
     void chooseAccount(const QString& code) {
         form->ShowPage("Accounts");
-        QAbstractItemModel* m = accountList(*form).DBGAccts->model();
+        auto* grid = control<QTableView>(*form, "DBGAccts");
+        QAbstractItemModel* m = grid->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == code) {
-                const QRect rect = accountList(*form).DBGAccts->visualRect(m->index(r, 1));
-                QTest::mouseClick(accountList(*form).DBGAccts->viewport(), Qt::LeftButton, {},
-                                  rect.center());
+                const QRect rect = grid->visualRect(m->index(r, 1));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
                 ASSERT_EQ(form->state().CurrentAccountCode, code);
                 return;
             }
@@ -115,16 +140,16 @@ protected:
     // ---- the chart list --------------------------------------------------------------------
     void clickEntry(const QString& entry) {
         form->ShowPage("Charts");
-        const QList<QListWidgetItem*> items =
-            chartsPage(*form).LBCharts->findItems(entry, Qt::MatchExactly);
+        const QList<QListWidgetItem*> items = chartList()->findItems(entry, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << entry.toStdString();
-        const QRect r = chartsPage(*form).LBCharts->visualItemRect(items.first());
-        QTest::mouseClick(chartsPage(*form).LBCharts->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = chartList()->visualItemRect(items.first());
+        QTest::mouseClick(chartList()->viewport(), Qt::LeftButton, {}, r.center());
     }
     QStringList requestCodes() {
         QStringList out;
-        for (int i = 0; i < chartsPage(*form).LBCode->count(); ++i)
-            out << chartsPage(*form).LBCode->item(i)->text();
+        auto* codes = control<QListWidget>(*form, "LBCode");
+        for (int i = 0; i < codes->count(); ++i)
+            out << codes->item(i)->text();
         return out;
     }
     QString stored(const QString& field, const QString& internal, const QString& name) {
@@ -137,46 +162,42 @@ protected:
     // ---- the custom chart grid and editor --------------------------------------------------
     QStringList gridNames() {
         QStringList out;
-        for (int r = 0; r < customCharts(*form).ChartsCModel->rowCount(); ++r)
-            out << customCharts(*form).ChartsCModel->index(r, 0).data().toString();
+        for (int r = 0; r < gridModel()->rowCount(); ++r)
+            out << gridModel()->index(r, 0).data().toString();
         return out;
     }
     QString gridCurrent() {
-        const QModelIndex i = customCharts(*form).DBGChartsC->currentIndex();
-        return i.isValid() ? customCharts(*form).ChartsCModel->index(i.row(), 0).data().toString()
-                           : QString();
+        const QModelIndex i = chartGrid()->currentIndex();
+        return i.isValid() ? gridModel()->index(i.row(), 0).data().toString() : QString();
     }
     void clickChart(const QString& name) {
         form->ShowPage("Custom Charts");
         const int row = static_cast<int>(gridNames().indexOf(name));
         ASSERT_GE(row, 0) << name.toStdString();
-        const QRect r = customCharts(*form).DBGChartsC->visualRect(
-            customCharts(*form).ChartsCModel->index(row, 0));
-        QTest::mouseClick(customCharts(*form).DBGChartsC->viewport(), Qt::LeftButton, {},
-                          r.center());
+        const QRect r = chartGrid()->visualRect(gridModel()->index(row, 0));
+        QTest::mouseClick(chartGrid()->viewport(), Qt::LeftButton, {}, r.center());
     }
     QStringList editorCodes() {
         QStringList out;
-        for (int i = 0; i < customCharts(*form).LBCuCode->count(); ++i)
-            out << customCharts(*form).LBCuCode->item(i)->text();
+        for (int i = 0; i < codeList()->count(); ++i)
+            out << codeList()->item(i)->text();
         return out;
     }
     void pick(const QString& code) {
-        const int i = customCharts(*form).LUAcct->findData(
-            code, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int i = accountPicker()->findData(code, Qt::UserRole,
+                                                Qt::MatchExactly | Qt::MatchCaseSensitive);
         ASSERT_GE(i, 0) << code.toStdString();
-        customCharts(*form).LUAcct->setCurrentIndex(i);
+        accountPicker()->setCurrentIndex(i);
     }
     void addCode(const QString& code) {
         pick(code);
-        click(customCharts(*form).BtnCuCodeAdd);
+        click(addCodeButton());
     }
     void highlightCode(const QString& code) {
-        const QList<QListWidgetItem*> items =
-            customCharts(*form).LBCuCode->findItems(code, Qt::MatchExactly);
+        const QList<QListWidgetItem*> items = codeList()->findItems(code, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << code.toStdString();
-        QTest::mouseClick(customCharts(*form).LBCuCode->viewport(), Qt::LeftButton, {},
-                          customCharts(*form).LBCuCode->visualItemRect(items.first()).center());
+        QTest::mouseClick(codeList()->viewport(), Qt::LeftButton, {},
+                          codeList()->visualItemRect(items.first()).center());
     }
     void type(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -200,16 +221,16 @@ protected:
 TEST_F(CatalogueTest, TheChartListOffersTheSevenEntriesInItsLook) {
     TFormQuor& w = startWithAccounts();
     QStringList entries;
-    for (int i = 0; i < chartsPage(w).LBCharts->count(); ++i)
-        entries << chartsPage(w).LBCharts->item(i)->text();
+    for (int i = 0; i < chartList()->count(); ++i)
+        entries << chartList()->item(i)->text();
     EXPECT_EQ(entries,
               QStringList({"All Accounts (Line)", "All Accounts (Pie)", "All Accounts (Stacked)",
                            "Current Account (Line)", "Current Category (Line)",
                            "Gain/Loss All Accounts", "Overall (Line)"}));
-    EXPECT_EQ(chartsPage(w).LBCharts->toolTip(), "Select the chart to view");
-    EXPECT_EQ(chartsPage(w).LBCharts->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(chartList()->toolTip(), "Select the chart to view");
+    EXPECT_EQ(chartList()->cursor().shape(), Qt::PointingHandCursor);
     w.ShowPage("Charts");
-    const QImage shot = chartsPage(w).LBCharts->viewport()->grab().toImage();
+    const QImage shot = chartList()->viewport()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() - 3), QColor(255, 0, 255));
 }
 
@@ -258,20 +279,20 @@ TEST_F(CatalogueTest, ArrowKeysAndEnterDrawAsAClickDoes) {
     chooseAccount("D");
     clickEntry("All Accounts (Stacked)");
     EXPECT_EQ(chartsPage(w).ChartKind, "All");
-    chartsPage(w).LBCharts->setFocus();
-    QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Down);
+    chartList()->setFocus();
+    QTest::keyClick(chartList(), Qt::Key_Down);
     EXPECT_EQ(chartsPage(w).ChartKind, "Current");
     EXPECT_EQ(requestCodes(), QStringList({"D"}));
     EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Delta");
-    QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Up);
+    QTest::keyClick(chartList(), Qt::Key_Up);
     EXPECT_EQ(chartsPage(w).ChartKind, "All");
-    QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Down);
+    QTest::keyClick(chartList(), Qt::Key_Down);
 
     // Enter draws the highlighted entry again, for the account now current.
     chooseAccount("A;1");
     w.ShowPage("Charts");
-    chartsPage(w).LBCharts->setFocus();
-    QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Return);
+    chartList()->setFocus();
+    QTest::keyClick(chartList(), Qt::Key_Return);
     EXPECT_EQ(requestCodes(), QStringList({"A;1"}));
     EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Alpha \"One\"");
     expectDrawn(false, "Enter");
@@ -284,7 +305,7 @@ TEST_F(CatalogueTest, AnOptionChangeRerunsTheEntryForTheAccountNowCurrent) {
     expectDrawn(false, "Beta's");
     chooseAccount("D");
     w.ShowPage("Charts");
-    click(chartsPage(w).BGChartSpanQuarter);
+    click(option("Quarterly"));
     EXPECT_EQ(requestCodes(), QStringList({"D"}));
     EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Delta");
     EXPECT_EQ(chartsPage(w).ChartKind, "Current");
@@ -295,19 +316,19 @@ TEST_F(CatalogueTest, WithoutAccountsOrWithoutASelectionNothingChanges) {
     TFormQuor& w = startWithAccounts({}, false);
     const QStringList titles =
         folders.column("select ifnull(CuTitle, '') from Charts order by CuName");
-    for (int i = 0; i < chartsPage(w).LBCharts->count(); ++i) {
+    for (int i = 0; i < chartList()->count(); ++i) {
         // Other handlers select an entry and call the list's handler; with no account it
         // does nothing.
-        chartsPage(w).LBCharts->setCurrentRow(i);
-        w.chartsPage().LBChartsClick(chartsPage(w).LBCharts);
+        chartList()->setCurrentRow(i);
+        w.chartsPage().LBChartsClick(chartList());
         EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty()) << i;
-        EXPECT_EQ(chartsPage(w).LBCode->count(), 0) << i;
+        EXPECT_EQ(control<QListWidget>(*form, "LBCode")->count(), 0) << i;
     }
     EXPECT_EQ(folders.column("select ifnull(CuTitle, '') from Charts order by CuName"), titles);
 
     folders.insertRows("Accts", {{{"ACode", "X"}, {"AName", "Ex"}}});
-    chartsPage(w).LBCharts->clearSelection();
-    w.chartsPage().LBChartsClick(chartsPage(w).LBCharts);
+    chartList()->clearSelection();
+    w.chartsPage().LBChartsClick(chartList());
     EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty()) << "no entry selected";
     EXPECT_EQ(folders.column("select ifnull(CuTitle, '') from Charts order by CuName"), titles);
 }
@@ -316,14 +337,14 @@ TEST_F(CatalogueTest, AMissingBuiltInRowIsMadeAgainWithItsDefaultsAndDrawn) {
     TFormQuor& w = startWithAccounts();
     // One built-in row edited and deleted, another renamed, in the custom chart editor.
     clickChart("Gain/Loss All Accounts");
-    choose(customCharts(w).RGCuType, 1);
+    choose(typeGroup(), 1);
     addCode("D");
-    click(customCharts(w).BtnCustomSave);
+    click(saveButton());
     seams.dialogs->answers = {Answer::Yes};
-    click(customCharts(w).BtnCustomDel);
+    click(deleteButton());
     clickChart("Overall Line");
-    type(customCharts(w).EFCuName, "Overall Mine");
-    click(customCharts(w).BtnCustomSave);
+    type(nameField(), "Overall Mine");
+    click(saveButton());
     ASSERT_EQ(stored("CuName", "$", "Overall Mine"), "Overall Mine");
     ASSERT_EQ(stored("CuName", "$", "Gain/Loss All Accounts"), "<no row>");
 
@@ -357,15 +378,15 @@ TEST_F(CatalogueTest, ABuiltInRowIsMadeAgainWhenEveryChartRowWasDeleted) {
     while (!gridNames().isEmpty()) {
         clickChart(gridNames().first());
         seams.dialogs->answers = {Answer::Yes};
-        click(customCharts(w).BtnCustomDel);
+        click(deleteButton());
     }
-    ASSERT_TRUE(customCharts(w).PnlCustomChart->isHidden());
+    ASSERT_TRUE(editorPanel()->isHidden());
     clickEntry("All Accounts (Pie)");
     expectDrawn(true, "pie");
     EXPECT_EQ(gridNames(), QStringList{"All Accounts Pie"});
     w.ShowPage("Custom Charts");
-    EXPECT_FALSE(customCharts(w).PnlCustomChart->isHidden());
-    EXPECT_EQ(customCharts(w).EFCuName->text(), "All Accounts Pie");
+    EXPECT_FALSE(editorPanel()->isHidden());
+    EXPECT_EQ(nameField()->text(), "All Accounts Pie");
 }
 
 // ---- Pending edits and the paths that draw ---------------------------------------------------
@@ -374,29 +395,17 @@ TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
     TFormQuor& w = startWithAccounts();
     struct Case {
         const char* account;
-        QLineEdit* AccountEditorPrivate::*field;
+        const char* field; // the account editor's field typed into
         const char* typed;
         const char* entry;
         const char* storedField; // read back from the account's row after the click
         QStringList codes;
         QString title;
     } cases[] = {
-        {"b'q",
-         &AccountEditorPrivate::EFAName,
-         "Renamed",
-         "Current Account (Line)",
-         "AName",
-         {"b'q"},
-         "Renamed"},
-        {"D",
-         &AccountEditorPrivate::EFACode,
-         "Q",
-         "Current Account (Line)",
-         "ACode",
-         {"Q"},
-         "Delta"},
+        {"b'q", "EFAName", "Renamed", "Current Account (Line)", "AName", {"b'q"}, "Renamed"},
+        {"D", "EFACode", "Q", "Current Account (Line)", "ACode", {"Q"}, "Delta"},
         {"C",
-         &AccountEditorPrivate::EFACategory,
+         "EFACategory",
          "Cash",
          "Current Category (Line)",
          "ACategory",
@@ -407,10 +416,10 @@ TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
         SCOPED_TRACE(c.entry + std::string(" after typing ") + c.typed);
         chooseAccount(c.account);
         w.ShowPage("Account Info.");
-        type(accountEditor(w).*c.field, c.typed);
-        ASSERT_TRUE(accountEditor(w).BtnAcctInfoPost->isEnabled());
+        type(control<QLineEdit>(w, c.field), c.typed);
+        ASSERT_TRUE(accountSaveButton()->isEnabled());
         clickEntry(c.entry);
-        EXPECT_FALSE(accountEditor(w).BtnAcctInfoPost->isEnabled()) << "the edit was saved";
+        EXPECT_FALSE(accountSaveButton()->isEnabled()) << "the edit was saved";
         EXPECT_EQ(folders.column(QString("select %1 from Accts where ACode = ?").arg(c.storedField),
                                  {w.state().CurrentAccountCode}),
                   QStringList{c.typed});
@@ -419,7 +428,7 @@ TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(w.state().Charts->asString("CuTitle"), c.title);
         expectDrawn(false, c.entry);
-        ASSERT_FALSE(chartsPage(w).LBFieldLabel->count() == 0)
+        ASSERT_FALSE(control<QListWidget>(*form, "LBFieldLabel")->count() == 0)
             << "the saved account has its series";
     }
 }
@@ -437,18 +446,17 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         {"option button",
          [&] {
              w.ShowPage("Charts");
-             click(chartsPage(w).BGChartSpanQuarter->down() ? chartsPage(w).BGChartSpanMonth
-                                                            : chartsPage(w).BGChartSpanQuarter);
+             click(option("Quarterly")->down() ? option("Monthly") : option("Quarterly"));
          }},
         {"custom Show Chart",
          [&] {
              w.ShowPage("Custom Charts");
-             click(customCharts(w).BtnCustomChart);
+             click(showChartButton());
          }},
         {"entries chart",
          [&] {
              w.ShowPage("Entries");
-             click(entries(w).BtnEntriesChart);
+             click(control<QAbstractButton>(*form, "BtnEntriesChart"));
          }},
     };
     struct Refusal {
@@ -460,20 +468,20 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         {"entry on another entry's date",
          [&] {
              w.ShowPage("Entries");
-             entries(w).CalADDate->setSelectedDate(QDate(2008, 1, 15));
-             entries(w).CalADDate->setSelectedDate(QDate(2008, 4, 10));
+             control<QCalendarWidget>(*form, "CalADDate")->setSelectedDate(QDate(2008, 1, 15));
+             control<QCalendarWidget>(*form, "CalADDate")->setSelectedDate(QDate(2008, 4, 10));
          },
          "Date \"04/10/2008\" already exists. Please choose a different date."},
         {"account code taken",
          [&] {
              w.ShowPage("Account Info.");
-             type(accountEditor(w).EFACode, "C");
+             type(control<QLineEdit>(*form, "EFACode"), "C");
          },
          "Account \"C\" already exists. Please choose a different code."},
         {"chart the store refuses",
          [&] {
              clickChart("Mine");
-             type(customCharts(w).EFCuTitle, "no");
+             type(titleField(), "no");
          },
          "The chart cannot be stored."},
     };
@@ -499,11 +507,11 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         // Mended, each edit goes through and the chart is drawn.
         seams.dialogs->boxes.clear();
         if (QString(r.name).startsWith("entry"))
-            entries(w).CalADDate->setSelectedDate(QDate(2008, 5, 10));
+            control<QCalendarWidget>(*form, "CalADDate")->setSelectedDate(QDate(2008, 5, 10));
         else if (QString(r.name).startsWith("account"))
-            type(accountEditor(w).EFACode, "D");
+            type(control<QLineEdit>(*form, "EFACode"), "D");
         else
-            type(customCharts(w).EFCuTitle, "yes");
+            type(titleField(), "yes");
         clickEntry("Current Account (Line)");
         expectDrawn(false, QString(r.name) + " mended");
     }
@@ -521,18 +529,18 @@ TEST_F(CatalogueTest, TheNormalCursorIsBackBeforeEveryChartMessage) {
         std::function<void()> run;
     } cases[] = {
         {"chart list", [&] { clickEntry("All Accounts (Line)"); }},
-        {"option button", [&] { click(chartsPage(w).BGChartValueShares); }},
+        {"option button", [&] { click(option("Shares")); }},
         {"custom Show Chart",
          [&] {
              w.ShowPage("Custom Charts");
-             click(customCharts(w).BtnCustomChart);
+             click(showChartButton());
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A range without a month's last day: every build ends with its message.
-        chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 5, 2));
-        chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
+        control<QCalendarWidget>(*form, "CalChartStart")->setSelectedDate(QDate(2008, 5, 2));
+        control<QCalendarWidget>(*form, "CalChartEnd")->setSelectedDate(QDate(2008, 5, 20));
         busyAtBox.clear();
         seams.dialogs->boxes.clear();
         c.run();
@@ -543,22 +551,22 @@ TEST_F(CatalogueTest, TheNormalCursorIsBackBeforeEveryChartMessage) {
 }
 
 TEST_F(CatalogueTest, AClickOrAKeyOnTheChartListDrawsOnce) {
-    TFormQuor& w = startWithAccounts();
+    startWithAccounts();
     // Each build shows one message here, so the messages count the builds.
-    chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 5, 2));
-    chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 5, 20));
+    control<QCalendarWidget>(*form, "CalChartStart")->setSelectedDate(QDate(2008, 5, 2));
+    control<QCalendarWidget>(*form, "CalChartEnd")->setSelectedDate(QDate(2008, 5, 20));
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"click", [&] { clickEntry("All Accounts (Stacked)"); }},
         {"click on another entry", [&] { clickEntry("Overall (Line)"); }},
         {"arrow key",
          [&] {
-             chartsPage(w).LBCharts->setFocus();
-             QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Up);
+             chartList()->setFocus();
+             QTest::keyClick(chartList(), Qt::Key_Up);
          }},
         {"enter",
          [&] {
-             chartsPage(w).LBCharts->setFocus();
-             QTest::keyClick(chartsPage(w).LBCharts, Qt::Key_Return);
+             chartList()->setFocus();
+             QTest::keyClick(chartList(), Qt::Key_Return);
          }},
     };
     for (const auto& [name, step] : steps) {
@@ -567,13 +575,13 @@ TEST_F(CatalogueTest, AClickOrAKeyOnTheChartListDrawsOnce) {
         step();
         EXPECT_EQ(seams.dialogs->errors(), QStringList{"This date range produces no records."});
     }
-    EXPECT_EQ(chartsPage(w).LBCharts->currentItem()->text(), "Gain/Loss All Accounts");
+    EXPECT_EQ(chartList()->currentItem()->text(), "Gain/Loss All Accounts");
 }
 
 TEST_F(CatalogueTest, TheListIsHighlightedOnlyWhileItsChartIsTheOneShown) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\nD\r\n")});
     auto highlighted = [&] {
-        const QList<QListWidgetItem*> items = chartsPage(w).LBCharts->selectedItems();
+        const QList<QListWidgetItem*> items = chartList()->selectedItems();
         return items.isEmpty() ? QString() : items.first()->text();
     };
     clickEntry("All Accounts (Stacked)");
@@ -581,11 +589,11 @@ TEST_F(CatalogueTest, TheListIsHighlightedOnlyWhileItsChartIsTheOneShown) {
     EXPECT_EQ(highlighted(), "All Accounts (Stacked)");
 
     clickChart("Mine");
-    click(customCharts(w).BtnCustomChart);
+    click(showChartButton());
     expectDrawn(false, "custom");
     EXPECT_EQ(highlighted(), "");
     // An option change redraws the custom chart, still with nothing highlighted.
-    click(chartsPage(w).BGChartValuePrice);
+    click(option("Price"));
     EXPECT_EQ(chartsPage(w).ChartKind, "Work");
     EXPECT_EQ(highlighted(), "");
     expectDrawn(false, "custom redrawn");
@@ -616,30 +624,30 @@ TEST_F(CatalogueTest, ChartingMoreAccountsThanAChartHoldsSaysWhatToDo) {
     folders.writeIniFor(folders.dataDir());
     TFormQuor& w = start();
     QApplication::setActiveWindow(&w);
-    chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-    chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+    control<QCalendarWidget>(*form, "CalChartStart")->setSelectedDate(QDate(2008, 1, 1));
+    control<QCalendarWidget>(*form, "CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
     std::vector<bool> busyAtBox;
     seams.dialogs->onBox = [&](const Box&) {
         busyAtBox.push_back(QApplication::overrideCursor() != nullptr);
     };
 
     w.ShowPage("Charts");
-    click(chartsPage(w).BGChartByAcct);
+    click(option("Chart By Account"));
     clickEntry("Gain/Loss All Accounts");
     EXPECT_EQ(
         seams.dialogs->errors(),
         QStringList{"This chart would have 997 series, more than the 996 a chart can hold. "
                     "Press \"Chart By Category\", or pick fewer accounts in a custom chart."});
     EXPECT_EQ(busyAtBox, std::vector<bool>{false});
-    EXPECT_TRUE(chartsPage(w).ChartCurrent->isHidden());
+    EXPECT_TRUE(lineChart()->isHidden());
     EXPECT_FALSE(chartsPage(w).ChartTableCreated);
     EXPECT_FALSE(QFile::exists(folders.dataDir() + "/quortemp.ADT")) << "nothing half built";
 
     // Done as the message says, the chart is drawn.
     seams.dialogs->boxes.clear();
-    click(chartsPage(w).BGChartByCategory);
+    click(option("Chart By Category"));
     expectDrawn(false, "by category");
-    EXPECT_EQ(chartsPage(w).ChartCurrent->chartData().series.size(), 2u);
+    EXPECT_EQ(lineChart()->chartData().series.size(), 2u);
 }
 
 TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
@@ -648,9 +656,9 @@ TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
     struct Case {
         OptionButton* button;
         const char* legend;
-    } cases[] = {{chartsPage(w).BGChartByAcct, "1"},
-                 {chartsPage(w).BGChartByCategory, "0"},
-                 {chartsPage(w).BGChartByAcct, "1"}};
+    } cases[] = {{option("Chart By Account"), "1"},
+                 {option("Chart By Category"), "0"},
+                 {option("Chart By Account"), "1"}};
     for (const Case& c : cases) {
         w.ShowPage("Charts");
         click(c.button);
@@ -664,7 +672,7 @@ TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
     }
     // Other entries leave the stored legend alone.
     const QString legend = stored("CuLegend", "$", "All Accounts Line");
-    click(chartsPage(w).BGChartByCategory);
+    click(option("Chart By Category"));
     clickEntry("All Accounts (Line)");
     EXPECT_EQ(stored("CuLegend", "$", "All Accounts Line"), legend);
 }
@@ -677,22 +685,22 @@ TEST_F(CatalogueTest, TheGridListsCustomRowsFirstThenTheBuiltInOnes) {
     EXPECT_EQ(gridNames(), QStringList({"Mine", "Zoë", "All Accounts", "All Accounts Line",
                                         "All Accounts Pie", "Current Account", "Current Category",
                                         "Gain/Loss All Accounts", "Overall Line"}));
-    EXPECT_EQ(customCharts(w).ChartsCModel->headerData(0, Qt::Horizontal, Qt::DisplayRole), "Name");
-    EXPECT_EQ(customCharts(w).ChartsCModel->headerData(1, Qt::Horizontal, Qt::DisplayRole), "Type");
-    EXPECT_EQ(customCharts(w).ChartsCModel->index(1, 1).data().toString(), "P");
+    EXPECT_EQ(gridModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole), "Name");
+    EXPECT_EQ(gridModel()->headerData(1, Qt::Horizontal, Qt::DisplayRole), "Type");
+    EXPECT_EQ(gridModel()->index(1, 1).data().toString(), "P");
     // Start-up shows the first row, its codes in the list's case-blind order, nothing to save.
-    EXPECT_TRUE(customCharts(w).PnlCustomChart->isVisibleTo(notebookPage(w, "Custom Charts")));
+    EXPECT_TRUE(editorPanel()->isVisibleTo(notebookPage(w, "Custom Charts")));
     EXPECT_EQ(gridCurrent(), "Mine");
-    EXPECT_EQ(customCharts(w).EFCuName->text(), "Mine");
+    EXPECT_EQ(nameField()->text(), "Mine");
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q"}));
-    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
-    EXPECT_EQ(customCharts(w).BtnCustomSave->shownColour(), QColor(192, 192, 192));
-    EXPECT_EQ(customCharts(w).EFCuName->maxLength(), 25);
-    EXPECT_EQ(customCharts(w).EFCuTitle->maxLength(), 50);
+    EXPECT_FALSE(saveButton()->isEnabled());
+    EXPECT_EQ(saveButton()->shownColour(), QColor(192, 192, 192));
+    EXPECT_EQ(nameField()->maxLength(), 25);
+    EXPECT_EQ(titleField()->maxLength(), 50);
 
     clickChart("Zoë");
-    EXPECT_EQ(customCharts(w).EFCuName->text(), "Zoë");
-    EXPECT_EQ(customCharts(w).RGCuType->itemIndex(), 2);
+    EXPECT_EQ(nameField()->text(), "Zoë");
+    EXPECT_EQ(typeGroup()->itemIndex(), 2);
     EXPECT_EQ(editorCodes(), QStringList({"C"}));
 }
 
@@ -700,28 +708,28 @@ TEST_F(CatalogueTest, NewChartsTakeTheFirstFreeNameWithTheirDefaults) {
     TFormQuor& w = startWithAccounts();
     w.ShowPage("Custom Charts");
     for (const char* expected : {"New Chart", "New Chart 1", "New Chart 2"}) {
-        click(customCharts(w).BtnCustomAdd);
+        click(addButton());
         EXPECT_EQ(gridCurrent(), expected);
-        EXPECT_EQ(customCharts(w).EFCuName->text(), expected);
+        EXPECT_EQ(nameField()->text(), expected);
         EXPECT_EQ(folders.column("select CuType || '|' || CuLegend || '|' || CuGainLoss || '|' || "
                                  "ifnull(CuTitle, '') || '|' || ifnull(CuCode, '') from Charts "
                                  "where CuInternal = '' and CuName = ?",
                                  {expected}),
                   QStringList({"L|0|0||"}));
     }
-    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "");
-    EXPECT_EQ(customCharts(w).RGCuType->itemIndex(), 1);
-    EXPECT_EQ(customCharts(w).RGCuLegend->itemIndex(), 0);
-    EXPECT_EQ(customCharts(w).RGCuGainLoss->itemIndex(), 0);
-    EXPECT_EQ(customCharts(w).LBCuCode->count(), 0);
-    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+    EXPECT_EQ(titleField()->text(), "");
+    EXPECT_EQ(typeGroup()->itemIndex(), 1);
+    EXPECT_EQ(legendGroup()->itemIndex(), 0);
+    EXPECT_EQ(gainLossGroup()->itemIndex(), 0);
+    EXPECT_EQ(codeList()->count(), 0);
+    EXPECT_FALSE(saveButton()->isEnabled());
 
     clickChart("New Chart 1");
     seams.dialogs->answers = {Answer::Yes};
-    click(customCharts(w).BtnCustomDel);
+    click(deleteButton());
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({"Delete \"New Chart 1\"?"}));
     EXPECT_FALSE(gridNames().contains("New Chart 1"));
-    click(customCharts(w).BtnCustomAdd);
+    click(addButton());
     EXPECT_EQ(gridCurrent(), "New Chart 1");
 }
 
@@ -730,7 +738,7 @@ TEST_F(CatalogueTest, OnlyYesDeletesAndDeletingTheLastRowHidesTheEditor) {
     clickChart("Mine");
     for (Answer a : {Answer::No, Answer::Cancel}) {
         seams.dialogs->answers = {a};
-        click(customCharts(w).BtnCustomDel);
+        click(deleteButton());
         EXPECT_EQ(stored("CuName", "", "Mine"), "Mine");
         EXPECT_EQ(gridCurrent(), "Mine");
     }
@@ -738,22 +746,22 @@ TEST_F(CatalogueTest, OnlyYesDeletesAndDeletingTheLastRowHidesTheEditor) {
     while (!gridNames().isEmpty()) {
         const QString name = gridCurrent();
         seams.dialogs->answers = {Answer::Yes};
-        click(customCharts(w).BtnCustomDel);
+        click(deleteButton());
         ASSERT_FALSE(gridNames().contains(name)) << name.toStdString();
         if (!gridNames().isEmpty()) {
-            EXPECT_EQ(customCharts(w).EFCuName->text(), gridCurrent()) << "the next row is shown";
+            EXPECT_EQ(nameField()->text(), gridCurrent()) << "the next row is shown";
         }
     }
     EXPECT_EQ(folders.column("select count(*) from Charts"), QStringList({"0"}));
-    EXPECT_FALSE(customCharts(w).PnlCustomChart->isVisibleTo(notebookPage(w, "Custom Charts")));
+    EXPECT_FALSE(editorPanel()->isVisibleTo(notebookPage(w, "Custom Charts")));
     const size_t asked = seams.dialogs->boxes.size();
-    click(customCharts(w).BtnCustomDel); // nothing left: no question
+    click(deleteButton()); // nothing left: no question
     EXPECT_EQ(seams.dialogs->boxes.size(), asked);
 }
 
 TEST_F(CatalogueTest, SaveMakesARenamedChartsNameFreeAmongItsKind) {
-    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n"),
-                                      custom("Other 1", "D\r\n"), custom("Overall Line", "D\r\n")});
+    startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n"),
+                       custom("Other 1", "D\r\n"), custom("Overall Line", "D\r\n")});
     struct Case {
         const char* from;
         const char* typed;
@@ -767,21 +775,20 @@ TEST_F(CatalogueTest, SaveMakesARenamedChartsNameFreeAmongItsKind) {
     };
     for (const Case& c : cases) {
         clickChart(c.from);
-        type(customCharts(w).EFCuName, c.typed);
-        EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
-        EXPECT_EQ(customCharts(w).BtnCustomSave->shownColour(), QColor(255, 0, 255));
-        click(c.byShowChart ? static_cast<QAbstractButton*>(customCharts(w).BtnCustomChart)
-                            : customCharts(w).BtnCustomSave);
+        type(nameField(), c.typed);
+        EXPECT_TRUE(saveButton()->isEnabled());
+        EXPECT_EQ(saveButton()->shownColour(), QColor(255, 0, 255));
+        click(c.byShowChart ? static_cast<QAbstractButton*>(showChartButton()) : saveButton());
         EXPECT_EQ(stored("CuName", "", c.storedAs), c.storedAs) << c.typed;
         EXPECT_EQ(stored("CuCode", "", c.storedAs), "C\r\n") << c.typed;
-        EXPECT_EQ(customCharts(w).EFCuName->text(), c.storedAs);
+        EXPECT_EQ(nameField()->text(), c.storedAs);
         EXPECT_EQ(gridCurrent(), c.storedAs);
-        EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+        EXPECT_FALSE(saveButton()->isEnabled());
     }
     // A name shared with a built-in row is kept when it is not changed.
     clickChart("Overall Line");
-    type(customCharts(w).EFCuTitle, "Mine; 100%");
-    click(customCharts(w).BtnCustomSave);
+    type(titleField(), "Mine; 100%");
+    click(saveButton());
     EXPECT_EQ(stored("CuTitle", "", "Overall Line"), "Mine; 100%");
     EXPECT_EQ(folders.column("select count(*) from Charts where CuName = 'Overall Line'"),
               QStringList({"2"}));
@@ -790,30 +797,30 @@ TEST_F(CatalogueTest, SaveMakesARenamedChartsNameFreeAmongItsKind) {
 TEST_F(CatalogueTest, ANameLongerThanTheFieldTakesIsShownWholeAndNeverRenamedBySaving) {
     const QString full = "Retirement Accounts Chart"; // as long as the field takes
     ASSERT_EQ(full.size(), 25);
-    TFormQuor& w = startWithAccounts({custom(full, "C\r\n"), custom(full + " 1", "D\r\n"),
-                                      custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
+    startWithAccounts({custom(full, "C\r\n"), custom(full + " 1", "D\r\n"), custom("Mine", "C\r\n"),
+                       custom("Other", "D\r\n")});
     // Named like two others, the free-name rule stores a name longer than the field takes.
     clickChart("Mine");
-    type(customCharts(w).EFCuName, full);
-    click(customCharts(w).BtnCustomSave);
+    type(nameField(), full);
+    click(saveButton());
     const QString made = full + " 2";
     ASSERT_EQ(stored("CuCode", "", made), "C\r\n");
-    EXPECT_EQ(customCharts(w).EFCuName->text(), made) << "shown whole after the save";
+    EXPECT_EQ(nameField()->text(), made) << "shown whole after the save";
 
     // Only the title changes, saved by each way a save happens: the name stays as stored.
     struct Case {
         const char* title;
         std::function<void()> save;
     } cases[] = {
-        {"By the button", [&] { click(customCharts(w).BtnCustomSave); }},
-        {"By Show Chart", [&] { click(customCharts(w).BtnCustomChart); }},
+        {"By the button", [&] { click(saveButton()); }},
+        {"By Show Chart", [&] { click(showChartButton()); }},
         {"By moving away", [&] { clickChart("Other"); }},
-        {"Again by the button", [&] { click(customCharts(w).BtnCustomSave); }},
+        {"Again by the button", [&] { click(saveButton()); }},
     };
     for (const Case& c : cases) {
         clickChart(made);
-        EXPECT_EQ(customCharts(w).EFCuName->text(), made) << c.title;
-        type(customCharts(w).EFCuTitle, c.title);
+        EXPECT_EQ(nameField()->text(), made) << c.title;
+        type(titleField(), c.title);
         c.save();
         EXPECT_EQ(stored("CuTitle", "", made), c.title);
         EXPECT_EQ(folders.column("select CuName from Charts where CuInternal = '' and CuName "
@@ -823,48 +830,47 @@ TEST_F(CatalogueTest, ANameLongerThanTheFieldTakesIsShownWholeAndNeverRenamedByS
     }
     // A long name stored before shows whole too; a short one leaves the field its limit.
     clickChart(full + " 1");
-    EXPECT_EQ(customCharts(w).EFCuName->text(), full + " 1");
-    EXPECT_EQ(customCharts(w).EFCuName->maxLength(), 27);
+    EXPECT_EQ(nameField()->text(), full + " 1");
+    EXPECT_EQ(nameField()->maxLength(), 27);
     clickChart("Other");
-    EXPECT_EQ(customCharts(w).EFCuName->maxLength(), 25)
-        << "a name typed anew keeps the field's limit";
+    EXPECT_EQ(nameField()->maxLength(), 25) << "a name typed anew keeps the field's limit";
 }
 
 TEST_F(CatalogueTest, TheCodeListIsStoredInTheListsCaseBlindOrder) {
-    TFormQuor& w = startWithAccounts({custom("Mine")});
+    startWithAccounts({custom("Mine")});
     clickChart("Mine");
     for (const char* code : {"C", "b'q", "A;1", "C"})
         addCode(code);
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q", "C"}))
         << "a listed code is not added twice";
-    EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
+    EXPECT_TRUE(saveButton()->isEnabled());
     // Enter presses the save button.
-    customCharts(w).LBCuCode->setFocus();
-    QTest::keyClick(customCharts(w).LBCuCode, Qt::Key_Return);
-    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+    codeList()->setFocus();
+    QTest::keyClick(codeList(), Qt::Key_Return);
+    EXPECT_FALSE(saveButton()->isEnabled());
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nb'q\r\nC\r\n");
 
     highlightCode("b'q");
-    click(customCharts(w).BtnCuCodeDel);
+    click(removeCodeButton());
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "C"}));
-    click(customCharts(w).BtnCustomSave);
+    click(saveButton());
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\n");
     highlightCode("A;1");
-    click(customCharts(w).BtnCuCodeDel);
+    click(removeCodeButton());
     highlightCode("C");
-    click(customCharts(w).BtnCuCodeDel);
-    click(customCharts(w).BtnCuCodeDel); // nothing left to remove
-    click(customCharts(w).BtnCustomSave);
+    click(removeCodeButton());
+    click(removeCodeButton()); // nothing left to remove
+    click(saveButton());
     EXPECT_EQ(stored("ifnull(CuCode, '')", "", "Mine"), "") << "an empty list is an empty memo";
 
     // The picker is typed into by code.
-    customCharts(w).LUAcct->setFocus();
-    QTest::keyClicks(customCharts(w).LUAcct, "D");
-    EXPECT_EQ(customCharts(w).LUAcct->currentData().toString(), "D");
+    accountPicker()->setFocus();
+    QTest::keyClicks(accountPicker(), "D");
+    EXPECT_EQ(accountPicker()->currentData().toString(), "D");
 }
 
 TEST_F(CatalogueTest, ThePickerShowsCodeAndNameButAddsAndStoresTheCode) {
-    TFormQuor& w = startWithAccounts({custom("Mine", "")});
+    startWithAccounts({custom("Mine", "")});
     clickChart("Mine");
     // Every account as "CODE — Name", each item keeping its code.
     const struct {
@@ -876,53 +882,53 @@ TEST_F(CatalogueTest, ThePickerShowsCodeAndNameButAddsAndStoresTheCode) {
                  {"C", "C \u2014 Gamma"},
                  {"D", "D \u2014 Delta"}};
     for (const auto& c : cases) {
-        const int i = customCharts(w).LUAcct->findData(QString(c.code));
+        const int i = accountPicker()->findData(QString(c.code));
         ASSERT_GE(i, 0) << c.code;
-        EXPECT_EQ(customCharts(w).LUAcct->itemText(i), QString(c.shown)) << c.code;
+        EXPECT_EQ(accountPicker()->itemText(i), QString(c.shown)) << c.code;
     }
     pick("b'q");
-    click(customCharts(w).BtnCuCodeAdd);
+    click(addCodeButton());
     pick("D");
-    click(customCharts(w).BtnCuCodeAdd);
+    click(addCodeButton());
     EXPECT_EQ(editorCodes(), QStringList({"b'q", "D"})) << "the list takes the codes";
-    click(customCharts(w).BtnCustomSave);
+    click(saveButton());
     EXPECT_EQ(stored("CuCode", "", "Mine"), "b'q\r\nD\r\n");
     pick("C");
-    click(customCharts(w).BtnCuCodeAddCat);
+    click(addCategoryButton());
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q", "C", "D"}));
-    EXPECT_EQ(customCharts(w).LUAcct->currentText(), "C \u2014 Gamma")
+    EXPECT_EQ(accountPicker()->currentText(), "C \u2014 Gamma")
         << "the chosen account stays chosen";
 }
 
 TEST_F(CatalogueTest, CategoriesAreAddedWhereMissingAndRemovedExactly) {
-    TFormQuor& w = startWithAccounts({custom("Mine", "GONE\r\nb'q\r\nD\r\n")});
+    startWithAccounts({custom("Mine", "GONE\r\nb'q\r\nD\r\n")});
     clickChart("Mine");
     pick("b'q");
-    click(customCharts(w).BtnCuCodeAddCat);
+    click(addCategoryButton());
     EXPECT_EQ(editorCodes(), QStringList({"b'q", "D", "GONE", "Zé"}))
         << "only the closed Zé was missing";
-    EXPECT_EQ(customCharts(w).LUAcct->currentData().toString(), "b'q");
-    EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
+    EXPECT_EQ(accountPicker()->currentData().toString(), "b'q");
+    EXPECT_TRUE(saveButton()->isEnabled());
     pick("C");
-    click(customCharts(w).BtnCuCodeAddCat);
+    click(addCategoryButton());
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "b'q", "C", "D", "GONE", "Zé"}));
 
     pick("Zé");
-    click(customCharts(w).BtnCuCodeDelCat);
+    click(removeCategoryButton());
     EXPECT_EQ(editorCodes(), QStringList({"A;1", "C", "D", "GONE"}))
         << "the code of an account that no longer exists stays";
-    EXPECT_EQ(customCharts(w).LUAcct->currentData().toString(), "Zé");
-    click(customCharts(w).BtnCustomSave);
+    EXPECT_EQ(accountPicker()->currentData().toString(), "Zé");
+    click(saveButton());
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\nD\r\nGONE\r\n");
 }
 
 TEST_F(CatalogueTest, ShowChartSavesFirstAndPreparesTheRequest) {
     TFormQuor& w = startWithAccounts({custom("Mine", "b'q\r\nA;1\r\n"), custom("Empty")});
     clickChart("Empty");
-    click(customCharts(w).BtnCustomChart);
+    click(showChartButton());
     EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty()) << "an empty list draws nothing";
     EXPECT_EQ(currentPage(), "Custom Charts");
-    EXPECT_TRUE(chartsPage(w).ChartCurrent->isHidden());
+    EXPECT_TRUE(lineChart()->isHidden());
 
     struct Case {
         int type; // Bar, Line, Pie, Stacked
@@ -930,46 +936,46 @@ TEST_F(CatalogueTest, ShowChartSavesFirstAndPreparesTheRequest) {
     } cases[] = {{2, "WorkPie"}, {0, "Work"}, {1, "Work"}, {3, "Work"}};
     for (const Case& c : cases) {
         clickChart("Mine");
-        choose(customCharts(w).RGCuType, c.type);
-        EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
-        click(customCharts(w).BtnCustomChart);
+        choose(typeGroup(), c.type);
+        EXPECT_TRUE(saveButton()->isEnabled());
+        click(showChartButton());
         EXPECT_EQ(chartsPage(w).ChartKind, c.kind) << c.type;
         EXPECT_EQ(stored("CuType", "", "Mine"), QString("BLPS"[c.type]));
-        EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+        EXPECT_FALSE(saveButton()->isEnabled());
         EXPECT_EQ(requestCodes(), QStringList({"A;1", "b'q"}));
         EXPECT_EQ(w.state().Charts->asString("CuName"), "Mine");
         EXPECT_EQ(w.state().Charts->asString("CuInternal"), "");
         expectDrawn(QString(c.kind) == "WorkPie", c.kind);
     }
-    choose(customCharts(w).RGCuLegend, 1);
-    choose(customCharts(w).RGCuGainLoss, 1);
-    click(customCharts(w).BtnCustomSave);
+    choose(legendGroup(), 1);
+    choose(gainLossGroup(), 1);
+    click(saveButton());
     EXPECT_EQ(stored("CuLegend || CuGainLoss", "", "Mine"), "11");
 }
 
 TEST_F(CatalogueTest, AnOptionChangeRedrawsTheCustomChartBeingEdited) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
     clickChart("Mine");
-    click(customCharts(w).BtnCustomChart);
+    click(showChartButton());
     expectDrawn(false, "Mine");
     // An unsaved code is saved by the redraw and charted with the rest.
     clickChart("Mine");
     addCode("A;1");
     w.ShowPage("Charts");
-    click(chartsPage(w).BGChartValuePrice);
+    click(option("Price"));
     EXPECT_EQ(chartsPage(w).ChartKind, "Work");
     EXPECT_EQ(requestCodes(), QStringList({"A;1", "C"}));
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\n");
-    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+    EXPECT_FALSE(saveButton()->isEnabled());
     expectDrawn(false, "redrawn");
 }
 
 TEST_F(CatalogueTest, ABuiltInRowIsEditedDrawnAndDeletedLikeACustomOne) {
     TFormQuor& w = startWithAccounts();
     clickChart("All Accounts Pie");
-    type(customCharts(w).EFCuTitle, "Everything");
+    type(titleField(), "Everything");
     addCode("D");
-    click(customCharts(w).BtnCustomChart);
+    click(showChartButton());
     EXPECT_EQ(stored("CuTitle", "$", "All Accounts Pie"), "Everything");
     EXPECT_EQ(stored("CuCode", "$", "All Accounts Pie"), "D\r\n");
     EXPECT_EQ(chartsPage(w).ChartKind, "WorkPie");
@@ -978,33 +984,32 @@ TEST_F(CatalogueTest, ABuiltInRowIsEditedDrawnAndDeletedLikeACustomOne) {
     expectDrawn(true, "built-in row drawn from the editor");
 
     seams.dialogs->answers = {Answer::Yes};
-    click(customCharts(w).BtnCustomDel);
+    click(deleteButton());
     EXPECT_EQ(stored("CuName", "$", "All Accounts Pie"), "<no row>");
 }
 
 TEST_F(CatalogueTest, OpeningThePageShowsTheTitleTheChartListWroteButKeepsAnEditInProgress) {
     TFormQuor& w = startWithAccounts();
     clickChart("All Accounts");
-    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "");
+    EXPECT_EQ(titleField()->text(), "");
     clickEntry("All Accounts (Stacked)");
     w.ShowPage("Custom Charts");
-    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "All Accounts")
+    EXPECT_EQ(titleField()->text(), "All Accounts")
         << "the stored title, not the one loaded before";
-    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+    EXPECT_FALSE(saveButton()->isEnabled());
 
-    type(customCharts(w).EFCuTitle, "Mine");
+    type(titleField(), "Mine");
     clickEntry("All Accounts (Line)");
     w.ShowPage("Custom Charts");
-    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "Mine")
-        << "the edit is kept: the chart list saved it first";
+    EXPECT_EQ(titleField()->text(), "Mine") << "the edit is kept: the chart list saved it first";
     EXPECT_EQ(stored("CuTitle", "$", "All Accounts"), "Mine");
-    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+    EXPECT_FALSE(saveButton()->isEnabled());
 }
 
 TEST_F(CatalogueTest, MovingToAnotherRowSavesTheWholeDefinitionThroughTheRules) {
-    TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
+    startWithAccounts({custom("Mine", "C\r\n"), custom("Other", "D\r\n")});
     clickChart("Mine");
-    type(customCharts(w).EFCuName, "Other");
+    type(nameField(), "Other");
     addCode("A;1");
     clickChart("All Accounts");
     EXPECT_TRUE(seams.dialogs->boxes.empty());
@@ -1012,13 +1017,13 @@ TEST_F(CatalogueTest, MovingToAnotherRowSavesTheWholeDefinitionThroughTheRules) 
     EXPECT_EQ(stored("CuCode", "", "Other"), "D\r\n");
     EXPECT_EQ(stored("CuName", "", "Mine"), "<no row>");
     EXPECT_EQ(gridCurrent(), "All Accounts");
-    EXPECT_EQ(customCharts(w).EFCuName->text(), "All Accounts");
-    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+    EXPECT_EQ(nameField()->text(), "All Accounts");
+    EXPECT_FALSE(saveButton()->isEnabled());
 
     // Only the code list changed: it is not lost either.
     clickChart("Other");
     highlightCode("D");
-    click(customCharts(w).BtnCuCodeDel);
+    click(removeCodeButton());
     clickChart("Other 1");
     EXPECT_EQ(stored("ifnull(CuCode, '')", "", "Other"), "");
 }
@@ -1031,20 +1036,20 @@ TEST_F(CatalogueTest, ARefusedRowChangeSaveShowsWhyAndStaysOnTheRow) {
         "create temp trigger refuse before update on charts.Charts when new.CuTitle = "
         "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     clickChart("Mine");
-    type(customCharts(w).EFCuTitle, "no");
+    type(titleField(), "no");
     addCode("D");
     clickChart("Other");
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors().first().contains("The chart cannot be stored."))
         << seams.dialogs->errors().first().toStdString();
     EXPECT_EQ(gridCurrent(), "Mine");
-    EXPECT_EQ(customCharts(w).EFCuTitle->text(), "no");
+    EXPECT_EQ(titleField()->text(), "no");
     EXPECT_EQ(editorCodes(), QStringList({"C", "D"}));
-    EXPECT_TRUE(customCharts(w).BtnCustomSave->isEnabled());
+    EXPECT_TRUE(saveButton()->isEnabled());
     EXPECT_EQ(stored("CuCode", "", "Mine"), "C\r\n");
 
     // Mended, the same move stores it.
-    type(customCharts(w).EFCuTitle, "yes");
+    type(titleField(), "yes");
     clickChart("Other");
     EXPECT_EQ(gridCurrent(), "Other");
     EXPECT_EQ(stored("CuTitle || '|' || CuCode", "", "Mine"), "yes|C\r\nD\r\n");
@@ -1074,17 +1079,17 @@ TEST_F(CatalogueTest, AnAccountRenameOrDeleteKeepsAnUnsavedDefinition) {
         chooseAccount(c.account);
         if (c.remove) {
             seams.dialogs->answers = {Answer::Yes};
-            click(accountList(w).BtnAcctDel);
+            click(controlReading<ShapeButton>(*form, "Delete the highlighted account"));
         } else {
             w.ShowPage("Account Info.");
-            type(accountEditor(w).EFACode, "Q");
-            click(accountEditor(w).BtnAcctInfoPost);
+            type(control<QLineEdit>(*form, "EFACode"), "Q");
+            click(accountSaveButton());
         }
         ASSERT_TRUE(seams.dialogs->errors().isEmpty()) << c.account;
         EXPECT_EQ(stored("CuCode", "", "Mine"), c.memo) << c.account;
         clickChart("Mine");
         EXPECT_EQ(editorCodes(), c.shown);
-        EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
+        EXPECT_FALSE(saveButton()->isEnabled());
     }
 }
 
@@ -1092,13 +1097,13 @@ TEST_F(CatalogueTest, AnAccountRenameReloadsTheEditorsCodeList) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\nD\r\n")});
     chooseAccount("D");
     w.ShowPage("Account Info.");
-    type(accountEditor(w).EFACode, "B");
-    click(accountEditor(w).BtnAcctInfoPost);
+    type(control<QLineEdit>(*form, "EFACode"), "B");
+    click(accountSaveButton());
     ASSERT_TRUE(seams.dialogs->errors().isEmpty());
     clickChart("Mine");
     EXPECT_EQ(editorCodes(), QStringList({"B", "C"}));
-    EXPECT_FALSE(customCharts(w).BtnCustomSave->isEnabled());
-    EXPECT_GE(customCharts(w).LUAcct->findText("B \u2014 Delta"), 0)
+    EXPECT_FALSE(saveButton()->isEnabled());
+    EXPECT_GE(accountPicker()->findText("B \u2014 Delta"), 0)
         << "the picker lists the renamed account";
 }
 
@@ -1109,15 +1114,15 @@ TEST_F(CatalogueTest, ThePickerListsAnAccountAddedWhileThePageWasHidden) {
     clickChart("All Accounts");
     clickEntry("All Accounts (Stacked)");
     w.ShowPage("Accounts");
-    click(accountList(w).BtnAcctAdd);
+    click(controlReading<ShapeButton>(*form, "Add a new account"));
     const QString added = w.state().CurrentAccountCode;
     ASSERT_FALSE(added.isEmpty());
     clickEntry("All Accounts (Line)");
     notebook(w)->setCurrentIndex(4);
     ASSERT_EQ(notebook(w)->tabText(4), "Custom Charts");
-    const int i = customCharts(w).LUAcct->findData(added);
+    const int i = accountPicker()->findData(added);
     ASSERT_GE(i, 0) << "the picker lists " << added.toStdString();
-    EXPECT_EQ(customCharts(w).LUAcct->itemText(i), added + " \u2014 New Account");
+    EXPECT_EQ(accountPicker()->itemText(i), added + " \u2014 New Account");
 }
 
 } // namespace

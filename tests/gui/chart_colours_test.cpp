@@ -1,7 +1,6 @@
 // Series colours through the real window: an account or category keeps its colour in every
 // chart of the folder, and when another account is added.
 
-#include "accounts/account_list_model.h"
 #include "charts/chartwidget.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
@@ -48,27 +47,29 @@ protected:
         folders.writeIniFor(folders.dataDir());
         TFormQuor& w = start();
         QApplication::setActiveWindow(&w);
-        chartsPage(w).CalChartStart->setSelectedDate(QDate(2008, 1, 1));
-        chartsPage(w).CalChartEnd->setSelectedDate(QDate(2008, 12, 31));
+        control<QCalendarWidget>(w, "CalChartStart")->setSelectedDate(QDate(2008, 1, 1));
+        control<QCalendarWidget>(w, "CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
         return w;
     }
+    ChartWidget* lineChart() { return control<ChartWidget>(*form, "ChartCurrent"); }
     int pictures_ = 0;
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     void clickEntry(const QString& entry) {
         form->ShowPage("Charts");
-        const QList<QListWidgetItem*> items =
-            chartsPage(*form).LBCharts->findItems(entry, Qt::MatchExactly);
+        auto* list = control<QListWidget>(*form, "LBCharts");
+        const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << entry.toStdString();
-        QTest::mouseClick(chartsPage(*form).LBCharts->viewport(), Qt::LeftButton, {},
-                          chartsPage(*form).LBCharts->visualItemRect(items.first()).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(items.first()).center());
     }
     void clickAccount(const QString& code) {
         form->ShowPage("Accounts");
-        AccountListPrivate& list = accountList(*form);
-        for (int r = 0; r < list.AccountsModel->rowCount(); ++r)
-            if (list.AccountsModel->index(r, 0).data().toString() == code) {
-                const QRect rect = list.DBGAccts->visualRect(list.AccountsModel->index(r, 1));
-                QTest::mouseClick(list.DBGAccts->viewport(), Qt::LeftButton, {}, rect.center());
+        auto* grid = control<QTableView>(*form, "DBGAccts");
+        const QAbstractItemModel* m = grid->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString() == code) {
+                const QRect rect = grid->visualRect(m->index(r, 1));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
                 return;
             }
         FAIL() << "no account " << code.toStdString();
@@ -76,7 +77,8 @@ protected:
     // The chart picked in the chart list, by account or by category, as its series' colours.
     Colours chartColours(const QString& entry, bool byAccount) {
         form->ShowPage("Charts");
-        click(byAccount ? chartsPage(*form).BGChartByAcct : chartsPage(*form).BGChartByCategory);
+        click(controlReading<OptionButton>(*form,
+                                           byAccount ? "Chart By Account" : "Chart By Category"));
         clickEntry(entry);
         EXPECT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join('|').toStdString();
@@ -87,7 +89,7 @@ protected:
                          entry, byAccount ? "account" : "category")
                     .arg(++pictures_));
         Colours out;
-        for (const ChartSeries& s : chartsPage(*form).ChartCurrent->chartData().series)
+        for (const ChartSeries& s : lineChart()->chartData().series)
             out[s.title] = s.color;
         return out;
     }
@@ -105,7 +107,7 @@ TEST_F(ChartColoursTest, ColoursOfTwoChartsStayWhenAnAccountIsAdded) {
     // A copy of Acme is "New": it sorts before Oak, Pine and Rail, and it has no category, which
     // sorts before Bonds and Stocks.
     clickAccount("Acme");
-    click(accountList(*form).BtnAcctCopy);
+    click(controlReading<ShapeButton>(*form, "Copy the highlighted account (and all entries)"));
     ASSERT_EQ(form->state().CurrentAccountCode, "New");
 
     const Colours accountsAfter = chartColours("All Accounts (Line)", true);
@@ -132,7 +134,7 @@ TEST_F(ChartColoursTest, ColoursOfTwoChartsStayWhenAnAccountIsAdded) {
 TEST_F(ChartColoursTest, AnAccountHasOneColourInEveryChartAndItsNameBesideIt) {
     startWithAccounts();
     const Colours all = chartColours("All Accounts (Line)", true);
-    for (const ChartSeries& s : chartsPage(*form).ChartCurrent->chartData().series) {
+    for (const ChartSeries& s : lineChart()->chartData().series) {
         const QString expected = s.title == "Acme"   ? "Acme Shares"
                                  : s.title == "Oak"  ? "Oak Bonds"
                                  : s.title == "Pine" ? "Pine Fund"
@@ -145,11 +147,11 @@ TEST_F(ChartColoursTest, AnAccountHasOneColourInEveryChartAndItsNameBesideIt) {
         ASSERT_EQ(one.size(), 1u) << code.toStdString();
         EXPECT_EQ(one.begin()->first, code);
         EXPECT_EQ(one.begin()->second, all.at(code)) << code.toStdString();
-        EXPECT_EQ(chartsPage(*form).ChartCurrent->chartData().series[0].name,
+        EXPECT_EQ(lineChart()->chartData().series[0].name,
                   code == "Oak" ? "Oak Bonds" : "Rail Trust");
     }
     // By category the series are categories: no account's name stands beside them.
     chartColours("All Accounts (Stacked)", false);
-    for (const ChartSeries& s : chartsPage(*form).ChartCurrent->chartData().series)
+    for (const ChartSeries& s : lineChart()->chartData().series)
         EXPECT_TRUE(s.name.isEmpty()) << s.title.toStdString();
 }

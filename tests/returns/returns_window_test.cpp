@@ -9,7 +9,6 @@
 #include "returns/returns_model.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
-#include "ui/tablemodel.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -86,14 +85,14 @@ protected:
     }
     void showCustom(const QString& name) {
         form->ShowPage("Custom Charts");
-        auto* m = static_cast<QAbstractItemModel*>(customCharts(*form).ChartsCModel);
+        auto* grid = control<QTableView>(*form, "DBGChartsC");
+        const QAbstractItemModel* m = grid->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == name) {
-                const QRect rect = customCharts(*form).DBGChartsC->visualRect(m->index(r, 0));
-                QTest::mouseClick(customCharts(*form).DBGChartsC->viewport(), Qt::LeftButton, {},
-                                  rect.center());
+                const QRect rect = grid->visualRect(m->index(r, 0));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
             }
-        click(customCharts(*form).BtnCustomChart);
+        click(control<QPushButton>(*form, "BtnCustomChart"));
     }
     // Presses "Returns…" and gives the window it opened.
     QDialog* openReturns() {
@@ -160,12 +159,13 @@ TEST_F(ReturnsWindowTest, TheButtonFollowsTheChartShown) {
 
     // An entry saved through the Entries page hides the chart, and the button with it.
     form->ShowPage("Entries");
-    QLineEdit* price = entries(*form).EFADPrice;
+    QWidget* entriesPage = notebookPage(*form, "Entries");
+    QLineEdit* price = controlReading<QLineEdit>(*entriesPage, "Price");
     price->setFocus();
     price->selectAll();
     QTest::keyClick(price, Qt::Key_Delete);
     QTest::keyClicks(price, "13");
-    click(entries(*form).BtnDetailPost);
+    click(controlReading<ShapeButton>(*entriesPage, "Save your changes"));
     ASSERT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
     EXPECT_FALSE(returnsButton()->isEnabled()) << "after an entry save";
@@ -237,12 +237,12 @@ TEST_F(ReturnsWindowTest, ABuiltInChartsWindowShowsTheCoresFiguresWithTheTotalLa
 TEST_F(ReturnsWindowTest, ACustomChartByAccountShowsItsOwnAccountsAndARowChartsItsReturns) {
     startWithAccounts();
     form->ShowPage("Charts");
-    click(chartsPage(*form).BGChartByAcct);
+    click(controlReading<OptionButton>(*form, "Chart By Account"));
     showCustom("Mine");
     ASSERT_EQ(chartsPage(*form).ChartKind, QStringLiteral("Work"));
     // The colours the accounts' lines have in the chart shown, which their returns keep.
     QHash<QString, QColor> chartColours;
-    for (const ChartSeries& s : chartsPage(*form).ChartCurrent->chartData().series)
+    for (const ChartSeries& s : control<ChartWidget>(*form, "ChartCurrent")->chartData().series)
         chartColours.insert(s.title, s.color);
     ASSERT_TRUE(chartColours.value(QStringLiteral("B1")).isValid());
     ASSERT_TRUE(chartColours.value(QStringLiteral("S1")).isValid());

@@ -110,6 +110,9 @@ inline ChartsPrivate& chartsPage(TFormQuor& w) {
     return w.chartsPage().d();
 }
 
+// Every control of the "Custom Charts" page has its object name: find it with control<T>, and
+// the grid's rows through the grid's model. This is kept for the page's own state only (its
+// field binder and the flags that tell the program's changes from the user's).
 inline CustomChartsPrivate& customCharts(TFormQuor& w) {
     return w.customCharts().d();
 }
