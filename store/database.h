@@ -44,6 +44,8 @@ public:
     void attachFile(const QString& path, const QString& schema, bool create);
     void detach(const QString& schema);
 
+    // The Qt connection underneath, only for reaching the engine itself (benchmark floors, an
+    // engine limit in a test): data goes through Table, Query and Statement.
     QSqlDatabase& sql() { return db_; }
 
     // Where this connection's own changes stand, for knowing when to reread what was kept: equal

@@ -238,6 +238,16 @@ TEST_F(StatementTest, TheChangeStampMovesWithWhatCanMakeAKeptRowStaleAndOnlyThen
              Statement::run(db, QStringLiteral("UPDATE Accts SET AName = 'X' WHERE ACode = 'AAA'"));
          },
          true},
+        {"a row added",
+         [](Database& db) {
+             Statement::run(db, QStringLiteral("INSERT INTO Accts (ACode) VALUES ('CCC')"));
+         },
+         true},
+        {"a row deleted",
+         [](Database& db) {
+             Statement::run(db, QStringLiteral("DELETE FROM Accts WHERE ACode = 'BBB'"));
+         },
+         true},
         {"a transaction rolled back", [](Database& db) { Transaction t(db); }, true},
         {"a savepoint released",
          [](Database& db) { Transaction(db, Transaction::Savepoint{}).commit(); }, false},
