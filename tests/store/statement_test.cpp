@@ -291,12 +291,36 @@ TEST_F(StatementTest, ATableKeepingARowSeesWhatACommittedTransactionChanged) {
     EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("Renamed"));
     {
         Transaction t(db);
-        // A noted write: the table reads the row the transaction holds, and after the
+        // A changed row: the table reads the row the transaction holds, and after the
         // rollback the one the file holds again.
         Statement::run(db, QStringLiteral("UPDATE Accts SET AName = 'Gone' WHERE ACode = 'AAA'"));
         EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("Gone"));
     }
     EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("Renamed"));
+}
+
+// A commit the engine refuses (here a reader on another connection holds the file) rolls the
+// transaction back, and a table that read inside it reads the row the file holds again.
+TEST_F(StatementTest, ARefusedCommitIsRolledBackAndATableRereadsItsRow) {
+    Table accts(db, tables::Accts(), true, QStringLiteral("Accts"));
+    accts.open();
+    ASSERT_TRUE(accts.findKey({QStringLiteral("AAA")}));
+    Statement::run(db, QStringLiteral("PRAGMA busy_timeout = 0"));
+    Database other;
+    ASSERT_TRUE(other.connect(folders.dataDir()));
+    other.attachTables();
+    Statement reader(other, QStringLiteral("SELECT AName FROM Accts"));
+    {
+        Transaction t(db);
+        Statement::run(db,
+                       QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
+        EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("Renamed"));
+        ASSERT_TRUE(reader.exec());
+        EXPECT_THROW(t.commit(), StoreError);
+    }
+    reader.reset();
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("First"));
 }
 
 // A savepoint inside a transaction undoes only its own writes when left early; released, its
