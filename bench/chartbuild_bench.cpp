@@ -14,6 +14,7 @@
 #include "bench/sample_folders.h"
 #include "charts/chartwidget.h"
 #include "store/datafolder.h"
+#include "store/statement.h"
 #include "tests/support/fakes.h"
 #include "tests/support/pages.h"
 #include "ui/widgets.h"
@@ -26,7 +27,6 @@
 #include <QFile>
 #include <QListWidget>
 #include <QSqlDriver>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -56,10 +56,10 @@ struct Window {
         form->FormActivate();
         if (form->state().Terminated || !seams.dialogs->errors().isEmpty())
             qFatal("the window did not start");
-        QSqlQuery q =
-            form->state().AdsConn.exec(QStringLiteral("SELECT ACode FROM Accts ORDER BY ACode"));
-        while (q.next())
-            codes << q.value(0).toString();
+        Statement q(form->state().AdsConn,
+                    QStringLiteral("SELECT ACode FROM Accts ORDER BY ACode"));
+        for (bool row = q.exec(); row; row = q.step())
+            codes << q.text(0);
         chartsPage(*form).CalChartStart->setSelectedDate(kStart);
         chartsPage(*form).CalChartEnd->setSelectedDate(kEnd);
     }
@@ -248,8 +248,9 @@ void clickPath(benchmark::State& state, Pick button, bool afterWrite = false) {
     for (auto _ : state) {
         if (afterWrite) {
             state.PauseTiming();
-            w.form->state().AdsConn.exec(QStringLiteral(
-                "UPDATE Detail SET ADFee = ADFee WHERE rowid = (SELECT min(rowid) FROM Detail)"));
+            Statement::run(w.form->state().AdsConn,
+                           QStringLiteral("UPDATE Detail SET ADFee = ADFee WHERE rowid = (SELECT "
+                                          "min(rowid) FROM Detail)"));
             state.ResumeTiming();
         }
         other = !other;

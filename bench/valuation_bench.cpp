@@ -10,13 +10,13 @@
 #include "entries/valuation_rules.h"
 #include "store/datafolder.h"
 #include "store/query.h"
+#include "store/statement.h"
 #include "tests/support/fakes.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlDriver>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -118,13 +118,14 @@ void BM_CalcValueFloor(benchmark::State& state) {
 void BM_LatestEntryFloor(benchmark::State& state) {
     Window w(SampleFolderFor(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        QSqlQuery q = w.form->state().AdsConn.exec(QStringLiteral(
-            "Select a.ACode, (Select d.ADShares * d.ADPrice from Detail d Where d.ADCode = a.ACode "
-            "Order By d.ADDate Desc Limit 1) from Accts a Where a.ACloseDate is null"));
+        Statement q(w.form->state().AdsConn,
+                    QStringLiteral("Select a.ACode, (Select d.ADShares * d.ADPrice from Detail d "
+                                   "Where d.ADCode = a.ACode Order By d.ADDate Desc Limit 1) from "
+                                   "Accts a Where a.ACloseDate is null"));
         int rows = 0;
         double sum = 0;
-        while (q.next()) {
-            sum += q.value(1).toDouble();
+        for (bool row = q.exec(); row; row = q.step()) {
+            sum += q.real(1);
             ++rows;
         }
         benchmark::DoNotOptimize(sum);

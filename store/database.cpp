@@ -5,11 +5,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUrl>
 #include <QUuid>
 #include <atomic>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace quor {
 
@@ -70,6 +73,7 @@ void Database::attachTables() {
     auto fail = [&](const TableDef& def, const QString& why) {
         const QString text = QStringLiteral("Table \"%1\" cannot be opened in directory \"%2\": %3")
                                  .arg(def.file, dataDir_, why);
+        engine_ = nullptr;
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
@@ -77,6 +81,11 @@ void Database::attachTables() {
     };
     if (!db_.open())
         fail(mainTable, errorText(db_.lastError()));
+    const QVariant handle = db_.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        engine_ = *static_cast<sqlite3* const*>(handle.data());
+    if (!engine_)
+        fail(mainTable, QStringLiteral("the engine's connection cannot be reached"));
     // Nothing a file's schema names may have side effects (defence in depth behind the check).
     QSqlQuery(db_).exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
 
@@ -129,6 +138,10 @@ void Database::attachTables() {
 }
 
 void Database::disconnect() {
+    // What was read stays as current as it was: nothing changes while no tables are open.
+    if (engine_)
+        closedRows_ = sqlite3_total_changes64(engine_);
+    engine_ = nullptr;
     if (db_.isValid()) {
         db_.close();
         db_ = QSqlDatabase();
@@ -178,19 +191,14 @@ QSqlQuery Database::exec(const QString& statement, const QVariantList& params) {
     return q;
 }
 
-QSqlQuery Database::prepare(const QString& statement) {
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    if (!q.prepare(statement))
-        throw StoreError(errorText(q.lastError()).toStdString());
-    return q;
+sqlite3* Database::engine() const {
+    if (!engine_)
+        throw StoreError("The data store's connection is not open.");
+    return engine_;
 }
 
-void Database::run(QSqlQuery& query, const QVariantList& params) {
-    for (int i = 0; i < params.size(); ++i)
-        query.bindValue(i, bindable(params[i]));
-    if (!query.exec())
-        throw StoreError(errorText(query.lastError()).toStdString());
+Database::ChangeStamp Database::changes() const {
+    return {opening_, engine_ ? sqlite3_total_changes64(engine_) : closedRows_, undone_};
 }
 
 void Database::begin(bool immediate) {
@@ -211,10 +219,9 @@ void Database::commit() {
         if (!q.exec(QStringLiteral("COMMIT"))) {
             const QString text = errorText(q.lastError());
             QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
-            ++writes_;
+            ++undone_;
             throw StoreError(text.toStdString());
         }
-        ++writes_;
     }
 }
 
@@ -224,7 +231,7 @@ void Database::rollback() {
     depth_ = 0;
     QSqlQuery q(db_);
     q.exec(QStringLiteral("ROLLBACK"));
-    ++writes_;
+    ++undone_;
 }
 
 namespace {
@@ -250,7 +257,6 @@ void Database::releaseSavepoint() {
         throw StoreError(text.toStdString());
     }
     --depth_;
-    ++writes_;
 }
 
 void Database::rollbackSavepoint() {
@@ -260,7 +266,7 @@ void Database::rollbackSavepoint() {
     const QString name = savepointName(depth_);
     QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO ") + name);
     QSqlQuery(db_).exec(QStringLiteral("RELEASE ") + name);
-    ++writes_;
+    ++undone_;
 }
 
 QVariant Database::toStorage(const QVariant& v, FieldType type) {

@@ -5,10 +5,13 @@
 #include "store/schema.h"
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <compare>
 #include <stdexcept>
+
+class QSqlQuery;
+struct sqlite3;
 
 namespace quor {
 
@@ -41,22 +44,23 @@ public:
     void attachFile(const QString& path, const QString& schema, bool create);
     void detach(const QString& schema);
 
+    // The Qt connection underneath, only for reaching the engine itself (benchmark floors, an
+    // engine limit in a test): data goes through Table, Query and Statement.
     QSqlDatabase& sql() { return db_; }
 
-    // Runs one statement with bound values; throws StoreError with the engine's text.
-    QSqlQuery exec(const QString& statement, const QVariantList& params = {});
-    // A statement prepared once and run many times with run().
-    QSqlQuery prepare(const QString& statement);
-    void run(QSqlQuery& query, const QVariantList& params);
-
-    // Numbers each opening of the tables, unique in the process: what was read under one
-    // opening is never taken for another.
-    quint64 opening() const { return opening_; }
-
-    // Counts every posted write, every commit and every rollback, so components know when to
-    // reread what they keep: a transaction's commit notes its writes, whatever ran them.
-    quint64 writeCount() const { return writes_; }
-    void noteWrite() { ++writes_; }
+    // Where this connection's own changes stand, for knowing when to reread what was kept: equal
+    // stamps mean that no row of any table changed through this connection in between. `rows` is
+    // the engine's count of rows inserted, updated or deleted (by any statement or trigger, kept
+    // or later rolled back); `undone` counts the rollbacks, since what was read inside one is
+    // gone; `opening` numbers each opening of the tables, unique in the process, so what was read
+    // under one opening is never taken for another. Stamps only grow.
+    struct ChangeStamp {
+        quint64 opening = 0;
+        qint64 rows = -1;
+        quint64 undone = 0;
+        auto operator<=>(const ChangeStamp&) const = default;
+    };
+    ChangeStamp changes() const;
 
     // Nested transactions: only the outermost begins and commits. An immediate one holds every
     // attached file for writing from its start, and its commit goes through all of them; a
@@ -78,12 +82,24 @@ public:
     static QVariant bindable(const QVariant& v);
 
 private:
+    friend class Statement;
+    friend class Table;
+    friend class Query;
+    friend int ColumnLimit(Database& db);
+    // Runs one statement with bound values for the store's own tables and queries; throws
+    // StoreError with the engine's text.
+    QSqlQuery exec(const QString& statement, const QVariantList& params = {});
+    // The engine's connection, for the fast statement; throws StoreError when none is open.
+    sqlite3* engine() const;
+
     QString name_;
     QString dataDir_;
     QSqlDatabase db_;
+    sqlite3* engine_ = nullptr;
     bool connected_ = false;
     bool attached_ = false;
-    quint64 writes_ = 0;
+    qint64 closedRows_ = -1; // the engine's count when the tables were last closed
+    quint64 undone_ = 0;
     quint64 opening_ = 0;
     int depth_ = 0;
     bool failed_ = false;

@@ -1,5 +1,6 @@
 #include "store/query.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace quor {
@@ -42,7 +43,6 @@ void Query::open() {
 int Query::execSQL() {
     close();
     QSqlQuery q = db_.exec(SQL.join(QLatin1Char('\n')), params);
-    db_.noteWrite();
     return q.numRowsAffected();
 }
 

@@ -4,29 +4,13 @@
 
 #include "store/database.h"
 
-#include <QSqlDriver>
 #include <sqlite3.h>
 
 namespace quor {
 
-namespace {
-
-sqlite3* engineHandle(Database& db) {
-    const QVariant h = db.sql().driver() ? db.sql().driver()->handle() : QVariant();
-    sqlite3* handle = nullptr;
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        handle = *static_cast<sqlite3* const*>(h.data());
-    if (!handle)
-        throw StoreError("The data store's connection is not open.");
-    return handle;
-}
-
-} // namespace
-
-Statement::Statement(Database& db, const QString& sql) : db_(db), handle_(engineHandle(db)) {
+Statement::Statement(Database& db, const QString& sql) : handle_(db.engine()) {
     const QByteArray text = sql.toUtf8();
     check(sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &st_, nullptr));
-    writes_ = st_ && !sqlite3_stmt_readonly(st_);
 }
 
 Statement::~Statement() {
@@ -103,8 +87,6 @@ bool Statement::step() {
         return true;
     if (rc != SQLITE_DONE)
         check(rc);
-    else if (writes_)
-        db_.noteWrite();
     return false;
 }
 
@@ -204,13 +186,12 @@ void Statement::check(int rc) const {
 }
 
 int ColumnLimit(Database& db) {
-    return sqlite3_limit(engineHandle(db), SQLITE_LIMIT_COLUMN, -1);
+    return sqlite3_limit(db.engine(), SQLITE_LIMIT_COLUMN, -1);
 }
 
 DataStamp StampData(Database& db, const QStringList& schemas) {
     DataStamp stamp;
-    stamp.opening = db.opening();
-    stamp.changes = sqlite3_total_changes64(engineHandle(db));
+    stamp.changes = db.changes();
     for (const QString& schema : schemas) {
         // Schema names come from the table definitions, never from outside.
         Statement q(db, QStringLiteral("PRAGMA %1.data_version").arg(schema));

@@ -1,8 +1,8 @@
 #pragma once
 // A fast statement on the data store's connection, for bulk reads and writes (the chart builder,
 // valuation, the CSV transfer): prepared once, values bound by position, rows stepped and read
-// column by column without a variant per value. A statement that changes data notes the write on
-// the connection each time it has run, so every component rereads its current row.
+// column by column without a variant per value. What it changes moves the connection's change
+// stamp (the engine counts the rows), so every component rereads its current row.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -12,12 +12,12 @@
 #include <QVariant>
 #include <vector>
 
+#include "store/database.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quor {
-
-class Database;
 
 class Statement {
 public:
@@ -42,7 +42,7 @@ public:
     // Starts over with the values bound now (kept from the last run, or bound since) and steps to
     // the first row: the per-row way to run one statement for many keys.
     bool rerun();
-    // True while there is a row to read; a write is noted when the statement has run to its end.
+    // True while there is a row to read.
     bool step();
     // Ready to run again; the bound values are cleared.
     void reset();
@@ -69,10 +69,8 @@ public:
 
 private:
     void check(int rc) const;
-    Database& db_;
     sqlite3* handle_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
-    bool writes_ = false;
     std::vector<QByteArray> texts_; // bindText's values, by position
 };
 
@@ -80,13 +78,12 @@ private:
 int ColumnLimit(Database& db);
 
 // The state of the data as the connection sees it, for keeping what was read from it: two equal
-// stamps mean that no row of the schemas' tables changed in between. A stamp moves with every
-// row the connection inserts, updates or deletes (in any table, rolled back or not), with every
-// commit another connection makes to one of the schemas' files, and with every new opening of
-// the tables.
+// stamps mean that no row of the schemas' tables changed in between. It is the connection's own
+// change stamp (every row it inserts, updates or deletes, in any table, every rollback, every new
+// opening of the tables) with each schema's data version, which moves with every commit another
+// connection makes to the schema's file.
 struct DataStamp {
-    quint64 opening = 0;
-    qint64 changes = -1;
+    Database::ChangeStamp changes;
     std::vector<qint64> versions;
     bool operator==(const DataStamp&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "store/statement.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace quor {
@@ -52,7 +53,7 @@ bool Table::fetchOne(const QString& extra, const QVariantList& extraParams, bool
     rowid_ = q.value(0).toLongLong();
     for (qsizetype i = 0; i < values_.size(); ++i)
         values_[i] = q.value(static_cast<int>(i + 1));
-    loadedAt_ = db_.writeCount();
+    loadedAt_ = db_.changes();
     return true;
 }
 
@@ -61,7 +62,7 @@ void Table::setEmpty() {
     for (QVariant& v : values_)
         v = QVariant();
     eof_ = bof_ = true;
-    loadedAt_ = db_.writeCount();
+    loadedAt_ = db_.changes();
 }
 
 void Table::loadRow(qint64 rowid) {
@@ -71,14 +72,14 @@ void Table::loadRow(qint64 rowid) {
     if (q.next()) {
         for (qsizetype i = 0; i < values_.size(); ++i)
             values_[i] = q.value(static_cast<int>(i + 1));
-        loadedAt_ = db_.writeCount();
+        loadedAt_ = db_.changes();
     } else {
         rowid_ = -1;
     }
 }
 
 void Table::refreshIfStale() const {
-    if (state_ != State::Browse || loadedAt_ == db_.writeCount())
+    if (state_ != State::Browse || loadedAt_ == db_.changes())
         return;
     auto* self = const_cast<Table*>(this);
     if (rowid_ < 0) {
@@ -372,7 +373,6 @@ void Table::post() {
     } else {
         return;
     }
-    db_.noteWrite();
     state_ = State::Browse;
     modified_ = false;
     loadRow(rowid_);
@@ -407,7 +407,6 @@ void Table::remove() {
         return;
     const QVariantList key = keyTuple();
     db_.exec(QStringLiteral("DELETE FROM [%1] WHERE rowid = ?").arg(def_.name), {rowid_});
-    db_.noteWrite();
     QStringList cols;
     for (const QString& f : order_)
         cols << QStringLiteral("[%1]").arg(f);
@@ -483,7 +482,6 @@ void Table::emptyTable() {
     if (state_ != State::Browse)
         cancel();
     db_.exec(QStringLiteral("DELETE FROM [%1]").arg(def_.name));
-    db_.noteWrite();
     setEmpty();
     emit afterPost();
     emit afterScroll();

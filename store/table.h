@@ -113,7 +113,7 @@ private:
 
     mutable qint64 rowid_ = -1;
     mutable QVector<QVariant> values_; // storage form
-    mutable quint64 loadedAt_ = 0;
+    mutable Database::ChangeStamp loadedAt_;
     QVector<QVariant> saved_;
     qint64 savedRowid_ = -1;
     bool eof_ = true;

@@ -5,6 +5,7 @@
 #include "store/controltable.h"
 #include "store/database.h"
 #include "store/datafolder.h"
+#include "store/statement.h"
 #include "store/tablefile.h"
 #include "tests/backup/backup_support.h"
 #include "tests/support/hot_journal.h"
@@ -69,8 +70,8 @@ TEST_F(BackupTest, BackupOfAFolderBeingEditedRestoresExactlyThePostedData) {
     ASSERT_TRUE(writer.connect(data));
     writer.attachTables();
     writer.begin();
-    writer.exec("INSERT INTO Accts (ACode, AName) VALUES ('W', 'Unposted')");
-    writer.exec("UPDATE Detail SET ADPrice = 99 WHERE ADCode = 'A'");
+    Statement::run(writer, "INSERT INTO Accts (ACode, AName) VALUES ('W', 'Unposted')");
+    Statement::run(writer, "UPDATE Detail SET ADPrice = 99 WHERE ADCode = 'A'");
     const QString file = path("during-edit.zip");
     ASSERT_EQ(WriteBackup(data, file, kPassword), QString());
     writer.commit();

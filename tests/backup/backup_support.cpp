@@ -4,6 +4,7 @@
 #include "store/database.h"
 #include "store/datafolder.h"
 #include "store/table.h"
+#include "tests/support/temp_folders.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -67,11 +66,11 @@ QStringList Dump(const QString& dataDir, const QString& table) {
     EXPECT_TRUE(db.connect(dataDir));
     db.attachTables();
     QStringList out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(table));
-    while (q.next()) {
+    for (const QVariantList& row :
+         ReadRows(db, QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(table))) {
         QStringList r;
-        for (int i = 0; i < q.record().count(); ++i)
-            r << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        for (const QVariant& value : row)
+            r << (value.isNull() ? QStringLiteral("<null>") : value.toString());
         out << r.join(QLatin1Char('|'));
     }
     return out;
@@ -144,19 +143,20 @@ void ResealManifest(ZipMembers& members, const QString& name) {
 
 QStringList StoredEntries(Database& db, const QString& code) {
     QStringList out;
-    QSqlQuery q = db.exec("SELECT ADDate, ADPrice, ADShares, ADFee FROM Detail WHERE ADCode "
-                          "= ? ORDER BY ADDate",
-                          {code});
-    while (q.next())
+    for (const QVariantList& row : ReadRows(db,
+                                            "SELECT ADDate, ADPrice, ADShares, ADFee FROM Detail "
+                                            "WHERE ADCode = ? ORDER BY ADDate",
+                                            {code}))
         out << QString("%1 %2 %3 %4")
-                   .arg(q.value(0).toString(), CsvNumber(q.value(1).toDouble()),
-                        CsvNumber(q.value(2).toDouble()), CsvFee(q.value(3).toLongLong()));
+                   .arg(row.value(0).toString(), CsvNumber(row.value(1).toDouble()),
+                        CsvNumber(row.value(2).toDouble()), CsvFee(row.value(3).toLongLong()));
     return out;
 }
 
 double StoredValue(Database& db, const QString& code) {
-    QSqlQuery q = db.exec("SELECT AValue FROM Accts WHERE ACode = ?", {code});
-    return q.next() ? q.value(0).toDouble() : -1;
+    const std::vector<QVariantList> q =
+        ReadRows(db, "SELECT AValue FROM Accts WHERE ACode = ?", {code});
+    return q.empty() ? -1 : q[0].value(0).toDouble();
 }
 
 void ExpectPlannedLines(const ImportPlan& plan, const std::vector<PlannedLine>& expected,

@@ -4,12 +4,13 @@
 #include "backup/transfer.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "store/statement.h"
 #include "tests/backup/backup_support.h"
+#include "tests/support/temp_folders.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -220,7 +221,7 @@ TEST_F(TransferTest, ExistingDatesAreSkippedOrReplacedAsChosen) {
               (std::vector<int>{1, 0, 2}));
     EXPECT_EQ(entries("A"), (QStringList{before[0], before[1], "2008-04-30 51 6 0.00"}));
 
-    db.exec("DELETE FROM Detail WHERE ADDate = '2008-04-30'");
+    Statement::run(db, "DELETE FROM Detail WHERE ADDate = '2008-04-30'");
     const ImportOutcome replace = ApplyImport(db, "A", plan, ExistingDates::Replace);
     EXPECT_EQ((std::vector<int>{replace.added, replace.replaced, replace.skipped}),
               (std::vector<int>{1, 1, 1}));
@@ -253,10 +254,9 @@ TEST_F(TransferTest, FailureInTheMiddleLeavesNothingImported) {
 TEST_F(TransferTest, AccountValueFollowsItsLatestEntryUnlessClosed) {
     RecomputeAccountValue(db, "B");
     RecomputeAccountValue(db, "A");
-    QSqlQuery q = db.exec("SELECT ACode, AValue FROM Accts ORDER BY ACode");
     QStringList values;
-    while (q.next())
-        values << q.value(0).toString() + "=" + CsvNumber(q.value(1).toDouble());
+    for (const QVariantList& row : ReadRows(db, "SELECT ACode, AValue FROM Accts ORDER BY ACode"))
+        values << row.value(0).toString() + "=" + CsvNumber(row.value(1).toDouble());
     EXPECT_EQ(values, (QStringList{"A=0", "B=4"}));
 }
 
@@ -309,9 +309,9 @@ TEST_F(TransferTest, ValuesNoEntryCanHoldAreRefusedWithLineAndReason) {
     ASSERT_EQ(ApplyImport(db, "N", plan, ExistingDates::Skip).added, 3);
     RecomputeAccountValue(db, "N");
     EXPECT_EQ(entries("N").value(2), "3999-12-31 999999999.99999 999999999.99999 999999999.99");
-    QSqlQuery q = db.exec("SELECT AValue FROM Accts WHERE ACode = 'N'");
-    ASSERT_TRUE(q.next());
-    EXPECT_TRUE(std::isfinite(q.value(0).toDouble()));
+    const std::vector<QVariantList> q = ReadRows(db, "SELECT AValue FROM Accts WHERE ACode = 'N'");
+    ASSERT_FALSE(q.empty());
+    EXPECT_TRUE(std::isfinite(q[0].value(0).toDouble()));
 }
 
 TEST_F(TransferTest, BadValuesAreQuotedByAShortExcerpt) {

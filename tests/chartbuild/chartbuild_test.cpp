@@ -4,12 +4,12 @@
 #include "charts/chartbuild.h"
 #include "core/settings.h"
 #include "store/datafolder.h"
+#include "store/statement.h"
 #include "tests/support/temp_folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlDriver>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cfenv>
 #include <cmath>
@@ -41,14 +41,18 @@ protected:
     QString tableFile() const { return data() + QStringLiteral("/quortemp.ADT"); }
 
     void account(const QString& code, const QString& category = {}, QDate closed = {}) {
-        db.exec(QStringLiteral("INSERT INTO Accts (ACode, AName, ACategory, ACloseDate) VALUES "
-                               "(?, ?, ?, ?)"),
-                {code, code + QStringLiteral(" name"), category, closed});
+        Statement::run(
+            db,
+            QStringLiteral("INSERT INTO Accts (ACode, AName, ACategory, ACloseDate) VALUES "
+                           "(?, ?, ?, ?)"),
+            {code, code + QStringLiteral(" name"), category, closed});
     }
     void entry(const QString& code, QDate date, double price, double shares) {
-        db.exec(QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) "
-                               "VALUES (?, ?, 0, ?, ?)"),
-                {code, date, price, shares});
+        Statement::run(
+            db,
+            QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) "
+                           "VALUES (?, ?, 0, ?, ?)"),
+            {code, date, price, shares});
     }
     // The worked example's account: 10 x 100 from 10 January, 12 x 100 from 20 March 2007.
     void exampleAccount(const QString& code = QStringLiteral("ACC1"),
@@ -350,8 +354,8 @@ TEST_F(BuilderTest, ClosingDatesDecideWhetherAnAccountIsCharted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        db.exec(QStringLiteral("DELETE FROM Accts WHERE ACode = 'SHUT'"));
-        db.exec(QStringLiteral("DELETE FROM Detail WHERE ADCode = 'SHUT'"));
+        Statement::run(db, QStringLiteral("DELETE FROM Accts WHERE ACode = 'SHUT'"));
+        Statement::run(db, QStringLiteral("DELETE FROM Detail WHERE ADCode = 'SHUT'"));
         account("SHUT", "Cash", c.closed);
         entry("SHUT", d(2006, 11, 3), 5, 100);
         ChartRequest r = request("B", {"OPEN", "SHUT"});
@@ -424,7 +428,7 @@ TEST_F(BuilderTest, TodayOnAMonthsLastDayChartsThatMonthAndLaterSharesAreCarried
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        db.exec(QStringLiteral("DELETE FROM Detail WHERE ADDate > ?"), {d(2007, 1, 10)});
+        Statement::run(db, QStringLiteral("DELETE FROM Detail WHERE ADDate > ?"), {d(2007, 1, 10)});
         entry("ACC1", d(2007, 3, 20), c.laterPrice, c.laterShares);
         ChartRequest r = request("B", {"ACC1"});
         r.today = c.today;
@@ -493,8 +497,8 @@ TEST_F(BuilderTest, FarDatesAreChartedUpToTheLastYearAnEntryMayHave) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        db.exec(QStringLiteral("DELETE FROM Accts"));
-        db.exec(QStringLiteral("DELETE FROM Detail"));
+        Statement::run(db, QStringLiteral("DELETE FROM Accts"));
+        Statement::run(db, QStringLiteral("DELETE FROM Detail"));
         account("FAR", "Later");
         for (const auto& [date, price] : c.entries)
             entry("FAR", date, price, 100);
@@ -793,8 +797,8 @@ TEST_F(BuilderTest, AmountsAreRoundedBeforeTheyAreSummed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        db.exec(QStringLiteral("DELETE FROM Accts"));
-        db.exec(QStringLiteral("DELETE FROM Detail"));
+        Statement::run(db, QStringLiteral("DELETE FROM Accts"));
+        Statement::run(db, QStringLiteral("DELETE FROM Detail"));
         for (const char* code : {"R1", "R2"}) {
             account(code, "Same");
             entry(code, d(2007, 4, 1), c.price, c.shares);
@@ -914,7 +918,7 @@ TEST_F(BuilderTest, AStaleTableFileIsReplaced) {
 TEST_F(BuilderTest, ATableFileHoldingMoreThanTheTableIsMadeAnew) {
     exampleAccount();
     auto run = [this](const char* statement) {
-        return [this, statement] { db.exec(QString::fromUtf8(statement)); };
+        return [this, statement] { Statement::run(db, QString::fromUtf8(statement)); };
     };
     struct Case {
         const char* name;
@@ -938,10 +942,10 @@ TEST_F(BuilderTest, ATableFileHoldingMoreThanTheTableIsMadeAnew) {
         c.meddle();
         ASSERT_EQ(build(request("B", {"ACC1"})), ChartOutcome::Built);
         EXPECT_EQ(numbers("ChSum"), (std::vector<double>{1000, 1000, 1200, 1200}));
-        QSqlQuery q =
-            db.exec(QStringLiteral("SELECT group_concat(name) FROM quortemp.sqlite_schema"));
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toString(), "quortemp");
+        const std::vector<QVariantList> q = test::ReadRows(
+            db, QStringLiteral("SELECT group_concat(name) FROM quortemp.sqlite_schema"));
+        ASSERT_FALSE(q.empty());
+        EXPECT_EQ(q[0].value(0).toString(), "quortemp");
     }
 }
 
@@ -1012,24 +1016,28 @@ TEST_F(BuilderTest, ABuildFromKeptReadsMatchesAFreshReadAfterEveryKindOfChange) 
          [](Database&, ChartRequest& r) { r.span = ChartSpan::Quarterly; }},
         {"an entry added",
          [](Database& db, ChartRequest&) {
-             db.exec(QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) "
+             Statement::run(
+                 db, QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) "
                                     "VALUES ('A1', '2007-04-10', 0, 7, 50)"));
          }},
         {"a price changed",
          [](Database& db, ChartRequest&) {
-             db.exec(QStringLiteral("UPDATE Detail SET ADPrice = 4 WHERE ADCode = 'B2'"));
+             Statement::run(db,
+                            QStringLiteral("UPDATE Detail SET ADPrice = 4 WHERE ADCode = 'B2'"));
          }},
         {"an entry deleted",
          [](Database& db, ChartRequest&) {
-             db.exec(QStringLiteral("DELETE FROM Detail WHERE ADCode = 'C3'"));
+             Statement::run(db, QStringLiteral("DELETE FROM Detail WHERE ADCode = 'C3'"));
          }},
         {"a category renamed",
          [](Database& db, ChartRequest&) {
-             db.exec(QStringLiteral("UPDATE Accts SET ACategory = 'Cash' WHERE ACode = 'A1'"));
+             Statement::run(
+                 db, QStringLiteral("UPDATE Accts SET ACategory = 'Cash' WHERE ACode = 'A1'"));
          }},
         {"an account closed before the start",
          [](Database& db, ChartRequest&) {
-             db.exec(QStringLiteral("UPDATE Accts SET ACloseDate = '2006-06-30' WHERE ACode = "
+             Statement::run(
+                 db, QStringLiteral("UPDATE Accts SET ACloseDate = '2006-06-30' WHERE ACode = "
                                     "'B2'"));
          }},
         {"another connection renames a category",
@@ -1037,15 +1045,17 @@ TEST_F(BuilderTest, ABuildFromKeptReadsMatchesAFreshReadAfterEveryKindOfChange) 
              Database other;
              ASSERT_TRUE(other.connect(folder));
              other.attachTables();
-             other.exec(QStringLiteral("UPDATE Accts SET ACategory = 'Cash' WHERE ACode = 'A1'"));
+             Statement::run(
+                 other, QStringLiteral("UPDATE Accts SET ACategory = 'Cash' WHERE ACode = 'A1'"));
          }},
         {"another connection commits an entry",
          [folder](Database&, ChartRequest&) {
              Database other;
              ASSERT_TRUE(other.connect(folder));
              other.attachTables();
-             other.exec(QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, "
-                                       "ADShares) VALUES ('B2', '2007-02-10', 0, 9, 10)"));
+             Statement::run(other,
+                            QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, "
+                                           "ADShares) VALUES ('B2', '2007-02-10', 0, 9, 10)"));
          }},
         {"the tables opened again after a change elsewhere",
          [folder](Database& db, ChartRequest&) {
@@ -1057,13 +1067,14 @@ TEST_F(BuilderTest, ABuildFromKeptReadsMatchesAFreshReadAfterEveryKindOfChange) 
                  Database other;
                  ASSERT_TRUE(other.connect(folder));
                  other.attachTables();
-                 other.exec(QStringLiteral("UPDATE Detail SET ADShares = 1 WHERE ADCode = 'A1'"));
+                 Statement::run(
+                     other, QStringLiteral("UPDATE Detail SET ADShares = 1 WHERE ADCode = 'A1'"));
              }
              ASSERT_TRUE(db.connect(folder));
              db.attachTables();
-             db.exec(QStringLiteral("CREATE TEMP TABLE pad (n)"));
+             Statement::run(db, QStringLiteral("CREATE TEMP TABLE pad (n)"));
              while (sqlite3_total_changes64(engine(db)) < made)
-                 db.exec(QStringLiteral("INSERT INTO pad VALUES (1)"));
+                 Statement::run(db, QStringLiteral("INSERT INTO pad VALUES (1)"));
          }},
         {"another account requested",
          [](Database&, ChartRequest& r) { r.codes << QStringLiteral("C3"); }},
@@ -1077,8 +1088,8 @@ TEST_F(BuilderTest, ABuildFromKeptReadsMatchesAFreshReadAfterEveryKindOfChange) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        db.exec(QStringLiteral("DELETE FROM Detail"));
-        db.exec(QStringLiteral("DELETE FROM Accts"));
+        Statement::run(db, QStringLiteral("DELETE FROM Detail"));
+        Statement::run(db, QStringLiteral("DELETE FROM Accts"));
         account("A1", "Stocks");
         entry("A1", d(2006, 9, 15), 1.5, 10);
         entry("A1", d(2007, 1, 10), 2, 10);
@@ -1116,7 +1127,7 @@ TEST_F(BuilderTest, ABuildFromKeptReadsMatchesAFreshReadAfterEveryKindOfChange) 
         ChartTableRows before, after;
         ChartLists l;
         ASSERT_EQ(BuildChart(db, r, l, created, locale, &before, &cache), ChartOutcome::Built);
-        db.exec(QStringLiteral("UPDATE Detail SET ADPrice = ADPrice * 2"));
+        Statement::run(db, QStringLiteral("UPDATE Detail SET ADPrice = ADPrice * 2"));
         ASSERT_EQ(BuildChart(db, r, l, created, locale, &after, &cache), ChartOutcome::Built);
         EXPECT_NE(before.rows, after.rows);
     }

@@ -13,8 +13,6 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -95,20 +93,19 @@ FolderState readFolder(const QString& dataDir) {
     try {
         db.attachTables();
         for (const TableDef* def : tables::all()) {
-            QSqlQuery q = db.exec(QStringLiteral("PRAGMA %1.integrity_check").arg(def->schema));
-            while (q.next())
-                s.integrity << def->file + ": " + q.value(0).toString();
+            for (const QVariantList& row :
+                 ReadRows(db, QStringLiteral("PRAGMA %1.integrity_check").arg(def->schema)))
+                s.integrity << def->file + ": " + row.value(0).toString();
         }
         const QStringList dumps{
             "SELECT ACode, AName, ACity, ATicker, ACloseDate FROM Accts ORDER BY ACode",
             "SELECT ADCode, ADDate, ADFee, ADPrice, ADShares FROM Detail ORDER BY ADCode, ADDate",
             "SELECT CuInternal, CuName, CuType, CuCode FROM Charts ORDER BY CuInternal, CuName"};
         for (const QString& sql : dumps) {
-            QSqlQuery q = db.exec(sql);
-            while (q.next()) {
+            for (const QVariantList& row : ReadRows(db, sql)) {
                 QStringList fields;
-                for (int i = 0; i < q.record().count(); ++i)
-                    fields << q.value(i).toString();
+                for (const QVariant& value : row)
+                    fields << value.toString();
                 s.rows << fields.join('|');
             }
         }

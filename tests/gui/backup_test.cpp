@@ -4,6 +4,7 @@
 #include "backup/archive.h"
 #include "backup/import_dialog.h"
 #include "store/folderlock.h"
+#include "store/statement.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
 #include "ui/tablemodel.h"
@@ -324,9 +325,9 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
     TFormQuor& w = startWithAccounts(true);
     // A refusal of the window's own connection only: a trigger in the table file would keep
     // the file from being opened at all.
-    w.state().AdsConn.exec(
-        "create temp trigger refuse before update on charts.Charts when new.CuTitle = "
-        "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
+    Statement::run(w.state().AdsConn,
+                   "create temp trigger refuse before update on charts.Charts when new.CuTitle = "
+                   "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     struct Case {
         const char* what;
         std::function<void()> edit;  // leaves a change whose save is refused

@@ -1,6 +1,7 @@
 // The chart list on the "Charts" page and the "Custom Charts" page, driven through the window.
 
 #include "charts/chartwidget.h"
+#include "store/statement.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
 
@@ -437,9 +438,9 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n")});
     // A refusal of the window's own connection only: a trigger in the table file would keep
     // the file from being opened at all.
-    w.state().AdsConn.exec(
-        "create temp trigger refuse before update on charts.Charts when new.CuTitle = "
-        "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
+    Statement::run(w.state().AdsConn,
+                   "create temp trigger refuse before update on charts.Charts when new.CuTitle = "
+                   "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     // Each path draws a chart the user asked for; every one must go through the pending save.
     const std::vector<std::pair<const char*, std::function<void()>>> paths = {
         {"chart list", [&] { clickEntry("Current Account (Line)"); }},
@@ -1032,9 +1033,9 @@ TEST_F(CatalogueTest, ARefusedRowChangeSaveShowsWhyAndStaysOnTheRow) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\n"), custom("Other")});
     // A refusal of the window's own connection only: the table file itself stays as Quorbook
     // keeps it (a trigger in the file would keep it from being opened at all).
-    w.state().AdsConn.exec(
-        "create temp trigger refuse before update on charts.Charts when new.CuTitle = "
-        "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
+    Statement::run(w.state().AdsConn,
+                   "create temp trigger refuse before update on charts.Charts when new.CuTitle = "
+                   "'no' begin select raise(abort, 'The chart cannot be stored.'); end");
     clickChart("Mine");
     type(titleField(), "no");
     addCode("D");

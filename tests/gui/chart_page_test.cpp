@@ -2,6 +2,7 @@
 // its calendars and option buttons look.
 
 #include "charts/chartwidget.h"
+#include "store/statement.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
 
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 
@@ -503,13 +503,14 @@ TEST_F(ChartPageUseTest, PrintingRebuildsTheChartItPrinted) {
     clickEntry("All Accounts (Stacked)");
     ASSERT_FALSE(currentChart()->isHidden());
     // A rebuild makes the table afresh; this mark shows whether it happened.
-    w.state().AdsConn.exec("UPDATE quortemp.quortemp SET ChSum = -1");
+    Statement::run(w.state().AdsConn, "UPDATE quortemp.quortemp SET ChSum = -1");
     click(printButton());
     ASSERT_TRUE(QFile::exists(pdf()));
     ASSERT_FALSE(currentChart()->isHidden());
-    QSqlQuery q = w.state().AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
-    ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 0) << "the chart was rebuilt after printing";
+    const std::vector<QVariantList> q =
+        ReadRows(w.state().AdsConn, "SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
+    ASSERT_FALSE(q.empty());
+    EXPECT_EQ(q[0].value(0).toInt(), 0) << "the chart was rebuilt after printing";
 }
 
 TEST_F(ChartPageUseTest, PagingACalendarTakesTheSelectedDayAlong) {

@@ -3,6 +3,7 @@
 
 #include "charts/chartbuild.h"
 #include "charts/chartwidget.h"
+#include "store/statement.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
 
@@ -13,7 +14,6 @@
 #include <QListWidget>
 #include <QPaintEvent>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -294,7 +294,7 @@ TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
 
 TEST_F(ChartsTest, AStoreErrorDuringABuildShowsItsTextAndLeavesNothingBehind) {
     startWithAccounts();
-    form->state().AdsConn.exec("ALTER TABLE detail.Detail RENAME TO Gone");
+    Statement::run(form->state().AdsConn, "ALTER TABLE detail.Detail RENAME TO Gone");
     request("All Accounts", {"B1"}, "All");
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors().first().contains("Detail"));
@@ -312,7 +312,7 @@ TEST_F(ChartsTest, AStoreErrorWhileRebuildingAShownChartLeavesNoTableBehind) {
     ASSERT_TRUE(QFile::exists(tableFile()));
     bool tableAtBox = true;
     seams.dialogs->onBox = [&](const auto&) { tableAtBox = QFile::exists(tableFile()); };
-    form->state().AdsConn.exec("ALTER TABLE detail.Detail RENAME TO Gone");
+    Statement::run(form->state().AdsConn, "ALTER TABLE detail.Detail RENAME TO Gone");
     // The span click rebuilds the chart over a new range; its read fails.
     calendar("CalChartStart")->setSelectedDate(QDate(2008, 2, 1));
     click(option("BGChartSpanQuarter"));
@@ -376,9 +376,10 @@ TEST_F(ChartsTest, ARebuildLeavesOnlyItsOwnRowsInTheTable) {
         ASSERT_EQ(marks.size(), c.rows);
         for (int i = 0; i < c.rows; ++i)
             EXPECT_EQ(FormatN(t.rows[size_t(i)][t.column("ChSum")].toDouble()), marks[i]) << i;
-        QSqlQuery q = form->state().AdsConn.exec("SELECT min(rowid) FROM quortemp.quortemp");
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toInt(), 1);
+        const std::vector<QVariantList> q =
+            ReadRows(form->state().AdsConn, "SELECT min(rowid) FROM quortemp.quortemp");
+        ASSERT_FALSE(q.empty());
+        EXPECT_EQ(q[0].value(0).toInt(), 1);
     }
 }
 
@@ -437,17 +438,16 @@ TEST_F(ChartsTest, ThreeDTogglesTheShownChartWithoutARebuild) {
     request("All Accounts", {"B1", "S1", "S2"}, "All");
     ASSERT_TRUE(currentChart()->view3D());
     // A rebuild would make the table afresh; this mark shows it was left alone.
-    form->state().AdsConn.exec("UPDATE quortemp.quortemp SET ChSum = -1");
+    Statement::run(form->state().AdsConn, "UPDATE quortemp.quortemp SET ChSum = -1");
     click(option("BGChart3DNo"));
     EXPECT_FALSE(currentChart()->view3D());
     click(option("BGChart3DYes"));
     EXPECT_TRUE(currentChart()->view3D());
-    QSqlQuery q =
-        form->state().AdsConn.exec("SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
-    ASSERT_TRUE(q.next());
-    EXPECT_GT(q.value(0).toInt(), 0);
+    const std::vector<QVariantList> q =
+        ReadRows(form->state().AdsConn, "SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
+    ASSERT_FALSE(q.empty());
+    EXPECT_GT(q[0].value(0).toInt(), 0);
     // The flat view is used by the next chart too.
-    q = QSqlQuery();
     click(option("BGChart3DNo"));
     request("All Accounts Pie", {"B1"}, "AllPie");
     EXPECT_FALSE(pieChart()->view3D());

@@ -2,14 +2,13 @@
 // reaction's error carried back to the announcing handler (Page::announce and Page::react), both
 // on a page of its own and through the window's connections.
 
+#include "store/statement.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
 #include "ui/page.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 #include <stdexcept>
 
@@ -95,10 +94,9 @@ TEST_F(ConnectedPagesTest, AReactingPagesStoreErrorShowsOnceAndEndsTheAnnouncing
     ASSERT_TRUE(seams.dialogs->errors().isEmpty());
     ASSERT_EQ(w.state().CurrentAccountCode, "A");
 
-    QSqlQuery refuse(w.state().AdsConn.sql());
-    ASSERT_TRUE(refuse.exec("Create Temp Trigger RefuseValues Before Update On Accts "
-                            "Begin Select Raise(Abort, 'values refused'); End"))
-        << refuse.lastError().text().toStdString();
+    ASSERT_NO_THROW(Statement::run(w.state().AdsConn,
+                                   "Create Temp Trigger RefuseValues Before Update On Accts "
+                                   "Begin Select Raise(Abort, 'values refused'); End"));
 
     w.ShowPage("Entries");
     ASSERT_TRUE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
@@ -110,11 +108,12 @@ TEST_F(ConnectedPagesTest, AReactingPagesStoreErrorShowsOnceAndEndsTheAnnouncing
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors().front().contains("values refused"))
         << seams.dialogs->errors().front().toStdString();
-    QSqlQuery count(w.state().AdsConn.sql());
-    ASSERT_TRUE(count.exec("Select count(*), (Select AValue from Accts) from Detail"));
-    ASSERT_TRUE(count.next());
-    EXPECT_EQ(count.value(0).toInt(), 0) << "the delete itself was stored";
-    EXPECT_EQ(count.value(1).toDouble(), 50.0) << "the refused value write left the value";
+    std::vector<QVariantList> count;
+    ASSERT_NO_THROW(count = ReadRows(w.state().AdsConn,
+                                     "Select count(*), (Select AValue from Accts) from Detail"));
+    ASSERT_FALSE(count.empty());
+    EXPECT_EQ(count[0].value(0).toInt(), 0) << "the delete itself was stored";
+    EXPECT_EQ(count[0].value(1).toDouble(), 50.0) << "the refused value write left the value";
     // A reload would have found no entries left and closed the panel.
     EXPECT_TRUE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
 }

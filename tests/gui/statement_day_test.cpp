@@ -4,6 +4,7 @@
 
 #include "charts/chartwidget.h"
 #include "entries/statement_day_dialog.h"
+#include "store/statement.h"
 #include "tests/support/datafolder_fixture.h"
 #include "tests/support/pages.h"
 #include "ui/datefield.h"
@@ -496,8 +497,9 @@ TEST_F(StatementDayWindowTest, AFailureInTheMiddleLeavesNothingAndTheWindowUncha
     TFormQuor& w = startWithAccounts();
     select("A");
     // C, the second row of three, cannot be written.
-    w.state().AdsConn.exec("CREATE TEMP TRIGGER fail_c BEFORE INSERT ON detail.Detail WHEN "
-                           "NEW.ADCode = 'C' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    Statement::run(w.state().AdsConn,
+                   "CREATE TEMP TRIGGER fail_c BEFORE INSERT ON detail.Detail WHEN "
+                   "NEW.ADCode = 'C' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     const QStringList before = everything();
     QStringList inDialog;
     seams.dialogs->answers = {Answer::Yes}; // close without saving
@@ -512,7 +514,7 @@ TEST_F(StatementDayWindowTest, AFailureInTheMiddleLeavesNothingAndTheWindowUncha
                                          << "what was typed stays for another try";
                                      d.reject();
                                  }));
-    w.state().AdsConn.exec("DROP TRIGGER temp.fail_c");
+    Statement::run(w.state().AdsConn, "DROP TRIGGER temp.fail_c");
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors()[0].startsWith("Nothing was saved: "))
         << seams.dialogs->errors()[0].toStdString();

@@ -5,6 +5,7 @@
 #include "store/database.h"
 #include "store/datafolder.h"
 #include "store/folderlock.h"
+#include "store/statement.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -40,13 +41,15 @@ protected:
         ASSERT_TRUE(db.connect(dir));
         db.attachTables();
         auto account = [&](const char* code, const char* category) {
-            db.exec(QStringLiteral("INSERT INTO Accts (ACode, AName, ACategory) VALUES (?, ?, ?)"),
-                    {QString::fromUtf8(code), QStringLiteral("name"), QString::fromUtf8(category)});
+            Statement::run(
+                db, QStringLiteral("INSERT INTO Accts (ACode, AName, ACategory) VALUES (?, ?, ?)"),
+                {QString::fromUtf8(code), QStringLiteral("name"), QString::fromUtf8(category)});
         };
         auto entry = [&](const char* code, QDate date, double price, double shares) {
-            db.exec(QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, "
-                                   "ADShares) VALUES (?, ?, 0, ?, ?)"),
-                    {QString::fromUtf8(code), date, price, shares});
+            Statement::run(db,
+                           QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, "
+                                          "ADShares) VALUES (?, ?, 0, ?, ?)"),
+                           {QString::fromUtf8(code), date, price, shares});
         };
         account("A", "Funds");
         account("B", "Funds");

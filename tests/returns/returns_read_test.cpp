@@ -4,6 +4,7 @@
 
 #include "core/settings.h"
 #include "store/datafolder.h"
+#include "store/statement.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,15 +23,19 @@ protected:
         db.attachTables();
     }
     void account(const QString& code, const QString& category, QDate closed = {}) {
-        db.exec(QStringLiteral("INSERT INTO Accts (ACode, AName, ACategory, ACloseDate) VALUES "
-                               "(?, ?, ?, ?)"),
-                {code, code + QStringLiteral(" name"), category, closed});
+        Statement::run(
+            db,
+            QStringLiteral("INSERT INTO Accts (ACode, AName, ACategory, ACloseDate) VALUES "
+                           "(?, ?, ?, ?)"),
+            {code, code + QStringLiteral(" name"), category, closed});
     }
     // The fee in ten-thousandths, as the store keeps it.
     void entry(const QString& code, QDate date, double price, double shares, qlonglong fee = 0) {
-        db.exec(QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) "
-                               "VALUES (?, ?, ?, ?, ?)"),
-                {code, date, fee, price, shares});
+        Statement::run(
+            db,
+            QStringLiteral("INSERT INTO Detail (ADCode, ADDate, ADFee, ADPrice, ADShares) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            {code, date, fee, price, shares});
     }
     ChartRequest request(const QStringList& codes) const {
         ChartRequest r;

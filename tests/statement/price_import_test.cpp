@@ -3,10 +3,10 @@
 
 #include "backup/price_import.h"
 #include "store/database.h"
+#include "store/statement.h"
 #include "tests/backup/backup_support.h"
 
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -177,10 +177,11 @@ TEST_F(PriceImportTest, MissingSharesComeFromTheLatestEntryOnOrBeforeTheDateAMis
         EXPECT_EQ(entries("B"), QStringList{"2026-11-30 1 0 0.00"});
         EXPECT_EQ(value("A"), 2100.0) << "the latest entry, 2027-01-31, sets the value";
         // Back to the stored state for the next case.
-        db.exec("DELETE FROM Detail");
+        Statement::run(db, "DELETE FROM Detail");
         for (const QString& line : before) {
             const QStringList f = line.split('|');
-            db.exec("INSERT INTO Detail VALUES (?,?,?,?,?)", {f[0], f[1], f[2], f[3], f[4]});
+            Statement::run(db, "INSERT INTO Detail VALUES (?,?,?,?,?)",
+                           {f[0], f[1], f[2], f[3], f[4]});
         }
     }
 }
@@ -233,7 +234,8 @@ TEST_F(PriceImportTest, AFailureInTheMiddleOfTheApplyLeavesNothing) {
     const ImportPlan p = plan("account,date,price\r\nA,2026-11-30,5\r\nB,2026-11-30,5\r\n"
                               "T1,2026-11-30,5\r\n");
     ASSERT_EQ(p.count(RowFate::Add), 3);
-    db.exec("CREATE TEMP TRIGGER fail_b BEFORE INSERT ON detail.Detail WHEN NEW.ADCode = 'B' "
+    Statement::run(
+        db, "CREATE TEMP TRIGGER fail_b BEFORE INSERT ON detail.Detail WHEN NEW.ADCode = 'B' "
             "BEGIN SELECT RAISE(ABORT, 'no room'); END");
     const QStringList before = Dump(data, "Detail") + Dump(data, "Accts");
     const ImportOutcome o = ApplyPriceImport(db, p, ExistingDates::Skip);
@@ -249,7 +251,7 @@ TEST_F(PriceImportTest, ExportedEntriesOfEveryAccountImportBackUnchanged) {
     const QString exported = tmp.path() + "/all.csv";
     ASSERT_EQ(ExportEntries(db, exported), QString());
     const QStringList before = Dump(data, "Detail");
-    db.exec("DELETE FROM Detail");
+    Statement::run(db, "DELETE FROM Detail");
     const ImportMapping m = GuessPriceMapping(FirstCsvRecord(exported));
     ASSERT_TRUE(m.header);
     const ImportPlan p = PlanPriceImportFile(db, exported, m, ExistingDates::Skip);

@@ -6,10 +6,10 @@
 #include "entries/valuation_rules.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "store/statement.h"
 #include "store/table.h"
 #include "tests/backup/backup_support.h"
 
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -183,8 +183,9 @@ TEST_F(StatementDayTest, SaveWritesOnlyChangedRowsAndRefusesOrReplacesATakenDate
             EXPECT_EQ(everything(), before) << "a refused or empty save writes nothing";
         }
         // Undo for the next case.
-        db.exec("DELETE FROM Detail WHERE ADDate = '2026-11-30' AND ADCode <> 'D'");
-        db.exec("UPDATE Detail SET ADPrice = 2.5, ADShares = 10, ADFee = 2500 WHERE ADCode = "
+        Statement::run(db, "DELETE FROM Detail WHERE ADDate = '2026-11-30' AND ADCode <> 'D'");
+        Statement::run(
+            db, "UPDATE Detail SET ADPrice = 2.5, ADShares = 10, ADFee = 2500 WHERE ADCode = "
                 "'D' AND ADDate = '2026-11-30'");
     }
 }
@@ -258,8 +259,8 @@ TEST_F(StatementDayTest, AnAccountClosedDeletedOrListedTwiceSinceLoadingIsRefuse
     rows.push_back(rows[0]); // A twice
     for (StatementRow& r : rows)
         r.changed = true;
-    db.exec("UPDATE Accts SET ACloseDate = '2026-11-01' WHERE ACode = 'B'");
-    db.exec("DELETE FROM Accts WHERE ACode = 'E'");
+    Statement::run(db, "UPDATE Accts SET ACloseDate = '2026-11-01' WHERE ACode = 'B'");
+    Statement::run(db, "DELETE FROM Accts WHERE ACode = 'E'");
     const QStringList before = everything();
     const StatementSaveResult res = SaveStatementDay(db, kDay, rows);
     ASSERT_EQ(res.refused.size(), 3u);
@@ -271,7 +272,8 @@ TEST_F(StatementDayTest, AnAccountClosedDeletedOrListedTwiceSinceLoadingIsRefuse
 
 TEST_F(StatementDayTest, AStoreFailureInTheMiddleLeavesNothingWritten) {
     // The insert for D's neighbour E fails after A's and B's went in.
-    db.exec("CREATE TEMP TRIGGER fail_e BEFORE INSERT ON detail.Detail WHEN NEW.ADCode = 'E' "
+    Statement::run(
+        db, "CREATE TEMP TRIGGER fail_e BEFORE INSERT ON detail.Detail WHEN NEW.ADCode = 'E' "
             "BEGIN SELECT RAISE(ABORT, 'disk on fire'); END");
     const QStringList before = everything();
     std::vector<StatementRow> rows = LoadStatementRows(db, {"A", "B", "E", "D"});
@@ -284,7 +286,7 @@ TEST_F(StatementDayTest, AStoreFailureInTheMiddleLeavesNothingWritten) {
     EXPECT_TRUE(res.error.contains("disk on fire")) << res.error.toStdString();
     EXPECT_FALSE(res.saved());
     EXPECT_EQ(res.added + res.replaced, 0);
-    db.exec("DROP TRIGGER temp.fail_e");
+    Statement::run(db, "DROP TRIGGER temp.fail_e");
     EXPECT_EQ(everything(), before);
     // The connection is usable again: the same save now goes through.
     EXPECT_TRUE(SaveStatementDay(db, kDay, rows).saved());
@@ -369,7 +371,7 @@ TEST_F(StatementDayTest, EntriesOnTheDateAreFoundPerAccount) {
 }
 
 TEST_F(StatementDayTest, RecomputedValuesAreZeroForClosedAccountsAndWithoutEntries) {
-    db.exec("UPDATE Accts SET AValue = 123");
+    Statement::run(db, "UPDATE Accts SET AValue = 123");
     RecomputeAccountValues(db, {"A", "B", "C", "E", "NOPE"});
     EXPECT_EQ(value("A"), 2300.0);
     EXPECT_EQ(value("B"), 0.0);

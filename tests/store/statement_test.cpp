@@ -1,16 +1,23 @@
-// The fast statement: bound values in and out as the store keeps them, writes noted on the
-// connection, engine errors as StoreError.
+// The fast statement: bound values in and out as the store keeps them, the connection's change
+// stamp, engine errors as StoreError.
 
 #include "store/database.h"
 #include "store/statement.h"
 #include "store/table.h"
 #include "tests/support/temp_folders.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace quor;
 using namespace quor::test;
+
+namespace quor {
+void PrintTo(const Database::ChangeStamp& s, std::ostream* os) {
+    *os << "opening " << s.opening << ", rows " << s.rows << ", undone " << s.undone;
+}
+} // namespace quor
 
 namespace {
 
@@ -31,14 +38,14 @@ protected:
 TEST_F(StatementTest, AWriteIsNotedEachTimeItRunsAndAReadIsNot) {
     Statement read(db, QStringLiteral("SELECT AName FROM Accts WHERE ACode = ?"));
     Statement write(db, QStringLiteral("UPDATE Accts SET AValue = ? WHERE ACode = ?"));
-    const quint64 before = db.writeCount();
+    const Database::ChangeStamp before = db.changes();
     ASSERT_TRUE(read.exec({QStringLiteral("AAA")}));
     EXPECT_EQ(read.text(0), QStringLiteral("First"));
     EXPECT_FALSE(read.step());
-    EXPECT_EQ(db.writeCount(), before);
+    EXPECT_EQ(db.changes(), before);
     write.exec({12.5, QStringLiteral("AAA")});
     write.exec({7.25, QStringLiteral("BBB")});
-    EXPECT_EQ(db.writeCount(), before + 2);
+    EXPECT_EQ(db.changes().rows, before.rows + 2);
     EXPECT_EQ(folders.column(QStringLiteral("SELECT AValue FROM Accts ORDER BY ACode")),
               QStringList({QStringLiteral("12.5"), QStringLiteral("7.25")}));
 }
@@ -174,9 +181,8 @@ TEST_F(StatementTest, AClosedConnectionIsRefused) {
     EXPECT_THROW(Statement(closed, QStringLiteral("SELECT 1")), StoreError);
 }
 
-// A transaction's writes through any path (here a plain statement, which notes nothing of its
-// own) move the change count when it commits; a rollback moves it too, since what was read
-// inside it is gone. The rows are what the ending says in every case.
+// A transaction's writes move the change stamp, whether it commits or not; a rollback moves it
+// too, since what was read inside it is gone. The rows are what the ending says in every case.
 TEST_F(StatementTest, ATransactionNotesItsWritesWhenItEnds) {
     struct {
         const char* name;
@@ -190,23 +196,82 @@ TEST_F(StatementTest, ATransactionNotesItsWritesWhenItEnds) {
         {"savepoint rolled back", true, false, QStringLiteral("First")},
     };
     for (const auto& c : cases) {
-        db.exec(QStringLiteral("UPDATE Accts SET AName = 'First' WHERE ACode = 'AAA'"));
-        const quint64 before = db.writeCount();
+        Statement::run(db, QStringLiteral("UPDATE Accts SET AName = 'First' WHERE ACode = 'AAA'"));
+        const Database::ChangeStamp before = db.changes();
         const DataStamp stampBefore = StampData(db, {tables::Accts().schema});
         {
             std::unique_ptr<Transaction> t =
                 c.savepoint ? std::make_unique<Transaction>(db, Transaction::Savepoint{})
                             : std::make_unique<Transaction>(db);
-            db.exec(QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
+            Statement::run(
+                db, QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
             if (c.commit)
                 t->commit();
         }
-        EXPECT_GT(db.writeCount(), before) << c.name;
+        EXPECT_GT(db.changes(), before) << c.name;
         EXPECT_FALSE(StampData(db, {tables::Accts().schema}) == stampBefore) << c.name;
         EXPECT_EQ(db.transactionDepth(), 0) << c.name;
         EXPECT_EQ(folders.column(QStringLiteral("SELECT AName FROM Accts WHERE ACode = 'AAA'")),
                   QStringList({c.expected}))
             << c.name;
+    }
+}
+
+// The connection's change stamp moves with what can make a kept row stale, and stands still
+// otherwise: the engine's count of changed rows, every rollback, every new opening of the tables.
+TEST_F(StatementTest, TheChangeStampMovesWithWhatCanMakeAKeptRowStaleAndOnlyThen) {
+    const QString folder = folders.dataDir();
+    struct {
+        const char* name;
+        std::function<void(Database&)> act;
+        bool moves;
+    } cases[] = {
+        {"a read", [](Database& db) { ReadRows(db, QStringLiteral("SELECT AName FROM Accts")); },
+         false},
+        {"an update that finds no row",
+         [](Database& db) {
+             Statement::run(db, QStringLiteral("UPDATE Accts SET AName = 'X' WHERE ACode = 'ZZZ'"));
+         },
+         false},
+        {"a row changed",
+         [](Database& db) {
+             Statement::run(db, QStringLiteral("UPDATE Accts SET AName = 'X' WHERE ACode = 'AAA'"));
+         },
+         true},
+        {"a row added",
+         [](Database& db) {
+             Statement::run(db, QStringLiteral("INSERT INTO Accts (ACode) VALUES ('CCC')"));
+         },
+         true},
+        {"a row deleted",
+         [](Database& db) {
+             Statement::run(db, QStringLiteral("DELETE FROM Accts WHERE ACode = 'BBB'"));
+         },
+         true},
+        {"a transaction rolled back", [](Database& db) { Transaction t(db); }, true},
+        {"a savepoint released",
+         [](Database& db) { Transaction(db, Transaction::Savepoint{}).commit(); }, false},
+        {"a savepoint rolled back",
+         [](Database& db) { Transaction t(db, Transaction::Savepoint{}); }, true},
+        {"the tables closed", [](Database& db) { db.disconnect(); }, false},
+        {"the tables opened again",
+         [folder](Database& db) {
+             db.disconnect();
+             ASSERT_TRUE(db.connect(folder));
+             db.attachTables();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        Database conn;
+        ASSERT_TRUE(conn.connect(folder));
+        conn.attachTables();
+        const Database::ChangeStamp before = conn.changes();
+        c.act(conn);
+        if (c.moves)
+            EXPECT_GT(conn.changes(), before) << c.name;
+        else
+            EXPECT_EQ(conn.changes(), before) << c.name;
     }
 }
 
@@ -219,18 +284,43 @@ TEST_F(StatementTest, ATableKeepingARowSeesWhatACommittedTransactionChanged) {
     EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("First"));
     {
         Transaction t(db);
-        db.exec(QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
+        Statement::run(db,
+                       QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
         t.commit();
     }
     EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("Renamed"));
     {
         Transaction t(db);
-        // A noted write: the table reads the row the transaction holds, and after the
+        // A changed row: the table reads the row the transaction holds, and after the
         // rollback the one the file holds again.
         Statement::run(db, QStringLiteral("UPDATE Accts SET AName = 'Gone' WHERE ACode = 'AAA'"));
         EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("Gone"));
     }
     EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("Renamed"));
+}
+
+// A commit the engine refuses (here a reader on another connection holds the file) rolls the
+// transaction back, and a table that read inside it reads the row the file holds again.
+TEST_F(StatementTest, ARefusedCommitIsRolledBackAndATableRereadsItsRow) {
+    Table accts(db, tables::Accts(), true, QStringLiteral("Accts"));
+    accts.open();
+    ASSERT_TRUE(accts.findKey({QStringLiteral("AAA")}));
+    Statement::run(db, QStringLiteral("PRAGMA busy_timeout = 0"));
+    Database other;
+    ASSERT_TRUE(other.connect(folders.dataDir()));
+    other.attachTables();
+    Statement reader(other, QStringLiteral("SELECT AName FROM Accts"));
+    {
+        Transaction t(db);
+        Statement::run(db,
+                       QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
+        EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("Renamed"));
+        ASSERT_TRUE(reader.exec());
+        EXPECT_THROW(t.commit(), StoreError);
+    }
+    reader.reset();
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("First"));
 }
 
 // A savepoint inside a transaction undoes only its own writes when left early; released, its
@@ -247,14 +337,17 @@ TEST_F(StatementTest, ASavepointUndoesOnlyItsOwnWrites) {
         {"outer left early", true, false, {QStringLiteral("First"), QStringLiteral("Second")}},
     };
     for (const auto& c : cases) {
-        db.exec(QStringLiteral("UPDATE Accts SET AName = CASE ACode WHEN 'AAA' THEN 'First' "
-                               "ELSE 'Second' END"));
+        Statement::run(db,
+                       QStringLiteral("UPDATE Accts SET AName = CASE ACode WHEN 'AAA' THEN 'First' "
+                                      "ELSE 'Second' END"));
         {
             Transaction outer(db);
-            db.exec(QStringLiteral("UPDATE Accts SET AName = 'Outer' WHERE ACode = 'AAA'"));
+            Statement::run(db,
+                           QStringLiteral("UPDATE Accts SET AName = 'Outer' WHERE ACode = 'AAA'"));
             {
                 Transaction inner(db, Transaction::Savepoint{});
-                db.exec(QStringLiteral("UPDATE Accts SET AName = 'Inner' WHERE ACode = 'BBB'"));
+                Statement::run(
+                    db, QStringLiteral("UPDATE Accts SET AName = 'Inner' WHERE ACode = 'BBB'"));
                 if (c.releaseInner)
                     inner.commit();
             }
@@ -277,9 +370,10 @@ TEST_F(StatementTest, ASavepointOnItsOwnLocksOnlyTheFilesItWrites) {
     other.attachTables();
     {
         Transaction t(db, Transaction::Savepoint{});
-        db.exec(QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
-        EXPECT_NO_THROW(other.exec(QStringLiteral("INSERT INTO Detail (ADCode, ADDate) "
-                                                  "VALUES ('BBB', '2020-01-31')")));
+        Statement::run(db,
+                       QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
+        EXPECT_NO_THROW(Statement::run(other, QStringLiteral("INSERT INTO Detail (ADCode, ADDate) "
+                                                             "VALUES ('BBB', '2020-01-31')")));
         t.commit();
     }
     EXPECT_EQ(folders.column(QStringLiteral("SELECT ADCode FROM Detail")),

@@ -2,6 +2,7 @@
 #include "tests/support/temp_folders.h"
 
 #include "core/settings.h"
+#include "store/statement.h"
 #include "store/table.h"
 
 #include <QDir>
@@ -117,10 +118,22 @@ QStringList TempFolders::column(const QString& statement, const QVariantList& pa
         return out;
     }
     db.attachTables();
-    QSqlQuery q = db.exec(statement, params);
-    while (q.next())
-        out << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
+    for (const QVariantList& row : ReadRows(db, statement, params))
+        out << (row.value(0).isNull() ? QStringLiteral("<null>") : row.value(0).toString());
     return out;
+}
+
+std::vector<QVariantList> ReadRows(Database& db, const QString& statement,
+                                   const QVariantList& params) {
+    std::vector<QVariantList> rows;
+    Statement q(db, statement);
+    for (bool row = q.exec(params); row; row = q.step()) {
+        QVariantList values;
+        for (int i = 0; i < q.columns(); ++i)
+            values << q.value(i);
+        rows.push_back(values);
+    }
+    return rows;
 }
 
 void TempFolders::execOnFile(const QString& file, const QString& statement) {

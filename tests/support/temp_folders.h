@@ -3,6 +3,7 @@
 // same code as quordata, a QuorConnect.ini in the program folder naming it, and direct reads and
 // writes of its table files.
 
+#include "store/database.h"
 #include "store/datafolder.h"
 
 #include <QTemporaryDir>
@@ -15,6 +16,11 @@ namespace quor::test {
 // Fills `target` (made when missing) with a fresh data folder's files: made once per process for
 // real and then copied, since sealing the control table is slow.
 void CopyFreshDataFolder(const QString& target);
+
+// Every row a statement gives on the connection, each as its columns' values as the engine holds
+// them (a whole number, a double, text, or null).
+std::vector<QVariantList> ReadRows(Database& db, const QString& statement,
+                                   const QVariantList& params = {});
 
 class TempFolders {
 public:
