@@ -457,47 +457,36 @@ struct ThinStep {
     bool steep = false;
 };
 
+// Cuts a segment to lo <= a <= hi along one axis, moving its other coordinate b along the
+// line; false where it lies wholly outside.
+bool clipAxis(double& a1, double& b1, double& a2, double& b2, double lo, double hi) {
+    if (a1 < lo) {
+        if (a2 <= lo)
+            return false;
+        b1 += (b2 - b1) / (a2 - a1) * (lo - a1);
+        a1 = lo;
+    } else if (a1 > hi) {
+        if (a2 >= hi)
+            return false;
+        b1 += (b2 - b1) / (a2 - a1) * (hi - a1);
+        a1 = hi;
+    }
+    if (a2 < lo) {
+        b2 += (b2 - b1) / (a2 - a1) * (lo - a2);
+        a2 = lo;
+    } else if (a2 > hi) {
+        b2 += (b2 - b1) / (a2 - a1) * (hi - a2);
+        a2 = hi;
+    }
+    return true;
+}
+
 // The line's ends cut to a pixel outside the image, in 26.6 fixed point, stepped along its
 // major axis in 16.16 fixed point from half a pixel before its start to half a pixel past its
 // end (the square caps), one pixel per row or column; false where it draws nothing.
 bool thinLine(double x1, double y1, double x2, double y2, double w, double h, ThinStep& s) {
-    const double xmin = -1, xmax = w + 1, ymin = -1, ymax = h + 1;
-    if (x1 < xmin) {
-        if (x2 <= xmin)
-            return false;
-        y1 += (y2 - y1) / (x2 - x1) * (xmin - x1);
-        x1 = xmin;
-    } else if (x1 > xmax) {
-        if (x2 >= xmax)
-            return false;
-        y1 += (y2 - y1) / (x2 - x1) * (xmax - x1);
-        x1 = xmax;
-    }
-    if (x2 < xmin) {
-        y2 += (y2 - y1) / (x2 - x1) * (xmin - x2);
-        x2 = xmin;
-    } else if (x2 > xmax) {
-        y2 += (y2 - y1) / (x2 - x1) * (xmax - x2);
-        x2 = xmax;
-    }
-    if (y1 < ymin) {
-        if (y2 <= ymin)
-            return false;
-        x1 += (x2 - x1) / (y2 - y1) * (ymin - y1);
-        y1 = ymin;
-    } else if (y1 > ymax) {
-        if (y2 >= ymax)
-            return false;
-        x1 += (x2 - x1) / (y2 - y1) * (ymax - y1);
-        y1 = ymax;
-    }
-    if (y2 < ymin) {
-        x2 += (x2 - x1) / (y2 - y1) * (ymin - y2);
-        y2 = ymin;
-    } else if (y2 > ymax) {
-        x2 += (x2 - x1) / (y2 - y1) * (ymax - y2);
-        y2 = ymax;
-    }
+    if (!clipAxis(x1, y1, x2, y2, -1, w + 1) || !clipAxis(y1, x1, y2, x2, -1, h + 1))
+        return false;
     qint64 a1 = qint64(x1 * 64.), b1 = qint64(y1 * 64.); // major axis a, minor b
     qint64 a2 = qint64(x2 * 64.), b2 = qint64(y2 * 64.);
     s.steep = std::abs(a2 - a1) < std::abs(b2 - b1);
