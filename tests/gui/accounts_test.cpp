@@ -86,8 +86,6 @@ protected:
     ShapeButton* addButton() { return control<ShapeButton>(*form, "BtnAcctAdd"); }
     ShapeButton* deleteButton() { return control<ShapeButton>(*form, "BtnAcctDel"); }
     ShapeButton* copyButton() { return control<ShapeButton>(*form, "BtnAcctCopy"); }
-    ShapeButton* saveButton() { return control<ShapeButton>(*form, "BtnAcctInfoPost"); }
-    QLabel* overallValue() { return control<QLabel>(*form, "LblOverallValue"); }
 
     QStringList listed() {
         QStringList out;
@@ -178,7 +176,7 @@ TEST_F(AccountsTest, RenamingShowsTheNewCodeInTheCustomChartShown) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
     type(field(*form, "EFACode"), "Q");
-    click(saveButton());
+    click(accountSaveButton(*form));
     ASSERT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join('\n').toStdString();
     QStringList shown;
@@ -197,7 +195,7 @@ TEST_F(AccountsTest, AddingAnEntrySavesThePendingAccountEditFirst) {
     click(button(*form, "BtnDetailAdd"));
     EXPECT_EQ(column({"Select AName from Accts where ACode = 'A'"}),
               QStringList({"Alpha Savings"}));
-    EXPECT_FALSE(saveButton()->isEnabled());
+    EXPECT_FALSE(accountSaveButton(*form)->isEnabled());
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"3"}));
 }
 
@@ -335,8 +333,8 @@ TEST_F(AccountsTest, NewAccountsTakeTheLowestFreeNewCode) {
         EXPECT_EQ(field(*form, "EFAName")->text(), "New Account");
         EXPECT_EQ(currentPage(), "Account Info.");
         EXPECT_TRUE(field(*form, "EFACode")->hasFocus());
-        EXPECT_FALSE(saveButton()->isEnabled());
-        EXPECT_EQ(saveButton()->shownColour(), QColor(192, 192, 192));
+        EXPECT_FALSE(accountSaveButton(*form)->isEnabled());
+        EXPECT_EQ(accountSaveButton(*form)->shownColour(), QColor(192, 192, 192));
         EXPECT_EQ(gridCurrent(), expected) << "the new account is listed and current";
     }
     // "New 1" freed: the next add takes it again.
@@ -347,8 +345,8 @@ TEST_F(AccountsTest, NewAccountsTakeTheLowestFreeNewCode) {
     EXPECT_EQ(w.state().CurrentAccountCode, "New 1");
 
     type(field(*form, "EFAName"), "Renamed");
-    EXPECT_TRUE(saveButton()->isEnabled());
-    EXPECT_EQ(saveButton()->shownColour(), QColor(0, 128, 0));
+    EXPECT_TRUE(accountSaveButton(*form)->isEnabled());
+    EXPECT_EQ(accountSaveButton(*form)->shownColour(), QColor(0, 128, 0));
 }
 
 TEST_F(AccountsTest, ACopyTakesTheEntriesAndNothingElse) {
@@ -375,8 +373,8 @@ TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
     type(field(*form, "EFACode"), "Q");
-    EXPECT_TRUE(saveButton()->isEnabled());
-    click(saveButton());
+    EXPECT_TRUE(accountSaveButton(*form)->isEnabled());
+    click(accountSaveButton(*form));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(w.state().CurrentAccountCode, "Q");
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'Q'"}), QStringList({"2"}));
@@ -384,12 +382,12 @@ TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
     EXPECT_EQ(chartMemo(), "Q\r\nAB\r\na\r\nB\r\n");
     EXPECT_EQ(listed(), QStringList({"B", "Q", "D"})) << "Beta/B before Beta/Q";
     EXPECT_EQ(gridCurrent(), "Q");
-    EXPECT_FALSE(saveButton()->isEnabled());
+    EXPECT_FALSE(accountSaveButton(*form)->isEnabled());
     EXPECT_TRUE(control<QListWidget>(w, "LBCode")->isSortingEnabled());
 
     // Saving without changing the code writes only the record.
     type(field(*form, "EFACity"), "Springfield");
-    click(saveButton());
+    click(accountSaveButton(*form));
     EXPECT_EQ(column({"Select ACity from Accts where ACode = 'Q'"}), QStringList({"Springfield"}));
     EXPECT_EQ(chartMemo(), "Q\r\nAB\r\na\r\nB\r\n");
 }
@@ -398,11 +396,11 @@ TEST_F(AccountsTest, ADuplicateCodeIsRefusedAndTheEditKept) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
     type(field(*form, "EFACode"), "B");
-    click(saveButton());
+    click(accountSaveButton(*form));
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Account \"B\" already exists. Please choose a different code."}));
     EXPECT_EQ(field(*form, "EFACode")->text(), "B");
-    EXPECT_TRUE(saveButton()->isEnabled());
+    EXPECT_TRUE(accountSaveButton(*form)->isEnabled());
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"2"}));
     EXPECT_EQ(chartMemo(), kChartMemo);
@@ -477,11 +475,11 @@ TEST_F(AccountsTest, DeletingAnAccountWithAPendingEditLeavesSaveOff) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
     type(field(*form, "EFAName"), "Alpha Savings");
-    ASSERT_TRUE(saveButton()->isEnabled());
+    ASSERT_TRUE(accountSaveButton(*form)->isEnabled());
     seams.dialogs->answers = {Answer::Yes};
     click(deleteButton());
     ASSERT_EQ(column({"Select count(*) from Accts where ACode = 'A'"}), QStringList({"0"}));
-    EXPECT_FALSE(saveButton()->isEnabled());
+    EXPECT_FALSE(accountSaveButton(*form)->isEnabled());
     EXPECT_EQ(field(*form, "EFAName")->text(),
               column({"Select AName from Accts where ACode = ?"}, {w.state().CurrentAccountCode})
                   .value(0));
@@ -548,7 +546,7 @@ TEST_F(AccountsTest, WebLinksOpenTheRightAddresses) {
     // No symbol: the home page, whatever the type.
     clickRow("B");
     type(field(*form, "EFATicker"), "");
-    click(saveButton());
+    click(accountSaveButton(*form));
     seams.shell->targets.clear();
     click(control<QPushButton>(w, "BtnAcctInfoNasdaq"));
     EXPECT_EQ(seams.shell->targets, QStringList({s.quoteHomePage}));
@@ -584,7 +582,7 @@ TEST_F(AccountsTest, CodesWithQuotesAndPercentsAreStoredAndFoundExactly) {
     clickRow("A");
     type(field(*form, "EFACode"), odd);
     type(field(*form, "EFAName"), "Name; DROP TABLE Accts; --");
-    click(saveButton());
+    click(accountSaveButton(*form));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(w.state().CurrentAccountCode, odd);
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = ?"}, {odd}), QStringList({"2"}));
@@ -597,7 +595,7 @@ TEST_F(AccountsTest, CodesWithQuotesAndPercentsAreStoredAndFoundExactly) {
     // A second copy with the same odd code is refused as a duplicate.
     clickRow("D");
     type(field(*form, "EFACode"), odd);
-    click(saveButton());
+    click(accountSaveButton(*form));
     EXPECT_EQ(
         seams.dialogs->errors(),
         QStringList({"Account \"" + odd + "\" already exists. Please choose a different code."}));
@@ -607,11 +605,11 @@ TEST_F(AccountsTest, AnInvalidDateIsRefusedBeforeSaving) {
     startWithAccounts();
     clickRow("A");
     type(field(*form, "EFAOpenDate"), "02/30/2008");
-    click(saveButton());
+    click(accountSaveButton(*form));
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors()[0].contains("02/30/2008"));
     type(field(*form, "EFAOpenDate"), "2/3/08");
-    click(saveButton());
+    click(accountSaveButton(*form));
     EXPECT_EQ(column({"Select AOpenDate from Accts where ACode = 'A'"}),
               QStringList({"2008-02-03"}));
     EXPECT_EQ(field(*form, "EFAOpenDate")->text(), "02/03/2008");
@@ -638,10 +636,10 @@ TEST_F(AccountsTest, EndingTheProgramSavesPendingEditsThroughTheirChecks) {
 
 TEST_F(AccountsTest, ANewOrCopiedAccountCountsAtOnce) {
     TFormQuor& w = startWithAccounts();
-    EXPECT_EQ(overallValue()->text(), "$57.00") << "A 55, B 2, D 0";
+    EXPECT_EQ(overallValue(*form)->text(), "$57.00") << "A 55, B 2, D 0";
     click(addButton());
     EXPECT_EQ(listedValue("New"), "0");
-    EXPECT_EQ(overallValue()->text(), "$57.00");
+    EXPECT_EQ(overallValue(*form)->text(), "$57.00");
 
     w.ShowPage("Accounts");
     clickRow("A");
@@ -649,7 +647,7 @@ TEST_F(AccountsTest, ANewOrCopiedAccountCountsAtOnce) {
     EXPECT_EQ(w.state().CurrentAccountCode, "New 1");
     EXPECT_EQ(listedValue("New 1"), "55") << "the value of the copied latest entry";
     EXPECT_EQ(column({"Select AValue from Accts where ACode = 'New 1'"}), QStringList({"55"}));
-    EXPECT_EQ(overallValue()->text(), "$112.00");
+    EXPECT_EQ(overallValue(*form)->text(), "$112.00");
     EXPECT_EQ(gridCurrent(), "New 1");
 }
 
@@ -746,7 +744,7 @@ TEST_F(AccountsTest, CodesAndCategoriesSortWithoutRegardToCase) {
     clickTitle("Code"); // ascending again
     clickRow("Gamma");
     type(field(*form, "EFACode"), "BETA");
-    click(saveButton());
+    click(accountSaveButton(*form));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(listed(), QStringList({"Alpha", "BETA", "beta", "delta"}));
     EXPECT_EQ(gridCurrent(), "BETA");
@@ -755,7 +753,7 @@ TEST_F(AccountsTest, CodesAndCategoriesSortWithoutRegardToCase) {
 TEST_F(AccountsTest, ValueLabelsShowAndSayTheirValue) {
     TFormQuor& w = startWithAccounts();
     w.resize(1200, 800);
-    QLabel* overall = overallValue();
+    QLabel* overall = overallValue(*form);
     ASSERT_EQ(overall->text(), "$57.00");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(overall)->text(QAccessible::Name),
               "Overall Value: $57.00");
@@ -850,7 +848,7 @@ TEST_F(AccountsTest, ASavedEntryShowsItsValueInTheListInTheListsOrder) {
         EXPECT_EQ(column({"Select AValue from Accts where ACode = 'B'"}), QStringList({c.value}));
         EXPECT_EQ(w.state().AcctsTab->asFloat("AValue"), QString(c.value).toDouble())
             << "the editor's record reads the value just written";
-        EXPECT_EQ(overallValue()->text(), c.overall);
+        EXPECT_EQ(overallValue(*form)->text(), c.overall);
     }
 }
 

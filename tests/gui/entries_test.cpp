@@ -81,9 +81,6 @@ protected:
         form->state().Qy2->close();
         return v;
     }
-    // The window's controls, found by their names in its layout.
-    QString overallValue() { return control<QLabel>(*form, "LblOverallValue")->text(); }
-
     QString listedValue(const QString& code) {
         auto* m = accountGrid(*form)->model();
         for (int r = 0; r < m->rowCount(); ++r)
@@ -141,15 +138,15 @@ TEST_F(EntriesTest, ValuesUseTheLatestEntryRoundedToTheEvenCent) {
     EXPECT_EQ(value("C"), "0.38");
     EXPECT_EQ(value("E"), "0.00");
     EXPECT_EQ(value("Z"), "100.00") << "a view that hides the account leaves its value";
-    EXPECT_EQ(overallValue(), "$55.50");
+    EXPECT_EQ(overallValue(*form)->text(), "$55.50");
     EXPECT_EQ(listedValue("A"), "55");
     EXPECT_EQ(listedValue("Z"), "not listed");
 
     QTest::mouseClick(viewOptions(*form)->button(2), Qt::LeftButton);
-    EXPECT_EQ(overallValue(), "$0.00") << "closed accounts add nothing";
+    EXPECT_EQ(overallValue(*form)->text(), "$0.00") << "closed accounts add nothing";
     EXPECT_EQ(value("Z"), "0.00") << "a listed closed account is set to 0";
     QTest::mouseClick(viewOptions(*form)->button(0), Qt::LeftButton);
-    EXPECT_EQ(overallValue(), "$55.50");
+    EXPECT_EQ(overallValue(*form)->text(), "$55.50");
     EXPECT_EQ(listedValue("Z"), "0");
 }
 
@@ -385,7 +382,7 @@ TEST_F(EntriesTest, SaveAndDeleteRefreshTheValuesOnTheSameAccount) {
     EXPECT_FALSE(button(*form, "BtnDetailPost")->isEnabled());
     EXPECT_EQ(value("A"), "100.00");
     EXPECT_EQ(listedValue("A"), "100");
-    EXPECT_EQ(overallValue(), "$100.50");
+    EXPECT_EQ(overallValue(*form)->text(), "$100.50");
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(accountGrid(*form)->currentIndex().siblingAtColumn(0).data().toString(), "A");
 
@@ -399,7 +396,7 @@ TEST_F(EntriesTest, SaveAndDeleteRefreshTheValuesOnTheSameAccount) {
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008"}));
     EXPECT_EQ(gridEntry(), "01/31/2008");
     EXPECT_EQ(value("A"), "50.00");
-    EXPECT_EQ(overallValue(), "$50.50");
+    EXPECT_EQ(overallValue(*form)->text(), "$50.50");
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
 
     seams.dialogs->answers = {Answer::Yes};
@@ -508,7 +505,7 @@ TEST_F(EntriesTest, ClosingAnAccountTakesItOutOfTheOverallValueAtOnce) {
     type(field(*form, "EFACloseDate"), "12/31/2008");
     click(accountSaveButton(*form));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_EQ(overallValue(), "$0.50");
+    EXPECT_EQ(overallValue(*form)->text(), "$0.50");
     EXPECT_EQ(listedValue("A"), "not listed") << "Active Only no longer lists it";
     QTest::mouseClick(viewOptions(*form)->button(0), Qt::LeftButton);
     EXPECT_EQ(value("A"), "0.00");
@@ -519,7 +516,7 @@ TEST_F(EntriesTest, ClosingAnAccountTakesItOutOfTheOverallValueAtOnce) {
     type(field(*form, "EFACloseDate"), "");
     click(accountSaveButton(*form));
     EXPECT_EQ(value("A"), "55.00");
-    EXPECT_EQ(overallValue(), "$55.50");
+    EXPECT_EQ(overallValue(*form)->text(), "$55.50");
 }
 
 TEST_F(EntriesTest, TheValueFollowsEveryEntryThatComesIntoThePanel) {

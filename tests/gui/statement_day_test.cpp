@@ -136,7 +136,6 @@ protected:
         QTest::keyClick(d.GridRows, Qt::Key_Space);
     }
 
-    // The window's controls, found by their names in its layout.
     // The window, as the user reads it.
     QStringList listedCodes() {
         QStringList out;
@@ -152,7 +151,6 @@ protected:
                 return m->index(r, 4).data().toString();
         return "not listed";
     }
-    QString overallValue() { return control<QLabel>(*form, "LblOverallValue")->text(); }
     QStringList entryDates() {
         QStringList out;
         const QAbstractItemModel* m = entryGrid(*form)->model();
@@ -311,7 +309,7 @@ TEST_F(StatementDayWindowTest, EachRowIsPrefilledAsTheEntriesPagesAddPrefillsIt)
 TEST_F(StatementDayWindowTest, SavePostsTheChangedRowsAndTheWindowShowsTheNewValues) {
     TFormQuor& w = startWithAccounts();
     select("A");
-    ASSERT_EQ(overallValue(), "$115.00");
+    ASSERT_EQ(overallValue(*form)->text(), "$115.00");
     const QStringList before = entriesOn(kStatementDate);
     ASSERT_TRUE(openStatementDay([&] { clickStatementDay(); },
                                  [&](StatementDayDialog& d) {
@@ -328,7 +326,7 @@ TEST_F(StatementDayWindowTest, SavePostsTheChangedRowsAndTheWindowShowsTheNewVal
     // The list and the overall value follow: A 12 × 5, B 20 × 3, C 4 × 10.
     EXPECT_EQ(listedValue("A"), "60");
     EXPECT_EQ(listedValue("C"), "40");
-    EXPECT_EQ(overallValue(), "$160.00");
+    EXPECT_EQ(overallValue(*form)->text(), "$160.00");
     // The current account shows its new entry.
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008", "02/28/2009"}));
@@ -453,7 +451,7 @@ TEST_F(StatementDayWindowTest, ATypedStatementDateReplacesTheWholeDateAndAFuture
 
 TEST_F(StatementDayWindowTest, ATakenDateIsRefusedPerRowAndReplacedPerRow) {
     startWithAccounts(true);
-    ASSERT_EQ(overallValue(), "$115.00");
+    ASSERT_EQ(overallValue(*form)->text(), "$115.00");
     QStringList firstNote, stored;
     ASSERT_TRUE(openStatementDay([&] { clickStatementDay(); },
                                  [&](StatementDayDialog& d) {
@@ -478,7 +476,7 @@ TEST_F(StatementDayWindowTest, ATakenDateIsRefusedPerRowAndReplacedPerRow) {
     EXPECT_EQ(seams.dialogs->infos(),
               QStringList{"Statement day 02/28/2009: 0 entries added, 2 replaced, 1 skipped."});
     EXPECT_EQ(entriesOn(kStatementDate), (QStringList{"A 12.0 5.0 0", "B 21.0 3.0 0"}));
-    EXPECT_EQ(overallValue(), "$123.00") << "A 12 × 5 and B 21 × 3";
+    EXPECT_EQ(overallValue(*form)->text(), "$123.00") << "A 12 × 5 and B 21 × 3";
 }
 
 TEST_F(StatementDayWindowTest, AFailureInTheMiddleLeavesNothingAndTheWindowUnchanged) {
@@ -507,7 +505,7 @@ TEST_F(StatementDayWindowTest, AFailureInTheMiddleLeavesNothingAndTheWindowUncha
         << seams.dialogs->errors()[0].toStdString();
     EXPECT_EQ(inDialog, before);
     EXPECT_EQ(everything(), before);
-    EXPECT_EQ(overallValue(), "$115.00");
+    EXPECT_EQ(overallValue(*form)->text(), "$115.00");
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008"}));
 }
 

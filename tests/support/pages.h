@@ -85,6 +85,9 @@ inline QTableView* accountGrid(const QObject& w) {
 inline RadioGroup* viewOptions(const QObject& w) {
     return control<RadioGroup>(w, QStringLiteral("RGAcctsFilter"));
 }
+inline QLabel* overallValue(const QObject& w) {
+    return control<QLabel>(w, QStringLiteral("LblOverallValue"));
+}
 inline ShapeButton* accountSaveButton(const QObject& w) {
     return control<ShapeButton>(w, QStringLiteral("BtnAcctInfoPost"));
 }
