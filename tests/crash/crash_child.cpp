@@ -33,9 +33,7 @@
 
 using namespace quor;
 using quor::test::control;
-using quor::test::controlReading;
 using quor::test::menuCommand;
-using quor::test::notebookPage;
 
 namespace {
 
@@ -146,19 +144,15 @@ int main(int argc, char* argv[]) {
         return fail(QStringLiteral("account A did not become current"), 3);
 
     QAbstractButton* button = nullptr;
-    // The buttons, and the price field, by what they read on their page.
     if (operation == QLatin1String("rename")) {
         type(control<QLineEdit>(w, "EFACode"), QStringLiteral("Q"));
-        button =
-            controlReading<QAbstractButton>(*notebookPage(w, "Account Info."), "Save your changes");
+        button = control<QAbstractButton>(w, "BtnAcctInfoPost");
     } else if (operation == QLatin1String("delete")) {
-        button = controlReading<QAbstractButton>(*notebookPage(w, "Accounts"),
-                                                 "Delete the highlighted account");
+        button = control<QAbstractButton>(w, "BtnAcctDel");
     } else if (operation == QLatin1String("entry")) {
         w.ShowPage(QStringLiteral("Entries"));
-        QWidget& page = *notebookPage(w, "Entries");
-        type(controlReading<QLineEdit>(page, "Price"), QStringLiteral("20"));
-        button = controlReading<QAbstractButton>(page, "Save your changes");
+        type(control<QLineEdit>(w, "EFADPrice"), QStringLiteral("20"));
+        button = control<QAbstractButton>(w, "BtnDetailPost");
     } else {
         return fail(QStringLiteral("unknown operation ") + operation, 2);
     }

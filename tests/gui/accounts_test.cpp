@@ -82,22 +82,10 @@ protected:
     }
 
     // The controls these tests use most, found by their names in the window.
-    QTableView* accountsGrid() { return control<QTableView>(*form, "DBGAccts"); }
-    QAbstractItemModel* accountRows() { return accountsGrid()->model(); }
-    RadioGroup* viewOptions() { return control<RadioGroup>(*form, "RGAcctsFilter"); }
+    QAbstractItemModel* accountRows() { return accountGrid(*form)->model(); }
     ShapeButton* addButton() { return control<ShapeButton>(*form, "BtnAcctAdd"); }
     ShapeButton* deleteButton() { return control<ShapeButton>(*form, "BtnAcctDel"); }
     ShapeButton* copyButton() { return control<ShapeButton>(*form, "BtnAcctCopy"); }
-    ShapeButton* saveButton() { return control<ShapeButton>(*form, "BtnAcctInfoPost"); }
-    QLabel* overallValue() { return control<QLabel>(*form, "LblOverallValue"); }
-    QLineEdit* field(const char* name) { return control<QLineEdit>(*form, name); }
-    // The Entries page's buttons and price field, found by what they read on that page.
-    QAbstractButton* entriesButton(const char* reads) {
-        return controlReading<QAbstractButton>(*notebookPage(*form, "Entries"), reads);
-    }
-    QLineEdit* priceField() {
-        return controlReading<QLineEdit>(*notebookPage(*form, "Entries"), "Price");
-    }
 
     QStringList listed() {
         QStringList out;
@@ -106,11 +94,11 @@ protected:
         return out;
     }
     QString gridCurrent() {
-        const QModelIndex i = accountsGrid()->currentIndex();
+        const QModelIndex i = accountGrid(*form)->currentIndex();
         return i.isValid() ? accountRows()->index(i.row(), 0).data().toString() : QString();
     }
     void clickTitle(const QString& title) {
-        QHeaderView* h = accountsGrid()->horizontalHeader();
+        QHeaderView* h = accountGrid(*form)->horizontalHeader();
         const int section = static_cast<int>(AccountListModel::titles().indexOf(title));
         ASSERT_GE(section, 0);
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
@@ -119,10 +107,10 @@ protected:
     void clickRow(const QString& code) {
         const int row = static_cast<int>(listed().indexOf(code));
         ASSERT_GE(row, 0) << code.toStdString();
-        const QRect r = accountsGrid()->visualRect(accountRows()->index(row, 1));
-        QTest::mouseClick(accountsGrid()->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = accountGrid(*form)->visualRect(accountRows()->index(row, 1));
+        QTest::mouseClick(accountGrid(*form)->viewport(), Qt::LeftButton, {}, r.center());
     }
-    void view(int index) { QTest::mouseClick(viewOptions()->button(index), Qt::LeftButton); }
+    void view(int index) { QTest::mouseClick(viewOptions(*form)->button(index), Qt::LeftButton); }
     void type(QLineEdit* edit, const QString& text) {
         edit->setFocus();
         edit->selectAll();
@@ -171,8 +159,8 @@ TEST_F(AccountsTest, DeletingAnAccountDropsItsPendingEntryAndItsCodeFromTheCusto
     };
     ASSERT_TRUE(shownCodes().contains("A")) << shownCodes().join(',').toStdString();
     w.ShowPage("Entries");
-    type(priceField(), "99");
-    ASSERT_TRUE(entriesButton("Save your changes")->isEnabled());
+    type(field(*form, "EFADPrice"), "99");
+    ASSERT_TRUE(button(*form, "BtnDetailPost")->isEnabled());
 
     w.ShowPage("Accounts");
     seams.dialogs->answers = {Answer::Yes};
@@ -187,8 +175,8 @@ TEST_F(AccountsTest, DeletingAnAccountDropsItsPendingEntryAndItsCodeFromTheCusto
 TEST_F(AccountsTest, RenamingShowsTheNewCodeInTheCustomChartShown) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(field("EFACode"), "Q");
-    click(saveButton());
+    type(field(*form, "EFACode"), "Q");
+    click(accountSaveButton(*form));
     ASSERT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join('\n').toStdString();
     QStringList shown;
@@ -202,12 +190,12 @@ TEST_F(AccountsTest, RenamingShowsTheNewCodeInTheCustomChartShown) {
 TEST_F(AccountsTest, AddingAnEntrySavesThePendingAccountEditFirst) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(field("EFAName"), "Alpha Savings");
+    type(field(*form, "EFAName"), "Alpha Savings");
     w.ShowPage("Entries");
-    click(entriesButton("Add a new detail entry"));
+    click(button(*form, "BtnDetailAdd"));
     EXPECT_EQ(column({"Select AName from Accts where ACode = 'A'"}),
               QStringList({"Alpha Savings"}));
-    EXPECT_FALSE(saveButton()->isEnabled());
+    EXPECT_FALSE(accountSaveButton(*form)->isEnabled());
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"3"}));
 }
 
@@ -285,7 +273,7 @@ TEST_F(AccountsTest, ARebuildKeepsTheCurrentAccountAndTheViewKeepsTheSort) {
     TFormQuor& w = startWithAccounts();
     clickRow("D");
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
-    EXPECT_EQ(field("EFACode")->text(), "D");
+    EXPECT_EQ(field(*form, "EFACode")->text(), "D");
     clickTitle("Name"); // descending
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(gridCurrent(), "D");
@@ -331,8 +319,8 @@ TEST_F(AccountsTest, AnEmptyViewLeavesNoCurrentAccountButKeepsTheEditor) {
     EXPECT_TRUE(w.state().CurrentAccountCode.isEmpty());
     EXPECT_FALSE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
     EXPECT_EQ(w.state().Detail->recordCount(), 0);
-    EXPECT_EQ(field("EFACode")->text(), "ONLY") << "the editor keeps showing its record";
-    w.accountList().DBGAcctsDblClick(accountsGrid());
+    EXPECT_EQ(field(*form, "EFACode")->text(), "ONLY") << "the editor keeps showing its record";
+    w.accountList().DBGAcctsDblClick(accountGrid(*form));
     EXPECT_EQ(currentPage(), "Entries") << "an account is stored, so the entries open";
 }
 
@@ -341,12 +329,12 @@ TEST_F(AccountsTest, NewAccountsTakeTheLowestFreeNewCode) {
     for (const char* expected : {"New", "New 1", "New 2"}) {
         click(addButton());
         EXPECT_EQ(w.state().CurrentAccountCode, expected);
-        EXPECT_EQ(field("EFACode")->text(), expected);
-        EXPECT_EQ(field("EFAName")->text(), "New Account");
+        EXPECT_EQ(field(*form, "EFACode")->text(), expected);
+        EXPECT_EQ(field(*form, "EFAName")->text(), "New Account");
         EXPECT_EQ(currentPage(), "Account Info.");
-        EXPECT_TRUE(field("EFACode")->hasFocus());
-        EXPECT_FALSE(saveButton()->isEnabled());
-        EXPECT_EQ(saveButton()->shownColour(), QColor(192, 192, 192));
+        EXPECT_TRUE(field(*form, "EFACode")->hasFocus());
+        EXPECT_FALSE(accountSaveButton(*form)->isEnabled());
+        EXPECT_EQ(accountSaveButton(*form)->shownColour(), QColor(192, 192, 192));
         EXPECT_EQ(gridCurrent(), expected) << "the new account is listed and current";
     }
     // "New 1" freed: the next add takes it again.
@@ -356,9 +344,9 @@ TEST_F(AccountsTest, NewAccountsTakeTheLowestFreeNewCode) {
     click(addButton());
     EXPECT_EQ(w.state().CurrentAccountCode, "New 1");
 
-    type(field("EFAName"), "Renamed");
-    EXPECT_TRUE(saveButton()->isEnabled());
-    EXPECT_EQ(saveButton()->shownColour(), QColor(0, 128, 0));
+    type(field(*form, "EFAName"), "Renamed");
+    EXPECT_TRUE(accountSaveButton(*form)->isEnabled());
+    EXPECT_EQ(accountSaveButton(*form)->shownColour(), QColor(0, 128, 0));
 }
 
 TEST_F(AccountsTest, ACopyTakesTheEntriesAndNothingElse) {
@@ -384,9 +372,9 @@ TEST_F(AccountsTest, ACopyTakesTheEntriesAndNothingElse) {
 TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(field("EFACode"), "Q");
-    EXPECT_TRUE(saveButton()->isEnabled());
-    click(saveButton());
+    type(field(*form, "EFACode"), "Q");
+    EXPECT_TRUE(accountSaveButton(*form)->isEnabled());
+    click(accountSaveButton(*form));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(w.state().CurrentAccountCode, "Q");
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'Q'"}), QStringList({"2"}));
@@ -394,12 +382,12 @@ TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
     EXPECT_EQ(chartMemo(), "Q\r\nAB\r\na\r\nB\r\n");
     EXPECT_EQ(listed(), QStringList({"B", "Q", "D"})) << "Beta/B before Beta/Q";
     EXPECT_EQ(gridCurrent(), "Q");
-    EXPECT_FALSE(saveButton()->isEnabled());
+    EXPECT_FALSE(accountSaveButton(*form)->isEnabled());
     EXPECT_TRUE(control<QListWidget>(w, "LBCode")->isSortingEnabled());
 
     // Saving without changing the code writes only the record.
-    type(field("EFACity"), "Springfield");
-    click(saveButton());
+    type(field(*form, "EFACity"), "Springfield");
+    click(accountSaveButton(*form));
     EXPECT_EQ(column({"Select ACity from Accts where ACode = 'Q'"}), QStringList({"Springfield"}));
     EXPECT_EQ(chartMemo(), "Q\r\nAB\r\na\r\nB\r\n");
 }
@@ -407,19 +395,19 @@ TEST_F(AccountsTest, RenamingMovesEntriesAndExactCodeListLines) {
 TEST_F(AccountsTest, ADuplicateCodeIsRefusedAndTheEditKept) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(field("EFACode"), "B");
-    click(saveButton());
+    type(field(*form, "EFACode"), "B");
+    click(accountSaveButton(*form));
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Account \"B\" already exists. Please choose a different code."}));
-    EXPECT_EQ(field("EFACode")->text(), "B");
-    EXPECT_TRUE(saveButton()->isEnabled());
+    EXPECT_EQ(field(*form, "EFACode")->text(), "B");
+    EXPECT_TRUE(accountSaveButton(*form)->isEnabled());
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = 'A'"}), QStringList({"2"}));
     EXPECT_EQ(chartMemo(), kChartMemo);
 
     // Browsing or clicking another account with the refused edit pending stays on it.
     w.ShowPage("Entries");
-    click(entriesButton("Browse to next account"));
+    click(button(*form, "BtnEntriesNext"));
     EXPECT_EQ(seams.dialogs->errors().size(), 2);
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(currentPage(), "Account Info.");
@@ -427,15 +415,15 @@ TEST_F(AccountsTest, ADuplicateCodeIsRefusedAndTheEditKept) {
     EXPECT_EQ(seams.dialogs->errors().size(), 3);
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(gridCurrent(), "A");
-    EXPECT_EQ(field("EFACode")->text(), "B");
+    EXPECT_EQ(field(*form, "EFACode")->text(), "B");
 }
 
 TEST_F(AccountsTest, AnEditPendingWhenAnotherAccountIsChosenIsSaved) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(field("EFAName"), "Alpha Savings");
-    type(field("EFAState"), "ny");
-    EXPECT_EQ(field("EFAState")->text(), "NY");
+    type(field(*form, "EFAName"), "Alpha Savings");
+    type(field(*form, "EFAState"), "ny");
+    EXPECT_EQ(field(*form, "EFAState")->text(), "NY");
     clickRow("D");
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(column({"Select AName || ' ' || AState from Accts where ACode = 'A'"}),
@@ -486,13 +474,13 @@ TEST_F(AccountsTest, DeletingCascadesAndTheLastDeleteClosesThePages) {
 TEST_F(AccountsTest, DeletingAnAccountWithAPendingEditLeavesSaveOff) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(field("EFAName"), "Alpha Savings");
-    ASSERT_TRUE(saveButton()->isEnabled());
+    type(field(*form, "EFAName"), "Alpha Savings");
+    ASSERT_TRUE(accountSaveButton(*form)->isEnabled());
     seams.dialogs->answers = {Answer::Yes};
     click(deleteButton());
     ASSERT_EQ(column({"Select count(*) from Accts where ACode = 'A'"}), QStringList({"0"}));
-    EXPECT_FALSE(saveButton()->isEnabled());
-    EXPECT_EQ(field("EFAName")->text(),
+    EXPECT_FALSE(accountSaveButton(*form)->isEnabled());
+    EXPECT_EQ(field(*form, "EFAName")->text(),
               column({"Select AName from Accts where ACode = ?"}, {w.state().CurrentAccountCode})
                   .value(0));
 }
@@ -507,16 +495,16 @@ TEST_F(AccountsTest, BrowsingWrapsAroundAtBothEnds) {
     } steps[] = {{control<ShapeButton>(w, "BtnAcctInfoPrev"), "D", "Account Info."},
                  {control<ShapeButton>(w, "BtnAcctInfoNext"), "A", "Account Info."},
                  {control<ShapeButton>(w, "BtnAcctInfoNext"), "B", "Account Info."},
-                 {entriesButton("Browse to next account"), "D", "Entries"},
-                 {entriesButton("Browse to next account"), "A", "Entries"},
-                 {entriesButton("Browse to prior account"), "D", "Entries"}};
+                 {button(*form, "BtnEntriesNext"), "D", "Entries"},
+                 {button(*form, "BtnEntriesNext"), "A", "Entries"},
+                 {button(*form, "BtnEntriesPrev"), "D", "Entries"}};
     for (const Step& s : steps) {
         if (QString(s.page) == "Entries")
             w.ShowPage("Entries");
         click(s.button);
         EXPECT_EQ(w.state().CurrentAccountCode, s.code);
         EXPECT_EQ(gridCurrent(), s.code);
-        EXPECT_EQ(field("EFACode")->text(), s.code);
+        EXPECT_EQ(field(*form, "EFACode")->text(), s.code);
         EXPECT_EQ(currentPage(), s.page);
     }
     EXPECT_EQ(control<QLabel>(w, "LblEntriesAcctName")->text(), "Delta");
@@ -524,13 +512,13 @@ TEST_F(AccountsTest, BrowsingWrapsAroundAtBothEnds) {
 
 TEST_F(AccountsTest, ArrowKeysMoveTheCurrentAccount) {
     TFormQuor& w = startWithAccounts();
-    accountsGrid()->setFocus();
-    QTest::keyClick(accountsGrid(), Qt::Key_Down);
+    accountGrid(*form)->setFocus();
+    QTest::keyClick(accountGrid(*form), Qt::Key_Down);
     EXPECT_EQ(w.state().CurrentAccountCode, "B");
-    QTest::keyClick(accountsGrid(), Qt::Key_Down);
+    QTest::keyClick(accountGrid(*form), Qt::Key_Down);
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(w.state().Detail->recordCount(), 0);
-    QTest::keyClick(accountsGrid(), Qt::Key_Up);
+    QTest::keyClick(accountGrid(*form), Qt::Key_Up);
     EXPECT_EQ(w.state().CurrentAccountCode, "B");
     EXPECT_EQ(w.state().Detail->recordCount(), 1);
 }
@@ -557,8 +545,8 @@ TEST_F(AccountsTest, WebLinksOpenTheRightAddresses) {
 
     // No symbol: the home page, whatever the type.
     clickRow("B");
-    type(field("EFATicker"), "");
-    click(saveButton());
+    type(field(*form, "EFATicker"), "");
+    click(accountSaveButton(*form));
     seams.shell->targets.clear();
     click(control<QPushButton>(w, "BtnAcctInfoNasdaq"));
     EXPECT_EQ(seams.shell->targets, QStringList({s.quoteHomePage}));
@@ -592,9 +580,9 @@ TEST_F(AccountsTest, CodesWithQuotesAndPercentsAreStoredAndFoundExactly) {
     TFormQuor& w = startWithAccounts();
     const QString odd = QString::fromUtf8("O'B;%ë\"x");
     clickRow("A");
-    type(field("EFACode"), odd);
-    type(field("EFAName"), "Name; DROP TABLE Accts; --");
-    click(saveButton());
+    type(field(*form, "EFACode"), odd);
+    type(field(*form, "EFAName"), "Name; DROP TABLE Accts; --");
+    click(accountSaveButton(*form));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(w.state().CurrentAccountCode, odd);
     EXPECT_EQ(column({"Select count(*) from Detail where ADCode = ?"}, {odd}), QStringList({"2"}));
@@ -603,11 +591,11 @@ TEST_F(AccountsTest, CodesWithQuotesAndPercentsAreStoredAndFoundExactly) {
     clickRow(odd);
     EXPECT_EQ(w.state().CurrentAccountCode, odd);
     EXPECT_EQ(w.state().Detail->recordCount(), 2);
-    EXPECT_EQ(field("EFAName")->text(), "Name; DROP TABLE Accts; --");
+    EXPECT_EQ(field(*form, "EFAName")->text(), "Name; DROP TABLE Accts; --");
     // A second copy with the same odd code is refused as a duplicate.
     clickRow("D");
-    type(field("EFACode"), odd);
-    click(saveButton());
+    type(field(*form, "EFACode"), odd);
+    click(accountSaveButton(*form));
     EXPECT_EQ(
         seams.dialogs->errors(),
         QStringList({"Account \"" + odd + "\" already exists. Please choose a different code."}));
@@ -616,28 +604,28 @@ TEST_F(AccountsTest, CodesWithQuotesAndPercentsAreStoredAndFoundExactly) {
 TEST_F(AccountsTest, AnInvalidDateIsRefusedBeforeSaving) {
     startWithAccounts();
     clickRow("A");
-    type(field("EFAOpenDate"), "02/30/2008");
-    click(saveButton());
+    type(field(*form, "EFAOpenDate"), "02/30/2008");
+    click(accountSaveButton(*form));
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors()[0].contains("02/30/2008"));
-    type(field("EFAOpenDate"), "2/3/08");
-    click(saveButton());
+    type(field(*form, "EFAOpenDate"), "2/3/08");
+    click(accountSaveButton(*form));
     EXPECT_EQ(column({"Select AOpenDate from Accts where ACode = 'A'"}),
               QStringList({"2008-02-03"}));
-    EXPECT_EQ(field("EFAOpenDate")->text(), "02/03/2008");
+    EXPECT_EQ(field(*form, "EFAOpenDate")->text(), "02/03/2008");
 }
 
 TEST_F(AccountsTest, EndingTheProgramSavesPendingEditsThroughTheirChecks) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(field("EFAName"), "Kept on exit");
+    type(field(*form, "EFAName"), "Kept on exit");
     menuCommand(w, "Exit1")->trigger();
     EXPECT_EQ(seams.terminateCodes, std::vector<int>({0}));
     EXPECT_EQ(column({"Select AName from Accts where ACode = 'A'"}), QStringList({"Kept on exit"}));
 
     // A code that would clash is not written: the program stays open on the edit.
     seams.terminateCodes.clear();
-    type(field("EFACode"), "B");
+    type(field(*form, "EFACode"), "B");
     menuCommand(w, "Exit1")->trigger();
     EXPECT_TRUE(seams.terminateCodes.empty());
     EXPECT_EQ(seams.dialogs->errors(),
@@ -648,10 +636,10 @@ TEST_F(AccountsTest, EndingTheProgramSavesPendingEditsThroughTheirChecks) {
 
 TEST_F(AccountsTest, ANewOrCopiedAccountCountsAtOnce) {
     TFormQuor& w = startWithAccounts();
-    EXPECT_EQ(overallValue()->text(), "$57.00") << "A 55, B 2, D 0";
+    EXPECT_EQ(overallValue(*form)->text(), "$57.00") << "A 55, B 2, D 0";
     click(addButton());
     EXPECT_EQ(listedValue("New"), "0");
-    EXPECT_EQ(overallValue()->text(), "$57.00");
+    EXPECT_EQ(overallValue(*form)->text(), "$57.00");
 
     w.ShowPage("Accounts");
     clickRow("A");
@@ -659,7 +647,7 @@ TEST_F(AccountsTest, ANewOrCopiedAccountCountsAtOnce) {
     EXPECT_EQ(w.state().CurrentAccountCode, "New 1");
     EXPECT_EQ(listedValue("New 1"), "55") << "the value of the copied latest entry";
     EXPECT_EQ(column({"Select AValue from Accts where ACode = 'New 1'"}), QStringList({"55"}));
-    EXPECT_EQ(overallValue()->text(), "$112.00");
+    EXPECT_EQ(overallValue(*form)->text(), "$112.00");
     EXPECT_EQ(gridCurrent(), "New 1");
 }
 
@@ -677,8 +665,8 @@ TEST_F(AccountsTest, WithNoAccountListedNothingIsAddedCopiedOrDeleted) {
 
     seams.dialogs->answers = {Answer::Yes, Answer::Yes, Answer::Yes};
     w.ShowPage("Entries");
-    click(entriesButton("Add a new detail entry"));
-    click(entriesButton("Delete the highlighted entry"));
+    click(button(*form, "BtnDetailAdd"));
+    click(button(*form, "BtnDetailDel"));
     w.ShowPage("Accounts");
     click(copyButton());
     click(deleteButton());
@@ -691,7 +679,7 @@ TEST_F(AccountsTest, WithNoAccountListedNothingIsAddedCopiedOrDeleted) {
 TEST_F(AccountsTest, AWrongDateIsNeverDroppedByMovingAway) {
     TFormQuor& w = startWithAccounts();
     clickRow("A");
-    type(field("EFAOpenDate"), "02/30/2008");
+    type(field(*form, "EFAOpenDate"), "02/30/2008");
     const QString error = "\"02/30/2008\" is not a valid date. Please type it as mm/dd/yyyy.";
     struct {
         const char* how;
@@ -711,14 +699,14 @@ TEST_F(AccountsTest, AWrongDateIsNeverDroppedByMovingAway) {
         EXPECT_EQ(seams.dialogs->errors(), QStringList({error}));
         EXPECT_EQ(w.state().CurrentAccountCode, "A");
         EXPECT_EQ(gridCurrent(), "A");
-        EXPECT_EQ(field("EFAOpenDate")->text(), "02/30/2008");
+        EXPECT_EQ(field(*form, "EFAOpenDate")->text(), "02/30/2008");
         EXPECT_EQ(currentPage(), "Account Info.");
     }
-    EXPECT_EQ(viewOptions()->itemIndex(), 1) << "the view stays while the edit waits";
+    EXPECT_EQ(viewOptions(*form)->itemIndex(), 1) << "the view stays while the edit waits";
     EXPECT_EQ(listed(), QStringList({"A", "B", "D"}));
 
     // Typed right, the date is saved on the way to the next account.
-    type(field("EFAOpenDate"), "02/28/2008");
+    type(field(*form, "EFAOpenDate"), "02/28/2008");
     clickRow("D");
     EXPECT_EQ(w.state().CurrentAccountCode, "D");
     EXPECT_EQ(column({"Select AOpenDate from Accts where ACode = 'A'"}),
@@ -755,8 +743,8 @@ TEST_F(AccountsTest, CodesAndCategoriesSortWithoutRegardToCase) {
     // Codes stay unique exactly as typed: "BETA" is not "beta".
     clickTitle("Code"); // ascending again
     clickRow("Gamma");
-    type(field("EFACode"), "BETA");
-    click(saveButton());
+    type(field(*form, "EFACode"), "BETA");
+    click(accountSaveButton(*form));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(listed(), QStringList({"Alpha", "BETA", "beta", "delta"}));
     EXPECT_EQ(gridCurrent(), "BETA");
@@ -765,7 +753,7 @@ TEST_F(AccountsTest, CodesAndCategoriesSortWithoutRegardToCase) {
 TEST_F(AccountsTest, ValueLabelsShowAndSayTheirValue) {
     TFormQuor& w = startWithAccounts();
     w.resize(1200, 800);
-    QLabel* overall = overallValue();
+    QLabel* overall = overallValue(*form);
     ASSERT_EQ(overall->text(), "$57.00");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(overall)->text(QAccessible::Name),
               "Overall Value: $57.00");
@@ -842,11 +830,12 @@ TEST_F(AccountsTest, ASavedEntryShowsItsValueInTheListInTheListsOrder) {
         ASSERT_EQ(listed(), c.before);
         clickRow("B");
         w.ShowPage("Entries");
-        priceField()->setFocus();
-        priceField()->selectAll();
-        QTest::keyClick(priceField(), Qt::Key_Delete);
-        QTest::keyClicks(priceField(), c.price);
-        click(entriesButton("Save your changes"));
+        QLineEdit* price = field(w, "EFADPrice");
+        price->setFocus();
+        price->selectAll();
+        QTest::keyClick(price, Qt::Key_Delete);
+        QTest::keyClicks(price, c.price);
+        click(button(*form, "BtnDetailPost"));
         ASSERT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join('|').toStdString();
         w.ShowPage("Accounts");
@@ -859,19 +848,19 @@ TEST_F(AccountsTest, ASavedEntryShowsItsValueInTheListInTheListsOrder) {
         EXPECT_EQ(column({"Select AValue from Accts where ACode = 'B'"}), QStringList({c.value}));
         EXPECT_EQ(w.state().AcctsTab->asFloat("AValue"), QString(c.value).toDouble())
             << "the editor's record reads the value just written";
-        EXPECT_EQ(overallValue()->text(), c.overall);
+        EXPECT_EQ(overallValue(*form)->text(), c.overall);
     }
 }
 
 TEST_F(AccountsTest, ARecomputationPutsAnEditorStandingElsewhereBackOnTheCurrentAccount) {
     TFormQuor& w = startWithAccounts();
     clickRow("B");
-    ASSERT_EQ(field("EFACode")->text(), "B");
+    ASSERT_EQ(field(*form, "EFACode")->text(), "B");
     // The editor's table has moved on its own (the list and Accts stay on B).
     ASSERT_TRUE(w.state().AcctsTab->locate("ACode", "A"));
-    ASSERT_EQ(field("EFACode")->text(), "A");
+    ASSERT_EQ(field(*form, "EFACode")->text(), "A");
     w.accountList().CalcValue();
-    EXPECT_EQ(field("EFACode")->text(), "B");
+    EXPECT_EQ(field(*form, "EFACode")->text(), "B");
     EXPECT_EQ(w.state().AcctsTab->asString("ACode"), "B");
     EXPECT_EQ(w.state().Accts->asString("ACode"), "B");
     EXPECT_EQ(gridCurrent(), "B");

@@ -88,13 +88,13 @@ protected:
     }
     QStringList listedCodes() {
         QStringList out;
-        auto* m = accountGrid()->model();
+        auto* m = accountGrid(*form)->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 0).data().toString();
         return out;
     }
     QString listedValue(const QString& code) {
-        auto* m = accountGrid()->model();
+        auto* m = accountGrid(*form)->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == code)
                 return m->index(r, 4).data().toString();
@@ -102,16 +102,10 @@ protected:
     }
     QStringList entryDates() {
         QStringList out;
-        const QAbstractItemModel* m = entryGrid()->model();
+        const QAbstractItemModel* m = entryGrid(*form)->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 1).data().toString();
         return out;
-    }
-    // Controls of the pages, found by their names or by what they read.
-    QTableView* accountGrid() const { return control<QTableView>(*form, "DBGAccts"); }
-    QTableView* entryGrid() const { return control<QTableView>(*form, "DBGDetail"); }
-    QAbstractButton* saveButton(const QString& page) const {
-        return controlReading<QAbstractButton>(*notebookPage(*form, page), "Save your changes");
     }
     QString file(const QString& name) { return folders.root() + "/" + name; }
     QString storedTitle(const QString& chart) {
@@ -136,7 +130,7 @@ protected:
                                   charts->visualRect(m->index(r, 0)).center());
         ASSERT_EQ(control<QLineEdit>(*form, "EFCuName")->text(), "Mine");
         type(control<QLineEdit>(*form, "EFCuTitle"), title);
-        ASSERT_TRUE(saveButton("Custom Charts")->isEnabled());
+        ASSERT_TRUE(button(*form, "BtnCustomSave")->isEnabled());
     }
     void writeFile(const QString& name, const QByteArray& text) {
         QFile f(file(name));
@@ -179,7 +173,7 @@ TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
 
     // An account added after the backup, seen after a rebuild of the list.
     folders.insertRows("Accts", {{{"ACode", "LATE"}, {"AName", "Late"}}});
-    QTest::mouseClick(controlReading<QRadioButton>(w, "All Accounts"), Qt::LeftButton);
+    QTest::mouseClick(viewOptions(w)->button(0), Qt::LeftButton);
     ASSERT_EQ(listedCodes(), (QStringList{"A", "B", "LATE"}));
 
     seams.dialogs->fileAnswers = {file("mine.zip")};
@@ -198,8 +192,9 @@ TEST_F(BackupMenuTest, BackUpThenRestoreBringsBackTheBackedUpAccounts) {
 
     // The window goes on working on the restored data: another account's entries show.
     seams.dialogs->fileAnswers = {};
-    QTest::mouseClick(accountGrid()->viewport(), Qt::LeftButton, {},
-                      accountGrid()->visualRect(accountGrid()->model()->index(0, 1)).center());
+    QTest::mouseClick(
+        accountGrid(*form)->viewport(), Qt::LeftButton, {},
+        accountGrid(*form)->visualRect(accountGrid(*form)->model()->index(0, 1)).center());
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(entryDates(), QStringList{"01/31/2008"});
 }
@@ -251,7 +246,7 @@ TEST_F(BackupMenuTest, RestoreShowsTheRestoredDataOnEveryPage) {
                                    {"ADPrice", 2.0},
                                    {"ADShares", 3.0},
                                    {"ADFee", 0.0}}});
-    QTest::mouseClick(controlReading<QRadioButton>(w, "All Accounts"), Qt::LeftButton);
+    QTest::mouseClick(viewOptions(w)->button(0), Qt::LeftButton);
     ASSERT_EQ(w.state().CurrentAccountCode, "A");
     ASSERT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008", "03/31/2008"}));
     editChartTitle("Changed after the backup");
@@ -263,12 +258,12 @@ TEST_F(BackupMenuTest, RestoreShowsTheRestoredDataOnEveryPage) {
         << seams.dialogs->errors().join("\n").toStdString();
     EXPECT_EQ(storedTitle("Mine"), "As stored");
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
-    EXPECT_EQ(accountGrid()->currentIndex().siblingAtColumn(0).data().toString(), "A");
+    EXPECT_EQ(accountGrid(*form)->currentIndex().siblingAtColumn(0).data().toString(), "A");
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008"}))
         << "A's entries as the backup has them";
     EXPECT_EQ(control<QLineEdit>(*form, "EFCuName")->text(), "Mine");
     EXPECT_EQ(control<QLineEdit>(*form, "EFCuTitle")->text(), "As stored");
-    EXPECT_FALSE(saveButton("Custom Charts")->isEnabled());
+    EXPECT_FALSE(button(*form, "BtnCustomSave")->isEnabled());
     for (int page = 1; page < notebook(w)->count(); ++page)
         EXPECT_TRUE(notebook(w)->isTabEnabled(page)) << page;
 }
@@ -305,7 +300,7 @@ TEST_F(BackupMenuTest, EveryDataCommandSavesAnUnsavedChartDefinitionFirst) {
         menuCommand(w, c.command)->trigger(); // the file chooser is cancelled
         EXPECT_EQ(seams.dialogs->fileCaptions, QStringList{c.caption}) << "the command went on";
         EXPECT_EQ(storedTitle("Mine"), title);
-        EXPECT_FALSE(saveButton("Custom Charts")->isEnabled());
+        EXPECT_FALSE(button(*form, "BtnCustomSave")->isEnabled());
     }
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
@@ -336,21 +331,21 @@ TEST_F(BackupMenuTest, ARefusedSaveStopsEveryDataCommandAndKeepsTheEdit) {
         std::function<void()> mend;  // makes the change one that saves
     } cases[] = {
         {"a chart title the store refuses", [&] { editChartTitle("no"); },
-         saveButton("Custom Charts"), "The chart cannot be stored.",
+         button(*form, "BtnCustomSave"), "The chart cannot be stored.",
          [&] { editChartTitle("yes"); }},
         {"an entry moved onto another entry's date",
          [&] {
              w.ShowPage("Entries");
              control<QCalendarWidget>(w, "CalADDate")->setSelectedDate(QDate(2008, 1, 31));
          },
-         saveButton("Entries"), "Date \"01/31/2008\" already exists.",
+         button(*form, "BtnDetailPost"), "Date \"01/31/2008\" already exists.",
          [&] { control<QCalendarWidget>(w, "CalADDate")->setSelectedDate(QDate(2008, 3, 31)); }},
         {"an account code that is taken",
          [&] {
              w.ShowPage("Account Info.");
              type(control<QLineEdit>(w, "EFACode"), "B");
          },
-         saveButton("Account Info."), "Account \"B\" already exists.",
+         accountSaveButton(*form), "Account \"B\" already exists.",
          [&] { type(control<QLineEdit>(w, "EFACode"), "A"); }},
     };
     ASSERT_EQ(w.state().CurrentAccountCode, "A");

@@ -82,8 +82,10 @@ protected:
     // The request was drawn: its chart shows on the "Charts" page, with no message.
     void expectDrawn(bool pie, const QString& what) {
         EXPECT_EQ(currentPage(), "Charts") << what.toStdString();
-        EXPECT_FALSE((pie ? pieChart() : lineChart())->isHidden()) << what.toStdString();
-        EXPECT_TRUE((pie ? lineChart() : pieChart())->isHidden()) << what.toStdString();
+        EXPECT_FALSE((pie ? pieChart(*form) : currentChart(*form))->isHidden())
+            << what.toStdString();
+        EXPECT_TRUE((pie ? currentChart(*form) : pieChart(*form))->isHidden())
+            << what.toStdString();
         EXPECT_TRUE(seams.dialogs->errors().isEmpty())
             << what.toStdString() << ": " << seams.dialogs->errors().join("; ").toStdString();
     }
@@ -95,15 +97,6 @@ protected:
     }
 
     // ---- the controls, found as a user finds them ---------------------------------------------
-    QListWidget* chartList() { return control<QListWidget>(*form, "LBCharts"); }
-    ChartWidget* lineChart() { return control<ChartWidget>(*form, "ChartCurrent"); }
-    ChartWidget* pieChart() { return control<ChartWidget>(*form, "ChartPie"); }
-    // A "Charts" option button, by its caption.
-    OptionButton* option(const char* reads) { return controlReading<OptionButton>(*form, reads); }
-    ShapeButton* accountSaveButton() {
-        return controlReading<ShapeButton>(*notebookPage(*form, "Account Info."),
-                                           "Save your changes");
-    }
     QTableView* chartGrid() { return control<QTableView>(*form, "DBGChartsC"); }
     QAbstractItemModel* gridModel() { return chartGrid()->model(); }
     QWidget* editorPanel() { return control(*form, "PnlCustomChart"); }
@@ -141,10 +134,10 @@ protected:
     // ---- the chart list --------------------------------------------------------------------
     void clickEntry(const QString& entry) {
         form->ShowPage("Charts");
-        const QList<QListWidgetItem*> items = chartList()->findItems(entry, Qt::MatchExactly);
+        const QList<QListWidgetItem*> items = chartList(*form)->findItems(entry, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << entry.toStdString();
-        const QRect r = chartList()->visualItemRect(items.first());
-        QTest::mouseClick(chartList()->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = chartList(*form)->visualItemRect(items.first());
+        QTest::mouseClick(chartList(*form)->viewport(), Qt::LeftButton, {}, r.center());
     }
     QStringList requestCodes() {
         QStringList out;
@@ -222,16 +215,16 @@ protected:
 TEST_F(CatalogueTest, TheChartListOffersTheSevenEntriesInItsLook) {
     TFormQuor& w = startWithAccounts();
     QStringList entries;
-    for (int i = 0; i < chartList()->count(); ++i)
-        entries << chartList()->item(i)->text();
+    for (int i = 0; i < chartList(*form)->count(); ++i)
+        entries << chartList(*form)->item(i)->text();
     EXPECT_EQ(entries,
               QStringList({"All Accounts (Line)", "All Accounts (Pie)", "All Accounts (Stacked)",
                            "Current Account (Line)", "Current Category (Line)",
                            "Gain/Loss All Accounts", "Overall (Line)"}));
-    EXPECT_EQ(chartList()->toolTip(), "Select the chart to view");
-    EXPECT_EQ(chartList()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(chartList(*form)->toolTip(), "Select the chart to view");
+    EXPECT_EQ(chartList(*form)->cursor().shape(), Qt::PointingHandCursor);
     w.ShowPage("Charts");
-    const QImage shot = chartList()->viewport()->grab().toImage();
+    const QImage shot = chartList(*form)->viewport()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() - 3), QColor(255, 0, 255));
 }
 
@@ -280,20 +273,20 @@ TEST_F(CatalogueTest, ArrowKeysAndEnterDrawAsAClickDoes) {
     chooseAccount("D");
     clickEntry("All Accounts (Stacked)");
     EXPECT_EQ(chartsPage(w).ChartKind, "All");
-    chartList()->setFocus();
-    QTest::keyClick(chartList(), Qt::Key_Down);
+    chartList(*form)->setFocus();
+    QTest::keyClick(chartList(*form), Qt::Key_Down);
     EXPECT_EQ(chartsPage(w).ChartKind, "Current");
     EXPECT_EQ(requestCodes(), QStringList({"D"}));
     EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Delta");
-    QTest::keyClick(chartList(), Qt::Key_Up);
+    QTest::keyClick(chartList(*form), Qt::Key_Up);
     EXPECT_EQ(chartsPage(w).ChartKind, "All");
-    QTest::keyClick(chartList(), Qt::Key_Down);
+    QTest::keyClick(chartList(*form), Qt::Key_Down);
 
     // Enter draws the highlighted entry again, for the account now current.
     chooseAccount("A;1");
     w.ShowPage("Charts");
-    chartList()->setFocus();
-    QTest::keyClick(chartList(), Qt::Key_Return);
+    chartList(*form)->setFocus();
+    QTest::keyClick(chartList(*form), Qt::Key_Return);
     EXPECT_EQ(requestCodes(), QStringList({"A;1"}));
     EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Alpha \"One\"");
     expectDrawn(false, "Enter");
@@ -306,7 +299,7 @@ TEST_F(CatalogueTest, AnOptionChangeRerunsTheEntryForTheAccountNowCurrent) {
     expectDrawn(false, "Beta's");
     chooseAccount("D");
     w.ShowPage("Charts");
-    click(option("Quarterly"));
+    click(option(*form, "BGChartSpanQuarter"));
     EXPECT_EQ(requestCodes(), QStringList({"D"}));
     EXPECT_EQ(stored("CuTitle", "$", "Current Account"), "Delta");
     EXPECT_EQ(chartsPage(w).ChartKind, "Current");
@@ -317,19 +310,19 @@ TEST_F(CatalogueTest, WithoutAccountsOrWithoutASelectionNothingChanges) {
     TFormQuor& w = startWithAccounts({}, false);
     const QStringList titles =
         folders.column("select ifnull(CuTitle, '') from Charts order by CuName");
-    for (int i = 0; i < chartList()->count(); ++i) {
+    for (int i = 0; i < chartList(*form)->count(); ++i) {
         // Other handlers select an entry and call the list's handler; with no account it
         // does nothing.
-        chartList()->setCurrentRow(i);
-        w.chartsPage().LBChartsClick(chartList());
+        chartList(*form)->setCurrentRow(i);
+        w.chartsPage().LBChartsClick(chartList(*form));
         EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty()) << i;
         EXPECT_EQ(control<QListWidget>(*form, "LBCode")->count(), 0) << i;
     }
     EXPECT_EQ(folders.column("select ifnull(CuTitle, '') from Charts order by CuName"), titles);
 
     folders.insertRows("Accts", {{{"ACode", "X"}, {"AName", "Ex"}}});
-    chartList()->clearSelection();
-    w.chartsPage().LBChartsClick(chartList());
+    chartList(*form)->clearSelection();
+    w.chartsPage().LBChartsClick(chartList(*form));
     EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty()) << "no entry selected";
     EXPECT_EQ(folders.column("select ifnull(CuTitle, '') from Charts order by CuName"), titles);
 }
@@ -418,9 +411,9 @@ TEST_F(CatalogueTest, PendingAccountEditsAreSavedBeforeTheChartListDraws) {
         chooseAccount(c.account);
         w.ShowPage("Account Info.");
         type(control<QLineEdit>(w, c.field), c.typed);
-        ASSERT_TRUE(accountSaveButton()->isEnabled());
+        ASSERT_TRUE(accountSaveButton(*form)->isEnabled());
         clickEntry(c.entry);
-        EXPECT_FALSE(accountSaveButton()->isEnabled()) << "the edit was saved";
+        EXPECT_FALSE(accountSaveButton(*form)->isEnabled()) << "the edit was saved";
         EXPECT_EQ(folders.column(QString("select %1 from Accts where ACode = ?").arg(c.storedField),
                                  {w.state().CurrentAccountCode}),
                   QStringList{c.typed});
@@ -447,7 +440,9 @@ TEST_F(CatalogueTest, ARefusedSaveStopsEveryPathThatDraws) {
         {"option button",
          [&] {
              w.ShowPage("Charts");
-             click(option("Quarterly")->down() ? option("Monthly") : option("Quarterly"));
+             click(option(*form, "BGChartSpanQuarter")->down()
+                       ? option(*form, "BGChartSpanMonth")
+                       : option(*form, "BGChartSpanQuarter"));
          }},
         {"custom Show Chart",
          [&] {
@@ -530,7 +525,7 @@ TEST_F(CatalogueTest, TheNormalCursorIsBackBeforeEveryChartMessage) {
         std::function<void()> run;
     } cases[] = {
         {"chart list", [&] { clickEntry("All Accounts (Line)"); }},
-        {"option button", [&] { click(option("Shares")); }},
+        {"option button", [&] { click(option(*form, "BGChartValueShares")); }},
         {"custom Show Chart",
          [&] {
              w.ShowPage("Custom Charts");
@@ -561,13 +556,13 @@ TEST_F(CatalogueTest, AClickOrAKeyOnTheChartListDrawsOnce) {
         {"click on another entry", [&] { clickEntry("Overall (Line)"); }},
         {"arrow key",
          [&] {
-             chartList()->setFocus();
-             QTest::keyClick(chartList(), Qt::Key_Up);
+             chartList(*form)->setFocus();
+             QTest::keyClick(chartList(*form), Qt::Key_Up);
          }},
         {"enter",
          [&] {
-             chartList()->setFocus();
-             QTest::keyClick(chartList(), Qt::Key_Return);
+             chartList(*form)->setFocus();
+             QTest::keyClick(chartList(*form), Qt::Key_Return);
          }},
     };
     for (const auto& [name, step] : steps) {
@@ -576,13 +571,13 @@ TEST_F(CatalogueTest, AClickOrAKeyOnTheChartListDrawsOnce) {
         step();
         EXPECT_EQ(seams.dialogs->errors(), QStringList{"This date range produces no records."});
     }
-    EXPECT_EQ(chartList()->currentItem()->text(), "Gain/Loss All Accounts");
+    EXPECT_EQ(chartList(*form)->currentItem()->text(), "Gain/Loss All Accounts");
 }
 
 TEST_F(CatalogueTest, TheListIsHighlightedOnlyWhileItsChartIsTheOneShown) {
     TFormQuor& w = startWithAccounts({custom("Mine", "C\r\nD\r\n")});
     auto highlighted = [&] {
-        const QList<QListWidgetItem*> items = chartList()->selectedItems();
+        const QList<QListWidgetItem*> items = chartList(*form)->selectedItems();
         return items.isEmpty() ? QString() : items.first()->text();
     };
     clickEntry("All Accounts (Stacked)");
@@ -594,7 +589,7 @@ TEST_F(CatalogueTest, TheListIsHighlightedOnlyWhileItsChartIsTheOneShown) {
     expectDrawn(false, "custom");
     EXPECT_EQ(highlighted(), "");
     // An option change redraws the custom chart, still with nothing highlighted.
-    click(option("Price"));
+    click(option(*form, "BGChartValuePrice"));
     EXPECT_EQ(chartsPage(w).ChartKind, "Work");
     EXPECT_EQ(highlighted(), "");
     expectDrawn(false, "custom redrawn");
@@ -633,22 +628,22 @@ TEST_F(CatalogueTest, ChartingMoreAccountsThanAChartHoldsSaysWhatToDo) {
     };
 
     w.ShowPage("Charts");
-    click(option("Chart By Account"));
+    click(option(*form, "BGChartByAcct"));
     clickEntry("Gain/Loss All Accounts");
     EXPECT_EQ(
         seams.dialogs->errors(),
         QStringList{"This chart would have 997 series, more than the 996 a chart can hold. "
                     "Press \"Chart By Category\", or pick fewer accounts in a custom chart."});
     EXPECT_EQ(busyAtBox, std::vector<bool>{false});
-    EXPECT_TRUE(lineChart()->isHidden());
+    EXPECT_TRUE(currentChart(*form)->isHidden());
     EXPECT_FALSE(chartsPage(w).ChartTableCreated);
     EXPECT_FALSE(QFile::exists(folders.dataDir() + "/quortemp.ADT")) << "nothing half built";
 
     // Done as the message says, the chart is drawn.
     seams.dialogs->boxes.clear();
-    click(option("Chart By Category"));
+    click(option(*form, "BGChartByCategory"));
     expectDrawn(false, "by category");
-    EXPECT_EQ(lineChart()->chartData().series.size(), 2u);
+    EXPECT_EQ(currentChart(*form)->chartData().series.size(), 2u);
 }
 
 TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
@@ -657,9 +652,9 @@ TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
     struct Case {
         OptionButton* button;
         const char* legend;
-    } cases[] = {{option("Chart By Account"), "1"},
-                 {option("Chart By Category"), "0"},
-                 {option("Chart By Account"), "1"}};
+    } cases[] = {{option(*form, "BGChartByAcct"), "1"},
+                 {option(*form, "BGChartByCategory"), "0"},
+                 {option(*form, "BGChartByAcct"), "1"}};
     for (const Case& c : cases) {
         w.ShowPage("Charts");
         click(c.button);
@@ -673,7 +668,7 @@ TEST_F(CatalogueTest, CurrentCategoryStoresTheLegendFromTheGroupingButtons) {
     }
     // Other entries leave the stored legend alone.
     const QString legend = stored("CuLegend", "$", "All Accounts Line");
-    click(option("Chart By Category"));
+    click(option(*form, "BGChartByCategory"));
     clickEntry("All Accounts (Line)");
     EXPECT_EQ(stored("CuLegend", "$", "All Accounts Line"), legend);
 }
@@ -929,7 +924,7 @@ TEST_F(CatalogueTest, ShowChartSavesFirstAndPreparesTheRequest) {
     click(showChartButton());
     EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty()) << "an empty list draws nothing";
     EXPECT_EQ(currentPage(), "Custom Charts");
-    EXPECT_TRUE(lineChart()->isHidden());
+    EXPECT_TRUE(currentChart(*form)->isHidden());
 
     struct Case {
         int type; // Bar, Line, Pie, Stacked
@@ -963,7 +958,7 @@ TEST_F(CatalogueTest, AnOptionChangeRedrawsTheCustomChartBeingEdited) {
     clickChart("Mine");
     addCode("A;1");
     w.ShowPage("Charts");
-    click(option("Price"));
+    click(option(*form, "BGChartValuePrice"));
     EXPECT_EQ(chartsPage(w).ChartKind, "Work");
     EXPECT_EQ(requestCodes(), QStringList({"A;1", "C"}));
     EXPECT_EQ(stored("CuCode", "", "Mine"), "A;1\r\nC\r\n");
@@ -1080,11 +1075,11 @@ TEST_F(CatalogueTest, AnAccountRenameOrDeleteKeepsAnUnsavedDefinition) {
         chooseAccount(c.account);
         if (c.remove) {
             seams.dialogs->answers = {Answer::Yes};
-            click(controlReading<ShapeButton>(*form, "Delete the highlighted account"));
+            click(button(*form, "BtnAcctDel"));
         } else {
             w.ShowPage("Account Info.");
             type(control<QLineEdit>(*form, "EFACode"), "Q");
-            click(accountSaveButton());
+            click(accountSaveButton(*form));
         }
         ASSERT_TRUE(seams.dialogs->errors().isEmpty()) << c.account;
         EXPECT_EQ(stored("CuCode", "", "Mine"), c.memo) << c.account;
@@ -1099,7 +1094,7 @@ TEST_F(CatalogueTest, AnAccountRenameReloadsTheEditorsCodeList) {
     chooseAccount("D");
     w.ShowPage("Account Info.");
     type(control<QLineEdit>(*form, "EFACode"), "B");
-    click(accountSaveButton());
+    click(accountSaveButton(*form));
     ASSERT_TRUE(seams.dialogs->errors().isEmpty());
     clickChart("Mine");
     EXPECT_EQ(editorCodes(), QStringList({"B", "C"}));
@@ -1115,7 +1110,7 @@ TEST_F(CatalogueTest, ThePickerListsAnAccountAddedWhileThePageWasHidden) {
     clickChart("All Accounts");
     clickEntry("All Accounts (Stacked)");
     w.ShowPage("Accounts");
-    click(controlReading<ShapeButton>(*form, "Add a new account"));
+    click(button(*form, "BtnAcctAdd"));
     const QString added = w.state().CurrentAccountCode;
     ASSERT_FALSE(added.isEmpty());
     clickEntry("All Accounts (Line)");

@@ -51,7 +51,6 @@ protected:
         control<QCalendarWidget>(w, "CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
         return w;
     }
-    ChartWidget* lineChart() { return control<ChartWidget>(*form, "ChartCurrent"); }
     int pictures_ = 0;
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     void clickEntry(const QString& entry) {
@@ -77,8 +76,7 @@ protected:
     // The chart picked in the chart list, by account or by category, as its series' colours.
     Colours chartColours(const QString& entry, bool byAccount) {
         form->ShowPage("Charts");
-        click(controlReading<OptionButton>(*form,
-                                           byAccount ? "Chart By Account" : "Chart By Category"));
+        click(option(*form, byAccount ? "BGChartByAcct" : "BGChartByCategory"));
         clickEntry(entry);
         EXPECT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join('|').toStdString();
@@ -89,7 +87,7 @@ protected:
                          entry, byAccount ? "account" : "category")
                     .arg(++pictures_));
         Colours out;
-        for (const ChartSeries& s : lineChart()->chartData().series)
+        for (const ChartSeries& s : currentChart(*form)->chartData().series)
             out[s.title] = s.color;
         return out;
     }
@@ -107,7 +105,7 @@ TEST_F(ChartColoursTest, ColoursOfTwoChartsStayWhenAnAccountIsAdded) {
     // A copy of Acme is "New": it sorts before Oak, Pine and Rail, and it has no category, which
     // sorts before Bonds and Stocks.
     clickAccount("Acme");
-    click(controlReading<ShapeButton>(*form, "Copy the highlighted account (and all entries)"));
+    click(button(*form, "BtnAcctCopy"));
     ASSERT_EQ(form->state().CurrentAccountCode, "New");
 
     const Colours accountsAfter = chartColours("All Accounts (Line)", true);
@@ -134,7 +132,7 @@ TEST_F(ChartColoursTest, ColoursOfTwoChartsStayWhenAnAccountIsAdded) {
 TEST_F(ChartColoursTest, AnAccountHasOneColourInEveryChartAndItsNameBesideIt) {
     startWithAccounts();
     const Colours all = chartColours("All Accounts (Line)", true);
-    for (const ChartSeries& s : lineChart()->chartData().series) {
+    for (const ChartSeries& s : currentChart(*form)->chartData().series) {
         const QString expected = s.title == "Acme"   ? "Acme Shares"
                                  : s.title == "Oak"  ? "Oak Bonds"
                                  : s.title == "Pine" ? "Pine Fund"
@@ -147,11 +145,11 @@ TEST_F(ChartColoursTest, AnAccountHasOneColourInEveryChartAndItsNameBesideIt) {
         ASSERT_EQ(one.size(), 1u) << code.toStdString();
         EXPECT_EQ(one.begin()->first, code);
         EXPECT_EQ(one.begin()->second, all.at(code)) << code.toStdString();
-        EXPECT_EQ(lineChart()->chartData().series[0].name,
+        EXPECT_EQ(currentChart(*form)->chartData().series[0].name,
                   code == "Oak" ? "Oak Bonds" : "Rail Trust");
     }
     // By category the series are categories: no account's name stands beside them.
     chartColours("All Accounts (Stacked)", false);
-    for (const ChartSeries& s : lineChart()->chartData().series)
+    for (const ChartSeries& s : currentChart(*form)->chartData().series)
         EXPECT_TRUE(s.name.isEmpty()) << s.title.toStdString();
 }

@@ -124,21 +124,17 @@ protected:
         used->clear();
         used->addItems({"A", "B"});
         chartsPage(*form).ChartKind = kind;
-        form->chartsPage().ShowChart(chartList());
+        form->chartsPage().ShowChart(chartList(*form));
         ASSERT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join('|').toStdString();
-        ASSERT_FALSE((pie ? pieChart() : currentChart())->isHidden());
+        ASSERT_FALSE((pie ? pieChart(*form) : currentChart(*form))->isHidden());
     }
     // The page's controls, found by their names.
-    ChartWidget* currentChart() const { return control<ChartWidget>(*form, "ChartCurrent"); }
-    ChartWidget* pieChart() const { return control<ChartWidget>(*form, "ChartPie"); }
     QCalendarWidget* calendar(const char* name) const {
         return control<QCalendarWidget>(*form, name);
     }
-    OptionButton* option(const char* name) const { return control<OptionButton>(*form, name); }
     QPushButton* printButton() const { return control<QPushButton>(*form, "BtnChartPrint"); }
     QPushButton* exportButton() const { return control<QPushButton>(*form, "BtnChartExport"); }
-    QListWidget* chartList() const { return control<QListWidget>(*form, "LBCharts"); }
     QString pdf() const { return folders.root() + "/out.pdf"; }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 };
@@ -165,16 +161,16 @@ TEST_F(ChartPageTest, PrintingFollowsTheDirectionPairAndTheDialogAndPrintsTheCha
         SCOPED_TRACE(c.kind);
         QFile::remove(pdf());
         showChart(c.kind);
-        click(c.landscapeDown ? option("BGChartPrintDirLandscape")
-                              : option("BGChartPrintDirPortrait"));
+        click(c.landscapeDown ? option(*form, "BGChartPrintDirLandscape")
+                              : option(*form, "BGChartPrintDirPortrait"));
         seams.printer->chooseOrientation = c.chosen;
         click(printButton());
 
         ASSERT_TRUE(QFile::exists(pdf()));
         EXPECT_EQ(pdfInfo(pdf(), "Title"), c.printed) << "the job bears the chart's name";
         EXPECT_EQ(landscapePage(pdf()), c.landscapePrinted);
-        EXPECT_EQ(option("BGChartPrintDirLandscape")->down(), c.landscapePrinted);
-        EXPECT_EQ(option("BGChartPrintDirPortrait")->down(), !c.landscapePrinted);
+        EXPECT_EQ(option(*form, "BGChartPrintDirLandscape")->down(), c.landscapePrinted);
+        EXPECT_EQ(option(*form, "BGChartPrintDirPortrait")->down(), !c.landscapePrinted);
 
         const auto words = pdfWords(pdf());
         const bool pie = QString(c.printed) == "ChartPie";
@@ -197,7 +193,7 @@ TEST_F(ChartPageTest, PrintingFollowsTheDirectionPairAndTheDialogAndPrintsTheCha
         EXPECT_TRUE(seams.dialogs->errors().isEmpty());
 
         // Afterwards the screen chart has no footer and its screen sizes again.
-        for (ChartWidget* chart : {currentChart(), pieChart()}) {
+        for (ChartWidget* chart : {currentChart(*form), pieChart(*form)}) {
             EXPECT_TRUE(chart->footer().isEmpty());
             EXPECT_EQ(chart->fontSizes(), ChartFontSizes::screen());
         }
@@ -227,7 +223,8 @@ TEST_F(ChartPageTest, PrintedTextGrowsWithThePaperAndReadsOnLetterAndA4) {
         SCOPED_TRACE(c.name);
         QFile::remove(pdf());
         seams.printer->paperSize = c.paper;
-        click(c.landscape ? option("BGChartPrintDirLandscape") : option("BGChartPrintDirPortrait"));
+        click(c.landscape ? option(*form, "BGChartPrintDirLandscape")
+                          : option(*form, "BGChartPrintDirPortrait"));
         click(printButton());
         ASSERT_TRUE(QFile::exists(pdf()));
         EXPECT_EQ(landscapePage(pdf()), c.landscape);
@@ -253,15 +250,16 @@ TEST_F(ChartPageTest, CancellingTheSetUpOrPrintingBeforeAnyChartPrintsNothing) {
     EXPECT_FALSE(QFile::exists(pdf()));
 
     showChart("All");
-    click(option("BGChartPrintDirPortrait"));
+    click(option(*form, "BGChartPrintDirPortrait"));
     seams.printer->accept = false;
     seams.printer->chooseOrientation = QPageLayout::Landscape;
     click(printButton());
     EXPECT_EQ(seams.printer->setupCalls, 1);
     EXPECT_FALSE(QFile::exists(pdf()));
-    EXPECT_TRUE(option("BGChartPrintDirPortrait")->down()) << "a cancelled dialog changes nothing";
-    EXPECT_TRUE(currentChart()->footer().isEmpty());
-    EXPECT_EQ(currentChart()->fontSizes(), ChartFontSizes::screen());
+    EXPECT_TRUE(option(*form, "BGChartPrintDirPortrait")->down())
+        << "a cancelled dialog changes nothing";
+    EXPECT_TRUE(currentChart(*form)->footer().isEmpty());
+    EXPECT_EQ(currentChart(*form)->fontSizes(), ChartFontSizes::screen());
     EXPECT_TRUE(seams.dialogs->boxes.empty());
 }
 
@@ -273,8 +271,8 @@ TEST_F(ChartPageTest, AFailingPrinterShowsItsErrorAndLeavesThePrintLook) {
     EXPECT_EQ(seams.dialogs->errors(), QStringList({"The printer could not be started."}));
     EXPECT_FALSE(QFile::exists(seams.printer->path));
     // The rest of the print does not run: the chart keeps the print look until it is rebuilt.
-    EXPECT_EQ(pieChart()->footer(), kNotice);
-    EXPECT_EQ(pieChart()->fontSizes(), ChartFontSizes::print());
+    EXPECT_EQ(pieChart(*form)->footer(), kNotice);
+    EXPECT_EQ(pieChart(*form)->fontSizes(), ChartFontSizes::print());
 }
 
 TEST_F(ChartPageTest, ExportSavesTheChartShownInTheChosenFormat) {
@@ -294,9 +292,9 @@ TEST_F(ChartPageTest, ExportSavesTheChartShownInTheChosenFormat) {
         << seams.dialogs->errors().join('\n').toStdString();
 
     const QImage image(png);
-    EXPECT_EQ(image.size() / image.devicePixelRatio(), pieChart()->size());
+    EXPECT_EQ(image.size() / image.devicePixelRatio(), pieChart(*form)->size());
     EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32),
-              pieChart()->toImage(1.0).convertToFormat(QImage::Format_RGB32))
+              pieChart(*form)->toImage(1.0).convertToFormat(QImage::Format_RGB32))
         << "the picture is the chart as shown";
     QFile s(svg);
     ASSERT_TRUE(s.open(QIODevice::ReadOnly));
@@ -403,12 +401,14 @@ TEST_F(ChartPageTest, TheDownOptionButtonStandsOutFromTheOthers) {
         return QColor(int(r / n), int(g / n), int(bl / n));
     };
     const std::vector<std::vector<OptionButton*>> groups = {
-        {option("BGChartSpanMonth"), option("BGChartSpanQuarter"), option("BGChartSpanYear")},
-        {option("BGChartMarksShow"), option("BGChartMarksHide")},
-        {option("BGChartValuePrice"), option("BGChartValueShares"), option("BGChartValueValue")},
-        {option("BGChart3DYes"), option("BGChart3DNo")},
-        {option("BGChartByAcct"), option("BGChartByCategory")},
-        {option("BGChartPrintDirLandscape"), option("BGChartPrintDirPortrait")},
+        {option(*form, "BGChartSpanMonth"), option(*form, "BGChartSpanQuarter"),
+         option(*form, "BGChartSpanYear")},
+        {option(*form, "BGChartMarksShow"), option(*form, "BGChartMarksHide")},
+        {option(*form, "BGChartValuePrice"), option(*form, "BGChartValueShares"),
+         option(*form, "BGChartValueValue")},
+        {option(*form, "BGChart3DYes"), option(*form, "BGChart3DNo")},
+        {option(*form, "BGChartByAcct"), option(*form, "BGChartByCategory")},
+        {option(*form, "BGChartPrintDirLandscape"), option(*form, "BGChartPrintDirPortrait")},
     };
     for (const auto& group : groups) {
         for (OptionButton* down : group) {
@@ -432,25 +432,24 @@ class ChartPageUseTest : public ChartPageTest {
 protected:
     void clickEntry(const QString& entry) {
         form->ShowPage("Charts");
-        const QList<QListWidgetItem*> items = chartList()->findItems(entry, Qt::MatchExactly);
+        const QList<QListWidgetItem*> items = chartList(*form)->findItems(entry, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << entry.toStdString();
-        QTest::mouseClick(chartList()->viewport(), Qt::LeftButton, {},
-                          chartList()->visualItemRect(items.first()).center());
+        QTest::mouseClick(chartList(*form)->viewport(), Qt::LeftButton, {},
+                          chartList(*form)->visualItemRect(items.first()).center());
     }
     // Changes the price of the current entry on the entries page and saves it.
     void saveEntryPrice(const QString& price) {
         form->ShowPage("Entries");
-        QWidget* page = notebookPage(*form, "Entries");
-        QLineEdit* field = controlReading<QLineEdit>(*page, "Price");
-        QAbstractButton* save = controlReading<QAbstractButton>(*page, "Save your changes");
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Delete);
-        QTest::keyClicks(field, price);
+        QLineEdit* edit = field(*form, "EFADPrice");
+        QAbstractButton* save = button(*form, "BtnDetailPost");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, price);
         click(save);
         ASSERT_FALSE(save->isEnabled());
     }
-    QLabel* hint() { return notebookPage(*form, "Charts")->findChild<QLabel*>("LblChartHint"); }
+    QLabel* hint() { return control<QLabel>(*form, "LblChartHint"); }
     // With QUOR_SCREENSHOT_DIR set, keeps a picture of the chart page for a person to look at.
     void keepPicture(const QString& name) {
         const QString dir = qEnvironmentVariable("QUOR_SCREENSHOT_DIR");
@@ -474,7 +473,7 @@ TEST_F(ChartPageUseTest, PrintActsOnlyOnAChartThatIsShown) {
          [&] {
              calendar("CalChartStart")->setSelectedDate(QDate(2008, 5, 2));
              calendar("CalChartEnd")->setSelectedDate(QDate(2008, 5, 20));
-             click(option("BGChartSpanQuarter"));
+             click(option(*form, "BGChartSpanQuarter"));
              ASSERT_EQ(seams.dialogs->errors(),
                        QStringList{"This date range produces no records."});
          }},
@@ -484,10 +483,10 @@ TEST_F(ChartPageUseTest, PrintActsOnlyOnAChartThatIsShown) {
         calendar("CalChartStart")->setSelectedDate(QDate(2008, 1, 1));
         calendar("CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
         clickEntry("All Accounts (Stacked)");
-        ASSERT_FALSE(currentChart()->isHidden());
+        ASSERT_FALSE(currentChart(*form)->isHidden());
         c.hide();
-        ASSERT_TRUE(currentChart()->isHidden());
-        ASSERT_TRUE(pieChart()->isHidden());
+        ASSERT_TRUE(currentChart(*form)->isHidden());
+        ASSERT_TRUE(pieChart(*form)->isHidden());
         seams.dialogs->boxes.clear();
         const int setups = seams.printer->setupCalls;
         w.ShowPage("Charts");
@@ -501,12 +500,12 @@ TEST_F(ChartPageUseTest, PrintActsOnlyOnAChartThatIsShown) {
 TEST_F(ChartPageUseTest, PrintingRebuildsTheChartItPrinted) {
     TFormQuor& w = startPage();
     clickEntry("All Accounts (Stacked)");
-    ASSERT_FALSE(currentChart()->isHidden());
+    ASSERT_FALSE(currentChart(*form)->isHidden());
     // A rebuild makes the table afresh; this mark shows whether it happened.
     Statement::run(w.state().AdsConn, "UPDATE quortemp.quortemp SET ChSum = -1");
     click(printButton());
     ASSERT_TRUE(QFile::exists(pdf()));
-    ASSERT_FALSE(currentChart()->isHidden());
+    ASSERT_FALSE(currentChart(*form)->isHidden());
     const std::vector<QVariantList> q =
         ReadRows(w.state().AdsConn, "SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
     ASSERT_FALSE(q.empty());
@@ -559,7 +558,7 @@ TEST_F(ChartPageUseTest, PagingACalendarTakesTheSelectedDayAlong) {
     // The chart is drawn for the range the calendars show.
     calendar("CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
     clickEntry("All Accounts (Stacked)");
-    EXPECT_EQ(currentChart()->chartData().title2, "06/30/2008 to 12/31/2008");
+    EXPECT_EQ(currentChart(*form)->chartData().title2, "06/30/2008 to 12/31/2008");
 }
 
 TEST_F(ChartPageUseTest, TheCalendarsPageByMonthAndYearFromTheKeyboardAndReadATypedDateWhole) {
@@ -643,7 +642,7 @@ TEST_F(ChartPageUseTest, TheCalendarsPageByMonthAndYearFromTheKeyboardAndReadATy
     type("12/31/08");
     press(Qt::Key_Return);
     clickEntry("All Accounts (Stacked)");
-    EXPECT_EQ(currentChart()->chartData().title2, "07/30/2007 to 12/31/2008");
+    EXPECT_EQ(currentChart(*form)->chartData().title2, "07/30/2007 to 12/31/2008");
 }
 
 TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
@@ -656,7 +655,7 @@ TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
 
     clickEntry("All Accounts (Stacked)");
     EXPECT_FALSE(hint()->isVisible());
-    EXPECT_TRUE(currentChart()->isVisible());
+    EXPECT_TRUE(currentChart(*form)->isVisible());
 
     saveEntryPrice("99");
     w.ShowPage("Charts");
@@ -666,23 +665,22 @@ TEST_F(ChartPageUseTest, TheChartAreaSaysWhatToDoWhileNoChartIsShown) {
 
     clickEntry("All Accounts (Pie)");
     EXPECT_FALSE(hint()->isVisible());
-    EXPECT_TRUE(pieChart()->isVisible());
+    EXPECT_TRUE(pieChart(*form)->isVisible());
     w.chartsPage().HideCharts();
     EXPECT_TRUE(hint()->isVisible());
 
     // A custom chart made and shown from its page.
     w.ShowPage("Custom Charts");
-    QWidget* customPage = notebookPage(w, "Custom Charts");
     QComboBox* accounts = control<QComboBox>(w, "LUAcct");
-    click(controlReading<QAbstractButton>(*customPage, "Add a new custom chart"));
+    click(button(w, "BtnCustomAdd"));
     for (const char* code : {"A", "B"}) {
         accounts->setCurrentIndex(accounts->findData(QString(code)));
-        click(controlReading<QAbstractButton>(*customPage, "Add the account to the chart"));
+        click(button(w, "BtnCuCodeAdd"));
     }
-    click(controlReading<QPushButton>(*customPage, "Show Chart"));
+    click(control<QPushButton>(w, "BtnCustomChart"));
     ASSERT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_TRUE(currentChart()->isVisible());
+    EXPECT_TRUE(currentChart(*form)->isVisible());
     EXPECT_FALSE(hint()->isVisible());
-    EXPECT_TRUE(chartList()->selectedItems().isEmpty());
+    EXPECT_TRUE(chartList(*form)->selectedItems().isEmpty());
     keepPicture("chart-page-custom-chart");
 }

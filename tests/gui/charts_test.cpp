@@ -72,21 +72,13 @@ protected:
         used->clear();
         used->addItems(codes);
         chartsPage(*form).ChartKind = kind;
-        form->chartsPage().ShowChart(chartList());
+        form->chartsPage().ShowChart(chartList(*form));
     }
     // The page's controls, found by their names.
-    ChartWidget* currentChart() const { return control<ChartWidget>(*form, "ChartCurrent"); }
-    ChartWidget* pieChart() const { return control<ChartWidget>(*form, "ChartPie"); }
     QCalendarWidget* calendar(const char* name) const {
         return control<QCalendarWidget>(*form, name);
     }
-    OptionButton* option(const char* name) const { return control<OptionButton>(*form, name); }
-    QListWidget* chartList() const { return control<QListWidget>(*form, "LBCharts"); }
     QLineEdit* rotation() const { return control<QLineEdit>(*form, "EFChartPieRotation"); }
-    // A page's save button, found by what it reads.
-    QAbstractButton* saveButton(const QString& page) const {
-        return controlReading<QAbstractButton>(*notebookPage(*form, page), "Save your changes");
-    }
     QString tableFile() const { return folders.dataDir() + QStringLiteral("/quortemp.ADT"); }
     QString currentPage() const {
         return notebook(*form)->tabText(notebook(*form)->currentIndex());
@@ -100,7 +92,7 @@ protected:
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     // A chart picked in the chart list, as a user picks it.
     void pick(const QString& name) {
-        QListWidget* charts = chartList();
+        QListWidget* charts = chartList(*form);
         charts->setCurrentItem(charts->findItems(name, Qt::MatchExactly).value(0));
         form->chartsPage().LBChartsClick(charts);
     }
@@ -108,17 +100,17 @@ protected:
 
 TEST_F(ChartsTest, StackedChartMarksOnlyItsTopSeriesWithThePeriodTotals) {
     startWithAccounts();
-    option("BGChartMarksShow")->press();
+    option(*form, "BGChartMarksShow")->press();
     request("All Accounts", {"B1", "S1", "S2"}, "All", "All Accounts");
 
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
     EXPECT_EQ(currentPage(), "Charts");
-    EXPECT_FALSE(currentChart()->isHidden());
-    EXPECT_TRUE(pieChart()->isHidden());
+    EXPECT_FALSE(currentChart(*form)->isHidden());
+    EXPECT_TRUE(pieChart(*form)->isHidden());
     EXPECT_TRUE(QFile::exists(tableFile()));
 
-    const ChartData& data = currentChart()->chartData();
+    const ChartData& data = currentChart(*form)->chartData();
     EXPECT_EQ(data.title1, "All Accounts: Values");
     EXPECT_EQ(data.title2, "01/01/2008 to 12/31/2008");
     ASSERT_EQ(data.series.size(), 2u);
@@ -142,9 +134,9 @@ TEST_F(ChartsTest, StackedChartMarksOnlyItsTopSeriesWithThePeriodTotals) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Hide Values: no marks at all.
-    option("BGChartMarksHide")->press();
+    option(*form, "BGChartMarksHide")->press();
     request("All Accounts", {"B1", "S1", "S2"}, "All");
-    for (const ChartSeries& s : currentChart()->chartData().series)
+    for (const ChartSeries& s : currentChart(*form)->chartData().series)
         EXPECT_FALSE(s.marksVisible);
 }
 
@@ -162,9 +154,9 @@ TEST_F(ChartsTest, TitlesAndFormatsFollowThePrefixAndTheValueKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line1);
-        option(c.button)->press();
+        option(*form, c.button)->press();
         request("Current Account", {"B1"}, "Current", c.title);
-        const ChartData& data = currentChart()->chartData();
+        const ChartData& data = currentChart(*form)->chartData();
         EXPECT_EQ(data.title1, c.line1);
         EXPECT_EQ(data.valueFormat, c.format);
         ASSERT_EQ(data.series.size(), 1u);
@@ -187,11 +179,11 @@ TEST_F(ChartsTest, PieShowsPercentAndLegendOrLabelsByTheMarksOption) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        option(c.marks)->press();
+        option(*form, c.marks)->press();
         request("All Accounts Pie", {"B1", "S1", "S2"}, "AllPie");
-        EXPECT_TRUE(currentChart()->isHidden());
-        ASSERT_FALSE(pieChart()->isHidden());
-        const ChartData& data = pieChart()->chartData();
+        EXPECT_TRUE(currentChart(*form)->isHidden());
+        ASSERT_FALSE(pieChart(*form)->isHidden());
+        const ChartData& data = pieChart(*form)->chartData();
         ASSERT_EQ(data.series.size(), 1u);
         const ChartSeries& s = data.series[0];
         EXPECT_EQ(s.kind, SeriesKind::Pie);
@@ -208,9 +200,9 @@ TEST_F(ChartsTest, PieShowsPercentAndLegendOrLabelsByTheMarksOption) {
 
 TEST_F(ChartsTest, GainLossChartReadsTheChangesFromTheSecondPeriod) {
     startWithAccounts();
-    option("BGChartByAcct")->press();
+    option(*form, "BGChartByAcct")->press();
     request("Gain/Loss All Accounts", {"B1", "S1", "S2"}, "GLAll");
-    const ChartData& data = currentChart()->chartData();
+    const ChartData& data = currentChart(*form)->chartData();
     ASSERT_EQ(data.series.size(), 3u);
     EXPECT_EQ(data.series[0].kind, SeriesKind::Bar);
     EXPECT_EQ(data.series[0].xLabels.first(), "2008-02");
@@ -266,7 +258,7 @@ TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
     bool chartShownAtBox = false;
     bool tableAtBox = false;
     seams.dialogs->onBox = [&](const auto&) {
-        chartShownAtBox = !currentChart()->isHidden() || !pieChart()->isHidden();
+        chartShownAtBox = !currentChart(*form)->isHidden() || !pieChart(*form)->isHidden();
         tableAtBox = QFile::exists(tableFile());
     };
     for (const Case& c : cases) {
@@ -274,7 +266,7 @@ TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
         calendar("CalChartStart")->setSelectedDate(QDate(2008, 1, 1));
         calendar("CalChartEnd")->setSelectedDate(QDate(2008, 12, 31));
         request("All Accounts", {"B1", "S1", "S2"}, "All");
-        ASSERT_FALSE(currentChart()->isHidden());
+        ASSERT_FALSE(currentChart(*form)->isHidden());
         form->ShowPage("Accounts");
         seams.dialogs->boxes.clear();
         calendar("CalChartStart")->setSelectedDate(c.start);
@@ -285,8 +277,8 @@ TEST_F(ChartsTest, FailedRequestsShowTheirMessageAndNoChart) {
         EXPECT_EQ(tableAtBox, c.tableStays);
         EXPECT_EQ(QFile::exists(tableFile()), c.tableStays);
         EXPECT_EQ(chartsPage(*form).ChartTableCreated, c.tableStays);
-        EXPECT_TRUE(currentChart()->isHidden());
-        EXPECT_TRUE(pieChart()->isHidden());
+        EXPECT_TRUE(currentChart(*form)->isHidden());
+        EXPECT_TRUE(pieChart(*form)->isHidden());
         EXPECT_EQ(currentPage(), "Accounts");
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
@@ -303,7 +295,7 @@ TEST_F(ChartsTest, AStoreErrorDuringABuildShowsItsTextAndLeavesNothingBehind) {
     EXPECT_FALSE(form->state().Qy2->active());
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_FALSE(chartsPage(*form).ChartTableCreated);
-    EXPECT_TRUE(currentChart()->isHidden());
+    EXPECT_TRUE(currentChart(*form)->isHidden());
 }
 
 TEST_F(ChartsTest, AStoreErrorWhileRebuildingAShownChartLeavesNoTableBehind) {
@@ -315,14 +307,14 @@ TEST_F(ChartsTest, AStoreErrorWhileRebuildingAShownChartLeavesNoTableBehind) {
     Statement::run(form->state().AdsConn, "ALTER TABLE detail.Detail RENAME TO Gone");
     // The span click rebuilds the chart over a new range; its read fails.
     calendar("CalChartStart")->setSelectedDate(QDate(2008, 2, 1));
-    click(option("BGChartSpanQuarter"));
+    click(option(*form, "BGChartSpanQuarter"));
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors().first().contains("Detail"));
     EXPECT_FALSE(tableAtBox);
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_FALSE(ChartTableAttached(form->state().AdsConn));
     EXPECT_FALSE(chartsPage(*form).ChartTableCreated);
-    EXPECT_TRUE(currentChart()->isHidden());
+    EXPECT_TRUE(currentChart(*form)->isHidden());
 }
 
 // Every rebuild of a shown chart leaves quortemp holding its own rows alone, in its own columns,
@@ -338,23 +330,23 @@ TEST_F(ChartsTest, ARebuildLeavesOnlyItsOwnRowsInTheTable) {
         int rows;
     } cases[] = {
         {"quarterly, same columns",
-         [&] { click(option("BGChartSpanQuarter")); },
+         [&] { click(option(*form, "BGChartSpanQuarter")); },
          {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
           "Field2"},
          4},
         {"by account, more columns",
-         [&] { click(option("BGChartByAcct")); },
+         [&] { click(option(*form, "BGChartByAcct")); },
          {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
           "Field2", "Field3"},
          4},
         {"yearly, same columns",
-         [&] { click(option("BGChartSpanYear")); },
+         [&] { click(option(*form, "BGChartSpanYear")); },
          {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
           "Field2", "Field3"},
          1},
         {"a pie", [&] { pick("All Accounts (Pie)"); }, {"ChSum", "ChCode"}, 3},
         {"the pie by category",
-         [&] { click(option("BGChartByCategory")); },
+         [&] { click(option(*form, "BGChartByCategory")); },
          {"ChSum", "ChCode"},
          2},
         {"the stacked chart again",
@@ -386,13 +378,13 @@ TEST_F(ChartsTest, ARebuildLeavesOnlyItsOwnRowsInTheTable) {
 TEST_F(ChartsTest, OptionButtonsDoNothingBeforeTheFirstRequest) {
     startWithAccounts();
     form->ShowPage("Accounts");
-    for (OptionButton* b :
-         {option("BGChartSpanQuarter"), option("BGChartMarksShow"), option("BGChartValuePrice"),
-          option("BGChartByAcct"), option("BGChart3DNo")})
+    for (OptionButton* b : {option(*form, "BGChartSpanQuarter"), option(*form, "BGChartMarksShow"),
+                            option(*form, "BGChartValuePrice"), option(*form, "BGChartByAcct"),
+                            option(*form, "BGChart3DNo")})
         click(b);
     EXPECT_TRUE(seams.dialogs->boxes.empty());
-    EXPECT_TRUE(currentChart()->isHidden());
-    EXPECT_TRUE(pieChart()->isHidden());
+    EXPECT_TRUE(currentChart(*form)->isHidden());
+    EXPECT_TRUE(pieChart(*form)->isHidden());
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_EQ(currentPage(), "Accounts");
 }
@@ -401,32 +393,32 @@ TEST_F(ChartsTest, AChartAskedForAgainAfterAnEntryIsSavedShowsTheSavedPrice) {
     startWithAccounts();
     request("All Accounts", {"B1", "S1", "S2"}, "All");
     auto bondsInMarch = [&] {
-        const ChartData& data = currentChart()->chartData();
+        const ChartData& data = currentChart(*form)->chartData();
         return data.series.empty() || data.series[0].yValues.size() < 3
                    ? -1.0
                    : data.series[0].yValues.at(2);
     };
     ASSERT_EQ(bondsInMarch(), 1200);
     // Two clicks on the same accounts and range: the second build may take what the first read.
-    click(option("BGChartSpanQuarter"));
-    click(option("BGChartSpanMonth"));
+    click(option(*form, "BGChartSpanQuarter"));
+    click(option(*form, "BGChartSpanMonth"));
     ASSERT_EQ(bondsInMarch(), 1200);
 
     // B1's March entry gets a new price through the Entries page, as a user saves it.
     ASSERT_EQ(form->state().CurrentAccountCode, "B1");
     form->ShowPage("Entries");
     ASSERT_EQ(control<QCalendarWidget>(*form, "CalADDate")->selectedDate(), QDate(2008, 3, 10));
-    QLineEdit* price = controlReading<QLineEdit>(*notebookPage(*form, "Entries"), "Price");
+    QLineEdit* price = field(*form, "EFADPrice");
     price->setFocus();
     price->selectAll();
     QTest::keyClick(price, Qt::Key_Delete);
     QTest::keyClicks(price, "13");
-    click(saveButton("Entries"));
+    click(button(*form, "BtnDetailPost"));
     ASSERT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
 
     // The save hid the chart; the same chart asked for again shows the new price.
-    EXPECT_TRUE(currentChart()->isHidden());
+    EXPECT_TRUE(currentChart(*form)->isHidden());
     request("All Accounts", {"B1", "S1", "S2"}, "All");
     EXPECT_EQ(bondsInMarch(), 1300);
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
@@ -436,21 +428,21 @@ TEST_F(ChartsTest, AChartAskedForAgainAfterAnEntryIsSavedShowsTheSavedPrice) {
 TEST_F(ChartsTest, ThreeDTogglesTheShownChartWithoutARebuild) {
     startWithAccounts();
     request("All Accounts", {"B1", "S1", "S2"}, "All");
-    ASSERT_TRUE(currentChart()->view3D());
+    ASSERT_TRUE(currentChart(*form)->view3D());
     // A rebuild would make the table afresh; this mark shows it was left alone.
     Statement::run(form->state().AdsConn, "UPDATE quortemp.quortemp SET ChSum = -1");
-    click(option("BGChart3DNo"));
-    EXPECT_FALSE(currentChart()->view3D());
-    click(option("BGChart3DYes"));
-    EXPECT_TRUE(currentChart()->view3D());
+    click(option(*form, "BGChart3DNo"));
+    EXPECT_FALSE(currentChart(*form)->view3D());
+    click(option(*form, "BGChart3DYes"));
+    EXPECT_TRUE(currentChart(*form)->view3D());
     const std::vector<QVariantList> q =
         ReadRows(form->state().AdsConn, "SELECT count(*) FROM quortemp.quortemp WHERE ChSum = -1");
     ASSERT_FALSE(q.empty());
     EXPECT_GT(q[0].value(0).toInt(), 0);
     // The flat view is used by the next chart too.
-    click(option("BGChart3DNo"));
+    click(option(*form, "BGChart3DNo"));
     request("All Accounts Pie", {"B1"}, "AllPie");
-    EXPECT_FALSE(pieChart()->view3D());
+    EXPECT_FALSE(pieChart(*form)->view3D());
 }
 
 TEST_F(ChartsTest, PieSpinnerWrapsAtBothEndsAndTurnsAShownPie) {
@@ -467,20 +459,20 @@ TEST_F(ChartsTest, PieSpinnerWrapsAtBothEndsAndTurnsAShownPie) {
     EXPECT_EQ(rotation()->text(), "359");
 
     request("All Accounts Pie", {"B1", "S1"}, "AllPie");
-    EXPECT_EQ(pieChart()->pieRotation(), 359);
+    EXPECT_EQ(pieChart(*form)->pieRotation(), 359);
     click(right);
-    EXPECT_EQ(pieChart()->pieRotation(), 360);
+    EXPECT_EQ(pieChart(*form)->pieRotation(), 360);
     click(right);
     EXPECT_EQ(rotation()->text(), "0");
-    EXPECT_EQ(pieChart()->pieRotation(), 0);
+    EXPECT_EQ(pieChart(*form)->pieRotation(), 0);
 
     // With a bar chart shown, the angle waits for the next pie.
     request("All Accounts", {"B1", "S1"}, "All");
     click(right);
     EXPECT_EQ(rotation()->text(), "1");
-    EXPECT_EQ(pieChart()->pieRotation(), 0);
+    EXPECT_EQ(pieChart(*form)->pieRotation(), 0);
     request("All Accounts Pie", {"B1", "S1"}, "AllPie");
-    EXPECT_EQ(pieChart()->pieRotation(), 1);
+    EXPECT_EQ(pieChart(*form)->pieRotation(), 1);
 }
 
 TEST_F(ChartsTest, HideChartsRemovesTheTableFile) {
@@ -491,7 +483,7 @@ TEST_F(ChartsTest, HideChartsRemovesTheTableFile) {
     form->accountList().CalcValue();
     EXPECT_FALSE(QFile::exists(tableFile()));
     EXPECT_FALSE(chartsPage(*form).ChartTableCreated);
-    EXPECT_TRUE(currentChart()->isHidden());
+    EXPECT_TRUE(currentChart(*form)->isHidden());
     // The next request makes it again.
     request("All Accounts", {"B1"}, "All");
     EXPECT_TRUE(QFile::exists(tableFile()));
@@ -580,13 +572,13 @@ TEST_F(ChartsTest, RenamingAnAccountHidesTheChartsShown) {
     code->setFocus();
     code->selectAll();
     QTest::keyClicks(code, "QX");
-    click(saveButton("Account Info."));
+    click(accountSaveButton(*form));
     ASSERT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join('\n').toStdString();
     ASSERT_EQ(form->state().CurrentAccountCode, "QX");
     // The chart was drawn over the old code: it goes, with its table.
     EXPECT_FALSE(QFile::exists(tableFile()));
-    EXPECT_TRUE(currentChart()->isHidden());
+    EXPECT_TRUE(currentChart(*form)->isHidden());
 }
 
 } // namespace
@@ -596,10 +588,10 @@ TEST_F(ChartsTest, AnOptionClickOnAShownChartRepaintsTheChartAndTheClickedBoxAlo
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->ShowPage("Charts");
-    auto* lists = chartList();
+    auto* lists = chartList(*form);
     lists->setCurrentItem(lists->findItems("All Accounts (Stacked)", Qt::MatchExactly).value(0));
     form->chartsPage().LBChartsClick(lists);
-    ASSERT_FALSE(currentChart()->isHidden());
+    ASSERT_FALSE(currentChart(*form)->isHidden());
     // What the first showing left to paint is painted.
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
@@ -620,10 +612,10 @@ TEST_F(ChartsTest, AnOptionClickOnAShownCustomChartRepaintsTheChartAndTheClicked
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->ShowPage("Custom Charts");
     ASSERT_EQ(form->state().ChartsC->asString("CuName"), "Mine");
-    click(controlReading<QPushButton>(*form, "Show Chart"));
+    click(control<QPushButton>(*form, "BtnCustomChart"));
     ASSERT_EQ(currentPage(), "Charts");
     ASSERT_EQ(chartsPage(*form).ChartKind, "Work");
-    ASSERT_FALSE(currentChart()->isHidden());
+    ASSERT_FALSE(currentChart(*form)->isHidden());
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
         QTest::qWait(10);
@@ -631,21 +623,21 @@ TEST_F(ChartsTest, AnOptionClickOnAShownCustomChartRepaintsTheChartAndTheClicked
     // The page came up with the focus in the chart list, which put its current row on the first
     // chart; the first redraw takes that off (no chart of the list is the one shown), and the
     // list repaints once. The clicks after it are the ones watched.
-    click(option("BGChartValueValue"));
+    click(option(*form, "BGChartValueValue"));
     QApplication::processEvents();
-    ASSERT_EQ(chartList()->currentRow(), -1);
+    ASSERT_EQ(chartList(*form)->currentRow(), -1);
     expectOptionClicksRepaintTheChartAndTheClickedBoxAlone(*form, seams);
 
     // A redraw that fails hides the chart before its message, and leaves no table behind.
     bool chartShownAtBox = false;
     seams.dialogs->onBox = [&](const auto&) {
-        chartShownAtBox = !currentChart()->isHidden() || !pieChart()->isHidden();
+        chartShownAtBox = !currentChart(*form)->isHidden() || !pieChart(*form)->isHidden();
     };
     calendar("CalChartStart")->setSelectedDate(QDate(2008, 5, 2));
     calendar("CalChartEnd")->setSelectedDate(QDate(2008, 5, 20));
-    click(option("BGChartSpanQuarter"));
+    click(option(*form, "BGChartSpanQuarter"));
     EXPECT_EQ(seams.dialogs->errors(), QStringList{"This date range produces no records."});
     EXPECT_FALSE(chartShownAtBox);
-    EXPECT_TRUE(currentChart()->isHidden());
+    EXPECT_TRUE(currentChart(*form)->isHidden());
     EXPECT_FALSE(QFile::exists(tableFile()));
 }

@@ -41,38 +41,31 @@ protected:
         TFormQuor& w = start();
         QApplication::setActiveWindow(&w);
         // The chart list as the catalogue fills it.
-        if (chartList()->count() == 0)
-            chartList()->addItems({"All Accounts (Line)", "All Accounts (Pie)",
-                                   "All Accounts (Stacked)", "Current Account (Line)",
-                                   "Current Category (Line)", "Gain/Loss All Accounts",
-                                   "Overall (Line)"});
-        chartList()->setCurrentRow(1);
+        if (chartList(*form)->count() == 0)
+            chartList(*form)->addItems({"All Accounts (Line)", "All Accounts (Pie)",
+                                        "All Accounts (Stacked)", "Current Account (Line)",
+                                        "Current Category (Line)", "Gain/Loss All Accounts",
+                                        "Overall (Line)"});
+        chartList(*form)->setCurrentRow(1);
         return w;
     }
     // The window's controls, found by their names in its layout.
-    QLineEdit* field(const char* name) { return control<QLineEdit>(*form, name); }
-    ShapeButton* button(const char* name) { return control<ShapeButton>(*form, name); }
-    QTableView* entryGrid() { return control<QTableView>(*form, "DBGDetail"); }
-    QCalendarWidget* entryCalendar() { return control<QCalendarWidget>(*form, "CalADDate"); }
-    QTableView* accountGrid() { return control<QTableView>(*form, "DBGAccts"); }
-    QListWidget* chartList() { return control<QListWidget>(*form, "LBCharts"); }
     QCalendarWidget* chartStart() { return control<QCalendarWidget>(*form, "CalChartStart"); }
     QCalendarWidget* chartEnd() { return control<QCalendarWidget>(*form, "CalChartEnd"); }
-    ChartWidget* chartShown() { return control<ChartWidget>(*form, "ChartCurrent"); }
 
     void select(const QString& code) {
         form->RunGuarded([&] {
             ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString();
         });
         const int row = form->state().QyAccts->recNo();
-        QTableView* grid = accountGrid();
+        QTableView* grid = accountGrid(*form);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(row, 1)).center());
         ASSERT_EQ(form->state().CurrentAccountCode, code);
     }
     QStringList entryDates() {
         QStringList out;
-        const QAbstractItemModel* m = entryGrid()->model();
+        const QAbstractItemModel* m = entryGrid(*form)->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 1).data().toString();
         return out;
@@ -80,12 +73,12 @@ protected:
     void clickEntry(const QString& date) {
         const int row = static_cast<int>(entryDates().indexOf(date));
         ASSERT_GE(row, 0) << date.toStdString();
-        QTableView* grid = entryGrid();
+        QTableView* grid = entryGrid(*form);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(row, 1)).center());
     }
     QString gridEntry() {
-        const QModelIndex i = entryGrid()->currentIndex();
+        const QModelIndex i = entryGrid(*form)->currentIndex();
         return i.isValid() ? i.siblingAtColumn(1).data().toString() : QString();
     }
     void type(QLineEdit* edit, const QString& text) {
@@ -124,7 +117,7 @@ TEST_F(EntriesChartTest, TheRangeRunsFromTheFirstToTheLastEntryAndTheEntryStays)
         w.ShowPage("Entries");
         if (*c.current)
             clickEntry(c.current);
-        chartList()->setCurrentRow(1);
+        chartList(*form)->setCurrentRow(1);
         clickChart();
         EXPECT_EQ(chartStart()->selectedDate(), c.start);
         EXPECT_EQ(chartEnd()->selectedDate(), c.end);
@@ -132,7 +125,7 @@ TEST_F(EntriesChartTest, TheRangeRunsFromTheFirstToTheLastEntryAndTheEntryStays)
         if (*c.current) {
             EXPECT_EQ(w.state().Detail->asDate("ADDate").toString("MM/dd/yyyy"), c.current);
         }
-        EXPECT_EQ(chartList()->currentItem()->text(), "Current Account (Line)");
+        EXPECT_EQ(chartList(*form)->currentItem()->text(), "Current Account (Line)");
     }
 }
 
@@ -141,12 +134,12 @@ TEST_F(EntriesChartTest, APendingEntryIsSavedFirst) {
     select("A");
     w.ShowPage("Entries");
     clickEntry("06/10/2008");
-    type(field("EFADPrice"), "13.5");
-    entryCalendar()->setSelectedDate(QDate(2008, 6, 30));
-    ASSERT_TRUE(button("BtnDetailPost")->isEnabled());
+    type(field(*form, "EFADPrice"), "13.5");
+    entryCalendar(*form)->setSelectedDate(QDate(2008, 6, 30));
+    ASSERT_TRUE(button(*form, "BtnDetailPost")->isEnabled());
     clickChart();
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
+    EXPECT_FALSE(button(*form, "BtnDetailPost")->isEnabled());
     EXPECT_EQ(entryDates(), QStringList({"01/15/2008", "02/29/2008", "06/30/2008"}));
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 13.5);
     EXPECT_EQ(chartEnd()->selectedDate(), QDate(2008, 6, 30)) << "the saved date counts";
@@ -159,14 +152,14 @@ TEST_F(EntriesChartTest, ARefusedSaveStopsTheChart) {
     select("A");
     w.ShowPage("Entries");
     clickEntry("06/10/2008");
-    entryCalendar()->setSelectedDate(QDate(2008, 1, 15)); // another entry's date
+    entryCalendar(*form)->setSelectedDate(QDate(2008, 1, 15)); // another entry's date
     clickChart();
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Date \"01/15/2008\" already exists. Please choose a different date."}));
-    EXPECT_TRUE(button("BtnDetailPost")->isEnabled()) << "the edit stays pending";
+    EXPECT_TRUE(button(*form, "BtnDetailPost")->isEnabled()) << "the edit stays pending";
     EXPECT_EQ(chartStart()->selectedDate(), start);
     EXPECT_EQ(chartEnd()->selectedDate(), end);
-    EXPECT_EQ(chartList()->currentRow(), 1) << "the chart list keeps its choice";
+    EXPECT_EQ(chartList(*form)->currentRow(), 1) << "the chart list keeps its choice";
     EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Entries");
 }
 
@@ -177,9 +170,9 @@ TEST_F(EntriesChartTest, TheChartIsDrawnOnceForTheAccount) {
     EXPECT_TRUE(seams.dialogs->boxes.empty());
     EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Charts");
     EXPECT_EQ(chartsPage(w).ChartKind, "Current");
-    ASSERT_FALSE(chartShown()->isHidden());
-    EXPECT_EQ(chartShown()->chartData().title1, "Alpha: Values");
-    EXPECT_EQ(chartShown()->chartData().series.at(0).xLabels,
+    ASSERT_FALSE(currentChart(*form)->isHidden());
+    EXPECT_EQ(currentChart(*form)->chartData().title1, "Alpha: Values");
+    EXPECT_EQ(currentChart(*form)->chartData().series.at(0).xLabels,
               QStringList({"2008-01", "2008-02", "2008-03", "2008-04", "2008-05"}));
 }
 
@@ -224,13 +217,13 @@ TEST_F(EntriesChartTest, FarDatesEndInTheBuildersMessagesWithTheNormalCursor) {
         clickChart();
         if (c.message.isEmpty()) {
             EXPECT_TRUE(seams.dialogs->boxes.empty());
-            EXPECT_FALSE(chartShown()->isHidden());
-            EXPECT_EQ(chartShown()->chartData().series.at(0).xLabels,
+            EXPECT_FALSE(currentChart(*form)->isHidden());
+            EXPECT_EQ(currentChart(*form)->chartData().series.at(0).xLabels,
                       QStringList({"2199-11", "2199-12", "2200-01"}));
         } else {
             EXPECT_EQ(seams.dialogs->errors(), QStringList{c.message});
             EXPECT_EQ(busyAtBox, std::vector<bool>{false});
-            EXPECT_TRUE(chartShown()->isHidden());
+            EXPECT_TRUE(currentChart(*form)->isHidden());
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
@@ -241,11 +234,11 @@ TEST_F(EntriesChartTest, FarDatesEndInTheBuildersMessagesWithTheNormalCursor) {
     chartEnd()->setSelectedDate(QDate(2200, 12, 31));
     seams.dialogs->boxes.clear();
     w.ShowPage("Charts");
-    chartList()->setCurrentRow(3);
-    w.chartsPage().LBChartsClick(chartList());
+    chartList(*form)->setCurrentRow(3);
+    w.chartsPage().LBChartsClick(chartList(*form));
     EXPECT_TRUE(seams.dialogs->boxes.empty());
-    ASSERT_FALSE(chartShown()->isHidden());
+    ASSERT_FALSE(currentChart(*form)->isHidden());
     EXPECT_EQ(
-        chartShown()->chartData().series.at(0).xLabels,
+        currentChart(*form)->chartData().series.at(0).xLabels,
         QStringList({"2199-11", "2199-12", "2200-01", "2200-02", "2200-03", "2200-04", "2200-05"}));
 }

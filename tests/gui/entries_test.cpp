@@ -81,22 +81,8 @@ protected:
         form->state().Qy2->close();
         return v;
     }
-    // The window's controls, found by their names in its layout.
-    QLineEdit* field(const char* name) { return control<QLineEdit>(*form, name); }
-    ShapeButton* button(const char* name) { return control<ShapeButton>(*form, name); }
-    QTableView* entryGrid() { return control<QTableView>(*form, "DBGDetail"); }
-    QCalendarWidget* entryCalendar() { return control<QCalendarWidget>(*form, "CalADDate"); }
-    QTableView* accountGrid() { return control<QTableView>(*form, "DBGAccts"); }
-    QString overallValue() { return control<QLabel>(*form, "LblOverallValue")->text(); }
-    // The account list's view and the account editor's save button, found by what they read.
-    RadioGroup* viewOptions() { return controlReading<RadioGroup>(*form, "View Options"); }
-    ShapeButton* saveAccount() {
-        return controlReading<ShapeButton>(*notebookPage(*form, "Account Info."),
-                                           "Save your changes");
-    }
-
     QString listedValue(const QString& code) {
-        auto* m = accountGrid()->model();
+        auto* m = accountGrid(*form)->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == code)
                 return m->index(r, 4).data().toString();
@@ -104,13 +90,13 @@ protected:
     }
     QStringList entryDates() {
         QStringList out;
-        const QAbstractItemModel* m = entryGrid()->model();
+        const QAbstractItemModel* m = entryGrid(*form)->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 1).data().toString();
         return out;
     }
     QString gridEntry() {
-        const QModelIndex i = entryGrid()->currentIndex();
+        const QModelIndex i = entryGrid(*form)->currentIndex();
         return i.isValid() ? i.siblingAtColumn(1).data().toString() : QString();
     }
     void select(const QString& code) {
@@ -118,7 +104,7 @@ protected:
             ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString();
         });
         const int row = form->state().QyAccts->recNo();
-        QTableView* grid = accountGrid();
+        QTableView* grid = accountGrid(*form);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(row, 1)).center());
         ASSERT_EQ(form->state().CurrentAccountCode, code);
@@ -126,7 +112,7 @@ protected:
     void clickEntry(const QString& date) {
         const int row = static_cast<int>(entryDates().indexOf(date));
         ASSERT_GE(row, 0) << date.toStdString();
-        QTableView* grid = entryGrid();
+        QTableView* grid = entryGrid(*form);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(row, 1)).center());
     }
@@ -152,15 +138,15 @@ TEST_F(EntriesTest, ValuesUseTheLatestEntryRoundedToTheEvenCent) {
     EXPECT_EQ(value("C"), "0.38");
     EXPECT_EQ(value("E"), "0.00");
     EXPECT_EQ(value("Z"), "100.00") << "a view that hides the account leaves its value";
-    EXPECT_EQ(overallValue(), "$55.50");
+    EXPECT_EQ(overallValue(*form)->text(), "$55.50");
     EXPECT_EQ(listedValue("A"), "55");
     EXPECT_EQ(listedValue("Z"), "not listed");
 
-    QTest::mouseClick(viewOptions()->button(2), Qt::LeftButton);
-    EXPECT_EQ(overallValue(), "$0.00") << "closed accounts add nothing";
+    QTest::mouseClick(viewOptions(*form)->button(2), Qt::LeftButton);
+    EXPECT_EQ(overallValue(*form)->text(), "$0.00") << "closed accounts add nothing";
     EXPECT_EQ(value("Z"), "0.00") << "a listed closed account is set to 0";
-    QTest::mouseClick(viewOptions()->button(0), Qt::LeftButton);
-    EXPECT_EQ(overallValue(), "$55.50");
+    QTest::mouseClick(viewOptions(*form)->button(0), Qt::LeftButton);
+    EXPECT_EQ(overallValue(*form)->text(), "$55.50");
     EXPECT_EQ(listedValue("Z"), "0");
 }
 
@@ -170,33 +156,34 @@ TEST_F(EntriesTest, TheEntryPanelShowsTheLatestEntryAndItsValue) {
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
     EXPECT_EQ(gridEntry(), "02/29/2008");
     EXPECT_EQ(entries(w).EntryLoadedDate, QDate(2008, 2, 29));
-    EXPECT_EQ(field("EFADDate")->text(), "02/29/2008");
-    EXPECT_EQ(entryCalendar()->selectedDate(), QDate(2008, 2, 29));
-    EXPECT_EQ(field("EFADPrice")->text(), "11.00000");
-    EXPECT_EQ(field("EFValue")->text(), "55.00");
-    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
-    EXPECT_EQ(entryGrid()->model()->index(0, 2).data().toString(), "$7.50");
-    EXPECT_EQ(entryGrid()->model()->index(0, 3).data().toString(), "10.00000");
+    EXPECT_EQ(field(*form, "EFADDate")->text(), "02/29/2008");
+    EXPECT_EQ(entryCalendar(*form)->selectedDate(), QDate(2008, 2, 29));
+    EXPECT_EQ(field(*form, "EFADPrice")->text(), "11.00000");
+    EXPECT_EQ(field(*form, "EFValue")->text(), "55.00");
+    EXPECT_FALSE(button(*form, "BtnDetailPost")->isEnabled());
+    EXPECT_EQ(entryGrid(*form)->model()->index(0, 2).data().toString(), "$7.50");
+    EXPECT_EQ(entryGrid(*form)->model()->index(0, 3).data().toString(), "10.00000");
 
     clickEntry("01/31/2008");
-    EXPECT_EQ(field("EFADFee")->text(), "7.50");
+    EXPECT_EQ(field(*form, "EFADFee")->text(), "7.50");
     EXPECT_EQ(entries(w).EntryLoadedDate, QDate(2008, 1, 31));
-    EXPECT_EQ(field("EFValue")->text(), "50.00") << "the value of the entry shown, 10 × 5";
-    EXPECT_FALSE(button("BtnDetailPost")->isEnabled()) << "choosing an entry changes nothing";
+    EXPECT_EQ(field(*form, "EFValue")->text(), "50.00") << "the value of the entry shown, 10 × 5";
+    EXPECT_FALSE(button(*form, "BtnDetailPost")->isEnabled())
+        << "choosing an entry changes nothing";
 
     // 12.345 × 100 shows 1,234.50; letters never reach the field.
     w.ShowPage("Entries");
-    type(field("EFADPrice"), "12.3x45");
-    type(field("EFADShares"), "100");
-    EXPECT_EQ(field("EFADPrice")->text(), "12.34500");
-    EXPECT_EQ(field("EFValue")->text(), "1,234.50");
-    EXPECT_TRUE(button("BtnDetailPost")->isEnabled());
-    EXPECT_EQ(button("BtnDetailPost")->shownColour(), QColor(0, 0, 255));
+    type(field(*form, "EFADPrice"), "12.3x45");
+    type(field(*form, "EFADShares"), "100");
+    EXPECT_EQ(field(*form, "EFADPrice")->text(), "12.34500");
+    EXPECT_EQ(field(*form, "EFValue")->text(), "1,234.50");
+    EXPECT_TRUE(button(*form, "BtnDetailPost")->isEnabled());
+    EXPECT_EQ(button(*form, "BtnDetailPost")->shownColour(), QColor(0, 0, 255));
 
     // A cleared field reads as 0.
-    type(field("EFADShares"), "");
-    EXPECT_EQ(field("EFValue")->text(), "0.00");
-    click(button("BtnDetailPost"));
+    type(field(*form, "EFADShares"), "");
+    EXPECT_EQ(field(*form, "EFValue")->text(), "0.00");
+    click(button(*form, "BtnDetailPost"));
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADShares"), 0.0);
     EXPECT_EQ(w.state().Detail->asDate("ADDate"), QDate(2008, 1, 31));
 }
@@ -205,15 +192,15 @@ TEST_F(EntriesTest, AFirstEntryIsDatedTodayWithZeros) {
     TFormQuor& w = startWithEntries();
     select("E");
     EXPECT_FALSE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
-    click(button("BtnDetailAdd"));
+    click(button(*form, "BtnDetailAdd"));
     EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Entries");
     EXPECT_EQ(entryDates(), QStringList({"03/10/2009"}));
     EXPECT_TRUE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
     EXPECT_EQ(w.state().Detail->asFloat("ADPrice"), 0.0);
     EXPECT_EQ(w.state().Detail->asFloat("ADShares"), 0.0);
     EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 0);
-    EXPECT_TRUE(field("EFADPrice")->hasFocus());
-    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
+    EXPECT_TRUE(field(*form, "EFADPrice")->hasFocus());
+    EXPECT_FALSE(button(*form, "BtnDetailPost")->isEnabled());
     EXPECT_EQ(entries(w).EntryLoadedDate, QDate(2009, 3, 10));
 }
 
@@ -226,7 +213,7 @@ TEST_F(EntriesTest, AddingStepsOnFromTheLatestEntryAndCarriesPriceAndShares) {
     } steps[] = {{1, "03/31/2008"}, {2, "06/30/2008"}, {0, "07/01/2008"}, {3, "07/31/2009"}};
     for (auto s : steps) {
         increment(s.increment);
-        click(button("BtnDetailAdd"));
+        click(button(*form, "BtnDetailAdd"));
         EXPECT_EQ(gridEntry(), s.added);
         EXPECT_EQ(w.state().Detail->asDate("ADDate").toString("MM/dd/yyyy"), s.added);
         EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 11.0);
@@ -237,7 +224,7 @@ TEST_F(EntriesTest, AddingStepsOnFromTheLatestEntryAndCarriesPriceAndShares) {
 
     // With no increment chosen the latest date itself is taken, so the free-date walk moves on.
     control<RadioGroup>(w, "RGEntriesIncrBy")->clearSelection();
-    click(button("BtnDetailAdd"));
+    click(button(*form, "BtnDetailAdd"));
     EXPECT_EQ(gridEntry(), "08/01/2009");
 }
 
@@ -245,20 +232,20 @@ TEST_F(EntriesTest, SavingRefusesAnotherEntrysDateOfTheSameAccount) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    entryCalendar()->setSelectedDate(QDate(2008, 1, 31));
-    EXPECT_TRUE(button("BtnDetailPost")->isEnabled());
-    click(button("BtnDetailPost"));
+    entryCalendar(*form)->setSelectedDate(QDate(2008, 1, 31));
+    EXPECT_TRUE(button(*form, "BtnDetailPost")->isEnabled());
+    click(button(*form, "BtnDetailPost"));
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Date \"01/31/2008\" already exists. Please choose a different date."}));
-    EXPECT_TRUE(button("BtnDetailPost")->isEnabled()) << "the edit stays pending";
+    EXPECT_TRUE(button(*form, "BtnDetailPost")->isEnabled()) << "the edit stays pending";
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
 
     // A date that only another account uses is fine.
-    entryCalendar()->setSelectedDate(QDate(2008, 3, 31));
-    click(button("BtnDetailPost"));
+    entryCalendar(*form)->setSelectedDate(QDate(2008, 3, 31));
+    click(button(*form, "BtnDetailPost"));
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "03/31/2008"}));
-    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
+    EXPECT_FALSE(button(*form, "BtnDetailPost")->isEnabled());
     EXPECT_EQ(entries(w).EntryLoadedDate, QDate(2008, 3, 31));
 }
 
@@ -301,7 +288,7 @@ TEST_F(EntriesTest, ADateTypedIntoTheDateFieldReplacesTheWholeDateAndTheCalendar
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    QLineEdit* date = field("EFADDate");
+    QLineEdit* date = field(*form, "EFADDate");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         seams.dialogs->boxes.clear();
@@ -313,8 +300,8 @@ TEST_F(EntriesTest, ADateTypedIntoTheDateFieldReplacesTheWholeDateAndTheCalendar
         else
             QTest::keyClick(date, Qt::Key_Delete);
         EXPECT_EQ(date->text(), QString::fromLatin1(c.typed)) << "the whole text replaced";
-        EXPECT_EQ(entryCalendar()->selectedDate(), c.calendar);
-        EXPECT_TRUE(button("BtnDetailPost")->isEnabled());
+        EXPECT_EQ(entryCalendar(*form)->selectedDate(), c.calendar);
+        EXPECT_TRUE(button(*form, "BtnDetailPost")->isEnabled());
         // QUOR_SHOT_DIR: the page with the date typed, before it is saved.
         if (const QString shots = qEnvironmentVariable("QUOR_SHOT_DIR");
             !shots.isEmpty() && c.box == nullptr && c.dates.last() == "03/15/2008")
@@ -330,16 +317,16 @@ TEST_F(EntriesTest, ADateTypedIntoTheDateFieldReplacesTheWholeDateAndTheCalendar
             (QStringList{"2008-01-31",
                          QDate::fromString(c.dates.last(), "MM/dd/yyyy").toString(Qt::ISODate)}));
         if (!c.box || c.answers == std::deque<Answer>{Answer::Yes}) {
-            EXPECT_FALSE(button("BtnDetailPost")->isEnabled()) << "saved";
+            EXPECT_FALSE(button(*form, "BtnDetailPost")->isEnabled()) << "saved";
             EXPECT_EQ(date->text(), c.dates.last());
-            EXPECT_EQ(entryCalendar()->selectedDate(), c.calendar);
+            EXPECT_EQ(entryCalendar(*form)->selectedDate(), c.calendar);
         } else {
-            EXPECT_TRUE(button("BtnDetailPost")->isEnabled()) << "the edit stays pending";
+            EXPECT_TRUE(button(*form, "BtnDetailPost")->isEnabled()) << "the edit stays pending";
         }
     }
     // A day clicked on the calendar is not a typed date: no question, whatever the day.
     seams.dialogs->boxes.clear();
-    entryCalendar()->setSelectedDate(QDate(2010, 1, 15));
+    entryCalendar(*form)->setSelectedDate(QDate(2010, 1, 15));
     EXPECT_EQ(date->text(), "01/15/2010");
     QTest::keyClick(date, Qt::Key_Return);
     EXPECT_TRUE(seams.dialogs->boxes.empty());
@@ -350,7 +337,7 @@ TEST_F(EntriesTest, KeysOnTheEntryCalendarPageByMonthAndYearAndTypeIntoTheDateFi
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    QCalendarWidget* cal = entryCalendar();
+    QCalendarWidget* cal = entryCalendar(*form);
     auto focusCalendar = [&] { cal->findChild<QWidget*>("qt_calendar_calendarview")->setFocus(); };
     auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
@@ -359,28 +346,28 @@ TEST_F(EntriesTest, KeysOnTheEntryCalendarPageByMonthAndYearAndTypeIntoTheDateFi
     focusCalendar();
     press(Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(cal->selectedDate(), QDate(2009, 2, 28));
-    EXPECT_EQ(field("EFADDate")->text(), "02/28/2009");
+    EXPECT_EQ(field(*form, "EFADDate")->text(), "02/28/2009");
     press(Qt::Key_PageUp);
     EXPECT_EQ(cal->selectedDate(), QDate(2009, 1, 28));
-    EXPECT_EQ(field("EFADDate")->text(), "01/28/2009");
+    EXPECT_EQ(field(*form, "EFADDate")->text(), "01/28/2009");
     // Digits typed on the calendar go into the date field, over its whole text.
     for (QChar ch : QString("3/15/08"))
         QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-    EXPECT_EQ(QApplication::focusWidget(), field("EFADDate"));
-    EXPECT_EQ(field("EFADDate")->text(), "3/15/08");
+    EXPECT_EQ(QApplication::focusWidget(), field(*form, "EFADDate"));
+    EXPECT_EQ(field(*form, "EFADDate")->text(), "3/15/08");
     EXPECT_EQ(cal->selectedDate(), QDate(2008, 3, 15));
     press(Qt::Key_Return);
     EXPECT_TRUE(seams.dialogs->boxes.empty());
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "03/15/2008"}));
-    EXPECT_EQ(field("EFADDate")->text(), "03/15/2008");
+    EXPECT_EQ(field(*form, "EFADDate")->text(), "03/15/2008");
 }
 
 TEST_F(EntriesTest, AFeeOnlySaveSkipsTheDateCheckAndLeavesTheValue) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    type(field("EFADFee"), "12.34");
-    click(button("BtnDetailPost"));
+    type(field(*form, "EFADFee"), "12.34");
+    click(button(*form, "BtnDetailPost"));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 123400);
     EXPECT_EQ(value("A"), "55.00");
@@ -390,33 +377,33 @@ TEST_F(EntriesTest, SaveAndDeleteRefreshTheValuesOnTheSameAccount) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    type(field("EFADPrice"), "20");
-    QTest::keyClick(field("EFADPrice"), Qt::Key_Return); // Enter presses the save button
-    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
+    type(field(*form, "EFADPrice"), "20");
+    QTest::keyClick(field(*form, "EFADPrice"), Qt::Key_Return); // Enter presses the save button
+    EXPECT_FALSE(button(*form, "BtnDetailPost")->isEnabled());
     EXPECT_EQ(value("A"), "100.00");
     EXPECT_EQ(listedValue("A"), "100");
-    EXPECT_EQ(overallValue(), "$100.50");
+    EXPECT_EQ(overallValue(*form)->text(), "$100.50");
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
-    EXPECT_EQ(accountGrid()->currentIndex().siblingAtColumn(0).data().toString(), "A");
+    EXPECT_EQ(accountGrid(*form)->currentIndex().siblingAtColumn(0).data().toString(), "A");
 
     seams.dialogs->answers = {Answer::No, Answer::Yes};
-    click(button("BtnDetailDel"));
+    click(button(*form, "BtnDetailDel"));
     EXPECT_EQ(entryDates().size(), 2);
-    click(button("BtnDetailDel"));
+    click(button(*form, "BtnDetailDel"));
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm),
               QStringList({"Delete entry on 02/29/2008. Are you sure?",
                            "Delete entry on 02/29/2008. Are you sure?"}));
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008"}));
     EXPECT_EQ(gridEntry(), "01/31/2008");
     EXPECT_EQ(value("A"), "50.00");
-    EXPECT_EQ(overallValue(), "$50.50");
+    EXPECT_EQ(overallValue(*form)->text(), "$50.50");
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
 
     seams.dialogs->answers = {Answer::Yes};
-    click(button("BtnDetailDel"));
+    click(button(*form, "BtnDetailDel"));
     EXPECT_TRUE(entryDates().isEmpty());
     EXPECT_FALSE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
-    EXPECT_EQ(field("EFValue")->text(), "0.00");
+    EXPECT_EQ(field(*form, "EFValue")->text(), "0.00");
     EXPECT_EQ(value("A"), "0.00");
 }
 
@@ -424,24 +411,25 @@ TEST_F(EntriesTest, AClashingEntryEditIsNeverPostedByMovingAway) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    entryCalendar()->setSelectedDate(QDate(2008, 1, 31));
+    entryCalendar(*form)->setSelectedDate(QDate(2008, 1, 31));
     // Browsing to the next account runs the date check too: the clash keeps us here.
-    click(button("BtnEntriesNext"));
+    click(button(*form, "BtnEntriesNext"));
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     // So does choosing another account in the list.
     w.ShowPage("Accounts");
     select("A");
-    QTest::mouseClick(accountGrid()->viewport(), Qt::LeftButton, {},
-                      accountGrid()->visualRect(accountGrid()->model()->index(1, 1)).center());
+    QTest::mouseClick(
+        accountGrid(*form)->viewport(), Qt::LeftButton, {},
+        accountGrid(*form)->visualRect(accountGrid(*form)->model()->index(1, 1)).center());
     EXPECT_EQ(seams.dialogs->errors().size(), 2);
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Entries");
 
     // A change without a clash is saved on the way, with the values recomputed.
-    entryCalendar()->setSelectedDate(QDate(2008, 2, 29));
-    type(field("EFADShares"), "6");
-    click(button("BtnEntriesNext"));
+    entryCalendar(*form)->setSelectedDate(QDate(2008, 2, 29));
+    type(field(*form, "EFADShares"), "6");
+    click(button(*form, "BtnEntriesNext"));
 
     EXPECT_EQ(seams.dialogs->errors().size(), 2) << seams.dialogs->errors().join("|").toStdString();
     EXPECT_EQ(w.state().CurrentAccountCode, "B");
@@ -452,16 +440,16 @@ TEST_F(EntriesTest, AClashingEntryDateKeepsTheViewAndTheSortAsTheyWere) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    entryCalendar()->setSelectedDate(QDate(2008, 1, 31)); // the date of A's other entry
+    entryCalendar(*form)->setSelectedDate(QDate(2008, 1, 31)); // the date of A's other entry
     const auto listed = [&] {
         QStringList out;
-        for (int r = 0; r < accountGrid()->model()->rowCount(); ++r)
-            out << accountGrid()->model()->index(r, 0).data().toString();
+        for (int r = 0; r < accountGrid(*form)->model()->rowCount(); ++r)
+            out << accountGrid(*form)->model()->index(r, 0).data().toString();
         return out;
     };
     const QStringList before = listed();
     ASSERT_EQ(before, QStringList({"A", "B", "C", "E"}));
-    const int view = viewOptions()->itemIndex();
+    const int view = viewOptions(*form)->itemIndex();
     const QString sortField = accountList(w).AccountsSortField;
     const bool ascending = accountList(w).AccountsSortAscending;
     struct Case {
@@ -469,16 +457,16 @@ TEST_F(EntriesTest, AClashingEntryDateKeepsTheViewAndTheSortAsTheyWere) {
         std::function<void()> act;
     } cases[] = {
         {"choosing the view of every account",
-         [&] { QTest::mouseClick(viewOptions()->button(0), Qt::LeftButton); }},
+         [&] { QTest::mouseClick(viewOptions(*form)->button(0), Qt::LeftButton); }},
         {"sorting by the code title",
          [&] {
-             QHeaderView* h = accountGrid()->horizontalHeader();
+             QHeaderView* h = accountGrid(*form)->horizontalHeader();
              QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                                QPoint(h->sectionViewportPosition(0) + 5, h->height() / 2));
          }},
         {"sorting by the name title",
          [&] {
-             QHeaderView* h = accountGrid()->horizontalHeader();
+             QHeaderView* h = accountGrid(*form)->horizontalHeader();
              QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                                QPoint(h->sectionViewportPosition(1) + 5, h->height() / 2));
          }},
@@ -490,17 +478,17 @@ TEST_F(EntriesTest, AClashingEntryDateKeepsTheViewAndTheSortAsTheyWere) {
         w.ShowPage("Accounts");
         c.act();
         EXPECT_EQ(seams.dialogs->errors().size(), ++errors);
-        EXPECT_EQ(viewOptions()->itemIndex(), view);
+        EXPECT_EQ(viewOptions(*form)->itemIndex(), view);
         EXPECT_EQ(accountList(w).AccountsSortField, sortField);
         EXPECT_EQ(accountList(w).AccountsSortAscending, ascending);
         EXPECT_EQ(listed(), before);
         EXPECT_EQ(w.state().CurrentAccountCode, "A");
-        EXPECT_EQ(entryCalendar()->selectedDate(), QDate(2008, 1, 31));
-        EXPECT_EQ(field("EFADDate")->text(), "01/31/2008");
-        EXPECT_TRUE(button("BtnDetailPost")->isEnabled());
+        EXPECT_EQ(entryCalendar(*form)->selectedDate(), QDate(2008, 1, 31));
+        EXPECT_EQ(field(*form, "EFADDate")->text(), "01/31/2008");
+        EXPECT_TRUE(button(*form, "BtnDetailPost")->isEnabled());
     }
     // Moved to a free date, the same clicks go through.
-    entryCalendar()->setSelectedDate(QDate(2008, 3, 31));
+    entryCalendar(*form)->setSelectedDate(QDate(2008, 3, 31));
     w.ShowPage("Accounts");
     cases[1].act();
     cases[1].act(); // the second click turns the order round
@@ -514,21 +502,21 @@ TEST_F(EntriesTest, ClosingAnAccountTakesItOutOfTheOverallValueAtOnce) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Account Info.");
-    type(field("EFACloseDate"), "12/31/2008");
-    click(saveAccount());
+    type(field(*form, "EFACloseDate"), "12/31/2008");
+    click(accountSaveButton(*form));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_EQ(overallValue(), "$0.50");
+    EXPECT_EQ(overallValue(*form)->text(), "$0.50");
     EXPECT_EQ(listedValue("A"), "not listed") << "Active Only no longer lists it";
-    QTest::mouseClick(viewOptions()->button(0), Qt::LeftButton);
+    QTest::mouseClick(viewOptions(*form)->button(0), Qt::LeftButton);
     EXPECT_EQ(value("A"), "0.00");
 
     // Opening it again brings its value back.
     select("A");
     w.ShowPage("Account Info.");
-    type(field("EFACloseDate"), "");
-    click(saveAccount());
+    type(field(*form, "EFACloseDate"), "");
+    click(accountSaveButton(*form));
     EXPECT_EQ(value("A"), "55.00");
-    EXPECT_EQ(overallValue(), "$55.50");
+    EXPECT_EQ(overallValue(*form)->text(), "$55.50");
 }
 
 TEST_F(EntriesTest, TheValueFollowsEveryEntryThatComesIntoThePanel) {
@@ -541,15 +529,15 @@ TEST_F(EntriesTest, TheValueFollowsEveryEntryThatComesIntoThePanel) {
         {[&] { select("B"); }, "loading an account", "0.12"},
         {[&] { select("A"); }, "loading another", "55.00"},
         {[&] { clickEntry("01/31/2008"); }, "choosing an older entry", "50.00"},
-        {[&] { click(button("BtnDetailAdd")); }, "adding (price and shares of the latest)",
+        {[&] { click(button(*form, "BtnDetailAdd")); }, "adding (price and shares of the latest)",
          "55.00"},
         {[&] { clickEntry("01/31/2008"); }, "choosing it again", "50.00"},
-        {[&] { click(button("BtnEntriesNext")); }, "browsing to the next account", "0.12"},
+        {[&] { click(button(*form, "BtnEntriesNext")); }, "browsing to the next account", "0.12"},
     };
     for (const auto& s : steps) {
         s.step();
-        EXPECT_EQ(field("EFValue")->text(), s.value) << s.what;
-        EXPECT_FALSE(button("BtnDetailPost")->isEnabled()) << s.what;
+        EXPECT_EQ(field(*form, "EFValue")->text(), s.value) << s.what;
+        EXPECT_FALSE(button(*form, "BtnDetailPost")->isEnabled()) << s.what;
     }
 }
 
@@ -559,28 +547,30 @@ TEST_F(EntriesTest, NumberFieldsShowWhatWillBeStored) {
     w.ShowPage("Entries");
     // Keystrokes the pictures have no room for are refused as they are typed: the tenth
     // whole digit and the sixth decimal of the shares, the fee's third decimal.
-    type(field("EFADShares"), "1,234,567,890.123456");
-    EXPECT_EQ(field("EFADShares")->text(), "1,234,567,89.12345");
-    type(field("EFADFee"), "12.345");
-    EXPECT_EQ(field("EFADFee")->text(), "12.34");
-    EXPECT_EQ(field("EFADShares")->text(), "123,456,789.12345") << "left, it shows in its picture";
-    type(field("EFADPrice"), "1234");
-    type(field("EFADFee"), "12.345");
-    EXPECT_EQ(field("EFADPrice")->text(), "1,234.00000") << "grouped as the grid groups it";
-    EXPECT_EQ(field("EFValue")->text(), "152,345,677,778.34");
+    type(field(*form, "EFADShares"), "1,234,567,890.123456");
+    EXPECT_EQ(field(*form, "EFADShares")->text(), "1,234,567,89.12345");
+    type(field(*form, "EFADFee"), "12.345");
+    EXPECT_EQ(field(*form, "EFADFee")->text(), "12.34");
+    EXPECT_EQ(field(*form, "EFADShares")->text(), "123,456,789.12345")
+        << "left, it shows in its picture";
+    type(field(*form, "EFADPrice"), "1234");
+    type(field(*form, "EFADFee"), "12.345");
+    EXPECT_EQ(field(*form, "EFADPrice")->text(), "1,234.00000") << "grouped as the grid groups it";
+    EXPECT_EQ(field(*form, "EFValue")->text(), "152,345,677,778.34");
 
-    click(button("BtnDetailPost"));
+    click(button(*form, "BtnDetailPost"));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADShares"), 123456789.12345);
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 1234.0);
     EXPECT_EQ(w.state().Detail->asCurrencyUnits("ADFee"), 123400) << "the fee as shown, 12.34";
-    EXPECT_EQ(entryGrid()->model()->index(1, 3).data().toString(), field("EFADPrice")->text());
-    EXPECT_EQ(entryGrid()->model()->index(1, 4).data().toString(), "123,456,789.12345");
+    EXPECT_EQ(entryGrid(*form)->model()->index(1, 3).data().toString(),
+              field(*form, "EFADPrice")->text());
+    EXPECT_EQ(entryGrid(*form)->model()->index(1, 4).data().toString(), "123,456,789.12345");
 
     // A grouped field is read whole when it is saved again.
-    type(field("EFADFee"), "1");
-    click(button("BtnDetailPost"));
+    type(field(*form, "EFADFee"), "1");
+    click(button(*form, "BtnDetailPost"));
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADShares"), 123456789.12345);
     EXPECT_DOUBLE_EQ(w.state().Detail->asFloat("ADPrice"), 1234.0);
@@ -611,87 +601,87 @@ TEST_F(EntriesTest, PriceAndSharesTakeNineWholeDigitsAndEveryRefusedKeyIsNoted) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        QLineEdit* edit = field(c.field);
+        QLineEdit* edit = field(*form, c.field);
         w.DisplayMessage(&w, QString(), false);
         type(edit, c.typed);
         EXPECT_EQ(statusLine(w)->text(), c.note);
-        click(button("BtnDetailPost")); // leaves the field and saves
+        click(button(*form, "BtnDetailPost")); // leaves the field and saves
         EXPECT_EQ(edit->text(), c.shown);
         EXPECT_TRUE(seams.dialogs->errors().isEmpty())
             << seams.dialogs->errors().join("|").toStdString();
-        const char* column = edit == field("EFADFee")     ? "ADFee"
-                             : edit == field("EFADPrice") ? "ADPrice"
-                                                          : "ADShares";
-        if (edit == field("EFADFee"))
+        const char* column = edit == field(*form, "EFADFee")     ? "ADFee"
+                             : edit == field(*form, "EFADPrice") ? "ADPrice"
+                                                                 : "ADShares";
+        if (edit == field(*form, "EFADFee"))
             EXPECT_EQ(w.state().Detail->asCurrencyUnits(column), std::llround(c.stored * 10000));
         else
             EXPECT_DOUBLE_EQ(w.state().Detail->asFloat(column), c.stored);
     }
     // The grid shows a balance in the millions whole.
-    type(field("EFADShares"), "2500000");
-    click(button("BtnDetailPost"));
-    EXPECT_EQ(entryGrid()->model()->index(1, 4).data().toString(), "2,500,000.00000");
+    type(field(*form, "EFADShares"), "2500000");
+    click(button(*form, "BtnDetailPost"));
+    EXPECT_EQ(entryGrid(*form)->model()->index(1, 4).data().toString(), "2,500,000.00000");
 }
 
 TEST_F(EntriesTest, SavingTheAccountKeepsAnEntryEditWhoseDateClashes) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Entries");
-    type(field("EFADShares"), "6");
-    entryCalendar()->setSelectedDate(QDate(2008, 1, 31));
+    type(field(*form, "EFADShares"), "6");
+    entryCalendar(*form)->setSelectedDate(QDate(2008, 1, 31));
     w.ShowPage("Account Info.");
-    type(field("EFAName"), "Alpha Savings");
-    click(saveAccount());
+    type(field(*form, "EFAName"), "Alpha Savings");
+    click(accountSaveButton(*form));
 
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Date \"01/31/2008\" already exists. Please choose a different date."}));
     EXPECT_EQ(notebook(w)->tabText(notebook(w)->currentIndex()), "Entries") << "the refused entry";
-    EXPECT_EQ(entryCalendar()->selectedDate(), QDate(2008, 1, 31));
-    EXPECT_TRUE(field("EFADShares")->text().startsWith("6"))
-        << field("EFADShares")->text().toStdString();
-    EXPECT_TRUE(button("BtnDetailPost")->isEnabled());
-    EXPECT_EQ(field("EFAName")->text(), "Alpha Savings");
-    EXPECT_TRUE(saveAccount()->isEnabled()) << "the account edit waits too";
+    EXPECT_EQ(entryCalendar(*form)->selectedDate(), QDate(2008, 1, 31));
+    EXPECT_TRUE(field(*form, "EFADShares")->text().startsWith("6"))
+        << field(*form, "EFADShares")->text().toStdString();
+    EXPECT_TRUE(button(*form, "BtnDetailPost")->isEnabled());
+    EXPECT_EQ(field(*form, "EFAName")->text(), "Alpha Savings");
+    EXPECT_TRUE(accountSaveButton(*form)->isEnabled()) << "the account edit waits too";
     EXPECT_EQ(value("A"), "55.00");
 
     // Moved to a free date, both go through.
-    entryCalendar()->setSelectedDate(QDate(2008, 3, 31));
-    click(saveAccount());
+    entryCalendar(*form)->setSelectedDate(QDate(2008, 3, 31));
+    click(accountSaveButton(*form));
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "03/31/2008"}));
     EXPECT_EQ(value("A"), "66.00");
     EXPECT_EQ(control<QLabel>(w, "LblEntriesAcctName")->text(), "Alpha Savings");
-    EXPECT_FALSE(saveAccount()->isEnabled());
-    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
+    EXPECT_FALSE(accountSaveButton(*form)->isEnabled());
+    EXPECT_FALSE(button(*form, "BtnDetailPost")->isEnabled());
 }
 
 TEST_F(EntriesTest, DeletingAnEntrySavesAPendingAccountEditFirst) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Account Info.");
-    type(field("EFAName"), "Alpha Savings");
+    type(field(*form, "EFAName"), "Alpha Savings");
     w.ShowPage("Entries");
     clickEntry("01/31/2008");
     seams.dialogs->answers = {Answer::Yes};
-    click(button("BtnDetailDel"));
+    click(button(*form, "BtnDetailDel"));
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm),
               QStringList({"Delete entry on 01/31/2008. Are you sure?"}));
     EXPECT_EQ(entryDates(), QStringList({"02/29/2008"})) << "the entry the user chose goes";
     EXPECT_EQ(control<QLabel>(w, "LblEntriesAcctName")->text(), "Alpha Savings");
-    EXPECT_FALSE(saveAccount()->isEnabled());
+    EXPECT_FALSE(accountSaveButton(*form)->isEnabled());
 
     // An account edit that cannot be saved stops the delete and stays.
     w.ShowPage("Account Info.");
-    type(field("EFACode"), "B");
+    type(field(*form, "EFACode"), "B");
     w.ShowPage("Entries");
     seams.dialogs->answers = {Answer::Yes};
-    click(button("BtnDetailDel"));
+    click(button(*form, "BtnDetailDel"));
     EXPECT_EQ(seams.dialogs->errors(),
               QStringList({"Account \"B\" already exists. Please choose a different code."}));
     EXPECT_EQ(seams.dialogs->texts(Box::Confirm).size(), 1) << "no delete was asked";
     EXPECT_EQ(entryDates(), QStringList({"02/29/2008"}));
-    EXPECT_EQ(field("EFACode")->text(), "B");
-    EXPECT_TRUE(saveAccount()->isEnabled());
+    EXPECT_EQ(field(*form, "EFACode")->text(), "B");
+    EXPECT_TRUE(accountSaveButton(*form)->isEnabled());
 }
 
 TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToEnd) {
@@ -708,20 +698,20 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
         {"a duplicate code",
          [&] {
              w.ShowPage("Account Info.");
-             type(field("EFACode"), "B");
+             type(field(*form, "EFACode"), "B");
          },
          "Account \"B\" already exists. Please choose a different code.", accountQuestion},
         {"a date that is not a date",
          [&] {
              w.ShowPage("Account Info.");
-             type(field("EFAOpenDate"), "02/30/2008");
+             type(field(*form, "EFAOpenDate"), "02/30/2008");
          },
          "\"02/30/2008\" is not a valid date. Please type it as mm/dd/yyyy.", accountQuestion},
         {"a clashing entry date",
          [&] {
              w.ShowPage("Entries");
-             type(field("EFADPrice"), "30");
-             entryCalendar()->setSelectedDate(QDate(2008, 1, 31));
+             type(field(*form, "EFADPrice"), "30");
+             entryCalendar(*form)->setSelectedDate(QDate(2008, 1, 31));
          },
          "Date \"01/31/2008\" already exists. Please choose a different date.",
          "Your change to the entry on 02/29/2008 of account \"A\" cannot be saved. Discard it "
@@ -752,7 +742,8 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
             EXPECT_EQ(seams.dialogs->errors(), QStringList({c.error}));
             EXPECT_EQ(seams.dialogs->texts(Box::Confirm), QStringList({c.question}));
             EXPECT_TRUE(w.isVisible());
-            EXPECT_TRUE(saveAccount()->isEnabled() || button("BtnDetailPost")->isEnabled())
+            EXPECT_TRUE(accountSaveButton(*form)->isEnabled() ||
+                        button(*form, "BtnDetailPost")->isEnabled())
                 << "the edit stays";
 
             seams.dialogs->answers = {Answer::Yes};
@@ -763,12 +754,12 @@ TEST_F(EntriesTest, AChangeThatCannotBeSavedIsDiscardedOnlyWhenTheUserChoosesToE
             EXPECT_EQ(value("B"), "0.12");
             EXPECT_EQ(entryDates(), QStringList({"01/31/2008", "02/29/2008"}));
             EXPECT_EQ(w.state().Detail->asFloat("ADPrice"), 11.0);
-            EXPECT_EQ(field("EFACode")->text(), "A");
-            EXPECT_EQ(field("EFAOpenDate")->text(), "");
-            EXPECT_EQ(field("EFADPrice")->text(), "11.00000");
-            EXPECT_EQ(entryCalendar()->selectedDate(), QDate(2008, 2, 29));
-            EXPECT_FALSE(saveAccount()->isEnabled());
-            EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
+            EXPECT_EQ(field(*form, "EFACode")->text(), "A");
+            EXPECT_EQ(field(*form, "EFAOpenDate")->text(), "");
+            EXPECT_EQ(field(*form, "EFADPrice")->text(), "11.00000");
+            EXPECT_EQ(entryCalendar(*form)->selectedDate(), QDate(2008, 2, 29));
+            EXPECT_FALSE(accountSaveButton(*form)->isEnabled());
+            EXPECT_FALSE(button(*form, "BtnDetailPost")->isEnabled());
         }
     }
 }
@@ -780,10 +771,10 @@ TEST_F(EntriesTest, ExitAsksAboutTheRefusedEntryAndSavesTheSoundAccountEdit) {
     TFormQuor& w = startWithEntries();
     select("A");
     w.ShowPage("Account Info.");
-    type(field("EFAName"), "Alpha Prime");
+    type(field(*form, "EFAName"), "Alpha Prime");
     w.ShowPage("Entries");
-    type(field("EFADPrice"), "30");
-    entryCalendar()->setSelectedDate(QDate(2008, 1, 31));
+    type(field(*form, "EFADPrice"), "30");
+    entryCalendar(*form)->setSelectedDate(QDate(2008, 1, 31));
     seams.dialogs->boxes.clear();
     seams.dialogs->answers = {Answer::Yes};
     seams.terminateCodes.clear();
@@ -819,7 +810,7 @@ TEST_F(EntriesTest, TheCalendarsMonthAndYearStandOutFromTheirBar) {
     w.resize(1200, 800);
     select("A");
     w.ShowPage("Entries");
-    auto* bar = entryCalendar()->findChild<QWidget*>("qt_calendar_navigationbar");
+    auto* bar = entryCalendar(*form)->findChild<QWidget*>("qt_calendar_navigationbar");
     ASSERT_NE(bar, nullptr);
     const QImage img = bar->grab().toImage();
     // The bar's own colour is the commonest; the heading's ink is what differs most from it.
@@ -865,12 +856,12 @@ TEST_F(EntriesTest, TheHeldAmountRoundsHalvesAwayByTheirDecimalText) {
         double held;
         const char* listed;
     } cases[] = {
-        {"Shares", 273.97, "273.97"},
-        {"Price", 70.57, "70.57"},
+        {"BGChartValueShares", 273.97, "273.97"},
+        {"BGChartValuePrice", 70.57, "70.57"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.listed);
-        controlReading<OptionButton>(w, c.value)->press();
+        option(w, c.value)->press();
         w.ShowPage("Charts");
         const QList<QListWidgetItem*> items =
             charts->findItems("Current Account (Line)", Qt::MatchExactly);

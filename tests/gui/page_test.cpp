@@ -101,9 +101,7 @@ TEST_F(ConnectedPagesTest, AReactingPagesStoreErrorShowsOnceAndEndsTheAnnouncing
     w.ShowPage("Entries");
     ASSERT_TRUE(control(w, "PnlDetail")->isVisibleTo(notebookPage(w, "Entries")));
     seams.dialogs->answers = {Answer::Yes};
-    QTest::mouseClick(controlReading<QAbstractButton>(*notebookPage(w, "Entries"),
-                                                      "Delete the highlighted entry"),
-                      Qt::LeftButton);
+    QTest::mouseClick(button(w, "BtnDetailDel"), Qt::LeftButton);
 
     ASSERT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_TRUE(seams.dialogs->errors().front().contains("values refused"))

@@ -106,21 +106,16 @@ TEST_F(StartupTest, WithAccountsAllPagesOpenOnActiveOnlySortedByName) {
 
 TEST_F(StartupTest, TheChartOptionsStartInTheirDefaultState) {
     TFormQuor& w = startWithData(2);
-    auto option = [&](const char* reads) {
-        return controlReading<OptionButton>(*notebookPage(w, "Charts"), reads);
-    };
-    EXPECT_TRUE(option("Monthly")->down());
-    EXPECT_TRUE(option("Hide Values")->down());
-    EXPECT_TRUE(option("Value")->down());
-    EXPECT_TRUE(option("3D")->down());
-    EXPECT_TRUE(option("Chart By Category")->down());
-    EXPECT_TRUE(option("Landscape")->down());
-    EXPECT_FALSE(option("Portrait")->down());
+    auto option = [&](const char* name) { return control<OptionButton>(w, name); };
+    EXPECT_TRUE(option("BGChartSpanMonth")->down());
+    EXPECT_TRUE(option("BGChartMarksHide")->down());
+    EXPECT_TRUE(option("BGChartValueValue")->down());
+    EXPECT_TRUE(option("BGChart3DYes")->down());
+    EXPECT_TRUE(option("BGChartByCategory")->down());
+    EXPECT_TRUE(option("BGChartPrintDirLandscape")->down());
+    EXPECT_FALSE(option("BGChartPrintDirPortrait")->down());
     EXPECT_EQ(control<QLineEdit>(w, "EFChartPieRotation")->text(), "0");
-    EXPECT_EQ(controlReading<RadioGroup>(*notebookPage(w, "Entries"),
-                                         "Increase Calendar on New Adds by ...")
-                  ->itemIndex(),
-              2);
+    EXPECT_EQ(control<RadioGroup>(w, "RGEntriesIncrBy")->itemIndex(), 2);
     EXPECT_TRUE(chartsPage(w).ChartKind.isEmpty());
     EXPECT_FALSE(chartsPage(w).ChartTableCreated);
     EXPECT_FALSE(control(w, "ChartCurrent")->isVisible());
@@ -570,28 +565,24 @@ TEST_F(StartupTest, StatusLineShowsHintsUnlessBusy) {
 
 TEST_F(StartupTest, EveryControlCarriesAHintOrAName) {
     TFormQuor& w = startWithData(1);
-    // The Charts page names few of its options and the Entries page not its radio group: these
-    // are found by what they read.
-    QWidget& charts = *notebookPage(w, "Charts");
-    const std::vector<QWidget*> controls{
-        control<QTableView>(w, "DBGAccts"),
-        control<RadioGroup>(w, "RGAcctsFilter"),
-        control<QCalendarWidget>(w, "CalChartStart"),
-        control<QCalendarWidget>(w, "CalChartEnd"),
-        controlReading<OptionButton>(charts, "Yearly"),
-        controlReading<OptionButton>(charts, "Flat"),
-        controlReading<QToolButton>(charts, "Rotate pie left"),
-        control(w, "BtnChartPrint"),
-        control(w, "LBCharts"),
-        controlReading<RadioGroup>(*notebookPage(w, "Entries"),
-                                   "Increase Calendar on New Adds by ...")};
+    // Found by their object names, so the accessible name each must carry is what is checked.
+    const std::vector<QWidget*> controls{control<QTableView>(w, "DBGAccts"),
+                                         control<RadioGroup>(w, "RGAcctsFilter"),
+                                         control<QCalendarWidget>(w, "CalChartStart"),
+                                         control<QCalendarWidget>(w, "CalChartEnd"),
+                                         control<OptionButton>(w, "BGChartSpanYear"),
+                                         control<OptionButton>(w, "BGChart3DNo"),
+                                         control<QToolButton>(w, "SpnChartPieRotationLeft"),
+                                         control(w, "BtnChartPrint"),
+                                         control(w, "LBCharts"),
+                                         control<RadioGroup>(w, "RGEntriesIncrBy")};
     for (QWidget* c : controls) {
         EXPECT_FALSE(c->accessibleName().isEmpty()) << c->objectName().toStdString();
         EXPECT_FALSE(c->statusTip().isEmpty()) << c->accessibleName().toStdString();
     }
-    EXPECT_EQ(controlReading<OptionButton>(charts, "Yearly")->statusTip(),
+    EXPECT_EQ(control<OptionButton>(w, "BGChartSpanYear")->statusTip(),
               "Press this for a yearly chart");
-    EXPECT_EQ(controlReading<QToolButton>(charts, "Rotate pie right")->toolTip(),
+    EXPECT_EQ(control<QToolButton>(w, "SpnChartPieRotationRight")->toolTip(),
               "Rotates the pie chart");
 }
 

@@ -137,38 +137,24 @@ protected:
         QTest::keyClick(d.GridRows, Qt::Key_Space);
     }
 
-    // The window's controls, found by their names in its layout.
-    QLineEdit* field(const char* name) { return control<QLineEdit>(*form, name); }
-    ShapeButton* button(const char* name) { return control<ShapeButton>(*form, name); }
-    QTableView* entryGrid() { return control<QTableView>(*form, "DBGDetail"); }
-    QCalendarWidget* entryCalendar() { return control<QCalendarWidget>(*form, "CalADDate"); }
-    QTableView* accountGrid() { return control<QTableView>(*form, "DBGAccts"); }
-    // The account list's view and the account editor's save button, found by what they read.
-    RadioGroup* viewOptions() { return controlReading<RadioGroup>(*form, "View Options"); }
-    ShapeButton* saveAccount() {
-        return controlReading<ShapeButton>(*notebookPage(*form, "Account Info."),
-                                           "Save your changes");
-    }
-
     // The window, as the user reads it.
     QStringList listedCodes() {
         QStringList out;
-        auto* m = accountGrid()->model();
+        auto* m = accountGrid(*form)->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 0).data().toString();
         return out;
     }
     QString listedValue(const QString& code) {
-        auto* m = accountGrid()->model();
+        auto* m = accountGrid(*form)->model();
         for (int r = 0; r < m->rowCount(); ++r)
             if (m->index(r, 0).data().toString() == code)
                 return m->index(r, 4).data().toString();
         return "not listed";
     }
-    QString overallValue() { return control<QLabel>(*form, "LblOverallValue")->text(); }
     QStringList entryDates() {
         QStringList out;
-        const QAbstractItemModel* m = entryGrid()->model();
+        const QAbstractItemModel* m = entryGrid(*form)->model();
         for (int r = 0; r < m->rowCount(); ++r)
             out << m->index(r, 1).data().toString();
         return out;
@@ -178,7 +164,7 @@ protected:
             ASSERT_TRUE(form->state().QyAccts->locate("ACode", code)) << code.toStdString();
         });
         const int row = form->state().QyAccts->recNo();
-        QTableView* grid = accountGrid();
+        QTableView* grid = accountGrid(*form);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(row, 1)).center());
         ASSERT_EQ(form->state().CurrentAccountCode, code);
@@ -221,8 +207,8 @@ TEST_F(StatementDayWindowTest, TheButtonItsAccessKeyAndTheMenuCommandOpenTheList
         {"Alt+D on the Accounts page",
          [&] {
              QApplication::setActiveWindow(&w);
-             accountGrid()->setFocus();
-             QTest::keyClick(accountGrid(), Qt::Key_D, Qt::AltModifier);
+             accountGrid(*form)->setFocus();
+             QTest::keyClick(accountGrid(*form), Qt::Key_D, Qt::AltModifier);
          },
          true},
         {"the File menu", [&] { menuCommand(w, "StatementDay1")->trigger(); }, false},
@@ -245,8 +231,9 @@ TEST_F(StatementDayWindowTest, TheButtonItsAccessKeyAndTheMenuCommandOpenTheList
     }
 
     // Another sort of the list gives the dialog that order.
-    QTest::mouseClick(accountGrid()->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(accountGrid()->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
+    QTest::mouseClick(
+        accountGrid(*form)->horizontalHeader()->viewport(), Qt::LeftButton, {},
+        QPoint(accountGrid(*form)->horizontalHeader()->sectionViewportPosition(0) + 5, 5));
     ASSERT_EQ(listedCodes(), (QStringList{"A", "B", "C"}));
     QStringList codes;
     openStatementDay([&] { clickStatementDay(); },
@@ -269,7 +256,7 @@ TEST_F(StatementDayWindowTest, WithNoAccountListedNothingOpens) {
 
 TEST_F(StatementDayWindowTest, InTheClosedOnlyViewTheDialogSaysNoOpenAccountIsListedAndHowToList) {
     startWithAccounts();
-    QTest::mouseClick(viewOptions()->button(2), Qt::LeftButton); // "Closed Only"
+    QTest::mouseClick(viewOptions(*form)->button(2), Qt::LeftButton); // "Closed Only"
     ASSERT_EQ(listedCodes(), QStringList{"Z"});
     int rows = -1;
     bool said = false;
@@ -285,7 +272,7 @@ TEST_F(StatementDayWindowTest, InTheClosedOnlyViewTheDialogSaysNoOpenAccountIsLi
     EXPECT_TRUE(text.contains("No open account is listed")) << text.toStdString();
     EXPECT_TRUE(text.contains("\"Active Only\"")) << text.toStdString();
 
-    QTest::mouseClick(viewOptions()->button(1), Qt::LeftButton); // "Active Only"
+    QTest::mouseClick(viewOptions(*form)->button(1), Qt::LeftButton); // "Active Only"
     ASSERT_TRUE(openStatementDay([&] { clickStatementDay(); },
                                  [&](StatementDayDialog& d) {
                                      rows = d.GridRows->model()->rowCount();
@@ -311,10 +298,10 @@ TEST_F(StatementDayWindowTest, EachRowIsPrefilledAsTheEntriesPagesAddPrefillsIt)
         SCOPED_TRACE(code.toStdString());
         select(code);
         w.ShowPage("Entries");
-        QTest::mouseClick(button("BtnDetailAdd"), Qt::LeftButton);
-        EXPECT_EQ(prefilled[code],
-                  (QStringList{field("EFADPrice")->text(), field("EFADShares")->text(),
-                               field("EFADFee")->text()}));
+        QTest::mouseClick(button(*form, "BtnDetailAdd"), Qt::LeftButton);
+        EXPECT_EQ(prefilled[code], (QStringList{field(*form, "EFADPrice")->text(),
+                                                field(*form, "EFADShares")->text(),
+                                                field(*form, "EFADFee")->text()}));
     }
     EXPECT_EQ(prefilled["A"], (QStringList{"11.00000", "5.00000", "0.00"}))
         << "the latest entry's price and shares, no fee";
@@ -323,7 +310,7 @@ TEST_F(StatementDayWindowTest, EachRowIsPrefilledAsTheEntriesPagesAddPrefillsIt)
 TEST_F(StatementDayWindowTest, SavePostsTheChangedRowsAndTheWindowShowsTheNewValues) {
     TFormQuor& w = startWithAccounts();
     select("A");
-    ASSERT_EQ(overallValue(), "$115.00");
+    ASSERT_EQ(overallValue(*form)->text(), "$115.00");
     const QStringList before = entriesOn(kStatementDate);
     ASSERT_TRUE(openStatementDay([&] { clickStatementDay(); },
                                  [&](StatementDayDialog& d) {
@@ -340,11 +327,11 @@ TEST_F(StatementDayWindowTest, SavePostsTheChangedRowsAndTheWindowShowsTheNewVal
     // The list and the overall value follow: A 12 × 5, B 20 × 3, C 4 × 10.
     EXPECT_EQ(listedValue("A"), "60");
     EXPECT_EQ(listedValue("C"), "40");
-    EXPECT_EQ(overallValue(), "$160.00");
+    EXPECT_EQ(overallValue(*form)->text(), "$160.00");
     // The current account shows its new entry.
     EXPECT_EQ(w.state().CurrentAccountCode, "A");
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008", "02/28/2009"}));
-    EXPECT_EQ(field("EFADPrice")->text(), "12.00000");
+    EXPECT_EQ(field(*form, "EFADPrice")->text(), "12.00000");
 }
 
 TEST_F(StatementDayWindowTest, ImportPricesIsOfferedAndWhatItWritesTheWindowShows) {
@@ -465,7 +452,7 @@ TEST_F(StatementDayWindowTest, ATypedStatementDateReplacesTheWholeDateAndAFuture
 
 TEST_F(StatementDayWindowTest, ATakenDateIsRefusedPerRowAndReplacedPerRow) {
     startWithAccounts(true);
-    ASSERT_EQ(overallValue(), "$115.00");
+    ASSERT_EQ(overallValue(*form)->text(), "$115.00");
     QStringList firstNote, stored;
     ASSERT_TRUE(openStatementDay([&] { clickStatementDay(); },
                                  [&](StatementDayDialog& d) {
@@ -490,7 +477,7 @@ TEST_F(StatementDayWindowTest, ATakenDateIsRefusedPerRowAndReplacedPerRow) {
     EXPECT_EQ(seams.dialogs->infos(),
               QStringList{"Statement day 02/28/2009: 0 entries added, 2 replaced, 1 skipped."});
     EXPECT_EQ(entriesOn(kStatementDate), (QStringList{"A 12.0 5.0 0", "B 21.0 3.0 0"}));
-    EXPECT_EQ(overallValue(), "$123.00") << "A 12 × 5 and B 21 × 3";
+    EXPECT_EQ(overallValue(*form)->text(), "$123.00") << "A 12 × 5 and B 21 × 3";
 }
 
 TEST_F(StatementDayWindowTest, AFailureInTheMiddleLeavesNothingAndTheWindowUnchanged) {
@@ -520,7 +507,7 @@ TEST_F(StatementDayWindowTest, AFailureInTheMiddleLeavesNothingAndTheWindowUncha
         << seams.dialogs->errors()[0].toStdString();
     EXPECT_EQ(inDialog, before);
     EXPECT_EQ(everything(), before);
-    EXPECT_EQ(overallValue(), "$115.00");
+    EXPECT_EQ(overallValue(*form)->text(), "$115.00");
     EXPECT_EQ(entryDates(), (QStringList{"01/31/2008", "02/29/2008"}));
 }
 
@@ -528,10 +515,10 @@ TEST_F(StatementDayWindowTest, PendingAccountAndEntryEditsAreSavedBeforeTheDialo
     TFormQuor& w = startWithAccounts();
     select("A");
     w.ShowPage("Account Info.");
-    type(field("EFAName"), "Charlie Savings");
+    type(field(*form, "EFAName"), "Charlie Savings");
     w.ShowPage("Entries");
-    type(field("EFADPrice"), "13");
-    ASSERT_TRUE(button("BtnDetailPost")->isEnabled());
+    type(field(*form, "EFADPrice"), "13");
+    ASSERT_TRUE(button(*form, "BtnDetailPost")->isEnabled());
     w.ShowPage("Accounts");
 
     QString name, latestPrice, newPrice;
@@ -546,8 +533,8 @@ TEST_F(StatementDayWindowTest, PendingAccountAndEntryEditsAreSavedBeforeTheDialo
     EXPECT_EQ(latestPrice, "13.00000");
     EXPECT_EQ(newPrice, "13.00000");
     EXPECT_TRUE(seams.dialogs->errors().isEmpty());
-    EXPECT_FALSE(saveAccount()->isEnabled());
-    EXPECT_FALSE(button("BtnDetailPost")->isEnabled());
+    EXPECT_FALSE(accountSaveButton(*form)->isEnabled());
+    EXPECT_FALSE(button(*form, "BtnDetailPost")->isEnabled());
 }
 
 TEST_F(StatementDayWindowTest, ARefusedPendingEditKeepsTheDialogClosedAndTheEditOpen) {
@@ -563,16 +550,16 @@ TEST_F(StatementDayWindowTest, ARefusedPendingEditKeepsTheDialogClosedAndTheEdit
         {"an account code that exists",
          [&] {
              w.ShowPage("Account Info.");
-             type(field("EFACode"), "B");
+             type(field(*form, "EFACode"), "B");
          },
-         &w.accountEditor(), saveAccount(),
+         &w.accountEditor(), accountSaveButton(*form),
          "Account \"B\" already exists. Please choose a different code."},
         {"an entry moved onto another entry's date",
          [&] {
              w.ShowPage("Entries");
-             entryCalendar()->setSelectedDate(QDate(2008, 1, 31));
+             entryCalendar(*form)->setSelectedDate(QDate(2008, 1, 31));
          },
-         &w.entries(), button("BtnDetailPost"),
+         &w.entries(), button(*form, "BtnDetailPost"),
          "Date \"01/31/2008\" already exists. Please choose a different date."},
     };
     for (const auto& c : cases) {

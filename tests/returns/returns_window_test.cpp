@@ -159,13 +159,12 @@ TEST_F(ReturnsWindowTest, TheButtonFollowsTheChartShown) {
 
     // An entry saved through the Entries page hides the chart, and the button with it.
     form->ShowPage("Entries");
-    QWidget* entriesPage = notebookPage(*form, "Entries");
-    QLineEdit* price = controlReading<QLineEdit>(*entriesPage, "Price");
+    QLineEdit* price = field(*form, "EFADPrice");
     price->setFocus();
     price->selectAll();
     QTest::keyClick(price, Qt::Key_Delete);
     QTest::keyClicks(price, "13");
-    click(controlReading<ShapeButton>(*entriesPage, "Save your changes"));
+    click(button(*form, "BtnDetailPost"));
     ASSERT_TRUE(seams.dialogs->errors().isEmpty())
         << seams.dialogs->errors().join("|").toStdString();
     EXPECT_FALSE(returnsButton()->isEnabled()) << "after an entry save";
@@ -237,7 +236,7 @@ TEST_F(ReturnsWindowTest, ABuiltInChartsWindowShowsTheCoresFiguresWithTheTotalLa
 TEST_F(ReturnsWindowTest, ACustomChartByAccountShowsItsOwnAccountsAndARowChartsItsReturns) {
     startWithAccounts();
     form->ShowPage("Charts");
-    click(controlReading<OptionButton>(*form, "Chart By Account"));
+    click(option(*form, "BGChartByAcct"));
     showCustom("Mine");
     ASSERT_EQ(chartsPage(*form).ChartKind, QStringLiteral("Work"));
     // The colours the accounts' lines have in the chart shown, which their returns keep.

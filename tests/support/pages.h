@@ -12,6 +12,7 @@
 #include "catalogue/custom_charts_page.h"
 #include "charts/charts_page.h"
 #include "charts/charts_page_p.h"
+#include "charts/chartwidget.h"
 #include "entries/entries_page.h"
 #include "entries/entries_page_p.h"
 #include "ui/widgets.h"
@@ -19,8 +20,12 @@
 #include "update/update_notice_p.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QWidget>
 #include <stdexcept>
 #include <string>
@@ -71,6 +76,47 @@ inline QWidget* notebookPage(TFormQuor& w, const QString& caption) {
         if (nb->tabText(i).compare(caption, Qt::CaseInsensitive) == 0)
             return nb->widget(i);
     throw std::logic_error("no page " + caption.toStdString());
+}
+
+// Controls several suites read, found by their names.
+inline QTableView* accountGrid(const QObject& w) {
+    return control<QTableView>(w, QStringLiteral("DBGAccts"));
+}
+inline RadioGroup* viewOptions(const QObject& w) {
+    return control<RadioGroup>(w, QStringLiteral("RGAcctsFilter"));
+}
+inline QLabel* overallValue(const QObject& w) {
+    return control<QLabel>(w, QStringLiteral("LblOverallValue"));
+}
+inline ShapeButton* accountSaveButton(const QObject& w) {
+    return control<ShapeButton>(w, QStringLiteral("BtnAcctInfoPost"));
+}
+inline QTableView* entryGrid(const QObject& w) {
+    return control<QTableView>(w, QStringLiteral("DBGDetail"));
+}
+inline QCalendarWidget* entryCalendar(const QObject& w) {
+    return control<QCalendarWidget>(w, QStringLiteral("CalADDate"));
+}
+inline QListWidget* chartList(const QObject& w) {
+    return control<QListWidget>(w, QStringLiteral("LBCharts"));
+}
+// The Charts page's line, bar and area chart, and its pie.
+inline ChartWidget* currentChart(const QObject& w) {
+    return control<ChartWidget>(w, QStringLiteral("ChartCurrent"));
+}
+inline ChartWidget* pieChart(const QObject& w) {
+    return control<ChartWidget>(w, QStringLiteral("ChartPie"));
+}
+// A field, a shaped button or a Charts option by its name ("EFADPrice", "BtnDetailPost",
+// "BGChartSpanYear").
+inline QLineEdit* field(const QObject& w, const char* name) {
+    return control<QLineEdit>(w, QString::fromLatin1(name));
+}
+inline ShapeButton* button(const QObject& w, const char* name) {
+    return control<ShapeButton>(w, QString::fromLatin1(name));
+}
+inline OptionButton* option(const QObject& w, const char* name) {
+    return control<OptionButton>(w, QString::fromLatin1(name));
 }
 
 // The update check's state, which no control shows: whether a check runs, the connection, the
