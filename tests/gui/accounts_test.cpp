@@ -240,7 +240,7 @@ TEST_F(AccountsTest, SortingFollowsTheTitleClicksWithAscendingTieBreaks) {
 
 TEST_F(AccountsTest, EachColumnShowsItsFieldAndOnlyTheValueStandsRight) {
     TFormQuor& w = startWithAccounts();
-    auto* grid = w.findChild<QTableView*>("DBGAccts");
+    auto* grid = accountGrid(w);
     ASSERT_NE(grid, nullptr);
     QAbstractItemModel* model = grid->model();
     int row = -1;

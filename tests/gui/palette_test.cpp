@@ -110,7 +110,7 @@ TEST_F(DarkDesktopTest, TheEntryDetailsAndTheTabCaptionsReadOnADarkPalette) {
     QTabBar* bar = notebook(w)->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
     ASSERT_EQ(notebook(w)->currentIndex(), 2);
-    QWidget* panel = w.findChild<QWidget*>(QStringLiteral("PnlDetail"));
+    QWidget* panel = control(w, "PnlDetail");
     ASSERT_TRUE(panel);
     ASSERT_TRUE(panel->isVisible());
     const QColor background = panel->palette().color(QPalette::Window);

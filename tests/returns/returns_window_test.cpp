@@ -116,7 +116,7 @@ protected:
     }
     // Every cell of the window's table as shown.
     static std::vector<QStringList> shown(QDialog* w) {
-        auto* view = w->findChild<QTableView*>(QStringLiteral("ReturnsTable"));
+        auto* view = control<QTableView>(*w, "ReturnsTable");
         std::vector<QStringList> out;
         for (int r = 0; r < view->model()->rowCount(); ++r) {
             QStringList cells;
@@ -193,7 +193,7 @@ TEST_F(ReturnsWindowTest, ABuiltInChartsWindowShowsTheCoresFiguresWithTheTotalLa
     const QStringList total = shown(w).back();
     EXPECT_EQ(total.mid(0, 6), QStringList({"Total", FormatMoney(0), FormatMoney(2270),
                                             FormatMoney(5), FormatMoney(2570), FormatMoney(295)}));
-    auto* view = w->findChild<QTableView*>(QStringLiteral("ReturnsTable"));
+    auto* view = control<QTableView>(*w, "ReturnsTable");
     EXPECT_EQ(view->model()->index(1, 0).data(Qt::ToolTipRole).toString(),
               QStringLiteral("S1 \u2014 Stock\nS2 \u2014 Small"));
 
@@ -214,22 +214,20 @@ TEST_F(ReturnsWindowTest, ABuiltInChartsWindowShowsTheCoresFiguresWithTheTotalLa
     EXPECT_EQ(order, QStringList({"Bonds,Stocks,Total", "Stocks,Bonds,Total"}));
 
     // The charts draw the total's returns over time by default, one point per month.
-    const ChartData& overTime =
-        w->findChild<ChartWidget*>(QStringLiteral("ReturnsOverTimeChart"))->chartData();
+    const ChartData& overTime = control<ChartWidget>(*w, "ReturnsOverTimeChart")->chartData();
     ASSERT_EQ(overTime.series.size(), 2u);
     ASSERT_EQ(overTime.series[0].yValues.size(), core.periods.size());
     EXPECT_EQ(overTime.series[0].xLabels.front(), QStringLiteral("2008-01"));
     EXPECT_NEAR(overTime.series[0].yValues.back(), core.total.figures.twr * 100, 1e-9);
     // Over the range's 365 days the money-weighted return so far is the one per year.
     EXPECT_NEAR(overTime.series[1].yValues.back(), core.total.figures.mwrPerYear * 100, 1e-9);
-    const ChartData& change =
-        w->findChild<ChartWidget*>(QStringLiteral("ReturnsValueChangeChart"))->chartData();
+    const ChartData& change = control<ChartWidget>(*w, "ReturnsValueChangeChart")->chartData();
     ASSERT_EQ(change.series.size(), 2u);
     double moneyIn = 0;
     for (double v : change.series[0].yValues)
         moneyIn += v;
     EXPECT_NEAR(moneyIn, 2275, 1e-9) << "money in with the fee, period by period";
-    click(w->findChild<QPushButton*>(QStringLiteral("BtnReturnsClose")));
+    click(control<QPushButton>(*w, "BtnReturnsClose"));
     EXPECT_FALSE(w->isVisible());
 }
 
@@ -251,14 +249,13 @@ TEST_F(ReturnsWindowTest, ACustomChartByAccountShowsItsOwnAccountsAndARowChartsI
     ASSERT_EQ(core.rows.size(), 2u);
     EXPECT_EQ(expectedTable(core), shown(w));
     EXPECT_EQ(shown(w)[0][0], QStringLiteral("B1"));
-    auto* view = w->findChild<QTableView*>(QStringLiteral("ReturnsTable"));
+    auto* view = control<QTableView>(*w, "ReturnsTable");
     EXPECT_EQ(view->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
               QStringLiteral("B1 \u2014 Bond"));
     // B1's row, clicked, draws B1's returns: 20 % from March on.
     const QRect cell = view->visualRect(view->model()->index(0, 1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    const ChartData& overTime =
-        w->findChild<ChartWidget*>(QStringLiteral("ReturnsOverTimeChart"))->chartData();
+    const ChartData& overTime = control<ChartWidget>(*w, "ReturnsOverTimeChart")->chartData();
     ASSERT_FALSE(overTime.series.empty());
     EXPECT_TRUE(overTime.title1.endsWith(QStringLiteral("B1"))) << overTime.title1.toStdString();
     ASSERT_EQ(overTime.series[0].yValues.size(), 12u) << "a point per month";
@@ -267,8 +264,7 @@ TEST_F(ReturnsWindowTest, ACustomChartByAccountShowsItsOwnAccountsAndARowChartsI
     // S1's row draws in S1's colour (at most one of the two can be the palette's first).
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(view->model()->index(1, 1)).center());
-    const ChartData& s1 =
-        w->findChild<ChartWidget*>(QStringLiteral("ReturnsOverTimeChart"))->chartData();
+    const ChartData& s1 = control<ChartWidget>(*w, "ReturnsOverTimeChart")->chartData();
     ASSERT_FALSE(s1.series.empty());
     EXPECT_TRUE(s1.title1.endsWith(QStringLiteral("S1"))) << s1.title1.toStdString();
     EXPECT_EQ(s1.series[0].color, chartColours.value(QStringLiteral("S1")));
@@ -282,7 +278,7 @@ TEST_F(ReturnsWindowTest, EveryFigureReadsOutThroughTheAccessibilityBus) {
     clickEntry("All Accounts (Pie)");
     QDialog* w = openReturns();
     ASSERT_TRUE(w);
-    auto* view = w->findChild<QTableView*>(QStringLiteral("ReturnsTable"));
+    auto* view = control<QTableView>(*w, "ReturnsTable");
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
     ASSERT_TRUE(table && table->tableInterface());
     EXPECT_EQ(table->text(QAccessible::Name), QStringLiteral("Returns table"));
@@ -314,7 +310,7 @@ TEST_F(ReturnsWindowTest, CopyExportAndPrintGiveTheFiguresShown) {
     ASSERT_TRUE(w);
     const std::vector<QStringList> cells = shown(w);
 
-    click(w->findChild<QPushButton*>(QStringLiteral("BtnReturnsCopy")));
+    click(control<QPushButton>(*w, "BtnReturnsCopy"));
     const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), int(cells.size()) + 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Series\tStart Value\tMoney In")));
@@ -323,7 +319,7 @@ TEST_F(ReturnsWindowTest, CopyExportAndPrintGiveTheFiguresShown) {
 
     const QString csv = folders.root() + "/returns.csv";
     seams.dialogs->fileAnswers = {csv};
-    click(w->findChild<QPushButton*>(QStringLiteral("BtnReturnsCsv")));
+    click(control<QPushButton>(*w, "BtnReturnsCsv"));
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), ReturnsCsv(coreTable({"B1", "S1", "S2"}, ChartGrouping::ByCategory)));
@@ -331,15 +327,15 @@ TEST_F(ReturnsWindowTest, CopyExportAndPrintGiveTheFiguresShown) {
     // Into the data folder: refused, nothing written.
     const QString inside = folders.dataDir() + "/returns.csv";
     seams.dialogs->fileAnswers = {inside};
-    click(w->findChild<QPushButton*>(QStringLiteral("BtnReturnsCsv")));
+    click(control<QPushButton>(*w, "BtnReturnsCsv"));
     EXPECT_EQ(seams.dialogs->errors().size(), 1);
     EXPECT_FALSE(QFile::exists(inside));
 
-    click(w->findChild<QPushButton*>(QStringLiteral("BtnReturnsPrint")));
+    click(control<QPushButton>(*w, "BtnReturnsPrint"));
     const QString printed = pdfText(folders.root() + "/out.pdf");
     const QString pdf = folders.root() + "/returns";
     seams.dialogs->fileAnswers = {pdf};
-    click(w->findChild<QPushButton*>(QStringLiteral("BtnReturnsPdf")));
+    click(control<QPushButton>(*w, "BtnReturnsPdf"));
     const QString exported = pdfText(pdf + ".pdf");
     for (const QString& text : {printed, exported}) {
         EXPECT_TRUE(text.contains(QStringLiteral("Value change by period: Total")));
@@ -352,11 +348,11 @@ TEST_F(ReturnsWindowTest, CopyExportAndPrintGiveTheFiguresShown) {
 
     // A printer that cannot start says so; a cancelled set-up prints nothing.
     seams.printer->path = folders.root() + "/no such folder/out.pdf";
-    click(w->findChild<QPushButton*>(QStringLiteral("BtnReturnsPrint")));
+    click(control<QPushButton>(*w, "BtnReturnsPrint"));
     EXPECT_EQ(seams.dialogs->errors().mid(1), QStringList({"The printer could not be started."}));
     seams.printer->path = folders.root() + "/cancelled.pdf";
     seams.printer->accept = false;
-    click(w->findChild<QPushButton*>(QStringLiteral("BtnReturnsPrint")));
+    click(control<QPushButton>(*w, "BtnReturnsPrint"));
     EXPECT_FALSE(QFile::exists(seams.printer->path));
     EXPECT_EQ(seams.dialogs->errors().size(), 2);
 }

@@ -32,30 +32,16 @@
 
 namespace quor::test {
 
-// The window's own controls, found as a user finds them: by their names and captions.
-// A control found as a user finds it: by its object name (a control named in the window's
-// layout, "BtnChartPrint") or, for one known only by what it reads, by its accessible name.
-// Throws unless exactly one control of that type has the name, so a test never reads the wrong
-// control when a second one takes the same name.
+// The window's controls, found as a user finds them: by the names they carry in the window's
+// layout ("BtnChartPrint"), the notebook pages by their captions. control() throws unless
+// exactly one control of that type has the name, so a test never reads the wrong control when a
+// second one takes the same name.
 template <typename T = QWidget> T* control(const QObject& root, const QString& name) {
     const QList<T*> found = root.findChildren<T*>(name);
     if (found.size() != 1)
         throw std::logic_error("no single control named " + name.toStdString() + " (" +
                                std::to_string(found.size()) + " found)");
     return found.front();
-}
-template <typename T = QWidget>
-T* controlReading(const QObject& root, const QString& accessibleName) {
-    T* match = nullptr;
-    for (T* c : root.findChildren<T*>())
-        if (c->accessibleName() == accessibleName) {
-            if (match)
-                throw std::logic_error("two controls read " + accessibleName.toStdString());
-            match = c;
-        }
-    if (!match)
-        throw std::logic_error("no control reads " + accessibleName.toStdString());
-    return match;
 }
 
 inline QTabWidget* notebook(TFormQuor& w) {
