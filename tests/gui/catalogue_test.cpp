@@ -132,13 +132,7 @@ protected:
     }
 
     // ---- the chart list --------------------------------------------------------------------
-    void clickEntry(const QString& entry) {
-        form->ShowPage("Charts");
-        const QList<QListWidgetItem*> items = chartList(*form)->findItems(entry, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << entry.toStdString();
-        const QRect r = chartList(*form)->visualItemRect(items.first());
-        QTest::mouseClick(chartList(*form)->viewport(), Qt::LeftButton, {}, r.center());
-    }
+    void clickEntry(const QString& entry) { clickChartEntry(*form, entry); }
     QStringList requestCodes() {
         QStringList out;
         auto* codes = control<QListWidget>(*form, "LBCode");

@@ -53,14 +53,7 @@ protected:
     }
     int pictures_ = 0;
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-    void clickEntry(const QString& entry) {
-        form->ShowPage("Charts");
-        auto* list = control<QListWidget>(*form, "LBCharts");
-        const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << entry.toStdString();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(items.first()).center());
-    }
+    void clickEntry(const QString& entry) { clickChartEntry(*form, entry); }
     void clickAccount(const QString& code) {
         form->ShowPage("Accounts");
         auto* grid = control<QTableView>(*form, "DBGAccts");

@@ -430,13 +430,7 @@ namespace {
 
 class ChartPageUseTest : public ChartPageTest {
 protected:
-    void clickEntry(const QString& entry) {
-        form->ShowPage("Charts");
-        const QList<QListWidgetItem*> items = chartList(*form)->findItems(entry, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << entry.toStdString();
-        QTest::mouseClick(chartList(*form)->viewport(), Qt::LeftButton, {},
-                          chartList(*form)->visualItemRect(items.first()).center());
-    }
+    void clickEntry(const QString& entry) { clickChartEntry(*form, entry); }
     // Changes the price of the current entry on the entries page and saves it.
     void saveEntryPrice(const QString& price) {
         form->ShowPage("Entries");

@@ -75,14 +75,7 @@ protected:
     }
     QPushButton* returnsButton() { return control<QPushButton>(*form, "BtnChartReturns"); }
     void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
-    void clickEntry(const QString& entry) {
-        form->ShowPage("Charts");
-        auto* list = control<QListWidget>(*form, "LBCharts");
-        const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << entry.toStdString();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(items.first()).center());
-    }
+    void clickEntry(const QString& entry) { clickChartEntry(*form, entry); }
     void showCustom(const QString& name) {
         form->ShowPage("Custom Charts");
         auto* grid = control<QTableView>(*form, "DBGChartsC");

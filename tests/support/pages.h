@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QWidget>
 #include <stdexcept>
 #include <string>
@@ -85,6 +86,18 @@ inline QCalendarWidget* entryCalendar(const QObject& w) {
 }
 inline QListWidget* chartList(const QObject& w) {
     return control<QListWidget>(w, QStringLiteral("LBCharts"));
+}
+// Picks a chart as a user does: the Charts page shown, a click on the list entry that reads
+// `entry`. Throws unless the list holds that entry once.
+inline void clickChartEntry(TFormQuor& w, const QString& entry) {
+    w.ShowPage(QStringLiteral("Charts"));
+    QListWidget* list = chartList(w);
+    const QList<QListWidgetItem*> items = list->findItems(entry, Qt::MatchExactly);
+    if (items.size() != 1)
+        throw std::logic_error("the chart list holds \"" + entry.toStdString() + "\" " +
+                               std::to_string(items.size()) + " times");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(items.first()).center());
 }
 // The Charts page's line, bar and area chart, and its pie.
 inline ChartWidget* currentChart(const QObject& w) {
