@@ -525,29 +525,40 @@ void DrawThinLines(QImage* image, const QRect& clip, const QTransform& toDevice,
     const qsizetype stride = image->bytesPerLine();
     const double sx = toDevice.m11(), sy = toDevice.m22(), dx = toDevice.dx(), dy = toDevice.dy();
     auto draw = [&](const ThinLines& batch, auto&& compose) {
-        auto plot = [&](int x, int y) {
-            if (x < cl.left() || x > cl.right() || y < cl.top() || y > cl.bottom())
-                return;
-            quint32& d = reinterpret_cast<quint32*>(bits + y * stride)[x];
-            d = compose(d);
+        auto at = [&](int x, int y) -> quint32& {
+            return reinterpret_cast<quint32*>(bits + y * stride)[x];
+        };
+        // Steps along the major axis from `a` to `end`, cut first to the clip's extent on that
+        // axis (the minor coordinate at a step is the sum up to it, so it is the same), each
+        // pixel then kept where its minor coordinate falls inside the clip.
+        auto run = [&](int a, int end, qint64 b, qint64 inc, int lo, int hi, int minorLo,
+                       int minorHi, auto&& pixel) {
+            const int from = std::max(a, lo), to = std::min(end, hi + 1);
+            b += qint64(from - a) * inc;
+            for (int k = from; k < to; ++k, b += inc) {
+                const int m = int(b >> 16);
+                if (m >= minorLo && m <= minorHi)
+                    pixel(k, m);
+            }
         };
         for (const QLineF& l : batch.lines) {
             // Mapped as QTransform maps a point by a scale and a move.
             const double x1 = sx * l.x1() + dx, y1 = sy * l.y1() + dy;
             if (l.p1() == l.p2()) { // a point: the pixel it falls in
-                plot(qRound(x1), qRound(y1));
+                const int x = qRound(x1), y = qRound(y1);
+                if (cl.contains(x, y))
+                    at(x, y) = compose(at(x, y));
                 continue;
             }
             ThinStep s;
             if (!thinLine(x1, y1, sx * l.x2() + dx, sy * l.y2() + dy, w, h, s))
                 continue;
-            qint64 b = s.b;
-            for (int a = s.a; a < s.end; ++a, b += s.inc) {
-                if (s.steep)
-                    plot(int(b >> 16), a);
-                else
-                    plot(a, int(b >> 16));
-            }
+            if (s.steep)
+                run(s.a, s.end, s.b, s.inc, cl.top(), cl.bottom(), cl.left(), cl.right(),
+                    [&](int y, int x) { at(x, y) = compose(at(x, y)); });
+            else
+                run(s.a, s.end, s.b, s.inc, cl.left(), cl.right(), cl.top(), cl.bottom(),
+                    [&](int x, int y) { at(x, y) = compose(at(x, y)); });
         }
     };
     for (const ThinLines& batch : batches) {
