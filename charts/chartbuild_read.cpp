@@ -233,9 +233,11 @@ void readThroughIndex(Database& db, const QDate& endDate, int start, int end, in
 void readRequested(Database& db, const QHash<QString, int>& requested, bool overall,
                    const QDate& endDate, int start, int end, int today,
                    std::vector<Account>& accounts, std::vector<Snapshot>& snaps) {
+    double all = 0; // the folder's accounts
     {
         Statement q(db, chart_sql::kRequestedAccounts);
         for (bool row = q.exec({codesAsJson(requested.keys())}); row; row = q.step()) {
+            all = q.real(4);
             const QString code = q.value(0).toString();
             if (!requested.contains(code))
                 continue;
@@ -249,8 +251,6 @@ void readRequested(Database& db, const QHash<QString, int>& requested, bool over
     if (accounts.empty())
         return;
     snaps.reserve(snapshotBound(accounts.size(), start, end, today));
-    Statement count(db, chart_sql::kAccountCount);
-    const double all = count.exec() ? count.real(0) : 0;
     if (double(accounts.size()) * 4 >= all * 3 &&
         readInTableOrder(db, endDate, start, end, today, accounts, snaps))
         return;
