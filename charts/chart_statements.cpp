@@ -2,9 +2,10 @@
 
 namespace quor::chart_sql {
 
-const QString kRequestedAccounts =
-    QStringLiteral("SELECT ACode, ACategory, ACloseDate, AName, (SELECT count(*) FROM Accts) FROM "
-                   "Accts WHERE ACode IN (SELECT value FROM json_each(?)) ORDER BY ACode");
+const QString kRequestedAccounts = QStringLiteral(
+    "SELECT ACode, ACategory, ACloseDate, AName, (SELECT count(*) FROM (SELECT 1 "
+    "FROM Accts LIMIT ?)) FROM Accts WHERE ACode IN (SELECT value FROM json_each(?)) "
+    "ORDER BY ACode");
 const QString kRequestedEntries =
     QStringLiteral("SELECT ADCode, ADDate, ADPrice, ADShares FROM Detail WHERE ADDate <= ? AND "
                    "ADCode IN (SELECT value FROM json_each(?)) ORDER BY ADCode, ADDate");

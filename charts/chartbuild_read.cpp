@@ -233,10 +233,13 @@ void readThroughIndex(Database& db, const QDate& endDate, int start, int end, in
 void readRequested(Database& db, const QHash<QString, int>& requested, bool overall,
                    const QDate& endDate, int start, int end, int today,
                    std::vector<Account>& accounts, std::vector<Snapshot>& snaps) {
-    double all = 0; // the folder's accounts
+    // The folder's accounts, counted only as far as decides the way of reading: past four in three
+    // of those requested, fewer than three in four of them are read.
+    const qlonglong bound = qlonglong(requested.size()) * 4 / 3 + 1;
+    double all = 0;
     {
         Statement q(db, chart_sql::kRequestedAccounts);
-        for (bool row = q.exec({codesAsJson(requested.keys())}); row; row = q.step()) {
+        for (bool row = q.exec({bound, codesAsJson(requested.keys())}); row; row = q.step()) {
             all = q.real(4);
             const QString code = q.value(0).toString();
             if (!requested.contains(code))
