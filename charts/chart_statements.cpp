@@ -2,12 +2,15 @@
 
 namespace quor::chart_sql {
 
-const QString kRequestedAccounts =
-    QStringLiteral("SELECT ACode, ACategory, ACloseDate, AName FROM Accts WHERE ACode IN (SELECT "
-                   "value FROM json_each(?)) ORDER BY ACode");
+const QString kRequestedAccounts = QStringLiteral(
+    "SELECT ACode, ACategory, ACloseDate, AName, (SELECT count(*) FROM (SELECT 1 "
+    "FROM Accts LIMIT ?)) FROM Accts WHERE ACode IN (SELECT value FROM json_each(?)) "
+    "ORDER BY ACode");
 const QString kRequestedEntries =
     QStringLiteral("SELECT ADCode, ADDate, ADPrice, ADShares FROM Detail WHERE ADDate <= ? AND "
                    "ADCode IN (SELECT value FROM json_each(?)) ORDER BY ADCode, ADDate");
+const QString kEntriesUpTo =
+    QStringLiteral("SELECT ADCode, ADDate, ADPrice, ADShares FROM Detail WHERE ADDate <= ?");
 const QString kFirstEntries =
     QStringLiteral("SELECT a.ACloseDate, min(d.ADDate) FROM Accts a JOIN Detail d ON d.ADCode = "
                    "a.ACode WHERE d.ADDate <= ? GROUP BY a.ACode");

@@ -10,12 +10,15 @@
 
 namespace quor::chart_sql {
 
-// The requested accounts: code, category, close date, name, in code order (the codes as a JSON
-// array).
+// The requested accounts: code, category, close date, name and how many accounts there are (up
+// to a bound), in code order (the bound, the codes as a JSON array).
 extern const QString kRequestedAccounts;
 // The requested accounts' entries on or before the end: code, date, price, shares, account by
 // account in date order (end date, the codes as a JSON array).
 extern const QString kRequestedEntries;
+// Every entry on or before the end, in the order the table keeps them: code, date, price, shares
+// (end date).
+extern const QString kEntriesUpTo;
 // Every account's close date and first entry on or before the end (end date).
 extern const QString kFirstEntries;
 

@@ -119,34 +119,88 @@ QString codesAsJson(const QStringList& codes) {
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
-// Reads the requested accounts that exist and were not closed before the start, in code order,
-// then their entries dated on or before the end in one read, and appends the snapshots inside
-// the range, account by account. The entry rows come account by account: the code is looked up
-// only where it changes.
-void readRequested(Database& db, const QHash<QString, int>& requested, bool overall,
-                   const QDate& endDate, int start, int end, int today,
-                   std::vector<Account>& accounts, std::vector<Snapshot>& snaps) {
-    QHash<QString, int> accountIndex;
-    {
-        Statement q(db, chart_sql::kRequestedAccounts);
-        for (bool row = q.exec({codesAsJson(requested.keys())}); row; row = q.step()) {
-            const QString code = q.value(0).toString();
-            if (!requested.contains(code))
-                continue;
-            const int closed = q.date(2);
-            if (closed > 0 && closed < start)
-                continue;
-            const QString category = overall ? QString() : q.value(1).toString();
-            accountIndex.insert(code, int(accounts.size()));
-            accounts.push_back({code, q.text(3).trimmed(), category, category.toUtf8()});
-        }
+// The most entries a read in table order holds at once (about 64 MB): past it the read goes
+// account by account through the index instead.
+constexpr size_t kMostHeldEntries = size_t(4) << 20;
+
+// How the entries rows' code is looked up: the accounts' codes as the store keeps them (UTF-8),
+// in byte order, each with its account (of two accounts with one code, the later one, as the
+// read through the index takes it).
+struct CodeIndex {
+    explicit CodeIndex(const std::vector<Account>& accounts) {
+        keys.reserve(accounts.size());
+        for (size_t i = 0; i < accounts.size(); ++i)
+            keys.push_back({accounts[i].code.toUtf8(), int(i)});
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const Key& a, const Key& b) { return a.code < b.code; });
     }
-    if (accounts.empty())
-        return;
-    snaps.reserve(snapshotBound(accounts.size(), start, end, today));
+    // The account of a code, or -1 when it is not one of them.
+    int find(QByteArrayView code) const {
+        const auto after =
+            std::upper_bound(keys.begin(), keys.end(), code, [](QByteArrayView c, const Key& k) {
+                return c.compare(QByteArrayView(k.code)) < 0;
+            });
+        if (after == keys.begin())
+            return -1;
+        const Key& k = *(after - 1);
+        return QByteArrayView(k.code) == code ? k.account : -1;
+    }
+    struct Key {
+        QByteArray code;
+        int account;
+    };
+    std::vector<Key> keys;
+};
+
+// Reads every entry on or before the end in the order the table keeps them, sorting those of the
+// accounts into each account's date order (entries of one date in the order kept, as the index
+// gives them), and appends their snapshots account by account. Reading the table through once
+// costs less than looking up each entry through the index when most accounts are read. False,
+// with nothing appended, when more entries than kMostHeldEntries would be held.
+bool readInTableOrder(Database& db, const QDate& endDate, int start, int end, int today,
+                      const std::vector<Account>& accounts, std::vector<Snapshot>& snaps) {
+    const CodeIndex index(accounts);
+    std::vector<std::vector<Entry>> entries(accounts.size());
+    size_t held = 0;
+    Statement q(db, chart_sql::kEntriesUpTo);
+    q.bind(1, endDate);
+    QByteArray current;
+    bool any = false;
+    int account = -1;
+    while (q.step()) {
+        const QByteArrayView code = q.utf8(0);
+        if (!any || code != current) {
+            any = true;
+            current = code.toByteArray();
+            account = index.find(code);
+        }
+        if (account < 0)
+            continue;
+        if (++held > kMostHeldEntries)
+            return false;
+        entries[size_t(account)].push_back({q.date(1), q.real(2), q.real(3)});
+    }
+    const auto byDate = [](const Entry& a, const Entry& b) { return a.date < b.date; };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::vector<Entry>& e = entries[i];
+        if (!std::is_sorted(e.begin(), e.end(), byDate))
+            std::stable_sort(e.begin(), e.end(), byDate);
+        appendSnapshots(int(i), e, start, end, today, snaps);
+    }
+    return true;
+}
+
+// Reads the requested accounts' entries through the index, account by account in date order,
+// and appends their snapshots: the entry rows come account by account, so the code is looked up
+// only where it changes.
+void readThroughIndex(Database& db, const QDate& endDate, int start, int end, int today,
+                      const std::vector<Account>& accounts, std::vector<Snapshot>& snaps) {
+    QHash<QString, int> accountIndex;
     QStringList codes;
-    for (const Account& a : accounts)
-        codes << a.code;
+    for (size_t i = 0; i < accounts.size(); ++i) {
+        accountIndex.insert(accounts[i].code, int(i));
+        codes << accounts[i].code;
+    }
     Statement q(db, chart_sql::kRequestedEntries);
     q.bind(1, endDate);
     q.bind(2, codesAsJson(codes));
@@ -170,6 +224,40 @@ void readRequested(Database& db, const QHash<QString, int>& requested, bool over
         entries.push_back({q.date(1), q.real(2), q.real(3)});
     }
     flush();
+}
+
+// Reads the requested accounts that exist and were not closed before the start, in code order,
+// then their entries dated on or before the end in one read, and appends the snapshots inside
+// the range, account by account. When they are most of the folder's accounts (three in four or
+// more) the entries are read in the table's order, otherwise through the index.
+void readRequested(Database& db, const QHash<QString, int>& requested, bool overall,
+                   const QDate& endDate, int start, int end, int today,
+                   std::vector<Account>& accounts, std::vector<Snapshot>& snaps) {
+    // The folder's accounts, counted only as far as decides the way of reading: past four in three
+    // of those requested, fewer than three in four of them are read.
+    const qlonglong bound = qlonglong(requested.size()) * 4 / 3 + 1;
+    double all = 0;
+    {
+        Statement q(db, chart_sql::kRequestedAccounts);
+        for (bool row = q.exec({bound, codesAsJson(requested.keys())}); row; row = q.step()) {
+            all = q.real(4);
+            const QString code = q.value(0).toString();
+            if (!requested.contains(code))
+                continue;
+            const int closed = q.date(2);
+            if (closed > 0 && closed < start)
+                continue;
+            const QString category = overall ? QString() : q.value(1).toString();
+            accounts.push_back({code, q.text(3).trimmed(), category, category.toUtf8()});
+        }
+    }
+    if (accounts.empty())
+        return;
+    snaps.reserve(snapshotBound(accounts.size(), start, end, today));
+    if (double(accounts.size()) * 4 >= all * 3 &&
+        readInTableOrder(db, endDate, start, end, today, accounts, snaps))
+        return;
+    readThroughIndex(db, endDate, start, end, today, accounts, snaps);
 }
 
 } // namespace

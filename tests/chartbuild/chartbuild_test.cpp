@@ -1133,4 +1133,86 @@ TEST_F(BuilderTest, ABuildFromKeptReadsMatchesAFreshReadAfterEveryKindOfChange) 
     }
 }
 
+TEST_F(BuilderTest, EntriesStoredOutOfOrderChartAsWhenStoredAccountByAccountInDateOrder) {
+    // Four accounts; entries of each on several dates, one of them after the range's end. Each
+    // request is built with the entries stored account by account in date order, then again
+    // after they are stored anew newest first with the accounts taking turns: the two builds
+    // must be the same. Three accounts of four are read in the table's order, one through the
+    // index; the fourth account's entries are left out of the first.
+    struct Entry {
+        const char* code;
+        QDate date;
+        double price, shares;
+    };
+    const std::vector<Entry> entries = {
+        {"A1", d(2007, 1, 10), 2, 10},    {"A1", d(2007, 3, 20), 2.5, 10},
+        {"A1", d(2007, 3, 25), 2.75, 12}, {"A1", d(2008, 2, 1), 9, 9},
+        {"B2", d(2007, 1, 20), 3, 100},   {"B2", d(2007, 2, 10), 3.5, 90},
+        {"B2", d(2007, 4, 30), 4, 80},    {"C3", d(2007, 2, 5), 5, 20},
+        {"C3", d(2007, 4, 1), 6, 20},     {"D4", d(2007, 1, 5), 100, 100},
+        {"D4", d(2007, 3, 5), 200, 100},
+    };
+    account("A1", "Stocks");
+    account("B2", "Bonds");
+    account("C3", "Bonds");
+    account("D4", "Cash");
+    auto store = [&](bool turns) {
+        Statement::run(db, QStringLiteral("DELETE FROM Detail"));
+        if (!turns) {
+            for (const Entry& e : entries)
+                entry(e.code, e.date, e.price, e.shares);
+            return;
+        }
+        for (int k = 3; k >= 0; --k)
+            for (const char* code : {"A1", "B2", "C3", "D4"}) {
+                std::vector<Entry> own;
+                for (const Entry& e : entries)
+                    if (QLatin1String(e.code) == QLatin1String(code))
+                        own.push_back(e);
+                if (k < int(own.size()))
+                    entry(own[size_t(k)].code, own[size_t(k)].date, own[size_t(k)].price,
+                          own[size_t(k)].shares);
+            }
+    };
+    struct Case {
+        const char* name;
+        QStringList codes;
+        ChartGrouping grouping;
+    } cases[] = {
+        {"three of four, by account", {"A1", "B2", "C3"}, ChartGrouping::ByAccount},
+        {"three of four, by category", {"A1", "B2", "C3"}, ChartGrouping::ByCategory},
+        {"every account", {"A1", "B2", "C3", "D4"}, ChartGrouping::ByAccount},
+        {"one of four", {"B2"}, ChartGrouping::ByAccount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartRequest r = request("S", c.codes);
+        r.grouping = c.grouping;
+        auto buildNow = [&] {
+            Built b;
+            created = false;
+            b.outcome = BuildChart(db, r, b.lists, created, locale, &b.table);
+            return b;
+        };
+        store(false);
+        const Built inOrder = buildNow();
+        ASSERT_EQ(inOrder.outcome, ChartOutcome::Built);
+        ASSERT_EQ(inOrder.table.rows.size(), 4u); // January to April (today is 15 May)
+        store(true);
+        const Built outOfOrder = buildNow();
+        std::string why;
+        EXPECT_TRUE(sameBuild(inOrder, outOfOrder, why)) << "differs in " << why;
+    }
+    // The fourth account is left out of the three: its 20,000 would show in the totals.
+    {
+        ChartRequest r = request("S", {"A1", "B2", "C3"});
+        Built b;
+        ASSERT_EQ(BuildChart(db, r, b.lists, created, locale, &b.table), ChartOutcome::Built);
+        const int sum = b.table.column(QStringLiteral("ChSum"));
+        ASSERT_GE(sum, 0);
+        // March: A1 12 x 2.75, B2 90 x 3.5, C3 20 x 5.
+        EXPECT_DOUBLE_EQ(b.table.rows[2][sum].toDouble(), 33 + 315 + 100);
+    }
+}
+
 } // namespace
