@@ -17,7 +17,6 @@
 #include "tests/support/pages.h"
 #include "ui/widgets.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QListWidget>
@@ -135,13 +134,3 @@ BENCHMARK(BM_ReturnsAllByCategory)->SIZES;
 BENCHMARK(BM_ReturnsAllByAccount)->SIZES;
 BENCHMARK(BM_WindowAllByCategory)->SIZES;
 BENCHMARK(BM_WindowAllByAccount)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

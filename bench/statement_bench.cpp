@@ -11,7 +11,6 @@
 #include "tests/support/fakes.h"
 
 #include "ui/datefield.h"
-#include <QApplication>
 #include <QPushButton>
 #include <QSqlDriver>
 #include <QTableView>
@@ -262,12 +261,3 @@ BENCHMARK(BM_SaveStatementDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -13,7 +13,6 @@
 #include "store/statement.h"
 #include "tests/support/fakes.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlDriver>
@@ -147,13 +146,3 @@ BENCHMARK(BM_CalcValue)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillis
 BENCHMARK(BM_Startup)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
