@@ -225,23 +225,11 @@ QString periodLabel(ChartSpan span, int year, int month, int quarter) {
     return label;
 }
 
-// "%n" with `grouped`, a locale that writes thousands separators (groupedLocale).
-QString formatGrouped(double value, const QLocale& grouped) {
-    // A change of nothing reads "0.00", never "-0.00".
-    return grouped.toString(std::fabs(value) < 0.005 ? 0.0 : value, 'f', 2);
-}
-
-QLocale groupedLocale(const QLocale& locale) {
-    QLocale grouped = locale;
-    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return grouped;
-}
-
 // quortemp's rows, period by period (a pie's slice by slice), from the snapshots in the order
-// given; each row's total goes into the mark labels, written with `grouped` (groupedLocale).
+// given; each row's total goes into the mark labels.
 std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& accounts,
                                 const std::vector<Snapshot>& snaps, const ChartColumns& c,
-                                ChartLists& lists, const QLocale& grouped,
+                                ChartLists& lists, const NumberFormatN& formatN,
                                 const NearestRounding& nearest) {
     std::vector<Period> rows;
     lists.markLabel.clear();
@@ -266,7 +254,7 @@ std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& acco
                 sum += f;
             row.sum = RoundBinaryToCentsHalfEven(sum, nearest);
         }
-        lists.markLabel << formatGrouped(row.sum, grouped);
+        lists.markLabel << formatN(row.sum);
     };
     const ChartSpan span = b.r.span;
     for (const Snapshot& s : snaps) {
@@ -312,7 +300,7 @@ std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& acco
 // The checks on the rows, and the gain/loss pass once: each series' change from the period
 // before, the first period dropped and the totals and mark labels made of the changes.
 ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows, ChartLists& lists,
-                           const QLocale& grouped, const NearestRounding& nearest) {
+                           const NumberFormatN& formatN, const NearestRounding& nearest) {
     for (int pass = 0;; ++pass) {
         if (rows.empty())
             return ChartOutcome::NoRecords;
@@ -339,7 +327,7 @@ ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows
                 for (double g : row.gl)
                     sum += g;
                 row.sum = RoundBinaryToCentsHalfEven(sum, nearest);
-                lists.markLabel << formatGrouped(row.sum, grouped);
+                lists.markLabel << formatN(row.sum);
             }
         }
     }
@@ -400,10 +388,6 @@ double RoundCentsHalfEven(double value) {
 
 double RoundCentsHalfAway(double value) {
     return RoundToCentsHalfAway(value);
-}
-
-QString FormatN(double value, const QLocale& locale) {
-    return formatGrouped(value, groupedLocale(locale));
 }
 
 int MaxChartSeries(int columnLimit, bool gainLoss) {
@@ -518,9 +502,9 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     if (b.pie)
         pieSnaps = pieOrder(b, read);
     const std::vector<Snapshot>& snaps = b.pie ? pieSnaps : read.snaps();
-    const QLocale grouped = groupedLocale(locale);
-    std::vector<Period> rows = fillPeriods(b, accounts, snaps, columns, lists, grouped, nearest);
-    const ChartOutcome outcome = finishPeriods(b, columns.series, rows, lists, grouped, nearest);
+    const NumberFormatN formatN(locale);
+    std::vector<Period> rows = fillPeriods(b, accounts, snaps, columns, lists, formatN, nearest);
+    const ChartOutcome outcome = finishPeriods(b, columns.series, rows, lists, formatN, nearest);
 
     // quortemp as the periods stand now.
     if (table) {
