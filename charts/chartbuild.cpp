@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace quor {
 
@@ -42,12 +44,11 @@ void attachChartTable(Database& db) {
 
 // What quortemp's file holds for a table of the definition `create`: no file attached, that very
 // table, one table quortemp of other columns (or none), or anything else (another program wrote
-// into it, or over it).
+// into it, or over it). Asked inside the fill's savepoint, the file is read under the fill's own
+// lock, so nothing can change it between this look and the fill.
 enum class HeldTable { None, Same, Other, Foreign };
 
 HeldTable heldTable(Database& db, const QString& create) {
-    if (!ChartTableAttached(db))
-        return HeldTable::None;
     try {
         Statement q(db, chart_sql::kChartFileObjects);
         HeldTable held = HeldTable::Other;
@@ -59,22 +60,25 @@ HeldTable heldTable(Database& db, const QString& create) {
         }
         return held;
     } catch (const StoreError&) {
-        return HeldTable::Foreign; // not a table file any more
+        // Not attached, or not a table file any more.
+        return ChartTableAttached(db) ? HeldTable::Foreign : HeldTable::None;
     }
 }
 
-// quortemp's file ready for a table of these columns, before the fill's savepoint: attached when
-// it was not, and deleted and made anew when it holds anything but a table quortemp. Gives what
-// it holds now.
-HeldTable readyChartFile(Database& db, const QString& columns) {
-    HeldTable held = heldTable(db, chart_sql::ChartTableAsKept(columns));
-    if (held == HeldTable::Foreign) {
+// The fill's savepoint begun on quortemp's file ready for a table of the definition `create`:
+// attached when it was not, and deleted and made anew when it holds anything but a table
+// quortemp. Gives what it holds now.
+HeldTable beginFill(Database& db, const QString& create, std::optional<Transaction>& fill) {
+    fill.emplace(db, Transaction::Savepoint{});
+    const HeldTable held = heldTable(db, create);
+    if (held == HeldTable::Same || held == HeldTable::Other)
+        return held;
+    fill.reset(); // a file is attached and detached outside a transaction
+    if (held == HeldTable::Foreign)
         DropChartTable(db);
-        held = HeldTable::None;
-    }
-    if (held == HeldTable::None)
-        attachChartTable(db);
-    return held;
+    attachChartTable(db);
+    fill.emplace(db, Transaction::Savepoint{});
+    return HeldTable::None;
 }
 
 // quortemp made afresh inside the fill's savepoint. While its file stays attached (the window
@@ -339,42 +343,67 @@ ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows
 void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
                      const std::vector<Period>& rows, ChartTableRows* table) {
     const QString columns = c.defs.join(QStringLiteral(", "));
-    const HeldTable held = readyChartFile(db, columns);
-    Transaction fill(db, Transaction::Savepoint{});
+    std::optional<Transaction> fill;
+    const HeldTable held = beginFill(db, chart_sql::ChartTableAsKept(columns), fill);
     makeChartTable(db, held, columns);
     {
         Statement insert(db, chart_sql::InsertChartRow(int(c.defs.size())));
-        // Each row as quortemp gives it back: whole numbers, reals, text and nulls.
+        // Each value bound as quortemp keeps it and, when asked, kept as quortemp gives it back:
+        // whole numbers, reals, text and nulls. A position left unbound is null.
+        QVector<QVariant> cells;
+        int at = 0;
+        auto real = [&](double v) {
+            insert.bindDouble(++at, v);
+            if (table)
+                cells.emplaceBack(v);
+        };
+        auto whole = [&](int v) {
+            insert.bind(++at, qlonglong(v));
+            if (table)
+                cells.emplaceBack(qlonglong(v));
+        };
+        auto text = [&](const QString& v) {
+            insert.bindText(++at, v);
+            if (table)
+                cells.emplaceBack(v);
+        };
+        auto null = [&] {
+            ++at;
+            if (table)
+                cells.emplaceBack();
+        };
         for (const Period& row : rows) {
-            QVector<QVariant> cells;
-            cells.reserve(c.defs.size());
+            at = 0;
+            if (table)
+                cells.reserve(c.defs.size());
             if (b.pie) {
-                cells << row.sum << row.label;
+                real(row.sum);
+                text(row.label);
             } else {
-                cells << qlonglong(row.year) << qlonglong(row.month) << QVariant()
-                      << qlonglong(row.quarter) << row.label << qlonglong(row.xValue) << row.sum;
+                whole(row.year);
+                whole(row.month);
+                null(); // ChDay
+                whole(row.quarter);
+                text(row.label);
+                whole(row.xValue);
+                real(row.sum);
                 for (int k = 0; k < c.series; ++k) {
-                    cells << row.field[size_t(k)];
-                    if (b.r.gainLoss)
-                        cells << (row.gl.empty() ? QVariant() : QVariant(row.gl[size_t(k)]));
+                    real(row.field[size_t(k)]);
+                    if (b.r.gainLoss) {
+                        if (row.gl.empty())
+                            null();
+                        else
+                            real(row.gl[size_t(k)]);
+                    }
                 }
-            }
-            for (int i = 0; i < cells.size(); ++i) {
-                const QVariant& cell = cells[i];
-                if (cell.typeId() == QMetaType::Double)
-                    insert.bindDouble(i + 1, *static_cast<const double*>(cell.constData()));
-                else if (cell.typeId() == QMetaType::QString && !cell.isNull())
-                    insert.bindText(i + 1, *static_cast<const QString*>(cell.constData()));
-                else
-                    insert.bind(i + 1, cell);
             }
             insert.step();
             insert.reset();
             if (table)
-                table->rows.push_back(std::move(cells));
+                table->rows.push_back(std::exchange(cells, {}));
         }
     }
-    fill.commit();
+    fill->commit();
 }
 
 } // namespace
