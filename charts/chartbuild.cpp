@@ -215,18 +215,27 @@ double chartedAmount(const Snapshot& s, ChartValueKind kind, const NearestRoundi
     return RoundToCentsHalfAway(amount, nearest);
 }
 
-// A period's label: 2008, 2008-Q3 or 2008-07.
+// A period's label: 2008, 2008-Q3 or 2008-07 (years of four digits, as the store's dates have).
 QString periodLabel(ChartSpan span, int year, int month, int quarter) {
-    QString label = QString::number(year);
+    if (year < 1000 || year > 9999)
+        return QString::number(year) +
+               (span == ChartSpan::Quarterly ? QStringLiteral("-Q%1").arg(quarter)
+                : span == ChartSpan::Monthly
+                    ? QStringLiteral("-%1").arg(month, 2, 10, QLatin1Char('0'))
+                    : QString());
+    char16_t text[7] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                        char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10), u'-'};
+    qsizetype n = 4;
     if (span == ChartSpan::Quarterly) {
-        label += u"-Q";
-        label += QChar(u'0' + quarter);
+        text[5] = u'Q';
+        text[6] = char16_t(u'0' + quarter);
+        n = 7;
     } else if (span == ChartSpan::Monthly) {
-        label += QChar(u'-');
-        label += QChar(u'0' + month / 10);
-        label += QChar(u'0' + month % 10);
+        text[5] = char16_t(u'0' + month / 10);
+        text[6] = char16_t(u'0' + month % 10);
+        n = 7;
     }
-    return label;
+    return QString(reinterpret_cast<const QChar*>(text), n);
 }
 
 // quortemp's rows, period by period (a pie's slice by slice), from the snapshots in the order
@@ -357,8 +366,10 @@ void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
             if (table)
                 cells.emplaceBack(v);
         };
+        // Whole numbers go in through the real binding: the columns they fill are INTEGER ones,
+        // which keep a real that is a whole number as that whole number.
         auto whole = [&](int v) {
-            insert.bind(++at, qlonglong(v));
+            insert.bindDouble(++at, double(v));
             if (table)
                 cells.emplaceBack(qlonglong(v));
         };

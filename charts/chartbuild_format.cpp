@@ -5,7 +5,6 @@
 
 #include <QLatin1StringView>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace quor {
@@ -23,9 +22,7 @@ double noNegativeZero(double value) {
     return std::fabs(value) < 0.005 ? 0.0 : value;
 }
 
-// Below this the shortest text of a cent amount never lies halfway between two cents, so
-// rounding the binary value to two decimals gives the locale's digits whichever way it breaks
-// ties.
+// Below this a value's count of cents is exact in a double.
 constexpr double kMostWrittenHere = 1e12;
 
 } // namespace
@@ -51,32 +48,63 @@ QString NumberFormatN::operator()(double value) const {
     return write(value);
 }
 
-// The value's digits to two decimals as ASCII, its whole part grouped by threes, with the
-// locale's separators and minus sign.
+// The digits of a whole number of cents as ASCII ("-1234.50"), or null where the value is not one
+// (a product within a hundredth of a whole number lies far nearer to it than to any half, so it
+// rounds to those cents however ties are broken). Gives the end of the text.
+static char* centDigits(double value, char* out) {
+    const double hundredths = value * 100;
+    const long long cents = std::llround(hundredths);
+    if (!(std::fabs(hundredths - double(cents)) < 0.01))
+        return nullptr;
+    unsigned long long magnitude = cents < 0 ? 0ULL - (unsigned long long)cents : cents;
+    if (value < 0)
+        *out++ = '-';
+    char reversed[24];
+    int n = 0;
+    do {
+        reversed[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0 || n < 3);
+    while (n > 2)
+        *out++ = reversed[--n];
+    *out++ = '.';
+    *out++ = reversed[1];
+    *out++ = reversed[0];
+    return out;
+}
+
+// The value's digits to two decimals, its whole part grouped by threes, with the locale's
+// separators and minus sign; the locale's own text where it is not a whole number of cents.
 QString NumberFormatN::write(double value) const {
-    char digits[32];
-    const auto done =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+    char digits[40];
+    const char* const end = centDigits(value, digits);
+    if (!end)
+        return grouped_.toString(value, 'f', 2);
     const char* p = digits;
-    const char* const end = done.ptr;
-    QString out;
-    out.reserve(int(end - p) + int(end - p) / 3 * group_.size() + minus_.size() + 1);
+    char16_t text[96];
+    qsizetype n = 0;
+    auto put = [&](const QString& s) {
+        for (QChar ch : s)
+            if (n < qsizetype(std::size(text)))
+                text[n++] = ch.unicode();
+    };
     if (p < end && *p == '-') {
-        out += minus_;
+        put(minus_);
         ++p;
     }
     const char* const point = std::find(p, end, '.');
     const int whole = int(point - p);
-    for (int i = 0; i < whole; ++i) {
+    for (int i = 0; i < whole && n < qsizetype(std::size(text)); ++i) {
         if (i > 0 && (whole - i) % 3 == 0)
-            out += group_;
-        out += QLatin1Char(p[i]);
+            put(group_);
+        text[n++] = char16_t(p[i]);
     }
     if (point < end) {
-        out += decimal_;
-        out += QLatin1StringView(point + 1, end);
+        put(decimal_);
+        for (const char* d = point + 1; d < end && n < qsizetype(std::size(text)); ++d)
+            text[n++] = char16_t(*d);
     }
-    return out;
+    return QString(reinterpret_cast<const QChar*>(text), n);
 }
 
 } // namespace quor
