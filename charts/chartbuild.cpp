@@ -50,7 +50,7 @@ enum class HeldTable { None, Same, Other, Foreign };
 
 HeldTable heldTable(Database& db, const QString& create) {
     try {
-        Statement q(db, chart_sql::kChartFileObjects);
+        Statement q(db, chart_sql::kChartFileObjects, Statement::Kept{});
         HeldTable held = HeldTable::Other;
         int objects = 0;
         for (bool row = q.exec(); row; row = q.step()) {
@@ -88,7 +88,8 @@ HeldTable beginFill(Database& db, const QString& create, std::optional<Transacti
 // dropped and made again.
 void makeChartTable(Database& db, HeldTable held, const QString& columns) {
     if (held == HeldTable::Same) {
-        Statement::run(db, chart_sql::kEmptyChartTable);
+        Statement empty(db, chart_sql::kEmptyChartTable, Statement::Kept{});
+        empty.step();
         return;
     }
     if (held == HeldTable::Other)
@@ -356,7 +357,7 @@ void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
     const HeldTable held = beginFill(db, chart_sql::ChartTableAsKept(columns), fill);
     makeChartTable(db, held, columns);
     {
-        Statement insert(db, chart_sql::InsertChartRow(int(c.defs.size())));
+        Statement insert(db, chart_sql::InsertChartRow(int(c.defs.size())), Statement::Kept{});
         // Each value bound as quortemp keeps it and, when asked, kept as quortemp gives it back:
         // whole numbers, reals, text and nulls. A position left unbound is null.
         QVector<QVariant> cells;
