@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include "store/schemacheck.h"
+#include "store/statement.h"
 
 #include <QDate>
 #include <QDir>
@@ -275,21 +276,23 @@ QString savepointName(int depth) {
 }
 } // namespace
 
+// A savepoint is begun and released often (every chart build): through statements kept prepared.
 void Database::beginSavepoint() {
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("SAVEPOINT ") + savepointName(depth_)))
-        throw StoreError(errorText(q.lastError()).toStdString());
+    Statement begin(*this, QStringLiteral("SAVEPOINT ") + savepointName(depth_), Statement::Kept{});
+    begin.step();
     ++depth_;
 }
 
 void Database::releaseSavepoint() {
     if (depth_ <= 0)
         return;
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("RELEASE ") + savepointName(depth_ - 1))) {
-        const QString text = errorText(q.lastError());
+    try {
+        Statement release(*this, QStringLiteral("RELEASE ") + savepointName(depth_ - 1),
+                          Statement::Kept{});
+        release.step();
+    } catch (const StoreError&) {
         rollbackSavepoint();
-        throw StoreError(text.toStdString());
+        throw;
     }
     --depth_;
 }
