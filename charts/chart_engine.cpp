@@ -31,7 +31,10 @@ QStringList items(const QListWidget* list) {
 
 // A list that already holds the texts is left as it is.
 void setItems(QListWidget* list, const QStringList& texts) {
-    if (items(list) == texts)
+    bool same = list->count() == texts.size();
+    for (int i = 0; same && i < texts.size(); ++i)
+        same = list->item(i)->text() == texts[i];
+    if (same)
         return;
     list->clear();
     list->addItems(texts);

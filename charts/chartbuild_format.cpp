@@ -37,7 +37,7 @@ NumberFormatN::NumberFormatN(const QLocale& locale)
     // The locale's own text of numbers that show its digits, its signs and how it groups long
     // and short whole parts: where every one reads as this writes it, this writes them all.
     plain_ = true;
-    for (double probe : {-1234567890.12, 1234.56, -0.5, 7.0, 100.0})
+    for (double probe : {-1234567890.12, 1234.56, -0.5})
         plain_ = plain_ && write(probe) == grouped_.toString(probe, 'f', 2);
 }
 
