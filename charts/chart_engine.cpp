@@ -31,7 +31,10 @@ QStringList items(const QListWidget* list) {
 
 // A list that already holds the texts is left as it is.
 void setItems(QListWidget* list, const QStringList& texts) {
-    if (items(list) == texts)
+    bool same = list->count() == texts.size();
+    for (int i = 0; same && i < texts.size(); ++i)
+        same = list->item(i)->text() == texts[i];
+    if (same)
         return;
     list->clear();
     list->addItems(texts);
@@ -106,10 +109,24 @@ QString valueFormat(ChartValueKind kind) {
                                          : QStringLiteral("#,##0.00000");
 }
 
+// The chart row's fields the drawing takes, read with the request: the build writes quortemp,
+// which would make the row be read again for each field asked after it.
+struct ChartRowFields {
+    QString title;
+    bool legend = false;
+};
+
+ChartRowFields readRowFields(const AppState& st) {
+    if (!st.Charts->active())
+        return {};
+    return {st.Charts->asString(QStringLiteral("CuTitle")),
+            st.Charts->asBool(QStringLiteral("CuLegend"))};
+}
+
 // The chart description common to both charts: titles, formats, fonts and view.
-ChartData chartFrame(const AppState& st, const ChartsPrivate& w, const ChartRequest& r) {
+ChartData chartFrame(const ChartRowFields& row, const ChartsPrivate& w, const ChartRequest& r) {
     ChartData data;
-    const QString title = st.Charts->asString(QStringLiteral("CuTitle"));
+    const QString& title = row.title;
     data.title1 = title.isEmpty() ? valueWord(r.valueKind)
                                   : title + QStringLiteral(": ") + valueWord(r.valueKind);
     data.title2 = FormatUserDate(r.start) + QStringLiteral(" to ") + FormatUserDate(r.end);
@@ -145,9 +162,9 @@ QStringList texts(const ChartTableRows& t, const QString& column) {
     return out;
 }
 
-void renderPie(const AppState& st, ChartsPrivate& w, const ChartRequest& r,
+void renderPie(const ChartRowFields& row, ChartsPrivate& w, const ChartRequest& r,
                const ChartTableRows& t) {
-    ChartData data = chartFrame(st, w, r);
+    ChartData data = chartFrame(row, w, r);
     const bool show = w.BGChartMarksShow->down();
     ChartSeries s;
     s.kind = SeriesKind::Pie;
@@ -168,9 +185,9 @@ void renderPie(const AppState& st, ChartsPrivate& w, const ChartRequest& r,
     w.ChartPie->show();
 }
 
-void renderCurrent(ChartsPage& page, const AppState& st, ChartsPrivate& w, const ChartRequest& r,
-                   const ChartTableRows& t) {
-    ChartData data = chartFrame(st, w, r);
+void renderCurrent(ChartsPage& page, const ChartRowFields& row, ChartsPrivate& w,
+                   const ChartRequest& r, const ChartTableRows& t) {
+    ChartData data = chartFrame(row, w, r);
     const bool show = w.BGChartMarksShow->down();
     const bool stacked = r.type.startsWith(QLatin1Char('S'));
     const bool line = r.isLine();
@@ -210,7 +227,7 @@ void renderCurrent(ChartsPage& page, const AppState& st, ChartsPrivate& w, const
         data.series.push_back(std::move(s));
     }
     data.legendStyle = LegendStyle::Automatic;
-    data.legendVisible = st.Charts->asBool(QStringLiteral("CuLegend"));
+    data.legendVisible = row.legend;
     w.ChartCurrent->setChartData(std::move(data));
     w.ChartPie->hide();
     w.ChartCurrent->show();
@@ -273,6 +290,7 @@ void ChartsPage::ShowChart(QObject*) {
         } closeQueries{&state_};
 
         const ChartRequest request = readRequest(state_, *d_);
+        const ChartRowFields rowFields = readRowFields(state_);
         if (const ChartOutcome c = CheckChartRequest(request); c != ChartOutcome::Built) {
             hide.now();
             host_.ShowError(ChartOutcomeMessage(c));
@@ -295,9 +313,9 @@ void ChartsPage::ShowChart(QObject*) {
             return;
         }
         if (request.isPie())
-            renderPie(state_, *d_, request, rows);
+            renderPie(rowFields, *d_, request, rows);
         else
-            renderCurrent(*this, state_, *d_, request, rows);
+            renderCurrent(*this, rowFields, *d_, request, rows);
         hide.shown = true;
         host_.ShowPage(QStringLiteral("Charts"));
     });

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace quor {
 
@@ -42,14 +44,13 @@ void attachChartTable(Database& db) {
 
 // What quortemp's file holds for a table of the definition `create`: no file attached, that very
 // table, one table quortemp of other columns (or none), or anything else (another program wrote
-// into it, or over it).
+// into it, or over it). Asked inside the fill's savepoint, the file is read under the fill's own
+// lock, so nothing can change it between this look and the fill.
 enum class HeldTable { None, Same, Other, Foreign };
 
 HeldTable heldTable(Database& db, const QString& create) {
-    if (!ChartTableAttached(db))
-        return HeldTable::None;
     try {
-        Statement q(db, chart_sql::kChartFileObjects);
+        Statement q(db, chart_sql::kChartFileObjects, Statement::Kept{});
         HeldTable held = HeldTable::Other;
         int objects = 0;
         for (bool row = q.exec(); row; row = q.step()) {
@@ -59,22 +60,25 @@ HeldTable heldTable(Database& db, const QString& create) {
         }
         return held;
     } catch (const StoreError&) {
-        return HeldTable::Foreign; // not a table file any more
+        // Not attached, or not a table file any more.
+        return ChartTableAttached(db) ? HeldTable::Foreign : HeldTable::None;
     }
 }
 
-// quortemp's file ready for a table of these columns, before the fill's savepoint: attached when
-// it was not, and deleted and made anew when it holds anything but a table quortemp. Gives what
-// it holds now.
-HeldTable readyChartFile(Database& db, const QString& columns) {
-    HeldTable held = heldTable(db, chart_sql::ChartTableAsKept(columns));
-    if (held == HeldTable::Foreign) {
+// The fill's savepoint begun on quortemp's file ready for a table of the definition `create`:
+// attached when it was not, and deleted and made anew when it holds anything but a table
+// quortemp. Gives what it holds now.
+HeldTable beginFill(Database& db, const QString& create, std::optional<Transaction>& fill) {
+    fill.emplace(db, Transaction::Savepoint{});
+    const HeldTable held = heldTable(db, create);
+    if (held == HeldTable::Same || held == HeldTable::Other)
+        return held;
+    fill.reset(); // a file is attached and detached outside a transaction
+    if (held == HeldTable::Foreign)
         DropChartTable(db);
-        held = HeldTable::None;
-    }
-    if (held == HeldTable::None)
-        attachChartTable(db);
-    return held;
+    attachChartTable(db);
+    fill.emplace(db, Transaction::Savepoint{});
+    return HeldTable::None;
 }
 
 // quortemp made afresh inside the fill's savepoint. While its file stays attached (the window
@@ -84,7 +88,8 @@ HeldTable readyChartFile(Database& db, const QString& columns) {
 // dropped and made again.
 void makeChartTable(Database& db, HeldTable held, const QString& columns) {
     if (held == HeldTable::Same) {
-        Statement::run(db, chart_sql::kEmptyChartTable);
+        Statement empty(db, chart_sql::kEmptyChartTable, Statement::Kept{});
+        empty.step();
         return;
     }
     if (held == HeldTable::Other)
@@ -211,37 +216,34 @@ double chartedAmount(const Snapshot& s, ChartValueKind kind, const NearestRoundi
     return RoundToCentsHalfAway(amount, nearest);
 }
 
-// A period's label: 2008, 2008-Q3 or 2008-07.
+// A period's label: 2008, 2008-Q3 or 2008-07 (years of four digits, as the store's dates have).
 QString periodLabel(ChartSpan span, int year, int month, int quarter) {
-    QString label = QString::number(year);
+    if (year < 1000 || year > 9999)
+        return QString::number(year) +
+               (span == ChartSpan::Quarterly ? QStringLiteral("-Q%1").arg(quarter)
+                : span == ChartSpan::Monthly
+                    ? QStringLiteral("-%1").arg(month, 2, 10, QLatin1Char('0'))
+                    : QString());
+    char16_t text[7] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                        char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10), u'-'};
+    qsizetype n = 4;
     if (span == ChartSpan::Quarterly) {
-        label += u"-Q";
-        label += QChar(u'0' + quarter);
+        text[5] = u'Q';
+        text[6] = char16_t(u'0' + quarter);
+        n = 7;
     } else if (span == ChartSpan::Monthly) {
-        label += QChar(u'-');
-        label += QChar(u'0' + month / 10);
-        label += QChar(u'0' + month % 10);
+        text[5] = char16_t(u'0' + month / 10);
+        text[6] = char16_t(u'0' + month % 10);
+        n = 7;
     }
-    return label;
-}
-
-// "%n" with `grouped`, a locale that writes thousands separators (groupedLocale).
-QString formatGrouped(double value, const QLocale& grouped) {
-    // A change of nothing reads "0.00", never "-0.00".
-    return grouped.toString(std::fabs(value) < 0.005 ? 0.0 : value, 'f', 2);
-}
-
-QLocale groupedLocale(const QLocale& locale) {
-    QLocale grouped = locale;
-    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return grouped;
+    return QString(reinterpret_cast<const QChar*>(text), n);
 }
 
 // quortemp's rows, period by period (a pie's slice by slice), from the snapshots in the order
-// given; each row's total goes into the mark labels, written with `grouped` (groupedLocale).
+// given; each row's total goes into the mark labels.
 std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& accounts,
                                 const std::vector<Snapshot>& snaps, const ChartColumns& c,
-                                ChartLists& lists, const QLocale& grouped,
+                                ChartLists& lists, const NumberFormatN& formatN,
                                 const NearestRounding& nearest) {
     std::vector<Period> rows;
     lists.markLabel.clear();
@@ -266,7 +268,7 @@ std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& acco
                 sum += f;
             row.sum = RoundBinaryToCentsHalfEven(sum, nearest);
         }
-        lists.markLabel << formatGrouped(row.sum, grouped);
+        lists.markLabel << formatN(row.sum);
     };
     const ChartSpan span = b.r.span;
     for (const Snapshot& s : snaps) {
@@ -312,7 +314,7 @@ std::vector<Period> fillPeriods(const Build& b, const std::vector<Account>& acco
 // The checks on the rows, and the gain/loss pass once: each series' change from the period
 // before, the first period dropped and the totals and mark labels made of the changes.
 ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows, ChartLists& lists,
-                           const QLocale& grouped, const NearestRounding& nearest) {
+                           const NumberFormatN& formatN, const NearestRounding& nearest) {
     for (int pass = 0;; ++pass) {
         if (rows.empty())
             return ChartOutcome::NoRecords;
@@ -339,7 +341,7 @@ ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows
                 for (double g : row.gl)
                     sum += g;
                 row.sum = RoundBinaryToCentsHalfEven(sum, nearest);
-                lists.markLabel << formatGrouped(row.sum, grouped);
+                lists.markLabel << formatN(row.sum);
             }
         }
     }
@@ -351,42 +353,69 @@ ChartOutcome finishPeriods(const Build& b, int series, std::vector<Period>& rows
 void writeChartTable(Database& db, const Build& b, const ChartColumns& c,
                      const std::vector<Period>& rows, ChartTableRows* table) {
     const QString columns = c.defs.join(QStringLiteral(", "));
-    const HeldTable held = readyChartFile(db, columns);
-    Transaction fill(db, Transaction::Savepoint{});
+    std::optional<Transaction> fill;
+    const HeldTable held = beginFill(db, chart_sql::ChartTableAsKept(columns), fill);
     makeChartTable(db, held, columns);
     {
-        Statement insert(db, chart_sql::InsertChartRow(int(c.defs.size())));
-        // Each row as quortemp gives it back: whole numbers, reals, text and nulls.
+        Statement insert(db, chart_sql::InsertChartRow(int(c.defs.size())), Statement::Kept{});
+        // Each value bound as quortemp keeps it and, when asked, kept as quortemp gives it back:
+        // whole numbers, reals, text and nulls. A position left unbound is null.
+        QVector<QVariant> cells;
+        int at = 0;
+        auto real = [&](double v) {
+            insert.bindDouble(++at, v);
+            if (table)
+                cells.emplaceBack(v);
+        };
+        // Whole numbers go in through the real binding: the columns they fill are INTEGER ones,
+        // which keep a real that is a whole number as that whole number.
+        auto whole = [&](int v) {
+            insert.bindDouble(++at, double(v));
+            if (table)
+                cells.emplaceBack(qlonglong(v));
+        };
+        auto text = [&](const QString& v) {
+            insert.bindText(++at, v);
+            if (table)
+                cells.emplaceBack(v);
+        };
+        auto null = [&] {
+            ++at;
+            if (table)
+                cells.emplaceBack();
+        };
         for (const Period& row : rows) {
-            QVector<QVariant> cells;
-            cells.reserve(c.defs.size());
+            at = 0;
+            if (table)
+                cells.reserve(c.defs.size());
             if (b.pie) {
-                cells << row.sum << row.label;
+                real(row.sum);
+                text(row.label);
             } else {
-                cells << qlonglong(row.year) << qlonglong(row.month) << QVariant()
-                      << qlonglong(row.quarter) << row.label << qlonglong(row.xValue) << row.sum;
+                whole(row.year);
+                whole(row.month);
+                null(); // ChDay
+                whole(row.quarter);
+                text(row.label);
+                whole(row.xValue);
+                real(row.sum);
                 for (int k = 0; k < c.series; ++k) {
-                    cells << row.field[size_t(k)];
-                    if (b.r.gainLoss)
-                        cells << (row.gl.empty() ? QVariant() : QVariant(row.gl[size_t(k)]));
+                    real(row.field[size_t(k)]);
+                    if (b.r.gainLoss) {
+                        if (row.gl.empty())
+                            null();
+                        else
+                            real(row.gl[size_t(k)]);
+                    }
                 }
-            }
-            for (int i = 0; i < cells.size(); ++i) {
-                const QVariant& cell = cells[i];
-                if (cell.typeId() == QMetaType::Double)
-                    insert.bindDouble(i + 1, *static_cast<const double*>(cell.constData()));
-                else if (cell.typeId() == QMetaType::QString && !cell.isNull())
-                    insert.bindText(i + 1, *static_cast<const QString*>(cell.constData()));
-                else
-                    insert.bind(i + 1, cell);
             }
             insert.step();
             insert.reset();
             if (table)
-                table->rows.push_back(std::move(cells));
+                table->rows.push_back(std::exchange(cells, {}));
         }
     }
-    fill.commit();
+    fill->commit();
 }
 
 } // namespace
@@ -400,10 +429,6 @@ double RoundCentsHalfEven(double value) {
 
 double RoundCentsHalfAway(double value) {
     return RoundToCentsHalfAway(value);
-}
-
-QString FormatN(double value, const QLocale& locale) {
-    return formatGrouped(value, groupedLocale(locale));
 }
 
 int MaxChartSeries(int columnLimit, bool gainLoss) {
@@ -518,9 +543,9 @@ ChartOutcome BuildChart(Database& db, const ChartRequest& r, ChartLists& lists, 
     if (b.pie)
         pieSnaps = pieOrder(b, read);
     const std::vector<Snapshot>& snaps = b.pie ? pieSnaps : read.snaps();
-    const QLocale grouped = groupedLocale(locale);
-    std::vector<Period> rows = fillPeriods(b, accounts, snaps, columns, lists, grouped, nearest);
-    const ChartOutcome outcome = finishPeriods(b, columns.series, rows, lists, grouped, nearest);
+    const NumberFormatN formatN(locale);
+    std::vector<Period> rows = fillPeriods(b, accounts, snaps, columns, lists, formatN, nearest);
+    const ChartOutcome outcome = finishPeriods(b, columns.series, rows, lists, formatN, nearest);
 
     // quortemp as the periods stand now.
     if (table) {

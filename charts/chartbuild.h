@@ -131,4 +131,21 @@ double RoundCentsHalfAway(double value);
 // "%n": the locale's number with thousands separators and two decimals.
 QString FormatN(double value, const QLocale& locale = QLocale());
 
+// FormatN for many values in one locale (a build's mark labels): the same texts, written without
+// the locale's number conversion where it writes ASCII digits grouped by threes, as its own text
+// of a few numbers shows once when this is made.
+class NumberFormatN {
+public:
+    explicit NumberFormatN(const QLocale& locale = QLocale());
+    QString operator()(double value) const;
+    // Whether the texts are written here rather than by the locale.
+    bool writesDigits() const { return plain_; }
+
+private:
+    QString write(double value) const;
+    QLocale grouped_;
+    QString group_, decimal_, minus_;
+    bool plain_ = false;
+};
+
 } // namespace quor

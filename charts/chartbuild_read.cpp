@@ -162,7 +162,7 @@ bool readInTableOrder(Database& db, const QDate& endDate, int start, int end, in
     const CodeIndex index(accounts);
     std::vector<std::vector<Entry>> entries(accounts.size());
     size_t held = 0;
-    Statement q(db, chart_sql::kEntriesUpTo);
+    Statement q(db, chart_sql::kEntriesUpTo, Statement::Kept{});
     q.bind(1, endDate);
     QByteArray current;
     bool any = false;
@@ -201,7 +201,7 @@ void readThroughIndex(Database& db, const QDate& endDate, int start, int end, in
         accountIndex.insert(accounts[i].code, int(i));
         codes << accounts[i].code;
     }
-    Statement q(db, chart_sql::kRequestedEntries);
+    Statement q(db, chart_sql::kRequestedEntries, Statement::Kept{});
     q.bind(1, endDate);
     q.bind(2, codesAsJson(codes));
     QByteArray current;
@@ -238,7 +238,7 @@ void readRequested(Database& db, const QHash<QString, int>& requested, bool over
     const qlonglong bound = qlonglong(requested.size()) * 4 / 3 + 1;
     double all = 0;
     {
-        Statement q(db, chart_sql::kRequestedAccounts);
+        Statement q(db, chart_sql::kRequestedAccounts, Statement::Kept{});
         for (bool row = q.exec({bound, codesAsJson(requested.keys())}); row; row = q.step()) {
             all = q.real(4);
             const QString code = q.value(0).toString();
@@ -266,7 +266,7 @@ void readRequested(Database& db, const QHash<QString, int>& requested, bool over
 // of its first entry on or before the end, or any later month whose last day lies in the range
 // and on or before today.
 bool AnySnapshotInRange(Database& db, int start, int end, int today) {
-    Statement q(db, chart_sql::kFirstEntries);
+    Statement q(db, chart_sql::kFirstEntries, Statement::Kept{});
     const int firstInRange = monthEnd(start);
     for (bool row = q.exec({QDate(yearOf(end), monthOf(end), end % 100)}); row; row = q.step()) {
         const int closed = q.date(0);

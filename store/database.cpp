@@ -1,6 +1,7 @@
 #include "store/database.h"
 
 #include "store/schemacheck.h"
+#include "store/statement.h"
 
 #include <QDate>
 #include <QDir>
@@ -57,6 +58,7 @@ QString Database::filePath(const QString& fileName) const {
 }
 
 void Database::attachTables() {
+    dropKept(); // of any connection opened before
     if (!connected_)
         throw StoreError("Connection to Quorbook failed.");
     // A file holding anything a new file does not (a trigger, a view, another table) is refused
@@ -138,6 +140,7 @@ void Database::attachTables() {
 }
 
 void Database::disconnect() {
+    dropKept();
     // What was read stays as current as it was: nothing changes while no tables are open.
     if (engine_)
         closedRows_ = sqlite3_total_changes64(engine_);
@@ -161,6 +164,7 @@ void Database::attachFile(const QString& path, const QString& schema, bool creat
 }
 
 void Database::detach(const QString& schema) {
+    dropKept();
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("DETACH DATABASE %1").arg(schema)))
         throw StoreError(errorText(q.lastError()).toStdString());
@@ -195,6 +199,38 @@ sqlite3* Database::engine() const {
     if (!engine_)
         throw StoreError("The data store's connection is not open.");
     return engine_;
+}
+
+sqlite3_stmt* Database::takeKept(const QString& sql) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+        if (it->first == sql) {
+            sqlite3_stmt* statement = it->second;
+            kept_.erase(it);
+            return statement;
+        }
+    return nullptr;
+}
+
+void Database::keep(const QString& sql, sqlite3_stmt* statement) {
+    // A few statements are worth keeping; one of a text already kept, or of another connection
+    // (one closed since it was prepared), is let go.
+    constexpr size_t kMostKept = 16;
+    bool held = kept_.size() >= kMostKept || !engine_ || sqlite3_db_handle(statement) != engine_;
+    for (const auto& k : kept_)
+        held = held || k.first == sql;
+    if (held) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    kept_.emplace_back(sql, statement);
+}
+
+void Database::dropKept() {
+    for (const auto& k : kept_)
+        sqlite3_finalize(k.second);
+    kept_.clear();
 }
 
 Database::ChangeStamp Database::changes() const {
@@ -240,21 +276,23 @@ QString savepointName(int depth) {
 }
 } // namespace
 
+// A savepoint is begun and released often (every chart build): through statements kept prepared.
 void Database::beginSavepoint() {
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("SAVEPOINT ") + savepointName(depth_)))
-        throw StoreError(errorText(q.lastError()).toStdString());
+    Statement begin(*this, QStringLiteral("SAVEPOINT ") + savepointName(depth_), Statement::Kept{});
+    begin.step();
     ++depth_;
 }
 
 void Database::releaseSavepoint() {
     if (depth_ <= 0)
         return;
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("RELEASE ") + savepointName(depth_ - 1))) {
-        const QString text = errorText(q.lastError());
+    try {
+        Statement release(*this, QStringLiteral("RELEASE ") + savepointName(depth_ - 1),
+                          Statement::Kept{});
+        release.step();
+    } catch (const StoreError&) {
         rollbackSavepoint();
-        throw StoreError(text.toStdString());
+        throw;
     }
     --depth_;
 }

@@ -9,9 +9,12 @@
 #include <QVariant>
 #include <compare>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 class QSqlQuery;
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace quor {
 
@@ -91,11 +94,18 @@ private:
     QSqlQuery exec(const QString& statement, const QVariantList& params = {});
     // The engine's connection, for the fast statement; throws StoreError when none is open.
     sqlite3* engine() const;
+    // Statements kept prepared between uses (Statement's Kept), by their text: one is taken out
+    // while it is used and put back ready to run, with no values bound. All are let go when a
+    // file is detached or the connection closes.
+    sqlite3_stmt* takeKept(const QString& sql);
+    void keep(const QString& sql, sqlite3_stmt* statement);
+    void dropKept();
 
     QString name_;
     QString dataDir_;
     QSqlDatabase db_;
     sqlite3* engine_ = nullptr;
+    std::vector<std::pair<QString, sqlite3_stmt*>> kept_;
     bool connected_ = false;
     bool attached_ = false;
     qint64 closedRows_ = -1; // the engine's count when the tables were last closed

@@ -13,8 +13,21 @@ Statement::Statement(Database& db, const QString& sql) : handle_(db.engine()) {
     check(sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &st_, nullptr));
 }
 
+Statement::Statement(Database& db, const QString& sql, Kept) : handle_(db.engine()) {
+    st_ = db.takeKept(sql);
+    if (!st_) {
+        const QByteArray text = sql.toUtf8();
+        check(sqlite3_prepare_v2(handle_, text.constData(), int(text.size()), &st_, nullptr));
+    }
+    keeper_ = &db;
+    sql_ = sql;
+}
+
 Statement::~Statement() {
-    sqlite3_finalize(st_);
+    if (keeper_ && st_)
+        keeper_->keep(sql_, st_); // reset, its values cleared, while the texts bound still stand
+    else
+        sqlite3_finalize(st_);
 }
 
 void Statement::bind(int position, const QVariant& value) {
@@ -194,7 +207,7 @@ DataStamp StampData(Database& db, const QStringList& schemas) {
     stamp.changes = db.changes();
     for (const QString& schema : schemas) {
         // Schema names come from the table definitions, never from outside.
-        Statement q(db, QStringLiteral("PRAGMA %1.data_version").arg(schema));
+        Statement q(db, QStringLiteral("PRAGMA %1.data_version").arg(schema), Statement::Kept{});
         stamp.versions.push_back(q.exec() ? q.value(0).toLongLong() : -1);
     }
     return stamp;

@@ -24,6 +24,10 @@ public:
     // Prepares the statement; throws StoreError with the engine's text (also when the connection
     // is not open).
     Statement(Database& db, const QString& sql);
+    // The same, for a statement run again and again (a chart's read): prepared once and kept by
+    // the connection between uses. It starts ready to run with no values bound, as a new one.
+    struct Kept {};
+    Statement(Database& db, const QString& sql, Kept);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -71,6 +75,8 @@ private:
     void check(int rc) const;
     sqlite3* handle_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
+    Database* keeper_ = nullptr; // for a kept statement, the connection it goes back to
+    QString sql_;
     std::vector<QByteArray> texts_; // bindText's values, by position
 };
 

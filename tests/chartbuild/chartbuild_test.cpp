@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sqlite3.h>
 
 using namespace quor;
@@ -888,6 +889,60 @@ TEST(BuilderFormat, PercentNGroupsThousandsWithTwoDecimals) {
     EXPECT_EQ(FormatN(-1200, us), "-1,200.00");
     EXPECT_EQ(FormatN(-0.0, us), "0.00");
     EXPECT_EQ(FormatN(1234.5, de), "1.234,50");
+}
+
+// The mark labels' writer gives the locale's own text for every value, and writes the digits
+// itself where the locale writes plain digits grouped by threes.
+TEST(BuilderFormat, MarkLabelsReadAsTheLocaleWritesThem) {
+    const struct {
+        const char* locale;
+        int writesDigits; // 1 yes, 0 no, -1 either (as the locale's data has it)
+    } locales[] = {{"C", 1},      {"en_US", 1},  {"de_DE", 1},  {"fr_FR", -1},
+                   {"de_CH", -1}, {"es_ES", -1}, {"hi_IN", -1}, {"en_IN", -1},
+                   {"ar_EG", 0},  {"fa_IR", 0},  {"sv_SE", -1}, {"bn_BD", 0}};
+    const double values[] = {0.0,
+                             -0.0,
+                             0.004,
+                             -0.004,
+                             -0.005,
+                             0.5,
+                             0.01,
+                             -0.07,
+                             0.1 + 0.2,
+                             0.125,
+                             -0.375,
+                             1.005,
+                             2.675,
+                             7,
+                             12.3,
+                             999.995,
+                             999.999,
+                             -999.999,
+                             1234.56,
+                             -1234567.89,
+                             100000,
+                             12345678901.23,
+                             999999999999.99,
+                             1e12,
+                             -562949953421312.125,
+                             562949953421312.375,
+                             1e300,
+                             std::numeric_limits<double>::infinity()};
+    for (const auto& l : locales) {
+        const QLocale locale(QString::fromLatin1(l.locale));
+        const NumberFormatN formatN(locale);
+        if (l.writesDigits >= 0) {
+            EXPECT_EQ(formatN.writesDigits(), bool(l.writesDigits)) << l.locale;
+        }
+        for (double v : values)
+            EXPECT_EQ(formatN(v).toStdString(), FormatN(v, locale).toStdString())
+                << l.locale << " " << v;
+    }
+    const NumberFormatN us(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(us(-1234567.891), "-1,234,567.89");
+    EXPECT_EQ(us(999.999), "1,000.00");
+    EXPECT_EQ(us(-0.001), "0.00");
+    EXPECT_EQ(us(123456.0), "123,456.00");
 }
 
 TEST_F(BuilderTest, CodesAndDatesAreBoundNotPasted) {

@@ -344,6 +344,16 @@ TEST_F(ChartsTest, ARebuildLeavesOnlyItsOwnRowsInTheTable) {
          {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
           "Field2", "Field3"},
          1},
+        // The same rows and labels as long as before, but another total: the list takes it.
+        {"a price written since",
+         [&] {
+             Statement::run(form->state().AdsConn,
+                            QStringLiteral("UPDATE Detail SET ADPrice = 6 WHERE ADCode = 'S2'"));
+             click(option(*form, "BGChartSpanYear"));
+         },
+         {"ChYear", "ChMonth", "ChDay", "ChQuarter", "ChXLabel", "ChXValue", "ChSum", "Field1",
+          "Field2", "Field3"},
+         1},
         {"a pie", [&] { pick("All Accounts (Pie)"); }, {"ChSum", "ChCode"}, 3},
         {"the pie by category",
          [&] { click(option(*form, "BGChartByCategory")); },

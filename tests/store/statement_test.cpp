@@ -6,9 +6,11 @@
 #include "store/table.h"
 #include "tests/support/temp_folders.h"
 
+#include <QSqlDriver>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace quor;
 using namespace quor::test;
@@ -174,6 +176,63 @@ TEST_F(StatementTest, ADateColumnReadsAsItsDayOrNoneWhenItIsNoDay) {
         EXPECT_EQ(q.day(0), c.day);
         EXPECT_EQ(q.day(0).isNull(), !c.day.isValid());
     }
+}
+
+// How many statements of this text the connection holds prepared.
+int preparedOf(Database& db, const char* sql) {
+    sqlite3* engine = *static_cast<sqlite3* const*>(db.sql().driver()->handle().data());
+    int n = 0;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(engine, nullptr); st;
+         st = sqlite3_next_stmt(engine, st))
+        n += qstrcmp(sqlite3_sql(st), sql) == 0;
+    return n;
+}
+
+// A kept statement is prepared once and taken again by each use of its text, each use starting
+// as a new statement would: not running, no values bound. Two uses at once have one each, and
+// only one stays kept. A detach lets every kept one go.
+TEST_F(StatementTest, AKeptStatementIsPreparedOnceAndEachUseStartsAsANewOne) {
+    const char* sql = "SELECT ACode FROM Accts WHERE ACode >= ? ORDER BY ACode";
+    const QString text = QString::fromLatin1(sql);
+    for (int use = 0; use < 3; ++use) {
+        Statement q(db, text, Statement::Kept{});
+        EXPECT_FALSE(q.step()) << "use " << use << ": a value left bound, or a run left going";
+        ASSERT_TRUE(q.exec({QStringLiteral("A")})) << "use " << use;
+        EXPECT_EQ(q.text(0), QStringLiteral("AAA")); // left on its first row
+        EXPECT_EQ(preparedOf(db, sql), 1) << "use " << use;
+    }
+    {
+        Statement a(db, text, Statement::Kept{});
+        Statement b(db, text, Statement::Kept{});
+        ASSERT_TRUE(a.exec({QStringLiteral("B")}));
+        ASSERT_TRUE(b.exec({QStringLiteral("A")}));
+        EXPECT_EQ(a.text(0), QStringLiteral("BBB"));
+        EXPECT_EQ(b.text(0), QStringLiteral("AAA"));
+        EXPECT_EQ(preparedOf(db, sql), 2);
+    }
+    EXPECT_EQ(preparedOf(db, sql), 1);
+    Statement::run(db, QStringLiteral("ATTACH DATABASE ':memory:' AS spare"));
+    db.detach(QStringLiteral("spare"));
+    EXPECT_EQ(preparedOf(db, sql), 0);
+}
+
+// A statement kept on a connection is let go when it closes: the connection opened again runs a
+// statement of its own, which sees what this connection has written and not yet committed.
+TEST_F(StatementTest, AKeptStatementGoesWithItsConnection) {
+    const QString count = QStringLiteral("SELECT count(*) FROM Accts");
+    {
+        Statement q(db, count, Statement::Kept{});
+        ASSERT_TRUE(q.exec());
+        EXPECT_EQ(q.real(0), 2);
+    }
+    db.disconnect();
+    ASSERT_TRUE(db.connect(folders.dataDir()));
+    db.attachTables();
+    Transaction t(db);
+    Statement::run(db, QStringLiteral("INSERT INTO Accts (ACode) VALUES ('CCC')"));
+    Statement q(db, count, Statement::Kept{});
+    ASSERT_TRUE(q.exec());
+    EXPECT_EQ(q.real(0), 3);
 }
 
 TEST_F(StatementTest, AClosedConnectionIsRefused) {
