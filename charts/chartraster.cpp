@@ -459,7 +459,8 @@ struct ThinStep {
 
 // Cuts a segment to lo <= a <= hi along one axis, moving its other coordinate b along the
 // line; false where it lies wholly outside.
-bool clipAxis(double& a1, double& b1, double& a2, double& b2, double lo, double hi) {
+Q_ALWAYS_INLINE bool clipAxis(double& a1, double& b1, double& a2, double& b2, double lo,
+                              double hi) {
     if (a1 < lo) {
         if (a2 <= lo)
             return false;
@@ -484,7 +485,8 @@ bool clipAxis(double& a1, double& b1, double& a2, double& b2, double lo, double 
 // The line's ends cut to a pixel outside the image, in 26.6 fixed point, stepped along its
 // major axis in 16.16 fixed point from half a pixel before its start to half a pixel past its
 // end (the square caps), one pixel per row or column; false where it draws nothing.
-bool thinLine(double x1, double y1, double x2, double y2, double w, double h, ThinStep& s) {
+Q_ALWAYS_INLINE bool thinLine(double x1, double y1, double x2, double y2, double w, double h,
+                              ThinStep& s) {
     if (!clipAxis(x1, y1, x2, y2, -1, w + 1) || !clipAxis(y1, x1, y2, x2, -1, h + 1))
         return false;
     qint64 a1 = qint64(x1 * 64.), b1 = qint64(y1 * 64.); // major axis a, minor b
