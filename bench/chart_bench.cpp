@@ -2,10 +2,11 @@
 // series, flat and 3D, with and without marks; charts by account of a large folder (79 and 873
 // accounts over 180 months, and as many series as a chart can hold); a 12-slice pie; the
 // repaints that need no rebuild (the 3D switch, one pie spinner step) as the chart widget does
-// them; and the layout alone.
+// them; and the layout alone, and a crowded line chart's pixels alone.
 
 #include "charts/chartdata.h"
 #include "charts/chartlayout.h"
+#include "charts/chartraster.h"
 
 #include "charts/chartwidget.h"
 
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 
 #include <benchmark/benchmark.h>
 
@@ -225,6 +227,25 @@ void layoutByAccount(benchmark::State& state, SeriesKind kind, bool view3D, int 
     }
 }
 
+// The pixels alone of a crowded line chart by account: its lines, laid out once, written one
+// device pixel wide into a cleared picture, as the paint writes them; the rest of a first
+// paint beside it is layout, walls, axes and legend.
+void thinLinesByAccount(benchmark::State& state, bool view3D, int accounts) {
+    const ChartData d = byAccountChart(SeriesKind::Line, view3D, accounts, 180);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    const ChartLayout L = layoutChart(d, QRectF(0, 0, 1920, 1080), &image);
+    std::vector<ThinLines> batches;
+    for (const ChartLineSeries& l : L.lines)
+        batches.push_back({qPremultiply(l.color.rgba()), l.points, L.depth * l.z0});
+    const QRect clip =
+        L.plotRect.united(L.plotRect.translated(L.depth)).adjusted(-8, -8, 8, 8).toAlignedRect();
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        DrawThinLines(&image, clip, QTransform(), batches);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 void layoutOnly(benchmark::State& state) {
     const ChartData d = bigChart(SeriesKind::StackedBar, true, true);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
@@ -308,6 +329,10 @@ void registerByAccountCases() {
         if (c.layoutToo)
             benchmark::RegisterBenchmark((std::string("layoutByAccount/") + c.name).c_str(),
                                          layoutByAccount, c.kind, c.view3D, c.accounts)
+                ->Unit(benchmark::kMillisecond);
+        if (c.kind == SeriesKind::Line)
+            benchmark::RegisterBenchmark((std::string("thinLinesByAccount/") + c.name).c_str(),
+                                         thinLinesByAccount, c.view3D, c.accounts)
                 ->Unit(benchmark::kMillisecond);
     }
 }

@@ -884,6 +884,56 @@ bool layoutAxes(ChartLayout& L, CartesianFrame& f) {
     return true;
 }
 
+// A line's points on the front plane in X order, the points without an X left out; a point
+// without a value stays in as a NaN y, which breaks the line there.
+void layoutLinePoints(const ChartLayout& L, const Prepared& p, ChartLineSeries& line) {
+    const size_t n = p.x.size();
+    // A builder's points come in X order; others are sorted, keeping equal Xs in their order.
+    size_t defined = 0;
+    bool sorted = true;
+    double last = -INFINITY;
+    for (size_t i = 0; i < n; ++i)
+        if (!std::isnan(p.x[i])) {
+            sorted = sorted && !(p.x[i] < last);
+            last = p.x[i];
+            ++defined;
+        }
+    std::vector<int> order;
+    if (!sorted) {
+        order.reserve(defined);
+        for (size_t i = 0; i < n; ++i)
+            if (!std::isnan(p.x[i]))
+                order.push_back(int(i));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return p.x[size_t(a)] < p.x[size_t(b)]; });
+    }
+    line.points.resize(defined);
+    line.pointIndex.resize(defined);
+    // xToPixel and yToPixel, worked out as they do it with the plot's measures taken once.
+    const double xSpan = L.xMax - L.xMin, ySpan = L.axisMax - L.axisMin;
+    const double left = L.plotRect.left(), width = L.plotRect.width();
+    const double bottom = L.plotRect.bottom(), height = L.plotRect.height();
+    const bool xFlat = !(xSpan > 0), yFlat = !(ySpan > 0);
+    auto place = [&](size_t k, int i) {
+        const double xv = p.x[size_t(i)], yv = p.y[size_t(i)];
+        const double px = xFlat ? L.xToPixel(xv) : left + (xv - L.xMin) / xSpan * width;
+        const double py = std::isnan(yv) ? std::nan("")
+                          : yFlat        ? L.yToPixel(yv)
+                                         : bottom - (yv - L.axisMin) / ySpan * height;
+        line.points[k] = QPointF(px, py);
+        line.pointIndex[k] = i;
+    };
+    if (sorted) {
+        size_t k = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (!std::isnan(p.x[i]))
+                place(k++, int(i));
+    } else {
+        for (size_t k = 0; k < defined; ++k)
+            place(k, order[k]);
+    }
+}
+
 // The geometry of the series: the boxes of the bars, in painting order, and the lines.
 void layoutSeries(ChartLayout& L, const CartesianFrame& f) {
     const std::vector<Prepared>& series = f.series;
@@ -957,22 +1007,7 @@ void layoutSeries(ChartLayout& L, const CartesianFrame& f) {
             line.color = p.color;
             line.width = (slotW < 6 * u ? 1.5 : 2.0) * u;
             line.markerRadius = markersFit ? markerRadius : 0;
-            std::vector<int> order;
-            order.reserve(p.x.size());
-            for (size_t i = 0; i < p.x.size(); ++i)
-                if (!std::isnan(p.x[i]))
-                    order.push_back(int(i));
-            auto byX = [&](int a, int b) { return p.x[size_t(a)] < p.x[size_t(b)]; };
-            if (!std::is_sorted(order.begin(), order.end(), byX)) // a builder's are in X order
-                std::stable_sort(order.begin(), order.end(), byX);
-            line.points.reserve(order.size());
-            line.pointIndex.reserve(order.size());
-            for (int i : order) {
-                const double yv = p.y[size_t(i)];
-                line.points.emplace_back(L.xToPixel(p.x[size_t(i)]),
-                                         std::isnan(yv) ? std::nan("") : L.yToPixel(yv));
-                line.pointIndex.push_back(i);
-            }
+            layoutLinePoints(L, p, line);
             L.lines.push_back(std::move(line));
             continue;
         }

@@ -560,27 +560,26 @@ void paintLine(QPainter* p, const ChartLayout& L, const Snap& snap, const ChartL
                QImage* image, bool crowded, ThinBatch* thin, const QRectF& flatClip) {
     const double u = L.unit;
     const auto& pts = line.points;
-    if (crowded) {
+    if (crowded && thin) {
+        // The line's own points, moved to its depth as they are drawn.
+        thin->lines.push_back({qPremultiply(line.color.rgba()), pts, L.depth * line.z0});
+        if (line.markerRadius > 0) // the markers go over the line
+            thin->flush();
+    } else if (crowded) {
         std::vector<QLineF> segments;
         segments.reserve(pts.size());
         for (size_t i = 0; i + 1 < pts.size(); ++i)
             if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
                 segments.emplace_back(L.project(pts[i], line.z0), L.project(pts[i + 1], line.z0));
-        if (thin) {
-            thin->lines.push_back({qPremultiply(line.color.rgba()), std::move(segments)});
-            if (line.markerRadius > 0) // the markers go over the line
-                thin->flush();
-        } else {
-            QPen thin(line.color, 0); // cosmetic: one device pixel
-            p->save();
-            if (L.view3D) // within a clip the painter draws such lines in half the time
-                p->setClipRect(crowdClip(L, flatClip), Qt::IntersectClip);
-            p->setPen(thin);
-            p->setBrush(Qt::NoBrush);
-            p->setRenderHint(QPainter::Antialiasing, false);
-            p->drawLines(segments.data(), int(segments.size()));
-            p->restore();
-        }
+        QPen hairline(line.color, 0); // cosmetic: one device pixel
+        p->save();
+        if (L.view3D) // within a clip the painter draws such lines in half the time
+            p->setClipRect(crowdClip(L, flatClip), Qt::IntersectClip);
+        p->setPen(hairline);
+        p->setBrush(Qt::NoBrush);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->drawLines(segments.data(), int(segments.size()));
+        p->restore();
     } else if (L.view3D && line.z1 > line.z0) {
         // A ribbon: one band per segment, lighter where its upper side shows. Neighbouring
         // bands of one shade go out as one polygon: the line's run and the same run moved

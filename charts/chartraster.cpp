@@ -459,7 +459,8 @@ struct ThinStep {
 
 // Cuts a segment to lo <= a <= hi along one axis, moving its other coordinate b along the
 // line; false where it lies wholly outside.
-bool clipAxis(double& a1, double& b1, double& a2, double& b2, double lo, double hi) {
+Q_ALWAYS_INLINE bool clipAxis(double& a1, double& b1, double& a2, double& b2, double lo,
+                              double hi) {
     if (a1 < lo) {
         if (a2 <= lo)
             return false;
@@ -484,7 +485,8 @@ bool clipAxis(double& a1, double& b1, double& a2, double& b2, double lo, double 
 // The line's ends cut to a pixel outside the image, in 26.6 fixed point, stepped along its
 // major axis in 16.16 fixed point from half a pixel before its start to half a pixel past its
 // end (the square caps), one pixel per row or column; false where it draws nothing.
-bool thinLine(double x1, double y1, double x2, double y2, double w, double h, ThinStep& s) {
+Q_ALWAYS_INLINE bool thinLine(double x1, double y1, double x2, double y2, double w, double h,
+                              ThinStep& s) {
     if (!clipAxis(x1, y1, x2, y2, -1, w + 1) || !clipAxis(y1, x1, y2, x2, -1, h + 1))
         return false;
     qint64 a1 = qint64(x1 * 64.), b1 = qint64(y1 * 64.); // major axis a, minor b
@@ -513,6 +515,49 @@ bool thinLine(double x1, double y1, double x2, double y2, double w, double h, Th
     return true;
 }
 
+// Writes the pixels of a line's steps that fall inside `part`: along its major axis from `a`
+// to `end` cut to the part's extent on that axis (the minor coordinate at a step is the sum up
+// to it, so it is the same), each pixel kept where its minor coordinate falls inside the part;
+// where the first and the last one do, all do.
+template <class Compose>
+inline void drawSteps(uchar* bits, qsizetype stride, const ThinStep& t, const QRect& part,
+                      Compose compose) {
+    const bool steep = t.steep;
+    const int majorLo = steep ? part.top() : part.left();
+    const int majorHi = steep ? part.bottom() : part.right();
+    const int minorLo = steep ? part.left() : part.top();
+    const int minorHi = steep ? part.right() : part.bottom();
+    const int from = std::max(t.a, majorLo), to = std::min(t.end, majorHi + 1);
+    if (from >= to)
+        return;
+    const qint64 inc = t.inc;
+    qint64 b = t.b + qint64(from - t.a) * inc;
+    const int m0 = int(b >> 16), m1 = int((b + qint64(to - 1 - from) * inc) >> 16);
+    const bool inside = std::min(m0, m1) >= minorLo && std::max(m0, m1) <= minorHi;
+    auto at = [&](int x, int y) -> quint32& {
+        return reinterpret_cast<quint32*>(bits + y * stride)[x];
+    };
+    if (inside && steep) {
+        for (int k = from; k < to; ++k, b += inc) {
+            quint32& p = at(int(b >> 16), k);
+            p = compose(p);
+        }
+    } else if (inside) {
+        for (int k = from; k < to; ++k, b += inc) {
+            quint32& p = at(k, int(b >> 16));
+            p = compose(p);
+        }
+    } else {
+        for (int k = from; k < to; ++k, b += inc) {
+            const int m = int(b >> 16);
+            if (m >= minorLo && m <= minorHi) {
+                quint32& p = steep ? at(m, k) : at(k, m);
+                p = compose(p);
+            }
+        }
+    }
+}
+
 } // namespace
 
 void DrawThinLines(QImage* image, const QRect& clip, const QTransform& toDevice,
@@ -524,41 +569,35 @@ void DrawThinLines(QImage* image, const QRect& clip, const QTransform& toDevice,
     uchar* const bits = image->bits();
     const qsizetype stride = image->bytesPerLine();
     const double sx = toDevice.m11(), sy = toDevice.m22(), dx = toDevice.dx(), dy = toDevice.dy();
-    auto draw = [&](const ThinLines& batch, auto&& compose) {
-        auto at = [&](int x, int y) -> quint32& {
-            return reinterpret_cast<quint32*>(bits + y * stride)[x];
-        };
-        // Steps along the major axis from `a` to `end`, cut first to the clip's extent on that
-        // axis (the minor coordinate at a step is the sum up to it, so it is the same), each
-        // pixel then kept where its minor coordinate falls inside the clip.
-        auto run = [&](int a, int end, qint64 b, qint64 inc, int lo, int hi, int minorLo,
-                       int minorHi, auto&& pixel) {
-            const int from = std::max(a, lo), to = std::min(end, hi + 1);
-            b += qint64(from - a) * inc;
-            for (int k = from; k < to; ++k, b += inc) {
-                const int m = int(b >> 16);
-                if (m >= minorLo && m <= minorHi)
-                    pixel(k, m);
-            }
-        };
-        for (const QLineF& l : batch.lines) {
-            // Mapped as QTransform maps a point by a scale and a move.
-            const double x1 = sx * l.x1() + dx, y1 = sy * l.y1() + dy;
-            if (l.p1() == l.p2()) { // a point: the pixel it falls in
-                const int x = qRound(x1), y = qRound(y1);
-                if (cl.contains(x, y))
-                    at(x, y) = compose(at(x, y));
+    auto draw = [&](const ThinLines& batch, auto compose) {
+        // Each point is moved and mapped once, as QTransform maps a point by a scale and a
+        // move, and joined to the one before it.
+        QPointF last;
+        double lastX = 0, lastY = 0;
+        bool joined = false;
+        for (const QPointF& pt : batch.points) {
+            if (std::isnan(pt.y())) {
+                joined = false;
                 continue;
             }
-            ThinStep s;
-            if (!thinLine(x1, y1, sx * l.x2() + dx, sy * l.y2() + dy, w, h, s))
-                continue;
-            if (s.steep)
-                run(s.a, s.end, s.b, s.inc, cl.top(), cl.bottom(), cl.left(), cl.right(),
-                    [&](int y, int x) { at(x, y) = compose(at(x, y)); });
-            else
-                run(s.a, s.end, s.b, s.inc, cl.left(), cl.right(), cl.top(), cl.bottom(),
-                    [&](int x, int y) { at(x, y) = compose(at(x, y)); });
+            const QPointF q = pt + batch.offset;
+            const double x = sx * q.x() + dx, y = sy * q.y() + dy;
+            if (joined) {
+                ThinStep s;
+                if (last == q) { // a point: the pixel it falls in
+                    s.a = qRound(lastX);
+                    s.end = s.a + 1;
+                    s.b = qint64(qRound(lastY)) * 65536;
+                    s.inc = 0;
+                    drawSteps(bits, stride, s, cl, compose);
+                } else if (thinLine(lastX, lastY, x, y, w, h, s)) {
+                    drawSteps(bits, stride, s, cl, compose);
+                }
+            }
+            last = q;
+            lastX = x;
+            lastY = y;
+            joined = true;
         }
     };
     for (const ThinLines& batch : batches) {

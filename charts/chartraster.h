@@ -14,13 +14,13 @@
 // It knows nothing of painters beyond RasterTarget, which says when a painter's own drawing
 // would be the same: only then may the chart painter use these routines in its place.
 
-#include <QLineF>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QRgb>
 
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -73,17 +73,21 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// Lines of one colour (premultiplied).
+// A polyline of one colour (premultiplied): each point joined to the next by a line, a point
+// whose y is NaN breaking it; every point moved by `offset` first. The points stay the
+// caller's, and must outlive the drawing.
 struct ThinLines {
     quint32 premul = 0;
-    std::vector<QLineF> lines;
+    std::span<const QPointF> points;
+    QPointF offset;
 };
 
 // Draws lines one device pixel wide without antialiasing, as the painter draws a list of lines
 // with a cosmetic pen of width 0, square caps and a solid colour: the same pixels, each line on
 // its own (a pixel two lines share takes the colour twice, source over), the batches and their
-// lines in the order given. `lines` are in the painter's coordinates, mapped by `toDevice` (a
-// scale and a move, as RasterTarget allows); `clip` is in device pixels.
+// lines in the order given. The lines are the batches' polylines' pieces, in the painter's
+// coordinates, mapped by `toDevice` (a scale and a move, as RasterTarget allows); `clip` is in
+// device pixels.
 void DrawThinLines(QImage* image, const QRect& clip, const QTransform& toDevice,
                    const std::vector<ThinLines>& batches);
 

@@ -156,15 +156,22 @@ TEST(ChartRaster, TranslucentSeriesAreBlendedAsThePainterBlendsThem) {
 
 namespace {
 
-// `lines` drawn on white by the painter with a cosmetic pen without antialiasing, clipped to
-// `clip` where it is not empty, and by DrawThinLines; `scale` maps the painter's coordinates
-// onto device pixels.
-std::pair<QImage, QImage> thinLinesBothWays(const std::vector<QLineF>& lines, const QColor& c,
-                                            const QRect& clip, double scale) {
+// Polylines (a NaN y breaking one), each moved by `offset`, drawn on white by the painter as
+// the list of their pieces with a cosmetic pen without antialiasing, clipped to `clip` where it
+// is not empty, and by DrawThinLines; `scale` maps the painter's coordinates onto device
+// pixels.
+std::pair<QImage, QImage> polylinesBothWays(const std::vector<std::vector<QPointF>>& polylines,
+                                            QPointF offset, const QColor& c, const QRect& clip,
+                                            double scale) {
     const QSize size(64, 48);
     QImage painted(size, QImage::Format_ARGB32_Premultiplied), written = painted;
     painted.fill(Qt::white);
     written.fill(Qt::white);
+    std::vector<QLineF> lines;
+    for (const auto& pts : polylines)
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+            if (!std::isnan(pts[i].y()) && !std::isnan(pts[i + 1].y()))
+                lines.emplace_back(pts[i] + offset, pts[i + 1] + offset);
     QPainter p(&painted);
     p.scale(scale, scale);
     if (!clip.isEmpty())
@@ -174,16 +181,21 @@ std::pair<QImage, QImage> thinLinesBothWays(const std::vector<QLineF>& lines, co
     p.setRenderHint(QPainter::Antialiasing, false);
     p.drawLines(lines.data(), int(lines.size()));
     p.end();
-    // In batches of up to three lines, as a chart gives them one batch per series.
     std::vector<ThinLines> batches;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i % 3 == 0)
-            batches.push_back({qPremultiply(c.rgba()), {}});
-        batches.back().lines.push_back(lines[i]);
-    }
+    for (const auto& pts : polylines)
+        batches.push_back({qPremultiply(c.rgba()), pts, offset});
     DrawThinLines(&written, clip.isEmpty() ? written.rect() : clip,
                   QTransform::fromScale(scale, scale), batches);
     return {painted, written};
+}
+
+// `lines` drawn both ways, each a polyline of its two ends.
+std::pair<QImage, QImage> thinLinesBothWays(const std::vector<QLineF>& lines, const QColor& c,
+                                            const QRect& clip, double scale) {
+    std::vector<std::vector<QPointF>> polylines;
+    for (const QLineF& l : lines)
+        polylines.push_back({l.p1(), l.p2()});
+    return polylinesBothWays(polylines, QPointF(0, 0), c, clip, scale);
 }
 
 // The first pixel where two images differ, or (-1, -1).
@@ -249,6 +261,55 @@ TEST(ChartRaster, ThinLinesTakeThePaintersPixels) {
                                    24 + 20 * std::sin((i + 1) * 0.7));
         QColor colour(0x20, 0x60, 0xc0, c.alpha);
         const auto [painted, written] = thinLinesBothWays(lines, colour, c.clip, c.scale);
+        const QPoint at = firstDifference(painted, written);
+        EXPECT_EQ(at, QPoint(-1, -1)) << "first differs at " << at.x() << "," << at.y();
+        QImage white(painted.size(), painted.format());
+        white.fill(Qt::white);
+        EXPECT_NE(painted, white) << "the case draws nothing";
+    }
+}
+
+// A chart's line is handed over as its points: each piece drawn on its own as the painter draws
+// the list of pieces (a joint between two takes a translucent colour twice), none across a
+// gap, every point moved by the line's depth.
+TEST(ChartRaster, ThinPolylinesArePiecesAsThePainterDrawsThem) {
+    const double gap = NAN;
+    auto zigzag = [](int n, double x0, double step) {
+        std::vector<QPointF> pts;
+        for (int i = 0; i <= n; ++i)
+            pts.emplace_back(x0 + i * step, 24 + 18 * std::sin(i * 0.9));
+        return pts;
+    };
+    std::vector<QPointF> broken = zigzag(40, 1.3, 1.5);
+    for (size_t i : {0, 7, 8, 20, 40})
+        broken[i].setY(gap);
+    const struct {
+        const char* name;
+        std::vector<std::vector<QPointF>> polylines;
+        QPointF offset;
+        double scale;
+        int alpha;
+    } cases[] = {
+        {"a zigzag, translucent, its joints taken twice", {zigzag(60, 1.1, 1.01)}, {}, 1, 120},
+        {"gaps, at both ends and two in a row", {broken}, {}, 1, 255},
+        {"gaps, translucent", {broken}, {}, 1, 120},
+        {"moved to its depth and scaled", {zigzag(30, 0.7, 0.9)}, {3.25, -4.5}, 1.5, 255},
+        {"a point repeated: a piece of no length",
+         {{{5.5, 5.5}, {12.2, 9.7}, {12.2, 9.7}, {30.1, 2.6}}, {{40.3, 30.6}, {40.3, 30.6}}},
+         {},
+         1,
+         120},
+        {"two lines, the second over the first",
+         {zigzag(50, 0.5, 1.2), zigzag(50, 2.5, 1.15)},
+         {0.5, 1.25},
+         1,
+         200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QColor colour(0xc0, 0x40, 0x20, c.alpha);
+        const auto [painted, written] =
+            polylinesBothWays(c.polylines, c.offset, colour, {}, c.scale);
         const QPoint at = firstDifference(painted, written);
         EXPECT_EQ(at, QPoint(-1, -1)) << "first differs at " << at.x() << "," << at.y();
         QImage white(painted.size(), painted.format());
