@@ -518,15 +518,14 @@ void layoutPie(ChartLayout& L, const ChartData& data, const Prepared& P, const C
     }
 }
 
-// The boxes of a chart counted by depth slot and column (distinct X value) before they are made,
-// so that each is made in its place in painting order: back slot first, in a slot columns left
-// to right and, within a column, the lowest box first so that the one above covers its top
-// face. Counting stands in for sorting every box of the chart at once: a chart of many series
-// has hundreds of thousands, each column only as many as there are series.
+// The boxes of a chart gathered by depth slot and column (distinct X value) as they are made,
+// then laid down in painting order: back slot first, in a slot columns left to right and,
+// within a column, the lowest box first so that the one above covers its top face. Gathering
+// by cell stands in for sorting every box of the chart at once: a chart of many series has
+// hundreds of thousands of points, each column only as many as there are series.
 class BoxColumns {
 public:
-    BoxColumns(const std::vector<Prepared>& series, const std::vector<int>& slotOf, int slotCount)
-        : slots_(slotCount) {
+    BoxColumns(const std::vector<Prepared>& series, int slotCount) : slots_(slotCount) {
         auto boxed = [](const Prepared& p, size_t i) {
             return !std::isnan(p.y[i]) && !std::isnan(p.x[i]);
         };
@@ -550,73 +549,60 @@ public:
                            std::back_inserter(merged));
             xs_.swap(merged);
         }
-        counts_.assign(size_t(slots_) * xs_.size(), 0);
-        for (size_t k = 0; k < series.size(); ++k)
-            if (series[k].s->kind != SeriesKind::Line)
-                for (size_t i = 0; i < series[k].y.size(); ++i)
-                    if (boxed(series[k], i))
-                        ++counts_[cell(slotOf[k], columnOf(series[k].x[i]))];
-        starts_.assign(counts_.size() + 1, 0);
-        size_t at = 0;
-        for (int slot = slots_ - 1; slot >= 0; --slot)
-            for (size_t c = 0; c < xs_.size(); ++c) {
-                const size_t n = size_t(slot) * xs_.size() + c;
-                starts_[n] = at;
-                at += counts_[n];
-            }
-        starts_.back() = at;
+        cells_.resize(size_t(slots_) * xs_.size());
     }
 
-    size_t total() const { return starts_.back(); }
     size_t columnCount() const { return xs_.size(); }
-    // The first place of each cell (slot × column) among the boxes.
-    const std::vector<size_t>& starts() const { return starts_; }
     size_t columnOf(double x) const {
         return size_t(std::lower_bound(xs_.begin(), xs_.end(), x) - xs_.begin());
     }
     size_t cell(int slot, size_t column) const { return size_t(slot) * xs_.size() + column; }
+    // The boxes of a cell (slot × column), in the order they were made.
+    std::vector<ChartBox>& at(size_t cell) { return cells_[cell]; }
 
-    // Orders each column of boxes[base..] made in series order by height. Where the columns of a
-    // slot overlap on screen (X values closer than a group of bars is wide) the slot's boxes are
-    // ordered as a whole instead, from the order they were made in.
-    void sortCells(std::vector<ChartBox>& boxes, size_t base) const {
+    // Appends every cell's boxes to `boxes` in painting order and orders each column by
+    // height. Where the columns of a slot overlap on screen (X values closer than a group of
+    // bars is wide) the slot's boxes are ordered as a whole instead, from the order they were
+    // made in.
+    void moveInto(std::vector<ChartBox>& boxes) {
         auto lower = [](const ChartBox& a, const ChartBox& b) {
             const double ca = a.front.center().x(), cb = b.front.center().x();
             if (std::fabs(ca - cb) > 1e-6)
                 return ca < cb;
             return a.front.bottom() > b.front.bottom() + 1e-9;
         };
+        size_t total = boxes.size();
+        for (const auto& c : cells_)
+            total += c.size();
+        boxes.reserve(total);
         const size_t cols = xs_.size();
-        for (int slot = 0; slot < slots_; ++slot) {
+        for (int slot = slots_ - 1; slot >= 0; --slot) {
             const size_t first = size_t(slot) * cols;
-            auto range = [&](size_t c) {
-                return std::make_pair(
-                    boxes.begin() + std::ptrdiff_t(base + starts_[first + c]),
-                    boxes.begin() + std::ptrdiff_t(base + starts_[first + c] + count(first + c)));
-            };
             bool apart = true;
             double rightmost = -std::numeric_limits<double>::infinity();
             for (size_t c = 0; c < cols && apart; ++c) {
-                const auto [from, to] = range(c);
-                if (from == to)
+                const std::vector<ChartBox>& cell = cells_[first + c];
+                if (cell.empty())
                     continue;
                 double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-                for (auto it = from; it != to; ++it) {
-                    lo = std::min(lo, it->front.center().x());
-                    hi = std::max(hi, it->front.center().x());
+                for (const ChartBox& b : cell) {
+                    lo = std::min(lo, b.front.center().x());
+                    hi = std::max(hi, b.front.center().x());
                 }
                 apart = lo - rightmost > 1e-6;
                 rightmost = hi;
             }
-            if (apart) {
-                for (size_t c = 0; c < cols; ++c) {
-                    const auto [from, to] = range(c);
-                    if (!std::is_sorted(from, to, lower))
-                        std::stable_sort(from, to, lower);
-                }
-                continue;
+            const auto slotStart = boxes.end() - boxes.begin();
+            for (size_t c = 0; c < cols; ++c) {
+                std::vector<ChartBox>& cell = cells_[first + c];
+                if (apart && !std::is_sorted(cell.begin(), cell.end(), lower))
+                    std::stable_sort(cell.begin(), cell.end(), lower);
+                boxes.insert(boxes.end(), cell.begin(), cell.end());
+                std::vector<ChartBox>().swap(cell);
             }
-            const auto from = range(0).first, to = range(cols - 1).second;
+            if (apart)
+                continue;
+            const auto from = boxes.begin() + slotStart, to = boxes.end();
             std::stable_sort(from, to, [](const ChartBox& a, const ChartBox& b) {
                 return a.series != b.series ? a.series < b.series : a.point < b.point;
             });
@@ -625,14 +611,96 @@ public:
     }
 
 private:
-    size_t count(size_t n) const { return counts_[n]; }
-
     int slots_ = 1;
-    std::vector<double> xs_;     // the distinct X values of the boxes, ascending
-    std::vector<size_t> counts_; // boxes per cell (slot × column)
-    std::vector<size_t> starts_; // per cell, then the total
+    std::vector<double> xs_;                   // the distinct X values of the boxes, ascending
+    std::vector<std::vector<ChartBox>> cells_; // per cell (slot × column)
 };
 
+// Boxes narrower than a device pixel (`dpr` of them to the layout's pixel) stand on whole
+// pixels: each in the device column that holds its centre, over the rows between its edges
+// rounded to whole rows; where such boxes meet over a pixel, the one painted last shows.
+// Bars all stand on the zero line, so of the bars over one device column painted so far only
+// those reaching past every later one on their side of the line still show: each column keeps
+// them, in the order painted, and a bar drops those it reaches past. Only what shows of each
+// is made into a box, one device pixel wide.
+class PixelBars {
+public:
+    PixelBars(size_t cells, double dpr, double zeroY) : cells_(cells), dpr_(dpr) {
+        zeroRow_ = int(std::lround(zeroY * dpr));
+    }
+
+    // A bar of series place `k` and point `i` over `front` (as the painter places it: moved
+    // back by `offset` to its depth), into cell `cell`, in painting order.
+    void add(size_t cell, const QRectF& front, QPointF offset, bool up, int k, int i) {
+        const int x = int(std::floor((front.center().x() + offset.x()) * dpr_));
+        const int r0 = int(std::lround((front.top() + offset.y()) * dpr_));
+        const int r1 = int(std::lround((front.bottom() + offset.y()) * dpr_));
+        if (r0 >= r1)
+            return;
+        Cell& c = cells_[cell];
+        if (c.columns.empty())
+            c.first = x;
+        if (x < c.first) {
+            c.columns.insert(c.columns.begin(), size_t(c.first - x), Column());
+            c.first = x;
+        }
+        if (size_t(x - c.first) >= c.columns.size())
+            c.columns.resize(size_t(x - c.first) + 1);
+        std::vector<Kept>& kept =
+            up ? c.columns[size_t(x - c.first)].up : c.columns[size_t(x - c.first)].down;
+        // `edge`: the bar's far row from the zero line (its top above it, its end below it).
+        const int edge = up ? r0 : r1;
+        while (!kept.empty() && (up ? kept.back().edge >= edge : kept.back().edge <= edge))
+            kept.pop_back();
+        kept.push_back({edge, k, i});
+    }
+
+    // The boxes of what shows, into their cells: a bar runs from its own far row to the far
+    // row of the bar painted after it that still shows, or to the zero line.
+    void moveInto(BoxColumns& columns, const std::vector<Prepared>& series, QPointF offset,
+                  double z0) {
+        for (size_t n = 0; n < cells_.size(); ++n) {
+            Cell& c = cells_[n];
+            for (size_t j = 0; j < c.columns.size(); ++j) {
+                const double left = (c.first + int(j)) / dpr_ - offset.x();
+                for (bool up : {true, false}) {
+                    const std::vector<Kept>& kept = up ? c.columns[j].up : c.columns[j].down;
+                    for (size_t m = 0; m < kept.size(); ++m) {
+                        const int inner = m + 1 < kept.size() ? kept[m + 1].edge : zeroRow_;
+                        const int r0 = up ? kept[m].edge : inner, r1 = up ? inner : kept[m].edge;
+                        const Prepared& p = series[size_t(kept[m].k)];
+                        ChartBox box;
+                        box.series = p.index;
+                        box.point = kept[m].point;
+                        box.value = p.s->yValues[size_t(kept[m].point)];
+                        box.front =
+                            QRectF(left, r0 / dpr_ - offset.y(), 1 / dpr_, (r1 - r0) / dpr_);
+                        box.z0 = box.z1 = z0;
+                        box.color = p.color;
+                        columns.at(n).push_back(box);
+                    }
+                }
+            }
+            c = Cell();
+        }
+    }
+
+private:
+    struct Kept {
+        int edge;
+        int k, point;
+    };
+    struct Column {
+        std::vector<Kept> up, down;
+    };
+    struct Cell {
+        int first = 0; // the device column of columns[0]
+        std::vector<Column> columns;
+    };
+    std::vector<Cell> cells_;
+    double dpr_ = 1;
+    int zeroRow_ = 0;
+};
 // What the parts of a cartesian layout share: the chart's input, and what the axes decide for
 // the series and their marks.
 struct CartesianFrame {
@@ -884,6 +952,149 @@ bool layoutAxes(ChartLayout& L, CartesianFrame& f) {
     return true;
 }
 
+// The boxes of the bars and stacks, made series by series into their cells (BoxColumns), then
+// laid down in painting order. Boxes too small for a device pixel (`dpr` of them to the
+// layout's pixel) are put on whole pixels, as chartraster.h states: bars narrower than a pixel
+// through PixelBars; on a stacked chart with a segment shorter than a pixel, or stacks
+// narrower than one, every segment runs between its edges rounded to whole rows (a segment
+// left with none is left out), and a stack narrower than a pixel stands in the one device
+// column that holds its centre. Such boxes show no depth: they are only their front faces.
+class BoxMaker {
+public:
+    BoxMaker(ChartLayout& L, const CartesianFrame& f, const std::vector<int>& slotOf,
+             const std::vector<int>& barRank, int barCount, int slotCount)
+        : L_(L), f_(f), slotOf_(slotOf), barRank_(barRank), barCount_(std::max(barCount, 1)),
+          columns_(f.series, slotCount), bases_(columns_.columnCount()) {
+        dpr_ = std::max(f.dev->devicePixelRatioF(), 1e-3);
+        groupW_ = f.slotW * 0.75;
+        stackW_ = f.slotW * 0.7;
+        const double own = groupW_ / barCount_;
+        pixelBars_ = barCount > 0 && (L.depth.x() > 0 ? own * kBarFace : own) * dpr_ < 1;
+        narrowStacks_ = stackW_ * dpr_ < 1;
+        roundStacks_ = narrowStacks_ || shortSegment();
+    }
+
+    // The boxes of the series at place `k`, standing between depths z0 and z1.
+    void add(size_t k, double z0, double z1) {
+        const Prepared& p = f_.series[k];
+        const bool stacked = p.s->kind == SeriesKind::StackedBar;
+        const QPointF offset = L_.depth * z0; // where the painter moves the front face to
+        if (!stacked && pixelBars_ && !bars_) {
+            bars_.emplace(columns_.columnCount() * size_t(slotOf_[k] + 1), dpr_,
+                          clampY(L_.yToPixel(0)) + offset.y());
+            barOffset_ = offset;
+            barZ_ = z0;
+        }
+        for (size_t i = 0; i < p.y.size(); ++i) {
+            if (std::isnan(p.y[i]) || std::isnan(p.x[i]))
+                continue;
+            const double xc = L_.xToPixel(p.x[i]);
+            const size_t column = columns_.columnOf(p.x[i]);
+            const size_t cell = columns_.cell(slotOf_[k], column);
+            ChartBox box;
+            box.series = p.index;
+            box.point = int(i);
+            box.value = p.s->yValues[i];
+            box.z0 = z0;
+            box.z1 = z1;
+            box.color = p.color;
+            double left, width, from, to;
+            if (stacked) {
+                auto& b = bases_[column];
+                double& base = p.y[i] >= 0 ? b.first : b.second;
+                from = base;
+                to = clampHuge(base + p.y[i]);
+                base = to;
+                width = stackW_;
+                left = xc - stackW_ / 2;
+            } else {
+                from = 0;
+                to = p.y[i];
+                const double own = groupW_ / barCount_;
+                width = own;
+                left = xc - groupW_ / 2 + barRank_[k] * own;
+                if (L_.depth.x() > 0) {
+                    // Side by side in 3D, each bar keeps its own slot: the front face and the
+                    // side face receding to the right fit in it, so no bar covers its neighbour.
+                    width = own * kBarFace;
+                    const double side = own * kBarSide;
+                    left += (own - width - side) / 2;
+                    box.z1 = std::min(z1, z0 + side / L_.depth.x());
+                } else if (f_.depth > 0) {
+                    box.z1 = std::min(z1, z0 + std::max(width * 1.5, 4 * f_.u) / f_.depth);
+                }
+            }
+            const double ya = clampY(L_.yToPixel(from)), yb = clampY(L_.yToPixel(to));
+            box.front = QRectF(left, std::min(ya, yb), width, std::fabs(yb - ya));
+            if (!stacked && pixelBars_) {
+                bars_->add(cell, box.front, offset, p.y[i] >= 0, int(k), int(i));
+                continue;
+            }
+            if (stacked && roundStacks_ && !toRows(box, offset))
+                continue;
+            columns_.at(cell).push_back(box);
+        }
+    }
+
+    void finish() {
+        if (bars_)
+            bars_->moveInto(columns_, f_.series, barOffset_, barZ_);
+        columns_.moveInto(L_.boxes);
+    }
+
+private:
+    double clampY(double y) const { return std::clamp(y, L_.plotRect.top(), L_.plotRect.bottom()); }
+
+    // Whether a stacked segment is shorter than a device pixel, though not empty.
+    bool shortSegment() const {
+        const double span = L_.axisMax - L_.axisMin;
+        if (!(span > 0))
+            return false;
+        const double rowsPerValue = L_.plotRect.height() / span * dpr_;
+        for (const Prepared& p : f_.series) {
+            if (p.s->kind != SeriesKind::StackedBar)
+                continue;
+            for (size_t i = 0; i < p.y.size(); ++i) {
+                const double rows = std::fabs(p.y[i]) * rowsPerValue;
+                if (rows > 0 && rows < 1 && !std::isnan(p.x[i]))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Puts a stacked segment on whole rows where the painter moves it by `offset`, and a stack
+    // narrower than a device pixel into the column that holds its centre. False where the
+    // segment is left with no row.
+    bool toRows(ChartBox& box, QPointF offset) const {
+        const double r0 = std::round((box.front.top() + offset.y()) * dpr_);
+        const double r1 = std::round((box.front.bottom() + offset.y()) * dpr_);
+        if (!(r1 > r0))
+            return false;
+        double left = box.front.left(), width = box.front.width();
+        if (narrowStacks_) {
+            left = std::floor((box.front.center().x() + offset.x()) * dpr_) / dpr_ - offset.x();
+            width = 1 / dpr_;
+            box.z1 = box.z0;
+        }
+        box.front = QRectF(left, r0 / dpr_ - offset.y(), width, (r1 - r0) / dpr_);
+        return true;
+    }
+
+    ChartLayout& L_;
+    const CartesianFrame& f_;
+    const std::vector<int>& slotOf_;
+    const std::vector<int>& barRank_;
+    const int barCount_;
+    BoxColumns columns_;
+    std::vector<std::pair<double, double>> bases_; // per column, the stacks' tops and bottoms
+    double dpr_ = 1, groupW_ = 0, stackW_ = 0;
+    bool pixelBars_ = false, narrowStacks_ = false, roundStacks_ = false;
+    std::optional<PixelBars> bars_;
+    QPointF barOffset_;
+    double barZ_ = 0;
+};
+
 // The geometry of the series: the boxes of the bars, in painting order, and the lines.
 void layoutSeries(ChartLayout& L, const CartesianFrame& f) {
     const std::vector<Prepared>& series = f.series;
@@ -926,17 +1137,7 @@ void layoutSeries(ChartLayout& L, const CartesianFrame& f) {
         z1 = 1.0;
     };
 
-    const double groupW = slotW * 0.75;
-    const double stackW = slotW * 0.7;
-    // Boxes are placed straight into painting order: back slot first, in a slot by column
-    // (distinct X value), in a column in series order until sorted below.
-    BoxColumns columns(series, slotOf, std::max(slotCount, 1));
-    const size_t boxBase = L.boxes.size();
-    L.boxes.resize(boxBase + columns.total());
-    std::vector<size_t> next = columns.starts();
-    for (size_t& n : next)
-        n += boxBase;
-    std::vector<std::pair<double, double>> bases(columns.columnCount());
+    BoxMaker boxes(L, f, slotOf, barRank, barCount, std::max(slotCount, 1));
     // Markers where there is room between the points; packed closer they would only blur the
     // line. Where so many lines share the plot that a marker would be taller than the mean
     // spacing of the lines, markers would only cover their neighbours', and none are drawn.
@@ -976,51 +1177,9 @@ void layoutSeries(ChartLayout& L, const CartesianFrame& f) {
             L.lines.push_back(std::move(line));
             continue;
         }
-        const bool stacked = p.s->kind == SeriesKind::StackedBar;
-        for (size_t i = 0; i < p.y.size(); ++i) {
-            if (std::isnan(p.y[i]) || std::isnan(p.x[i]))
-                continue;
-            const double xc = L.xToPixel(p.x[i]);
-            const size_t column = columns.columnOf(p.x[i]);
-            ChartBox& box = L.boxes[next[columns.cell(slotOf[k], column)]++];
-            box.series = p.index;
-            box.point = int(i);
-            box.value = p.s->yValues[i];
-            box.z0 = z0;
-            box.z1 = z1;
-            box.color = p.color;
-            double left, width, from, to;
-            if (stacked) {
-                auto& b = bases[column];
-                double& base = p.y[i] >= 0 ? b.first : b.second;
-                from = base;
-                to = clampHuge(base + p.y[i]);
-                base = to;
-                width = stackW;
-                left = xc - stackW / 2;
-            } else {
-                from = 0;
-                to = p.y[i];
-                const double own = groupW / std::max(barCount, 1);
-                width = own;
-                left = xc - groupW / 2 + barRank[k] * own;
-                if (L.depth.x() > 0) {
-                    // Side by side in 3D, each bar keeps its own slot: the front face and the
-                    // side face receding to the right fit in it, so no bar covers its neighbour.
-                    width = own * kBarFace;
-                    const double side = own * kBarSide;
-                    left += (own - width - side) / 2;
-                    box.z1 = std::min(z1, z0 + side / L.depth.x());
-                } else if (depth > 0) {
-                    box.z1 = std::min(z1, z0 + std::max(width * 1.5, 4 * u) / depth);
-                }
-            }
-            const double ya = std::clamp(L.yToPixel(from), L.plotRect.top(), L.plotRect.bottom());
-            const double yb = std::clamp(L.yToPixel(to), L.plotRect.top(), L.plotRect.bottom());
-            box.front = QRectF(left, std::min(ya, yb), width, std::fabs(yb - ya));
-        }
+        boxes.add(k, z0, z1);
     }
-    columns.sortCells(L.boxes, boxBase);
+    boxes.finish();
 }
 
 // Marks: bar marks above the bar (below a negative one), line marks above the point.

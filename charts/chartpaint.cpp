@@ -422,12 +422,15 @@ bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double
     return true;
 }
 
-// Boxes whose front face is narrower than a device pixel show no depth faces worth drawing:
-// only their front faces are filled. Returns false when a box at depth `z` is wider.
+// Boxes whose front face is narrower than a device pixel show no depth faces worth drawing, nor
+// do the boxes the layout put on whole pixels, a device pixel wide and without depth: only
+// their front faces are filled. Returns false when a box at depth `z` is otherwise.
 bool fillNarrowFronts(QPainter* p, const ChartLayout& L, const Snap& snap, double z) {
-    for (const ChartBox& b : L.boxes)
-        if (b.z0 == z && b.front.width() * snap.dpr >= 1)
+    for (const ChartBox& b : L.boxes) {
+        const double w = b.front.width() * snap.dpr;
+        if (b.z0 == z && w >= 1 && !(b.z1 <= b.z0 && w < 1 + 1e-9))
             return false;
+    }
     if (QImage* image = RasterTarget(p)) {
         const QTransform t = p->deviceTransform();
         std::vector<std::pair<QRectF, QColor>> rects;
