@@ -219,10 +219,13 @@ void clearOnly(benchmark::State& state) {
 void layoutByAccount(benchmark::State& state, SeriesKind kind, bool view3D, int accounts) {
     const ChartData d = byAccountChart(kind, view3D, accounts, 180);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    size_t boxes = 0;
     for (auto _ : state) {
         ChartLayout L = layoutChart(d, QRectF(0, 0, 1920, 1080), &image);
+        boxes = L.boxes.size();
         benchmark::DoNotOptimize(L.boxes.data());
     }
+    state.counters["boxes"] = double(boxes); // what is painted: a box per bar, or what shows
 }
 
 void layoutOnly(benchmark::State& state) {
@@ -295,8 +298,8 @@ void registerByAccountCases() {
         {"line_flat_873", SeriesKind::Line, false, 873, true},
         {"line_3d_873", SeriesKind::Line, true, 873, true},
         {"stacked_3d_limit", SeriesKind::StackedBar, true, kSeriesLimit, true},
-        {"stacked_flat_limit", SeriesKind::StackedBar, false, kSeriesLimit, false},
-        {"bar_3d_limit", SeriesKind::Bar, true, kSeriesLimit, false},
+        {"stacked_flat_limit", SeriesKind::StackedBar, false, kSeriesLimit, true},
+        {"bar_3d_limit", SeriesKind::Bar, true, kSeriesLimit, true},
         {"bar_flat_limit", SeriesKind::Bar, false, kSeriesLimit, true},
         {"line_flat_limit", SeriesKind::Line, false, kSeriesLimit, true},
         {"line_3d_limit", SeriesKind::Line, true, kSeriesLimit, false},

@@ -518,11 +518,11 @@ void layoutPie(ChartLayout& L, const ChartData& data, const Prepared& P, const C
     }
 }
 
-// The boxes of a chart gathered by depth slot and column (distinct X value) as they are made,
-// then laid down in painting order: back slot first, in a slot columns left to right and,
-// within a column, the lowest box first so that the one above covers its top face. Gathering
-// by cell stands in for sorting every box of the chart at once: a chart of many series has
-// hundreds of thousands of points, each column only as many as there are series.
+// The boxes of a chart by depth slot and column (distinct X value), each cell's boxes first
+// counted, then made in their place in painting order: back slot first, in a slot columns
+// left to right and, within a column, the lowest box first so that the one above covers its
+// top face. Counting stands in for sorting every box of the chart at once: a chart of many
+// series has hundreds of thousands, each column only as many as there are series.
 class BoxColumns {
 public:
     BoxColumns(const std::vector<Prepared>& series, int slotCount) : slots_(slotCount) {
@@ -532,8 +532,9 @@ public:
         // Series of one chart mostly share their X values: each adds only those not yet known,
         // so that a chart of many series sorts its columns once, not every box's X.
         std::vector<double> own, merged;
+        const std::vector<double>* known = nullptr; // of a series whose every point is known
         for (const Prepared& p : series) {
-            if (p.s->kind == SeriesKind::Line)
+            if (p.s->kind == SeriesKind::Line || (known && *known == p.x))
                 continue;
             own.clear();
             for (size_t i = 0; i < p.y.size(); ++i)
@@ -542,6 +543,10 @@ public:
             if (!std::is_sorted(own.begin(), own.end()))
                 std::sort(own.begin(), own.end());
             own.erase(std::unique(own.begin(), own.end()), own.end());
+            const bool whole =
+                std::none_of(p.x.begin(), p.x.end(), [](double x) { return std::isnan(x); }) &&
+                std::none_of(p.y.begin(), p.y.end(), [](double y) { return std::isnan(y); });
+            known = whole ? &p.x : known;
             if (std::includes(xs_.begin(), xs_.end(), own.begin(), own.end()))
                 continue;
             merged.clear();
@@ -549,7 +554,7 @@ public:
                            std::back_inserter(merged));
             xs_.swap(merged);
         }
-        cells_.resize(size_t(slots_) * xs_.size());
+        counts_.assign(size_t(slots_) * xs_.size(), 0);
     }
 
     size_t columnCount() const { return xs_.size(); }
@@ -557,52 +562,67 @@ public:
         return size_t(std::lower_bound(xs_.begin(), xs_.end(), x) - xs_.begin());
     }
     size_t cell(int slot, size_t column) const { return size_t(slot) * xs_.size() + column; }
-    // The boxes of a cell (slot × column), in the order they were made.
-    std::vector<ChartBox>& at(size_t cell) { return cells_[cell]; }
 
-    // Appends every cell's boxes to `boxes` in painting order and orders each column by
-    // height. Where the columns of a slot overlap on screen (X values closer than a group of
-    // bars is wide) the slot's boxes are ordered as a whole instead, from the order they were
-    // made in.
-    void moveInto(std::vector<ChartBox>& boxes) {
+    // Counts a box of cell `cell` (slot × column) before the boxes are placed.
+    void count(size_t cell) { ++counts_[cell]; }
+    // Makes room at the end of `boxes` for every box counted, cell by cell in painting order.
+    void makeRoom(std::vector<ChartBox>& boxes) {
+        const size_t cols = xs_.size();
+        starts_.assign(counts_.size(), 0);
+        size_t at = boxes.size();
+        for (int slot = slots_ - 1; slot >= 0; --slot)
+            for (size_t c = 0; c < cols; ++c) {
+                const size_t n = size_t(slot) * cols + c;
+                starts_[n] = at;
+                at += counts_[n];
+            }
+        next_ = starts_;
+        boxes.resize(at);
+    }
+    // The place of the next box of cell `cell`, made in the order counted.
+    size_t place(size_t cell) { return next_[cell]++; }
+
+    // Orders each column of `boxes` by height. Where the columns of a slot overlap on screen (X
+    // values closer than a group of bars is wide) the slot's boxes are ordered as a whole
+    // instead, from the order they were made in.
+    void order(std::vector<ChartBox>& boxes) const {
         auto lower = [](const ChartBox& a, const ChartBox& b) {
             const double ca = a.front.center().x(), cb = b.front.center().x();
             if (std::fabs(ca - cb) > 1e-6)
                 return ca < cb;
             return a.front.bottom() > b.front.bottom() + 1e-9;
         };
-        size_t total = boxes.size();
-        for (const auto& c : cells_)
-            total += c.size();
-        boxes.reserve(total);
         const size_t cols = xs_.size();
-        for (int slot = slots_ - 1; slot >= 0; --slot) {
+        for (int slot = 0; slot < slots_ && cols > 0; ++slot) {
             const size_t first = size_t(slot) * cols;
+            auto range = [&](size_t c) {
+                return std::make_pair(boxes.begin() + std::ptrdiff_t(starts_[first + c]),
+                                      boxes.begin() +
+                                          std::ptrdiff_t(starts_[first + c] + counts_[first + c]));
+            };
             bool apart = true;
             double rightmost = -std::numeric_limits<double>::infinity();
             for (size_t c = 0; c < cols && apart; ++c) {
-                const std::vector<ChartBox>& cell = cells_[first + c];
-                if (cell.empty())
+                const auto [from, to] = range(c);
+                if (from == to)
                     continue;
                 double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-                for (const ChartBox& b : cell) {
-                    lo = std::min(lo, b.front.center().x());
-                    hi = std::max(hi, b.front.center().x());
+                for (auto it = from; it != to; ++it) {
+                    lo = std::min(lo, it->front.center().x());
+                    hi = std::max(hi, it->front.center().x());
                 }
                 apart = lo - rightmost > 1e-6;
                 rightmost = hi;
             }
-            const auto slotStart = boxes.end() - boxes.begin();
-            for (size_t c = 0; c < cols; ++c) {
-                std::vector<ChartBox>& cell = cells_[first + c];
-                if (apart && !std::is_sorted(cell.begin(), cell.end(), lower))
-                    std::stable_sort(cell.begin(), cell.end(), lower);
-                boxes.insert(boxes.end(), cell.begin(), cell.end());
-                std::vector<ChartBox>().swap(cell);
-            }
-            if (apart)
+            if (apart) {
+                for (size_t c = 0; c < cols; ++c) {
+                    const auto [from, to] = range(c);
+                    if (!std::is_sorted(from, to, lower))
+                        std::stable_sort(from, to, lower);
+                }
                 continue;
-            const auto from = boxes.begin() + slotStart, to = boxes.end();
+            }
+            const auto from = range(0).first, to = range(cols - 1).second;
             std::stable_sort(from, to, [](const ChartBox& a, const ChartBox& b) {
                 return a.series != b.series ? a.series < b.series : a.point < b.point;
             });
@@ -612,8 +632,10 @@ public:
 
 private:
     int slots_ = 1;
-    std::vector<double> xs_;                   // the distinct X values of the boxes, ascending
-    std::vector<std::vector<ChartBox>> cells_; // per cell (slot × column)
+    std::vector<double> xs_;     // the distinct X values of the boxes, ascending
+    std::vector<size_t> counts_; // boxes per cell (slot × column)
+    std::vector<size_t> starts_; // per cell, the place of its first box
+    std::vector<size_t> next_;   // per cell, the place of its next box
 };
 
 // Boxes narrower than a device pixel (`dpr` of them to the layout's pixel) stand on whole
@@ -625,82 +647,82 @@ private:
 // is made into a box, one device pixel wide.
 class PixelBars {
 public:
-    PixelBars(size_t cells, double dpr, double zeroY) : cells_(cells), dpr_(dpr) {
-        zeroRow_ = int(std::lround(zeroY * dpr));
-    }
+    // `zeroRow`: the device row edge of the zero line; the bars' device columns lie in
+    // [firstColumn, firstColumn + columnCount) but for a few at the plot's edges.
+    PixelBars(double dpr, int zeroRow, int firstColumn, int columnCount)
+        : dpr_(dpr), zeroRow_(zeroRow), first_(firstColumn),
+          columns_(size_t(std::max(columnCount, 0))) {}
 
-    // A bar of series place `k` and point `i` over `front` (as the painter places it: moved
-    // back by `offset` to its depth), into cell `cell`, in painting order.
-    void add(size_t cell, const QRectF& front, QPointF offset, bool up, int k, int i) {
-        const int x = int(std::floor((front.center().x() + offset.x()) * dpr_));
-        const int r0 = int(std::lround((front.top() + offset.y()) * dpr_));
-        const int r1 = int(std::lround((front.bottom() + offset.y()) * dpr_));
-        if (r0 >= r1)
-            return;
-        Cell& c = cells_[cell];
-        if (c.columns.empty())
-            c.first = x;
-        if (x < c.first) {
-            c.columns.insert(c.columns.begin(), size_t(c.first - x), Column());
-            c.first = x;
+    // A bar of series place `k` and point `i` of cell `cell`, in painting order, over device
+    // column `x` up to its far row edge `edge` from the zero line (`up`: above it).
+    void add(size_t cell, int x, int edge, bool up, int k, int i) {
+        if (up ? edge >= zeroRow_ : edge <= zeroRow_)
+            return; // no row
+        // Mostly one cell stands over a device column; where cells share one (X values closer
+        // than a pixel) or a bar lies past the plot, the others are kept apart.
+        Column* column = nullptr;
+        const long n = long(x) - first_;
+        if (n >= 0 && n < long(columns_.size()) &&
+            (columns_[size_t(n)].cell == cell || columns_[size_t(n)].cell == kNone)) {
+            column = &columns_[size_t(n)];
+        } else {
+            column = &others_[{cell, x}];
         }
-        if (size_t(x - c.first) >= c.columns.size())
-            c.columns.resize(size_t(x - c.first) + 1);
-        std::vector<Kept>& kept =
-            up ? c.columns[size_t(x - c.first)].up : c.columns[size_t(x - c.first)].down;
-        // `edge`: the bar's far row from the zero line (its top above it, its end below it).
-        const int edge = up ? r0 : r1;
+        column->cell = cell;
+        std::vector<Kept>& kept = up ? column->up : column->down;
         while (!kept.empty() && (up ? kept.back().edge >= edge : kept.back().edge <= edge))
             kept.pop_back();
         kept.push_back({edge, k, i});
     }
 
-    // The boxes of what shows, into their cells: a bar runs from its own far row to the far
-    // row of the bar painted after it that still shows, or to the zero line.
-    void moveInto(BoxColumns& columns, const std::vector<Prepared>& series, QPointF offset,
-                  double z0) {
-        for (size_t n = 0; n < cells_.size(); ++n) {
-            Cell& c = cells_[n];
-            for (size_t j = 0; j < c.columns.size(); ++j) {
-                const double left = (c.first + int(j)) / dpr_ - offset.x();
-                for (bool up : {true, false}) {
-                    const std::vector<Kept>& kept = up ? c.columns[j].up : c.columns[j].down;
-                    for (size_t m = 0; m < kept.size(); ++m) {
-                        const int inner = m + 1 < kept.size() ? kept[m + 1].edge : zeroRow_;
-                        const int r0 = up ? kept[m].edge : inner, r1 = up ? inner : kept[m].edge;
-                        const Prepared& p = series[size_t(kept[m].k)];
-                        ChartBox box;
-                        box.series = p.index;
-                        box.point = kept[m].point;
-                        box.value = p.s->yValues[size_t(kept[m].point)];
-                        box.front =
-                            QRectF(left, r0 / dpr_ - offset.y(), 1 / dpr_, (r1 - r0) / dpr_);
-                        box.z0 = box.z1 = z0;
-                        box.color = p.color;
-                        columns.at(n).push_back(box);
-                    }
+    // What shows of the bars, each as a box with its cell: a bar runs from its own far row to
+    // the far row of the bar painted after it that still shows, or to the zero line. `offset`
+    // is where the painter moves them to at their depth z0.
+    template <class F>
+    void each(const std::vector<Prepared>& series, QPointF offset, double z0, F&& f) const {
+        auto make = [&](const Column& c, int x) {
+            const double left = x / dpr_ - offset.x();
+            for (bool up : {true, false}) {
+                const std::vector<Kept>& kept = up ? c.up : c.down;
+                for (size_t m = 0; m < kept.size(); ++m) {
+                    const int inner = m + 1 < kept.size() ? kept[m + 1].edge : zeroRow_;
+                    const int r0 = up ? kept[m].edge : inner, r1 = up ? inner : kept[m].edge;
+                    const Prepared& p = series[size_t(kept[m].k)];
+                    ChartBox box;
+                    box.series = p.index;
+                    box.point = kept[m].point;
+                    box.value = p.s->yValues[size_t(kept[m].point)];
+                    box.front = QRectF(left, r0 / dpr_ - offset.y(), 1 / dpr_, (r1 - r0) / dpr_);
+                    box.z0 = box.z1 = z0;
+                    box.color = p.color;
+                    f(c.cell, box);
                 }
             }
-            c = Cell();
-        }
+        };
+        for (size_t n = 0; n < columns_.size(); ++n)
+            if (columns_[n].cell != kNone)
+                make(columns_[n], first_ + int(n));
+        for (const auto& [at, c] : others_)
+            make(c, at.second);
     }
 
 private:
+    static constexpr size_t kNone = ~size_t(0);
     struct Kept {
         int edge;
         int k, point;
     };
     struct Column {
+        size_t cell = kNone;
         std::vector<Kept> up, down;
     };
-    struct Cell {
-        int first = 0; // the device column of columns[0]
-        std::vector<Column> columns;
-    };
-    std::vector<Cell> cells_;
     double dpr_ = 1;
     int zeroRow_ = 0;
+    int first_ = 0;
+    std::vector<Column> columns_;                     // by device column from first_
+    std::map<std::pair<size_t, int>, Column> others_; // by cell and device column
 };
+
 // What the parts of a cartesian layout share: the chart's input, and what the axes decide for
 // the series and their marks.
 struct CartesianFrame {
@@ -952,19 +974,19 @@ bool layoutAxes(ChartLayout& L, CartesianFrame& f) {
     return true;
 }
 
-// The boxes of the bars and stacks, made series by series into their cells (BoxColumns), then
-// laid down in painting order. Boxes too small for a device pixel (`dpr` of them to the
-// layout's pixel) are put on whole pixels, as chartraster.h states: bars narrower than a pixel
-// through PixelBars; on a stacked chart with a segment shorter than a pixel, or stacks
-// narrower than one, every segment runs between its edges rounded to whole rows (a segment
-// left with none is left out), and a stack narrower than a pixel stands in the one device
-// column that holds its centre. Such boxes show no depth: they are only their front faces.
+// The boxes of the bars and stacks, counted by cell (BoxColumns) and then made in their places.
+// Boxes too small for a device pixel (`dpr` of them to the layout's pixel) are put on whole
+// pixels, as chartraster.h states: bars narrower than a pixel through PixelBars; on a stacked
+// chart with a segment shorter than a pixel, or stacks narrower than one, every segment runs
+// between its edges rounded to whole rows (a segment left with none is left out), and a stack
+// narrower than a pixel stands in the one device column that holds its centre, showing no
+// depth.
 class BoxMaker {
 public:
     BoxMaker(ChartLayout& L, const CartesianFrame& f, const std::vector<int>& slotOf,
              const std::vector<int>& barRank, int barCount, int slotCount)
         : L_(L), f_(f), slotOf_(slotOf), barRank_(barRank), barCount_(std::max(barCount, 1)),
-          columns_(f.series, slotCount), bases_(columns_.columnCount()) {
+          columns_(f.series, slotCount) {
         dpr_ = std::max(f.dev->devicePixelRatioF(), 1e-3);
         groupW_ = f.slotW * 0.75;
         stackW_ = f.slotW * 0.7;
@@ -974,76 +996,160 @@ public:
         roundStacks_ = narrowStacks_ || shortSegment();
     }
 
-    // The boxes of the series at place `k`, standing between depths z0 and z1.
-    void add(size_t k, double z0, double z1) {
-        const Prepared& p = f_.series[k];
-        const bool stacked = p.s->kind == SeriesKind::StackedBar;
-        const QPointF offset = L_.depth * z0; // where the painter moves the front face to
-        if (!stacked && pixelBars_ && !bars_) {
-            bars_.emplace(columns_.columnCount() * size_t(slotOf_[k] + 1), dpr_,
-                          clampY(L_.yToPixel(0)) + offset.y());
-            barOffset_ = offset;
-            barZ_ = z0;
-        }
-        for (size_t i = 0; i < p.y.size(); ++i) {
-            if (std::isnan(p.y[i]) || std::isnan(p.x[i]))
-                continue;
-            const double xc = L_.xToPixel(p.x[i]);
-            const size_t column = columns_.columnOf(p.x[i]);
-            const size_t cell = columns_.cell(slotOf_[k], column);
-            ChartBox box;
+    // The series at place `k` has boxes standing between depths z0 and z1.
+    void add(size_t k, double z0, double z1) { added_.push_back({k, z0, z1}); }
+
+    void finish() {
+        std::vector<std::pair<size_t, ChartBox>> pixelBoxes;
+        for (const Added& a : added_)
+            if (isPixelBar(a.k))
+                addPixelBars(a.k, L_.depth * a.z0, a.z0);
+        if (bars_)
+            bars_->each(f_.series, barOffset_, barZ_, [&](size_t cell, const ChartBox& box) {
+                pixelBoxes.emplace_back(cell, box);
+            });
+        for (const auto& [cell, box] : pixelBoxes)
+            columns_.count(cell);
+        eachBox([&](size_t cell, size_t, size_t, const QRectF&, double) { columns_.count(cell); });
+        columns_.makeRoom(L_.boxes);
+        for (const auto& [cell, box] : pixelBoxes)
+            L_.boxes[columns_.place(cell)] = box;
+        eachBox([&](size_t cell, size_t k, size_t i, const QRectF& front, double z1) {
+            const Prepared& p = f_.series[k];
+            ChartBox& box = L_.boxes[columns_.place(cell)];
             box.series = p.index;
             box.point = int(i);
             box.value = p.s->yValues[i];
-            box.z0 = z0;
+            box.front = front;
+            box.z0 = current_.z0;
             box.z1 = z1;
             box.color = p.color;
-            double left, width, from, to;
-            if (stacked) {
-                auto& b = bases_[column];
-                double& base = p.y[i] >= 0 ? b.first : b.second;
-                from = base;
-                to = clampHuge(base + p.y[i]);
-                base = to;
-                width = stackW_;
-                left = xc - stackW_ / 2;
-            } else {
-                from = 0;
-                to = p.y[i];
-                const double own = groupW_ / barCount_;
-                width = own;
-                left = xc - groupW_ / 2 + barRank_[k] * own;
-                if (L_.depth.x() > 0) {
-                    // Side by side in 3D, each bar keeps its own slot: the front face and the
-                    // side face receding to the right fit in it, so no bar covers its neighbour.
-                    width = own * kBarFace;
-                    const double side = own * kBarSide;
-                    left += (own - width - side) / 2;
-                    box.z1 = std::min(z1, z0 + side / L_.depth.x());
-                } else if (f_.depth > 0) {
-                    box.z1 = std::min(z1, z0 + std::max(width * 1.5, 4 * f_.u) / f_.depth);
-                }
-            }
-            const double ya = clampY(L_.yToPixel(from)), yb = clampY(L_.yToPixel(to));
-            box.front = QRectF(left, std::min(ya, yb), width, std::fabs(yb - ya));
-            if (!stacked && pixelBars_) {
-                bars_->add(cell, box.front, offset, p.y[i] >= 0, int(k), int(i));
-                continue;
-            }
-            if (stacked && roundStacks_ && !toRows(box, offset))
-                continue;
-            columns_.at(cell).push_back(box);
-        }
-    }
-
-    void finish() {
-        if (bars_)
-            bars_->moveInto(columns_, f_.series, barOffset_, barZ_);
-        columns_.moveInto(L_.boxes);
+        });
+        columns_.order(L_.boxes);
     }
 
 private:
+    struct Added {
+        size_t k;
+        double z0, z1;
+    };
+
+    bool isPixelBar(size_t k) const {
+        return pixelBars_ && f_.series[k].s->kind != SeriesKind::StackedBar;
+    }
+    double yToPixel(double v) const { return L_.yToPixel(v); }
     double clampY(double y) const { return std::clamp(y, L_.plotRect.top(), L_.plotRect.bottom()); }
+    // The device pixel a coordinate of the layout falls in (pixels of an image: far within int).
+    int pixel(double v) const {
+        const double d = v * dpr_;
+        const int i = int(d);
+        return i - (d < i);
+    }
+    // The device row edge nearest a y of the layout.
+    int row(double y) const { return pixel(y + 0.5 / dpr_); }
+
+    // The pixel x and the column of each point of `p`, worked out once for the series that
+    // share their X values.
+    void placeColumns(const Prepared& p) {
+        if (placed_ && placed_->x == p.x)
+            return;
+        placed_ = &p;
+        xc_.resize(p.x.size());
+        column_.resize(p.x.size());
+        for (size_t i = 0; i < p.x.size(); ++i)
+            if (!std::isnan(p.x[i])) {
+                xc_[i] = L_.xToPixel(p.x[i]);
+                column_[i] = columns_.columnOf(p.x[i]);
+            }
+    }
+
+    // Calls f(cell, series place, point, front face, z1) for every box but the pixel bars', in
+    // the order made: series by series, each series' points in order.
+    template <class F> void eachBox(F&& f) {
+        std::vector<std::pair<double, double>> bases(columns_.columnCount()); // stacks' ends
+        for (const Added& a : added_) {
+            if (isPixelBar(a.k))
+                continue;
+            current_ = a;
+            const size_t k = a.k;
+            const Prepared& p = f_.series[k];
+            placeColumns(p);
+            const QPointF offset = L_.depth * a.z0; // where the painter moves the front face to
+            const bool stacked = p.s->kind == SeriesKind::StackedBar;
+            const double own = groupW_ / barCount_;
+            for (size_t i = 0; i < p.y.size(); ++i) {
+                if (std::isnan(p.y[i]) || std::isnan(p.x[i]))
+                    continue;
+                const double xc = xc_[i];
+                const size_t column = column_[i];
+                double left, width, from, to, z1 = a.z1;
+                if (stacked) {
+                    auto& b = bases[column];
+                    double& base = p.y[i] >= 0 ? b.first : b.second;
+                    from = base;
+                    to = clampHuge(base + p.y[i]);
+                    base = to;
+                    width = stackW_;
+                    left = xc - stackW_ / 2;
+                } else {
+                    from = 0;
+                    to = p.y[i];
+                    width = own;
+                    left = xc - groupW_ / 2 + barRank_[k] * own;
+                    if (L_.depth.x() > 0) {
+                        // Side by side in 3D, each bar keeps its own slot: the front face and
+                        // the side face receding to the right fit in it, so no bar covers its
+                        // neighbour.
+                        width = own * kBarFace;
+                        const double side = own * kBarSide;
+                        left += (own - width - side) / 2;
+                        z1 = std::min(a.z1, a.z0 + side / L_.depth.x());
+                    } else if (f_.depth > 0) {
+                        z1 = std::min(a.z1, a.z0 + std::max(width * 1.5, 4 * f_.u) / f_.depth);
+                    }
+                }
+                const double ya = clampY(yToPixel(from)), yb = clampY(yToPixel(to));
+                double top = std::min(ya, yb), height = std::fabs(yb - ya);
+                if (stacked && roundStacks_) {
+                    const int r0 = row(top + offset.y()), r1 = row(top + height + offset.y());
+                    if (r1 <= r0)
+                        continue; // no row
+                    top = r0 / dpr_ - offset.y();
+                    height = (r1 - r0) / dpr_;
+                    if (narrowStacks_) {
+                        left = pixel(xc + offset.x()) / dpr_ - offset.x();
+                        width = 1 / dpr_;
+                        z1 = a.z0;
+                    }
+                }
+                f(columns_.cell(slotOf_[k], column), k, i, QRectF(left, top, width, height), z1);
+            }
+        }
+    }
+
+    void addPixelBars(size_t k, QPointF offset, double z0) {
+        const Prepared& p = f_.series[k];
+        placeColumns(p);
+        if (!bars_) {
+            const int first = pixel(L_.plotRect.left() + offset.x());
+            bars_.emplace(dpr_, row(clampY(yToPixel(0)) + offset.y()), first,
+                          pixel(L_.plotRect.right() + offset.x()) + 1 - first);
+            barOffset_ = offset;
+            barZ_ = z0;
+        }
+        // The bar's centre from its group's: its share of the group, its front face in it.
+        const double own = groupW_ / barCount_;
+        const double width = L_.depth.x() > 0 ? own * kBarFace : own;
+        const double inShare = L_.depth.x() > 0 ? (own - width - own * kBarSide) / 2 : 0;
+        const double centre = -groupW_ / 2 + barRank_[k] * own + inShare + width / 2;
+        for (size_t i = 0; i < p.y.size(); ++i) {
+            if (std::isnan(p.y[i]) || std::isnan(p.x[i]))
+                continue;
+            const int x = pixel(xc_[i] + centre + offset.x());
+            const int edge = row(clampY(yToPixel(p.y[i])) + offset.y());
+            bars_->add(columns_.cell(slotOf_[k], column_[i]), x, edge, p.y[i] >= 0, int(k), int(i));
+        }
+    }
 
     // Whether a stacked segment is shorter than a device pixel, though not empty.
     bool shortSegment() const {
@@ -1063,33 +1169,19 @@ private:
         return false;
     }
 
-    // Puts a stacked segment on whole rows where the painter moves it by `offset`, and a stack
-    // narrower than a device pixel into the column that holds its centre. False where the
-    // segment is left with no row.
-    bool toRows(ChartBox& box, QPointF offset) const {
-        const double r0 = std::round((box.front.top() + offset.y()) * dpr_);
-        const double r1 = std::round((box.front.bottom() + offset.y()) * dpr_);
-        if (!(r1 > r0))
-            return false;
-        double left = box.front.left(), width = box.front.width();
-        if (narrowStacks_) {
-            left = std::floor((box.front.center().x() + offset.x()) * dpr_) / dpr_ - offset.x();
-            width = 1 / dpr_;
-            box.z1 = box.z0;
-        }
-        box.front = QRectF(left, r0 / dpr_ - offset.y(), width, (r1 - r0) / dpr_);
-        return true;
-    }
-
     ChartLayout& L_;
     const CartesianFrame& f_;
     const std::vector<int>& slotOf_;
     const std::vector<int>& barRank_;
     const int barCount_;
     BoxColumns columns_;
-    std::vector<std::pair<double, double>> bases_; // per column, the stacks' tops and bottoms
+    std::vector<Added> added_;
+    Added current_{}; // the series eachBox is at
     double dpr_ = 1, groupW_ = 0, stackW_ = 0;
     bool pixelBars_ = false, narrowStacks_ = false, roundStacks_ = false;
+    const Prepared* placed_ = nullptr; // the series whose X values xc_ and column_ hold
+    std::vector<double> xc_;
+    std::vector<size_t> column_;
     std::optional<PixelBars> bars_;
     QPointF barOffset_;
     double barZ_ = 0;
