@@ -582,6 +582,13 @@ public:
     // The place of the next box of cell `cell`, made in the order counted.
     size_t place(size_t cell) { return next_[cell]++; }
 
+    // Boxes of slot `slot` were put on whole pixels: where its columns meet over a device
+    // column they are still painted column by column.
+    void keepApart(int slot) {
+        if (std::find(apart_.begin(), apart_.end(), slot) == apart_.end())
+            apart_.push_back(slot);
+    }
+
     // Orders each column of `boxes` by height. Where the columns of a slot overlap on screen (X
     // values closer than a group of bars is wide) the slot's boxes are ordered as a whole
     // instead, from the order they were made in.
@@ -602,7 +609,8 @@ public:
             };
             bool apart = true;
             double rightmost = -std::numeric_limits<double>::infinity();
-            for (size_t c = 0; c < cols && apart; ++c) {
+            const bool kept = std::find(apart_.begin(), apart_.end(), slot) != apart_.end();
+            for (size_t c = 0; c < cols && apart && !kept; ++c) {
                 const auto [from, to] = range(c);
                 if (from == to)
                     continue;
@@ -636,6 +644,7 @@ private:
     std::vector<size_t> counts_; // boxes per cell (slot × column)
     std::vector<size_t> starts_; // per cell, the place of its first box
     std::vector<size_t> next_;   // per cell, the place of its next box
+    std::vector<int> apart_;     // the slots whose columns are painted one by one
 };
 
 // Boxes narrower than a device pixel (`dpr` of them to the layout's pixel) stand on whole
@@ -997,7 +1006,15 @@ public:
     }
 
     // The series at place `k` has boxes standing between depths z0 and z1.
-    void add(size_t k, double z0, double z1) { added_.push_back({k, z0, z1}); }
+    void add(size_t k, double z0, double z1) {
+        added_.push_back({k, z0, z1});
+        // Columns whose boxes stand apart on the plot, as they did before they were put on
+        // whole pixels: side by side bars their groups, stacks their centres.
+        const bool stacked = f_.series[k].s->kind == SeriesKind::StackedBar;
+        const double reach = stacked ? 0 : groupW_ - groupW_ / barCount_;
+        if ((stacked ? narrowStacks_ : pixelBars_) && f_.slotW - reach > 1e-6)
+            columns_.keepApart(slotOf_[k]);
+    }
 
     void finish() {
         std::vector<std::pair<size_t, ChartBox>> pixelBoxes;
