@@ -34,9 +34,9 @@ struct CrowdCase {
 };
 
 const CrowdCase kCrowdCases[] = {
-    {"bars", SeriesKind::Bar, false, 120, 6, false, false, false},
-    {"bars of both signs with gaps", SeriesKind::Bar, false, 120, 6, true, true, false},
-    {"3D bars of both signs with gaps", SeriesKind::Bar, true, 120, 6, true, true, false},
+    {"bars", SeriesKind::Bar, false, 400, 6, false, false, false},
+    {"bars of both signs with gaps", SeriesKind::Bar, false, 400, 6, true, true, false},
+    {"3D bars of both signs with gaps", SeriesKind::Bar, true, 400, 6, true, true, false},
     {"stacks with thin segments", SeriesKind::StackedBar, false, 60, 140, false, false, true},
     {"stacks of both signs with gaps", SeriesKind::StackedBar, false, 60, 140, true, true, true},
     {"3D stacks with thin segments", SeriesKind::StackedBar, true, 60, 140, true, true, true},
@@ -53,7 +53,7 @@ ChartData crowdChart(const CrowdCase& c) {
             double v = 4 + h * 1.5;
             if (c.tiny && h % 3 == 0)
                 v = 0.05 + h * 0.001; // well under a pixel, though not nothing
-            if (c.negatives && (s * 7 + i) % 5 == 0)
+            if (c.negatives && (s * 7 + i) % 3 == 0)
                 v = -v;
             if (c.gaps && (s * 13 + i * 3) % 11 == 0)
                 v = kNaN;
@@ -112,6 +112,18 @@ TEST(ChartBoxCrowd, EachPixelShowsTheBoxPaintedLastOverItWhole) {
         for (const ChartBox& b : exact.boxes)
             small += b.front.width() < 1 || (b.front.height() > 0 && b.front.height() < 1);
         ASSERT_GT(small, int(exact.boxes.size()) / 10);
+
+        // What is laid out stands on whole device pixels, each box on one row at least.
+        for (const ChartBox& b : L.boxes) {
+            const QRectF f = b.front.translated(L.depth * b.z0);
+            auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
+            ASSERT_TRUE(whole(f.top()) && whole(f.bottom()) && f.height() >= 1 - 1e-6)
+                << "series " << b.series << " point " << b.point << " rows " << f.top() << " to "
+                << f.bottom();
+            if (b.z1 <= b.z0 && c.view3D) {
+                ASSERT_TRUE(whole(f.left()) && std::fabs(f.width() - 1) < 1e-6);
+            }
+        }
 
         const std::vector<int> owner = ownersByRule(exact);
         const QImage img = render(d, kCrowdSize);
