@@ -474,6 +474,7 @@ bool fillFlatBoxes(QImage* image, const QTransform& t, const ChartLayout& L, con
     };
     // A scale and a shift at most (RasterTarget), mapped as QTransform::mapRect maps it.
     const double sx = t.m11(), sy = t.m22(), dx = t.dx(), dy = t.dy();
+    QHash<QRgb, quint32> edges; // premultiplied outline colour by box colour
     for (const ChartBox& b : L.boxes) {
         if (b.z0 != z)
             continue;
@@ -495,8 +496,13 @@ bool fillFlatBoxes(QImage* image, const QTransform& t, const ChartLayout& L, con
             continue;
         }
         const int w = std::min(border, std::min(x1 - x0, y1 - y0));
-        fill(x0 + w, x1 - w, y0 + w, y1 - w, qPremultiply(b.color.rgba()));
-        const quint32 edge = qPremultiply(b.color.darker(145).rgba());
+        const QRgb rgba = b.color.rgba();
+        fill(x0 + w, x1 - w, y0 + w, y1 - w, qPremultiply(rgba));
+        // Thousands of boxes share a few colours: each one's outline worked out once.
+        auto known = edges.find(rgba);
+        if (known == edges.end())
+            known = edges.insert(rgba, qPremultiply(b.color.darker(145).rgba()));
+        const quint32 edge = *known;
         fill(x0, x1, y0, y0 + w, edge);
         fill(x0, x1, y1 - w, y1, edge);
         fill(x0, x0 + w, y0 + w, y1 - w, edge);
