@@ -1,9 +1,9 @@
 // Paints a laid-out chart: the same code for the screen, the printer, images, SVG and PDF.
 // Everything goes through QPainter, except where the painter draws into an image whose pixels
-// it maps straight (RasterTarget): there 3D boxes (their faces and the edges that show), boxes
-// narrower than a device pixel, flat boxes on whole pixels and 3D line ribbons are written into
-// the image by the fills of chartraster.h, which draw the pixels the painter would within a few
-// levels, in a fraction of its time on charts of thousands of boxes; and lines too many to tell
+// it maps straight (RasterTarget): there 3D boxes (their faces and the edges that show), the
+// fronts of boxes a device pixel wide, flat boxes on whole pixels and 3D line ribbons are written
+// into the image by the fills of chartraster.h, which draw the pixels the painter would within a
+// few levels, in a fraction of its time on charts of thousands of boxes; and lines too many to tell
 // apart, one device pixel wide, are written there on exactly the painter's pixels.
 
 #include "charts/chartfonts.h"
