@@ -1018,9 +1018,14 @@ public:
 
     void finish() {
         std::vector<std::pair<size_t, ChartBox>> pixelBoxes;
+        std::vector<size_t> bars;
+        double barZ = 0;
         for (const Added& a : added_)
-            if (isPixelBar(a.k))
-                addPixelBars(a.k, L_.depth * a.z0, a.z0);
+            if (isPixelBar(a.k)) {
+                bars.push_back(a.k);
+                barZ = a.z0;
+            }
+        addPixelBars(bars, barZ);
         if (bars_)
             bars_->each(f_.series, barOffset_, barZ_, [&](size_t cell, const ChartBox& box) {
                 pixelBoxes.emplace_back(cell, box);
@@ -1144,27 +1149,54 @@ private:
         }
     }
 
-    void addPixelBars(size_t k, QPointF offset, double z0) {
-        const Prepared& p = f_.series[k];
-        placeColumns(p);
-        if (!bars_) {
-            const int first = pixel(L_.plotRect.left() + offset.x());
-            bars_.emplace(dpr_, row(clampY(yToPixel(0)) + offset.y()), first,
-                          pixel(L_.plotRect.right() + offset.x()) + 1 - first);
-            barOffset_ = offset;
-            barZ_ = z0;
-        }
-        // The bar's centre from its group's: its share of the group, its front face in it.
+    // The bars of the series at places `ks` (all of one slot, in painting order), at depth z0.
+    void addPixelBars(const std::vector<size_t>& ks, double z0) {
+        if (ks.empty())
+            return;
+        const QPointF offset = L_.depth * z0;
+        const int first = pixel(L_.plotRect.left() + offset.x());
+        bars_.emplace(dpr_, row(clampY(yToPixel(0)) + offset.y()), first,
+                      pixel(L_.plotRect.right() + offset.x()) + 1 - first);
+        barOffset_ = offset;
+        barZ_ = z0;
+        // A bar's centre from its group's: its share of the group, its front face in it.
         const double own = groupW_ / barCount_;
         const double width = L_.depth.x() > 0 ? own * kBarFace : own;
         const double inShare = L_.depth.x() > 0 ? (own - width - own * kBarSide) / 2 : 0;
-        const double centre = -groupW_ / 2 + barRank_[k] * own + inShare + width / 2;
-        for (size_t i = 0; i < p.y.size(); ++i) {
-            if (std::isnan(p.y[i]) || std::isnan(p.x[i]))
-                continue;
-            const int x = pixel(xc_[i] + centre + offset.x());
-            const int edge = row(clampY(yToPixel(p.y[i])) + offset.y());
-            bars_->add(columns_.cell(slotOf_[k], column_[i]), x, edge, p.y[i] >= 0, int(k), int(i));
+        std::vector<double> centre(ks.size());
+        std::vector<const double*> values(ks.size());
+        for (size_t j = 0; j < ks.size(); ++j) {
+            centre[j] = -groupW_ / 2 + barRank_[ks[j]] * own + inShare + width / 2 + offset.x();
+            values[j] = f_.series[ks[j]].y.data();
+        }
+        const int slot = slotOf_[ks.front()];
+        auto add = [&](size_t j, size_t i) {
+            const double v = values[j][i];
+            if (std::isnan(v))
+                return;
+            const int x = pixel(xc_[i] + centre[j]);
+            const int edge = row(clampY(yToPixel(v)) + offset.y());
+            bars_->add(columns_.cell(slot, column_[i]), x, edge, v >= 0, int(ks[j]), int(i));
+        };
+        const Prepared& lead = f_.series[ks.front()];
+        const bool shared =
+            std::all_of(ks.begin(), ks.end(), [&](size_t k) { return f_.series[k].x == lead.x; });
+        if (shared) {
+            // Point by point, each group of bars at once: what a device column keeps stays at
+            // hand while its bars come.
+            placeColumns(lead);
+            for (size_t i = 0; i < lead.x.size(); ++i)
+                if (!std::isnan(lead.x[i]))
+                    for (size_t j = 0; j < ks.size(); ++j)
+                        add(j, i);
+            return;
+        }
+        for (size_t j = 0; j < ks.size(); ++j) {
+            const Prepared& p = f_.series[ks[j]];
+            placeColumns(p);
+            for (size_t i = 0; i < p.y.size(); ++i)
+                if (!std::isnan(p.x[i]))
+                    add(j, i);
         }
     }
 
