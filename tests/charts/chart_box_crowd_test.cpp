@@ -28,15 +28,17 @@ struct CrowdCase {
     SeriesKind kind;
     bool view3D;
     int seriesCount, periods;
-    bool negatives; // some values below zero
-    bool gaps;      // some values missing
-    bool tiny;      // stacked: some segments a fraction of a pixel tall
+    bool negatives;      // some values below zero
+    bool gaps;           // some values missing
+    bool tiny;           // stacked: some segments a fraction of a pixel tall
+    bool ragged = false; // every fourth series opens a period late
 };
 
 const CrowdCase kCrowdCases[] = {
     {"bars", SeriesKind::Bar, false, 400, 6, false, false, false},
     {"bars of both signs with gaps", SeriesKind::Bar, false, 400, 6, true, true, false},
     {"3D bars of both signs with gaps", SeriesKind::Bar, true, 400, 6, true, true, false},
+    {"bars over different periods", SeriesKind::Bar, false, 400, 6, true, false, false, true},
     {"stacks with thin segments", SeriesKind::StackedBar, false, 60, 140, false, false, true},
     {"stacks of both signs with gaps", SeriesKind::StackedBar, false, 60, 140, true, true, true},
     {"3D stacks with thin segments", SeriesKind::StackedBar, true, 60, 140, true, true, true},
@@ -60,6 +62,11 @@ ChartData crowdChart(const CrowdCase& c) {
             y.push_back(v);
         }
         ChartSeries one = series(c.kind, y, QStringLiteral("S%1").arg(s + 1));
+        if (c.ragged && s % 4 == 1) {
+            one.yValues.erase(one.yValues.begin());
+            one.xValues.erase(one.xValues.begin());
+            one.xLabels.removeFirst();
+        }
         all.push_back(one);
     }
     ChartData d = chart(all, c.view3D);
@@ -190,8 +197,9 @@ TEST(ChartBoxCrowd, PointingAtAPixelNamesTheBoxItShows) {
             const ChartSeries& s = d.series[size_t(b.series)];
             const QString value =
                 formatChartNumber(s.yValues[size_t(b.point)], d.valueFormat, d.locale);
-            EXPECT_EQ(chartToolTip(d, L, pos),
-                      QStringLiteral("%1\nP%2: %3").arg(s.title).arg(b.point + 1).arg(value));
+            EXPECT_EQ(
+                chartToolTip(d, L, pos).toStdString(),
+                QStringLiteral("%1\n%2: %3").arg(s.title, s.xLabels[b.point], value).toStdString());
             ++asked;
         }
         EXPECT_GT(asked, 20);
