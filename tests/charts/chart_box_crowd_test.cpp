@@ -8,6 +8,8 @@
 #include "chart_support.h"
 
 #include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -203,5 +205,48 @@ TEST(ChartBoxCrowd, PointingAtAPixelNamesTheBoxItShows) {
             ++asked;
         }
         EXPECT_GT(asked, 20);
+    }
+}
+
+TEST(ChartBoxCrowd, APrintedChartStandsOnThePrintersPixels) {
+    // A chart by account of many series, laid out for the printer at its resolution: bars too
+    // narrow for one of its pixels are a printer pixel wide, each over whole printer rows, and
+    // pointing at one names it.
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    std::vector<ChartSeries> all;
+    for (int s = 0; s < 1500; ++s) {
+        std::vector<double> y;
+        for (int i = 0; i < 24; ++i)
+            y.push_back((s * 7 + i) % 3 == 0 ? -(5 + (s * 37 + i * 11) % 53)
+                                             : 5 + (s * 37 + i * 11) % 53);
+        all.push_back(series(SeriesKind::Bar, y, QStringLiteral("S%1").arg(s + 1)));
+    }
+    for (bool view3D : {false, true}) {
+        SCOPED_TRACE(view3D ? "3D" : "flat");
+        ChartData d = chart(all, view3D);
+        d.legendVisible = false;
+        d.fontSizes = ChartFontSizes::print();
+        const QRectF page(0, 0, printer.width() - 1, printer.height() - 1);
+        const ChartLayout L = layoutChart(d, page, &printer);
+        ASSERT_GT(L.unit, 5.0); // the printer's pixels are far finer than the screen's
+        ASSERT_FALSE(L.boxes.empty());
+        ASSERT_LT(L.boxes.size(), 1500u * 24u); // only what shows
+        for (size_t n = 0; n < L.boxes.size(); n += 7) {
+            const ChartBox& b = L.boxes[n];
+            const QRectF f = b.front.translated(L.depth * b.z0);
+            ASSERT_EQ(f.width(), 1.0);
+            ASSERT_EQ(f.left(), std::floor(f.left()));
+            ASSERT_EQ(f.top(), std::floor(f.top()));
+            ASSERT_EQ(f.height(), std::floor(f.height()));
+            const auto hit = chartHitTest(d, L, f.center());
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(std::make_pair(hit->series, hit->point), std::make_pair(b.series, b.point));
+        }
+        QString error;
+        EXPECT_TRUE(printChart(d, &printer, &error)) << error.toStdString();
     }
 }
