@@ -658,9 +658,10 @@ class PixelBars {
 public:
     // `zeroRow`: the device row edge of the zero line; the bars' device columns lie in
     // [firstColumn, firstColumn + columnCount) but for a few at the plot's edges.
+    // A plot wider than kMaxColumns device pixels (no picture is) keeps every column apart.
     PixelBars(double dpr, int zeroRow, int firstColumn, int columnCount)
         : dpr_(dpr), zeroRow_(zeroRow), first_(firstColumn),
-          columns_(size_t(std::max(columnCount, 0))) {}
+          columns_(columnCount > 0 && columnCount <= kMaxColumns ? size_t(columnCount) : 0) {}
 
     // A bar of series place `k` and point `i` of cell `cell`, in painting order, over device
     // column `x` up to its far row edge `edge` from the zero line (`up`: above it).
@@ -717,6 +718,7 @@ public:
 
 private:
     static constexpr size_t kNone = ~size_t(0);
+    static constexpr int kMaxColumns = 1 << 18;
     struct Kept {
         int edge;
         int k, point;
