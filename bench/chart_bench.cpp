@@ -70,8 +70,11 @@ void drawChart(benchmark::State& state, SeriesKind kind, bool view3D, bool marks
 // A chart by account of a large folder: `accounts` series over `months` monthly periods, as the
 // builder gives them. Accounts differ in size by three orders of magnitude, as a folder's do;
 // every fifth opens some years into the span and shows nothing before (zero on a stacked chart,
-// no point on a line), and each colour is its account's place in the palette.
-ChartData byAccountChart(SeriesKind kind, bool view3D, int accounts, int months) {
+// no point on a line), and each colour is its account's place in the palette. Without
+// `values`, every value is missing: the chart is all that is drawn around the boxes (titles,
+// legend, axes, walls), the floor of drawing it.
+ChartData byAccountChart(SeriesKind kind, bool view3D, int accounts, int months,
+                         bool values = true) {
     ChartData d;
     d.title1 = QStringLiteral("All Accounts: Values");
     d.title2 = QStringLiteral("01/31/2011 to 12/31/2025");
@@ -94,16 +97,18 @@ ChartData byAccountChart(SeriesKind kind, bool view3D, int accounts, int months)
         const int opens = s % 5 == 4 ? (s * 37) % (months / 2) : 0;
         for (int i = 0; i < months; ++i) {
             const double v = size * (1 + 0.004 * i + 0.08 * std::sin(i * 0.21 + s));
-            series.yValues.push_back(i < opens ? (kind == SeriesKind::Line ? NAN : 0.0)
-                                               : std::round(v * 100) / 100);
+            series.yValues.push_back(!values     ? NAN
+                                     : i < opens ? (kind == SeriesKind::Line ? NAN : 0.0)
+                                                 : std::round(v * 100) / 100);
         }
         d.series.push_back(series);
     }
     return d;
 }
 
-void drawByAccount(benchmark::State& state, SeriesKind kind, bool view3D, int accounts) {
-    const ChartData d = byAccountChart(kind, view3D, accounts, 180);
+void drawByAccount(benchmark::State& state, SeriesKind kind, bool view3D, int accounts,
+                   bool values) {
+    const ChartData d = byAccountChart(kind, view3D, accounts, 180, values);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -221,10 +226,13 @@ void clearOnly(benchmark::State& state) {
 void layoutByAccount(benchmark::State& state, SeriesKind kind, bool view3D, int accounts) {
     const ChartData d = byAccountChart(kind, view3D, accounts, 180);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    size_t boxes = 0;
     for (auto _ : state) {
         ChartLayout L = layoutChart(d, QRectF(0, 0, 1920, 1080), &image);
+        boxes = L.boxes.size();
         benchmark::DoNotOptimize(L.boxes.data());
     }
+    state.counters["boxes"] = double(boxes); // what is painted: a box per bar, or what shows
 }
 
 // The pixels alone of a crowded line chart by account: its lines, laid out once, written one
@@ -316,16 +324,21 @@ void registerByAccountCases() {
         {"line_flat_873", SeriesKind::Line, false, 873, true},
         {"line_3d_873", SeriesKind::Line, true, 873, true},
         {"stacked_3d_limit", SeriesKind::StackedBar, true, kSeriesLimit, true},
-        {"stacked_flat_limit", SeriesKind::StackedBar, false, kSeriesLimit, false},
-        {"bar_3d_limit", SeriesKind::Bar, true, kSeriesLimit, false},
+        {"stacked_flat_limit", SeriesKind::StackedBar, false, kSeriesLimit, true},
+        {"bar_3d_limit", SeriesKind::Bar, true, kSeriesLimit, true},
         {"bar_flat_limit", SeriesKind::Bar, false, kSeriesLimit, true},
         {"line_flat_limit", SeriesKind::Line, false, kSeriesLimit, true},
         {"line_3d_limit", SeriesKind::Line, true, kSeriesLimit, false},
     };
     for (const auto& c : cases) {
         benchmark::RegisterBenchmark((std::string("drawByAccount/") + c.name).c_str(),
-                                     drawByAccount, c.kind, c.view3D, c.accounts)
+                                     drawByAccount, c.kind, c.view3D, c.accounts, true)
             ->Unit(benchmark::kMillisecond);
+        // Beside the charts of boxes at the limit, the same chart with no box to draw.
+        if (c.accounts == kSeriesLimit && c.kind != SeriesKind::Line)
+            benchmark::RegisterBenchmark((std::string("drawByAccountFloor/") + c.name).c_str(),
+                                         drawByAccount, c.kind, c.view3D, c.accounts, false)
+                ->Unit(benchmark::kMillisecond);
         if (c.layoutToo)
             benchmark::RegisterBenchmark((std::string("layoutByAccount/") + c.name).c_str(),
                                          layoutByAccount, c.kind, c.view3D, c.accounts)

@@ -28,7 +28,9 @@ struct ChartTick {
 
 // One bar, or one segment of a stack, as a box between depths z0 and z1 (fractions of the full
 // depth; both 0 on a flat chart). `front` is the face on the front plane before it is moved back
-// to z0.
+// to z0. A box too small for a device pixel of the layout's device is put on whole pixels, as
+// chartraster.h states; of bars narrower than a pixel only what shows is kept, each a box one
+// device pixel wide over the rows where it shows, without depth (z1 = z0).
 struct ChartBox {
     int series = 0;
     int point = 0;

@@ -1,9 +1,9 @@
 // Paints a laid-out chart: the same code for the screen, the printer, images, SVG and PDF.
 // Everything goes through QPainter, except where the painter draws into an image whose pixels
-// it maps straight (RasterTarget): there 3D boxes (their faces and the edges that show), boxes
-// narrower than a device pixel, flat boxes on whole pixels and 3D line ribbons are written into
-// the image by the fills of chartraster.h, which draw the pixels the painter would within a few
-// levels, in a fraction of its time on charts of thousands of boxes; and lines too many to tell
+// it maps straight (RasterTarget): there 3D boxes (their faces and the edges that show), the
+// fronts of boxes a device pixel wide, flat boxes on whole pixels and 3D line ribbons are written
+// into the image by the fills of chartraster.h, which draw the pixels the painter would within a
+// few levels, in a fraction of its time on charts of thousands of boxes; and lines too many to tell
 // apart, one device pixel wide, are written there on exactly the painter's pixels.
 
 #include "charts/chartfonts.h"
@@ -422,12 +422,15 @@ bool blendPlainBoxes(QPainter* p, const ChartLayout& L, const Snap& snap, double
     return true;
 }
 
-// Boxes whose front face is narrower than a device pixel show no depth faces worth drawing:
-// only their front faces are filled. Returns false when a box at depth `z` is wider.
+// Boxes whose front face is narrower than a device pixel show no depth faces worth drawing, nor
+// do the boxes the layout put on whole pixels, a device pixel wide and without depth: only
+// their front faces are filled. Returns false when a box at depth `z` is otherwise.
 bool fillNarrowFronts(QPainter* p, const ChartLayout& L, const Snap& snap, double z) {
-    for (const ChartBox& b : L.boxes)
-        if (b.z0 == z && b.front.width() * snap.dpr >= 1)
+    for (const ChartBox& b : L.boxes) {
+        const double w = b.front.width() * snap.dpr;
+        if (b.z0 == z && w >= 1 && !(b.z1 <= b.z0 && w < 1 + 1e-9))
             return false;
+    }
     if (QImage* image = RasterTarget(p)) {
         const QTransform t = p->deviceTransform();
         std::vector<std::pair<QRectF, QColor>> rects;
@@ -471,6 +474,7 @@ bool fillFlatBoxes(QImage* image, const QTransform& t, const ChartLayout& L, con
     };
     // A scale and a shift at most (RasterTarget), mapped as QTransform::mapRect maps it.
     const double sx = t.m11(), sy = t.m22(), dx = t.dx(), dy = t.dy();
+    QHash<QRgb, quint32> edges; // premultiplied outline colour by box colour
     for (const ChartBox& b : L.boxes) {
         if (b.z0 != z)
             continue;
@@ -492,8 +496,13 @@ bool fillFlatBoxes(QImage* image, const QTransform& t, const ChartLayout& L, con
             continue;
         }
         const int w = std::min(border, std::min(x1 - x0, y1 - y0));
-        fill(x0 + w, x1 - w, y0 + w, y1 - w, qPremultiply(b.color.rgba()));
-        const quint32 edge = qPremultiply(b.color.darker(145).rgba());
+        const QRgb rgba = b.color.rgba();
+        fill(x0 + w, x1 - w, y0 + w, y1 - w, qPremultiply(rgba));
+        // Thousands of boxes share a few colours: each one's outline worked out once.
+        auto known = edges.find(rgba);
+        if (known == edges.end())
+            known = edges.insert(rgba, qPremultiply(b.color.darker(145).rgba()));
+        const quint32 edge = *known;
         fill(x0, x1, y0, y0 + w, edge);
         fill(x0, x1, y1 - w, y1, edge);
         fill(x0, x0 + w, y0 + w, y1 - w, edge);

@@ -1,8 +1,8 @@
 #pragma once
 // Fills written straight into an image's pixels, for the parts of a chart that the painter
-// cannot draw within a frame: thousands of 3D box faces and 3D line ribbons, boxes narrower than
-// a device pixel, flat boxes on whole pixels, a thousand lines one pixel wide (chart_bench
-// measures each against the painter).
+// cannot draw within a frame: thousands of 3D box faces and 3D line ribbons, the front faces of
+// boxes a device pixel wide, flat boxes on whole pixels, a thousand lines one pixel wide
+// (chart_bench measures each against the painter).
 //
 // The contract of every routine here:
 // - It writes into an image of Format_ARGB32_Premultiplied or Format_RGB32 pixels, in device
@@ -11,6 +11,13 @@
 //   compose them: each pixel takes a shape's colour by the share of it the shape covers, and a
 //   translucent colour is blended with what lies beneath, never written over it.
 // - Shapes are drawn one after the other in the order given, as the same painter calls would.
+// - Boxes too small for a device pixel come here already on whole pixels, as the layout puts
+//   them (chartlayout.cpp): a box narrower than a device pixel stands in the one device column
+//   that holds its centre, and it, and on a stacked chart with a segment shorter than a pixel
+//   every segment, covers the rows between its edges rounded to whole rows, those whose centres
+//   it covers (a box left with none is not drawn). Each such pixel takes the colour of the box
+//   painted last over it, whole: boxes and segments narrower than a device pixel are drawn as
+//   one column per pixel, without depth, and no sliver is blended.
 // It knows nothing of painters beyond RasterTarget, which says when a painter's own drawing
 // would be the same: only then may the chart painter use these routines in its place.
 

@@ -1,11 +1,13 @@
 // The order boxes are painted in: back depth slot first; in a slot columns left to right and,
 // within a column, the lowest box first (the one above covers its top face), boxes at the same
-// place in series order. Every value that can be drawn has exactly one box.
+// place in series order. Every value that can be drawn has exactly one box, but for bars
+// narrower than a device pixel, which keep at most one: only what shows of them.
 
 #include "chart_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -45,6 +47,7 @@ TEST(ChartBoxOrder, BackSlotFirstThenColumnsLeftToRightLowestFirst) {
     struct Case {
         const char* name;
         std::vector<ChartSeries> series;
+        bool everyValue = true; // every value drawn has its box
     } cases[] = {
         {"stacks of both signs with zeros",
          {series(SeriesKind::StackedBar, {5, -3, 0, 2, -1}),
@@ -62,7 +65,8 @@ TEST(ChartBoxOrder, BackSlotFirstThenColumnsLeftToRightLowestFirst) {
           at(SeriesKind::StackedBar, {kNaN, 3, 4}, {7, 1, 2})}},
         {"X values closer than a millionth of a pixel",
          {at(SeriesKind::Bar, {1, 1 + 1e-13, 2}, {3, 1, 2}),
-          at(SeriesKind::Bar, {1, 1 + 1e-13, 2}, {1, 4, 2})}},
+          at(SeriesKind::Bar, {1, 1 + 1e-13, 2}, {1, 4, 2})},
+         false},
         {"stacks closer than a millionth of a pixel",
          {at(SeriesKind::StackedBar, {1, 1 + 1e-13, 2}, {3, 1, 2}),
           at(SeriesKind::StackedBar, {1, 1 + 1e-13, 2}, {1, 4, -2})}},
@@ -84,7 +88,11 @@ TEST(ChartBoxOrder, BackSlotFirstThenColumnsLeftToRightLowestFirst) {
             for (const ChartBox& b : L.boxes)
                 EXPECT_TRUE(seen.insert({b.series, b.point}).second)
                     << "box drawn twice: series " << b.series << " point " << b.point;
-            EXPECT_EQ(seen, expected);
+            if (c.everyValue)
+                EXPECT_EQ(seen, expected);
+            else
+                EXPECT_TRUE(
+                    std::includes(expected.begin(), expected.end(), seen.begin(), seen.end()));
 
             for (size_t n = 1; n < L.boxes.size(); ++n) {
                 const ChartBox& a = L.boxes[n - 1];

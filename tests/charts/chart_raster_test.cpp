@@ -70,11 +70,11 @@ int worstChannel(QRgb a, QRgb b) {
 }
 
 // Points well inside what the series paint: the middle of every front face at least four
-// pixels across, where fronts are narrower than a pixel the row just above the axis across
+// pixels across, where fronts are a pixel wide or less the row just above the axis across
 // the plot, and for a ribbon the middle of each band between its front and back lines.
 std::vector<QPoint> insidePoints(const ChartLayout& L) {
     std::vector<QPoint> pts;
-    if (!L.boxes.empty() && L.boxes.front().front.width() < 1) {
+    if (!L.boxes.empty() && L.boxes.front().front.width() <= 1) {
         const QPointF at = L.depth * L.boxes.front().z0;
         const QRectF plot = L.plotRect.translated(at);
         const int row = int(L.yToPixel(0) + at.y()) - 3;

@@ -274,9 +274,10 @@ TEST(ChartPicture, FooterAndTitlesAtTheirPlaces) {
 }
 
 TEST(ChartPicture, NarrowThreeDFrontsOnAnImageMatchTheGenericPainting) {
-    // Twelve bar series over 200 points: every front face is a fraction of a pixel wide, and
-    // several share each pixel column. Painted straight into an image they must come out as
-    // the general painting path draws them (a clip covering the whole image takes that path).
+    // Twelve bar series over 200 points: every bar is a fraction of a pixel wide, and several
+    // share each pixel column, where only what shows of them is laid out, on whole pixels.
+    // Painted straight into an image they must come out as the general painting path draws
+    // them (a clip covering the whole image takes that path).
     std::vector<ChartSeries> all;
     for (int s = 0; s < 12; ++s) {
         std::vector<double> y;
@@ -287,8 +288,9 @@ TEST(ChartPicture, NarrowThreeDFrontsOnAnImageMatchTheGenericPainting) {
     ChartData d = chart(all, true);
     d.legendVisible = false;
     const ChartLayout L = layout(d);
-    ASSERT_EQ(L.boxes.size(), 2400u);
-    ASSERT_LT(L.boxes.front().front.width(), 1.0);
+    ASSERT_LT(L.boxes.size(), 2400u);
+    for (const ChartBox& b : L.boxes)
+        ASSERT_EQ(b.front.width(), 1.0);
 
     auto paint = [&](bool generic) {
         QImage img(kSize, QImage::Format_ARGB32_Premultiplied);
@@ -419,6 +421,13 @@ ChartData denseChart(const DenseCase& c) {
     return d;
 }
 
+// The layout a chart is painted from on an image of `scale` device pixels to the pixel.
+ChartLayout denseLayout(const ChartData& d, double scale) {
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    device.setDevicePixelRatio(scale);
+    return layoutChart(d, QRectF(QPointF(0, 0), QSizeF(kSize)), &device);
+}
+
 QImage paintDense(const ChartData& d, double scale, bool generic) {
     QImage img(kSize * scale, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(scale);
@@ -500,7 +509,7 @@ TEST(ChartPicture, NarrowThreeDBoxesOnAnImageMatchTheGenericPaintingAndWholeBoxe
     for (const DenseCase& c : kDense) {
         SCOPED_TRACE(c.name);
         const ChartData d = denseChart(c);
-        const ChartLayout L = layout(d);
+        const ChartLayout L = denseLayout(d, c.scale);
         ASSERT_FALSE(L.boxes.empty());
         for (const ChartBox& b : L.boxes) {
             ASSERT_GE(b.front.width() * c.scale, 1.0); // not the narrow fronts' own path
@@ -587,7 +596,7 @@ TEST(ChartPicture, FlatBoxesOnAnImageAreThePixelsTheGeneralPathPaints) {
         SCOPED_TRACE(c.dense.name);
         ChartData d = denseChart(c.dense);
         d.view3D = false;
-        const ChartLayout L = layout(d);
+        const ChartLayout L = denseLayout(d, c.dense.scale);
         ASSERT_FALSE(L.boxes.empty());
         const double scale = c.dense.scale;
         auto device = [scale](double v) { return int(std::lround(v * scale)); };
