@@ -502,12 +502,6 @@ bool fillFlatBoxes(QImage* image, const QTransform& t, const ChartLayout& L, con
     return true;
 }
 
-void paintMarker(QPainter* p, QPointF c, double r, const QColor& color, double u) {
-    p->setPen(pen(Qt::white, std::min(0.9 * u, r * 0.5)));
-    p->setBrush(color);
-    p->drawEllipse(c, r, r);
-}
-
 // Lines that together are wider than the plot is tall cannot be told apart one by one. Where
 // the painter maps logical pixels straight onto device pixels each is then drawn one device pixel
 // wide without antialiasing, and a 3D line as that line at the front of its ribbon: a ribbon
@@ -1035,6 +1029,28 @@ void paintMarks(QPainter* p, const ChartLayout& L, const Snap& snap, const Chart
     glyphs.draw(p);
 }
 
+// The legend's swatches, each line's own. (A path of all markers of one colour, filled at once,
+// paints slower than the markers one by one.)
+void paintLegendSwatches(QPainter* p, const ChartLayout& L) {
+    const double u = L.unit;
+    const double hair = std::max(0.75 * u, 0.5);
+    for (const ChartLegendItem& item : L.legendItems) {
+        const QRectF& s = item.swatch;
+        if (item.kind == SeriesKind::Line) {
+            p->setPen(pen(item.color, 2 * u));
+            p->drawLine(QPointF(s.left(), s.center().y()), QPointF(s.right(), s.center().y()));
+            const double r = std::min(3 * u, s.height() / 2.5);
+            p->setPen(pen(Qt::white, std::min(0.9 * u, r * 0.5)));
+            p->setBrush(item.color);
+            p->drawEllipse(s.center(), r, r);
+        } else {
+            p->setPen(pen(item.color.darker(145), hair));
+            p->setBrush(item.color);
+            p->drawRect(s);
+        }
+    }
+}
+
 void paintLegend(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {
     if (L.legendRect.isEmpty())
         return;
@@ -1043,19 +1059,10 @@ void paintLegend(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {
     p->setPen(pen(QColor(0xb0, 0xb0, 0xb0), hair));
     p->setBrush(Qt::white);
     p->drawRect(L.legendRect);
+    paintLegendSwatches(p, L);
     p->setFont(fonts.legend);
+    p->setPen(kText);
     for (const ChartLegendItem& item : L.legendItems) {
-        const QRectF& s = item.swatch;
-        if (item.kind == SeriesKind::Line) {
-            p->setPen(pen(item.color, 2 * u));
-            p->drawLine(QPointF(s.left(), s.center().y()), QPointF(s.right(), s.center().y()));
-            paintMarker(p, s.center(), std::min(3 * u, s.height() / 2.5), item.color, u);
-        } else {
-            p->setPen(pen(item.color.darker(145), hair));
-            p->setBrush(item.color);
-            p->drawRect(s);
-        }
-        p->setPen(kText);
         drawText(p, item.text, Qt::AlignLeft | Qt::AlignVCenter);
         drawText(p, item.value, Qt::AlignRight | Qt::AlignVCenter);
     }
