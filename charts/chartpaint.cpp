@@ -9,7 +9,9 @@
 #include "charts/chartfonts.h"
 #include "charts/chartlayout.h"
 #include "charts/chartraster.h"
+#include "charts/charttext.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
@@ -897,30 +899,45 @@ void paintPie(QPainter* p, const ChartData& data, const ChartLayout& L) {
     }
 }
 
-// Texts of digits, signs and spaces in one font, as glyphs placed side by side: each character's
-// glyph is looked up once, which spares shaping every text on its own (hundreds of value marks).
-// Only on raster devices, where the glyphs land as drawText would put them.
+// Texts of digits, signs and spaces in one font (and of letters too where the font shapes such
+// texts by pairs, see shapesByPairs), as glyphs placed side by side, each pair moved by its
+// kerning: each character's glyph and each pair's kerning is looked up once, which spares
+// shaping every text on its own (hundreds of value marks, a legend of a thousand names). Only
+// on raster devices the painter maps onto without scaling, where the glyphs land as drawText
+// would put them.
 class PlainGlyphs {
 public:
-    PlainGlyphs(QPainter* p, const QFont& font) {
+    enum class Letters { No, WhereShapedByPairs };
+    PlainGlyphs(QPainter* p, const QFont& font, Letters letters = Letters::No) {
         if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster || !p->device())
+            return;
+        // Letters are placed by their kerning only where the painter does not scale.
+        if (letters == Letters::WhereShapedByPairs &&
+            p->deviceTransform().type() > QTransform::TxTranslate)
             return;
         raw_ = QRawFont::fromFont(QFont(font, p->device()));
         if (!raw_.isValid())
             return;
-        const QFontMetricsF fm(font, p->device());
-        ascent_ = fm.ascent();
-        height_ = fm.height();
+        fm_.emplace(font, p->device());
+        ascent_ = fm_->ascent();
+        height_ = fm_->height();
+        letters_ = letters == Letters::WhereShapedByPairs && shapesByPairs(raw_);
     }
-    // Adds `text` centred in `rect`; false when it is no plain text (letters, marks of other
-    // scripts) and must be drawn as text.
-    bool add(const QString& text, const QRectF& rect) {
-        if (!raw_.isValid())
+    // Adds `text` in `rect`, centred on its height and placed across it as `align` says
+    // (Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter) as drawText would; false when it is no
+    // plain text (marks of other scripts; letters where the font lays them out otherwise) and
+    // must be drawn as text.
+    bool add(const QString& text, const QRectF& rect, Qt::Alignment align = Qt::AlignHCenter) {
+        if (!raw_.isValid() || text.isEmpty())
+            return false;
+        // Spaces at the ends are measured apart by a laid out line.
+        if (!(align & Qt::AlignLeft) && (text.front().isSpace() || text.back().isSpace()))
             return false;
         const qsizetype first = glyphs_.size();
         double x = 0;
+        QChar before;
         for (QChar c : text) {
-            if (c.unicode() >= 0x250 || c.isLetter() || c.isMark() || !c.isPrint()) {
+            if (c.unicode() >= 0x250 || (!letters_ && c.isLetter()) || c.isMark() || !c.isPrint()) {
                 drop(first);
                 return false;
             }
@@ -936,12 +953,17 @@ public:
                 drop(first);
                 return false;
             }
+            if (!before.isNull())
+                x += kerning(before, c);
+            before = c;
             glyphs_.push_back(it->index);
             positions_.push_back(QPointF(x, 0));
             x += it->advance;
         }
-        const QPointF origin(rect.left() + (rect.width() - x) / 2,
-                             rect.top() + (rect.height() - height_) / 2 + ascent_);
+        const double left = align & Qt::AlignLeft    ? rect.left()
+                            : align & Qt::AlignRight ? rect.left() + (rect.width() - x)
+                                                     : rect.left() + (rect.width() - x) / 2;
+        const QPointF origin(left, rect.top() + (rect.height() - height_) / 2 + ascent_);
         for (qsizetype k = first; k < positions_.size(); ++k)
             positions_[k] += origin;
         return true;
@@ -965,9 +987,21 @@ private:
         glyphs_.resize(from);
         positions_.resize(from);
     }
+    // How far a pair's second glyph moves from where the first one's advance puts it.
+    double kerning(QChar a, QChar b) {
+        const quint32 key = (quint32(a.unicode()) << 16) | b.unicode();
+        auto it = kerning_.find(key);
+        if (it == kerning_.end())
+            it = kerning_.insert(key, fm_->horizontalAdvance(QString(a) + b) -
+                                          fm_->horizontalAdvance(a) - fm_->horizontalAdvance(b));
+        return *it;
+    }
     QRawFont raw_;
+    std::optional<QFontMetricsF> fm_;
+    bool letters_ = false;
     double ascent_ = 0, height_ = 0;
     QHash<QChar, Glyph> cache_;
+    QHash<quint32, double> kerning_;
     QList<quint32> glyphs_;
     QList<QPointF> positions_;
 };
@@ -1062,10 +1096,15 @@ void paintLegend(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {
     paintLegendSwatches(p, L);
     p->setFont(fonts.legend);
     p->setPen(kText);
+    PlainGlyphs glyphs(p, fonts.legend, PlainGlyphs::Letters::WhereShapedByPairs);
     for (const ChartLegendItem& item : L.legendItems) {
-        drawText(p, item.text, Qt::AlignLeft | Qt::AlignVCenter);
-        drawText(p, item.value, Qt::AlignRight | Qt::AlignVCenter);
+        if (!item.text.text.isEmpty() && !glyphs.add(item.text.text, item.text.rect, Qt::AlignLeft))
+            drawText(p, item.text, Qt::AlignLeft | Qt::AlignVCenter);
+        if (!item.value.text.isEmpty() &&
+            !glyphs.add(item.value.text, item.value.rect, Qt::AlignRight))
+            drawText(p, item.value, Qt::AlignRight | Qt::AlignVCenter);
     }
+    glyphs.draw(p);
     if (!L.legendMore.text.isEmpty()) {
         p->setPen(QColor(0x60, 0x60, 0x60));
         drawText(p, L.legendMore, Qt::AlignCenter);
