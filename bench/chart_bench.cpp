@@ -112,6 +112,22 @@ void drawByAccount(benchmark::State& state, SeriesKind kind, bool view3D, int ac
     }
 }
 
+// The same chart with its legend hidden, beside it: what the legend costs is about the
+// difference (the plot then takes the legend's room too).
+void drawByAccountWithoutLegend(benchmark::State& state, SeriesKind kind, bool view3D,
+                                int accounts) {
+    ChartData d = byAccountChart(kind, view3D, accounts, 180);
+    d.legendVisible = false;
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paintChart(&p, d, QRectF(0, 0, 1920, 1080));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 // One slice per account: the pie of "All Accounts (Pie)" with its legend of values.
 ChartData bigPie(bool view3D, bool showValues) {
     ChartData d;
@@ -302,6 +318,11 @@ void registerByAccountCases() {
         {"line_3d_limit", SeriesKind::Line, true, kSeriesLimit, false},
     };
     for (const auto& c : cases) {
+        if (c.kind == SeriesKind::Line && !c.view3D)
+            benchmark::RegisterBenchmark(
+                (std::string("drawByAccount/") + c.name + "_without_legend").c_str(),
+                drawByAccountWithoutLegend, c.kind, c.view3D, c.accounts)
+                ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("drawByAccount/") + c.name).c_str(),
                                      drawByAccount, c.kind, c.view3D, c.accounts)
             ->Unit(benchmark::kMillisecond);
