@@ -28,7 +28,7 @@ const QStringList kNames = {
     QStringLiteral("Brokerage 1,234"),
     QStringLiteral("LT. VAW \"Ty\" (Yo)"),
     QStringLiteral("iiii"),
-    QStringLiteral("WWWWW"),
+    QStringLiteral("WWWWWWWWWWWWWWWWWWWW39"),
     QStringLiteral("A"),
 };
 
