@@ -32,6 +32,14 @@ const QStringList kNames = {
     QStringLiteral("A"),
 };
 
+// `count` names from `names` over again, each numbered.
+QStringList numbered(const QStringList& names, int count) {
+    QStringList all;
+    for (int i = 0; i < count; ++i)
+        all << names[i % names.size()] + QString::number(i);
+    return all;
+}
+
 ChartData namedChart(const QStringList& names, SeriesKind kind, const char* family) {
     std::vector<ChartSeries> all;
     for (const QString& name : names)
@@ -151,8 +159,7 @@ TEST(ChartLegend, NamesAndValuesAreThePixelsOfThePaintersTextDrawing) {
         for (int i = 0; i < 40; ++i)
             y.push_back(-1500.5 + 1234.25 * i);
         ChartSeries one = series(SeriesKind::Bar, y, QStringLiteral("Overall"));
-        for (int i = 0; i < 40; ++i)
-            one.xLabels[i] = kNames[i % kNames.size()] + QString::number(i);
+        one.xLabels = numbered(kNames, 40);
         ChartData d = chart({one});
         d.legendTextStyle = LegendTextStyle::RightValue;
         return d;
@@ -179,13 +186,13 @@ TEST(ChartLegend, NamesAndValuesAreThePixelsOfThePaintersTextDrawing) {
         {"pie", pie(), {}},
         {"moved", namedChart(kNames, SeriesKind::Line, "Liberation Sans"),
          QTransform::fromTranslate(3, 7)},
-        {"scaled", namedChart(kNames, SeriesKind::Line, "Liberation Sans"),
+        {"scaled", namedChart(numbered(kNames, 300), SeriesKind::Line, "Liberation Sans"),
          QTransform::fromScale(1.5, 1.5)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QSize size(1200, 700);
-        const QRectF bounds(0, 0, 800, 460);
+        const QSize size(1920, 1080);
+        const QRectF bounds(0, 0, 1280, 720);
         const ChartLayout L = layoutChart(c.data, bounds);
         ASSERT_GE(L.legendItems.size(), 8u);
         QImage painted(size, QImage::Format_ARGB32_Premultiplied);
