@@ -52,8 +52,9 @@ template <typename Fn> bool forEachFeature(const QByteArray& t, Fn fn) {
 }
 
 // Whether every lookup of the feature table at `feature` adjusts pairs (type 2, also behind an
-// extension, type 9).
-bool pairLookupsOnly(const QByteArray& t, qsizetype feature) {
+// extension, type 9). `budget` bounds the lookups and subtables looked at over all features: a
+// font's tables may point many times at the same long lists; a real font's kerning has few.
+bool pairLookupsOnly(const QByteArray& t, qsizetype feature, int& budget) {
     const auto lookups = u16(t, 8);
     const auto lookupCount = lookups ? u16(t, *lookups) : std::nullopt;
     const auto indexCount = u16(t, feature + 2);
@@ -67,6 +68,9 @@ bool pairLookupsOnly(const QByteArray& t, qsizetype feature) {
         if (!offset)
             return false;
         const qsizetype lookup = qsizetype(*lookups) + *offset;
+        budget -= 1 + int(u16(t, lookup + 4).value_or(0));
+        if (budget < 0)
+            return false;
         const auto type = u16(t, lookup);
         const auto subtables = u16(t, lookup + 4);
         if (!type || !subtables)
@@ -101,9 +105,10 @@ bool shapesByPairs(const QRawFont& font) {
     const QByteArray gpos = font.fontTable("GPOS");
     if (gpos.isEmpty())
         return true; // a legacy kerning table holds pairs only
+    int budget = 4096;
     return forEachFeature(gpos, [&](const char* tag, qsizetype feature) {
         if (std::equal(tag, tag + 4, "kern"))
-            return pairLookupsOnly(gpos, feature);
+            return pairLookupsOnly(gpos, feature, budget);
         return std::equal(tag, tag + 4, "mark") || std::equal(tag, tag + 4, "mkmk");
     });
 }
