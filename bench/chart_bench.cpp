@@ -1,6 +1,7 @@
 // Drawing a large chart: 12 series over 360 periods into a 1920 x 1080 image, for each kind of
 // series, flat and 3D, with and without marks; charts by account of a large folder (79 and 873
-// accounts over 180 months, and as many series as a chart can hold); a 12-slice pie; the
+// accounts over 180 months, and as many series as a chart can hold; the line charts also without
+// their legend, beside them); a 12-slice pie; the
 // repaints that need no rebuild (the 3D switch, one pie spinner step) as the chart widget does
 // them; and the layout alone.
 
