@@ -903,8 +903,9 @@ void paintPie(QPainter* p, const ChartData& data, const ChartLayout& L) {
 // texts by pairs, see shapesByPairs), as glyphs placed side by side, each pair moved by its
 // kerning: each character's glyph and each pair's kerning is looked up once, which spares
 // shaping every text on its own (hundreds of value marks, a legend of a thousand names). Only
-// on raster devices the painter maps onto without scaling, where the glyphs land as drawText
-// would put them.
+// on raster devices, where the glyphs land as drawText would put them; letters only where the
+// painter does not scale (a scaled painter's text drawing places a long run of them apart from
+// their advances).
 class PlainGlyphs {
 public:
     enum class Letters { No, WhereShapedByPairs };
