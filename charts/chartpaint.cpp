@@ -899,13 +899,13 @@ void paintPie(QPainter* p, const ChartData& data, const ChartLayout& L) {
     }
 }
 
-// Texts of digits, signs and spaces in one font (and of letters too where the font shapes such
-// texts by pairs, see shapesByPairs), as glyphs placed side by side, each pair moved by its
-// kerning: each character's glyph and each pair's kerning is looked up once, which spares
-// shaping every text on its own (hundreds of value marks, a legend of a thousand names). Only
-// on raster devices, where the glyphs land as drawText would put them; letters only where the
-// painter does not scale (a scaled painter's text drawing places a long run of them apart from
-// their advances).
+// Texts of digits, signs and spaces in one font, as glyphs placed side by side: each character's
+// glyph is looked up once, which spares shaping every text on its own (hundreds of value marks).
+// With Letters::WhereShapedByPairs (a legend of a thousand names) each pair is also moved by its
+// kerning, looked up once, and letters are taken too where the font shapes such texts by pairs
+// (see shapesByPairs). Only on raster devices, where the glyphs land as drawText would put them;
+// that mode only where the painter does not scale (a scaled painter's text drawing places a long
+// run of letters apart from their advances).
 class PlainGlyphs {
 public:
     enum class Letters { No, WhereShapedByPairs };
@@ -922,7 +922,8 @@ public:
         fm_.emplace(font, p->device());
         ascent_ = fm_->ascent();
         height_ = fm_->height();
-        letters_ = letters == Letters::WhereShapedByPairs && shapesByPairs(raw_);
+        kerned_ = letters == Letters::WhereShapedByPairs;
+        letters_ = kerned_ && shapesByPairs(raw_);
     }
     // Adds `text` in `rect`, centred on its height and placed across it as `align` says
     // (Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter) as drawText would; false when it is no
@@ -954,7 +955,7 @@ public:
                 drop(first);
                 return false;
             }
-            if (!before.isNull())
+            if (kerned_ && !before.isNull())
                 x += kerning(before, c);
             before = c;
             glyphs_.push_back(it->index);
@@ -999,7 +1000,7 @@ private:
     }
     QRawFont raw_;
     std::optional<QFontMetricsF> fm_;
-    bool letters_ = false;
+    bool kerned_ = false, letters_ = false;
     double ascent_ = 0, height_ = 0;
     QHash<QChar, Glyph> cache_;
     QHash<quint32, double> kerning_;
