@@ -1,6 +1,7 @@
 // Drawing a large chart: 12 series over 360 periods into a 1920 x 1080 image, for each kind of
 // series, flat and 3D, with and without marks; charts by account of a large folder (79 and 873
-// accounts over 180 months, and as many series as a chart can hold); a 12-slice pie; the
+// accounts over 180 months, and as many series as a chart can hold; the line charts also without
+// their legend, beside them); a 12-slice pie; the
 // repaints that need no rebuild (the 3D switch, one pie spinner step) as the chart widget does
 // them; and the layout alone, and a crowded line chart's pixels alone.
 
@@ -109,6 +110,22 @@ ChartData byAccountChart(SeriesKind kind, bool view3D, int accounts, int months,
 void drawByAccount(benchmark::State& state, SeriesKind kind, bool view3D, int accounts,
                    bool values) {
     const ChartData d = byAccountChart(kind, view3D, accounts, 180, values);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paintChart(&p, d, QRectF(0, 0, 1920, 1080));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// The same chart with its legend hidden, beside it: what the legend costs is about the
+// difference (the plot then takes the legend's room too).
+void drawByAccountWithoutLegend(benchmark::State& state, SeriesKind kind, bool view3D,
+                                int accounts) {
+    ChartData d = byAccountChart(kind, view3D, accounts, 180);
+    d.legendVisible = false;
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -331,6 +348,11 @@ void registerByAccountCases() {
         {"line_3d_limit", SeriesKind::Line, true, kSeriesLimit, false},
     };
     for (const auto& c : cases) {
+        if (c.kind == SeriesKind::Line && !c.view3D)
+            benchmark::RegisterBenchmark(
+                (std::string("drawByAccount/") + c.name + "_without_legend").c_str(),
+                drawByAccountWithoutLegend, c.kind, c.view3D, c.accounts)
+                ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("drawByAccount/") + c.name).c_str(),
                                      drawByAccount, c.kind, c.view3D, c.accounts, true)
             ->Unit(benchmark::kMillisecond);

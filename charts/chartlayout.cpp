@@ -5,10 +5,12 @@
 #include "charts/chartlayout.h"
 #include "charts/chartfonts.h"
 #include "charts/chartlinesnear.h"
+#include "charts/charttext.h"
 
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -117,11 +119,13 @@ QString markTextOf(const MarkFormats& formats, const ChartSeries& s, int i, doub
 }
 
 // Widths of short texts in one font, as the font's metrics give them, without laying each
-// text out: a text of digits, signs and separators is as wide as its characters' advances
-// and the kerning between neighbours, each looked up once. Other texts are measured whole.
+// text out: a text of digits, signs and separators (and of letters too where the font shapes
+// such texts by pairs, see shapesByPairs) is as wide as its characters' advances and the
+// kerning between neighbours, each looked up once. Other texts are measured whole.
 class TextWidths {
 public:
-    explicit TextWidths(const QFontMetricsF& fm) : fm_(fm) {}
+    explicit TextWidths(const QFontMetricsF& fm, bool letters = false)
+        : fm_(fm), letters_(letters) {}
     double width(const QString& text) {
         double w = 0;
         QChar before;
@@ -144,8 +148,8 @@ public:
     }
 
 private:
-    static bool plain(QChar c) {
-        return c.unicode() < 0x250 && !c.isLetter() && !c.isMark() && c.isPrint();
+    bool plain(QChar c) const {
+        return c.unicode() < 0x250 && (letters_ || !c.isLetter()) && !c.isMark() && c.isPrint();
     }
     double advance(QChar c) {
         auto it = advance_.find(c);
@@ -163,6 +167,7 @@ private:
         return *it;
     }
     const QFontMetricsF& fm_;
+    bool letters_ = false;
     QHash<QChar, double> advance_;
     QHash<quint32, double> kerning_;
 };
@@ -300,20 +305,25 @@ double layoutLegend(ChartLayout& L, const std::vector<LegendEntry>& entries, con
         return 0;
     const double u = L.unit;
     const QFontMetricsF fm(font, dev);
+    TextWidths widths(fm, shapesByPairs(QRawFont::fromFont(QFont(font, dev))));
     const double itemH = fm.height() + 3 * u;
     const double swatchW = std::max(fm.height() * 0.9, 6 * u);
     const double pad = 5 * u;
-    double textW = 0, valueW = 0;
-    std::vector<double> textWidths;
-    textWidths.reserve(entries.size());
-    for (const LegendEntry& e : entries) {
-        textWidths.push_back(fm.horizontalAdvance(e.text));
-        textW = std::max(textW, textWidths.back());
+    double valueW = 0;
+    for (const LegendEntry& e : entries)
         if (!e.value.isEmpty())
-            valueW = std::max(valueW, fm.horizontalAdvance(e.value));
-    }
+            valueW = std::max(valueW, widths.width(e.value));
     const double fixedW = 4 * u + swatchW + 4 * u + (valueW > 0 ? 10 * u + valueW : 0) + 4 * u;
-    textW = std::min(textW, std::max(20 * u, maxWidth - fixedW - 2 * pad));
+    // The column is as wide as the widest name, up to a limit: once one name reaches it the
+    // others are measured only if they are shown.
+    const double textLimit = std::max(20 * u, maxWidth - fixedW - 2 * pad);
+    std::vector<double> textWidths(entries.size(), -1);
+    double textW = 0;
+    for (size_t i = 0; i < entries.size() && textW < textLimit; ++i) {
+        textWidths[i] = widths.width(entries[i].text);
+        textW = std::max(textW, textWidths[i]);
+    }
+    textW = std::min(textW, textLimit);
     double colW = fixedW + textW;
 
     const int maxRows = std::max(1, int((area.height() - 2 * pad) / itemH));
@@ -356,8 +366,11 @@ double layoutLegend(ChartLayout& L, const std::vector<LegendEntry>& entries, con
         item.text.rect = QRectF(tx, y, textW, itemH);
         // A text that fits is its own elided text (its width is whole 64ths of a pixel, as the
         // elision measures it); a thousand accounts' names are not laid out twice.
-        const bool fits = textWidths[size_t(first + k)] <= textW + 0.5 &&
-                          !e.text.contains(QChar(0x9c)) && !e.text.contains(QLatin1Char('\n'));
+        double& textWidth = textWidths[size_t(first + k)];
+        if (textWidth < 0)
+            textWidth = widths.width(e.text);
+        const bool fits = textWidth <= textW + 0.5 && !e.text.contains(QChar(0x9c)) &&
+                          !e.text.contains(QLatin1Char('\n'));
         item.text.text = fits ? e.text : fm.elidedText(e.text, Qt::ElideRight, textW + 0.5);
         if (valueW > 0) {
             item.value.rect = QRectF(tx + textW + 10 * u, y, valueW, itemH);

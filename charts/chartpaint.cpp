@@ -9,7 +9,9 @@
 #include "charts/chartfonts.h"
 #include "charts/chartlayout.h"
 #include "charts/chartraster.h"
+#include "charts/charttext.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
 #include <QImage>
@@ -511,12 +513,6 @@ bool fillFlatBoxes(QImage* image, const QTransform& t, const ChartLayout& L, con
     return true;
 }
 
-void paintMarker(QPainter* p, QPointF c, double r, const QColor& color, double u) {
-    p->setPen(pen(Qt::white, std::min(0.9 * u, r * 0.5)));
-    p->setBrush(color);
-    p->drawEllipse(c, r, r);
-}
-
 // Lines that together are wider than the plot is tall cannot be told apart one by one. Where
 // the painter maps logical pixels straight onto device pixels each is then drawn one device pixel
 // wide without antialiasing, and a 3D line as that line at the front of its ribbon: a ribbon
@@ -913,28 +909,45 @@ void paintPie(QPainter* p, const ChartData& data, const ChartLayout& L) {
 
 // Texts of digits, signs and spaces in one font, as glyphs placed side by side: each character's
 // glyph is looked up once, which spares shaping every text on its own (hundreds of value marks).
-// Only on raster devices, where the glyphs land as drawText would put them.
+// With Letters::WhereShapedByPairs (a legend of a thousand names) each pair is also moved by its
+// kerning, looked up once, and letters are taken too where the font shapes such texts by pairs
+// (see shapesByPairs). Only on raster devices, where the glyphs land as drawText would put them;
+// that mode only where the painter does not scale (a scaled painter's text drawing places a long
+// run of letters apart from their advances).
 class PlainGlyphs {
 public:
-    PlainGlyphs(QPainter* p, const QFont& font) {
+    enum class Letters { No, WhereShapedByPairs };
+    PlainGlyphs(QPainter* p, const QFont& font, Letters letters = Letters::No) {
         if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Raster || !p->device())
+            return;
+        // Letters are placed by their kerning only where the painter does not scale.
+        if (letters == Letters::WhereShapedByPairs &&
+            p->deviceTransform().type() > QTransform::TxTranslate)
             return;
         raw_ = QRawFont::fromFont(QFont(font, p->device()));
         if (!raw_.isValid())
             return;
-        const QFontMetricsF fm(font, p->device());
-        ascent_ = fm.ascent();
-        height_ = fm.height();
+        fm_.emplace(font, p->device());
+        ascent_ = fm_->ascent();
+        height_ = fm_->height();
+        kerned_ = letters == Letters::WhereShapedByPairs;
+        letters_ = kerned_ && shapesByPairs(raw_);
     }
-    // Adds `text` centred in `rect`; false when it is no plain text (letters, marks of other
-    // scripts) and must be drawn as text.
-    bool add(const QString& text, const QRectF& rect) {
-        if (!raw_.isValid())
+    // Adds `text` in `rect`, centred on its height and placed across it as `align` says
+    // (Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter) as drawText would; false when it is no
+    // plain text (marks of other scripts; letters where the font lays them out otherwise) and
+    // must be drawn as text.
+    bool add(const QString& text, const QRectF& rect, Qt::Alignment align = Qt::AlignHCenter) {
+        if (!raw_.isValid() || text.isEmpty())
+            return false;
+        // Spaces at the ends are measured apart by a laid out line.
+        if (!(align & Qt::AlignLeft) && (text.front().isSpace() || text.back().isSpace()))
             return false;
         const qsizetype first = glyphs_.size();
         double x = 0;
+        QChar before;
         for (QChar c : text) {
-            if (c.unicode() >= 0x250 || c.isLetter() || c.isMark() || !c.isPrint()) {
+            if (c.unicode() >= 0x250 || (!letters_ && c.isLetter()) || c.isMark() || !c.isPrint()) {
                 drop(first);
                 return false;
             }
@@ -950,12 +963,17 @@ public:
                 drop(first);
                 return false;
             }
+            if (kerned_ && !before.isNull())
+                x += kerning(before, c);
+            before = c;
             glyphs_.push_back(it->index);
             positions_.push_back(QPointF(x, 0));
             x += it->advance;
         }
-        const QPointF origin(rect.left() + (rect.width() - x) / 2,
-                             rect.top() + (rect.height() - height_) / 2 + ascent_);
+        const double left = align & Qt::AlignLeft    ? rect.left()
+                            : align & Qt::AlignRight ? rect.left() + (rect.width() - x)
+                                                     : rect.left() + (rect.width() - x) / 2;
+        const QPointF origin(left, rect.top() + (rect.height() - height_) / 2 + ascent_);
         for (qsizetype k = first; k < positions_.size(); ++k)
             positions_[k] += origin;
         return true;
@@ -979,9 +997,21 @@ private:
         glyphs_.resize(from);
         positions_.resize(from);
     }
+    // How far a pair's second glyph moves from where the first one's advance puts it.
+    double kerning(QChar a, QChar b) {
+        const quint32 key = (quint32(a.unicode()) << 16) | b.unicode();
+        auto it = kerning_.find(key);
+        if (it == kerning_.end())
+            it = kerning_.insert(key, fm_->horizontalAdvance(QString(a) + b) -
+                                          fm_->horizontalAdvance(a) - fm_->horizontalAdvance(b));
+        return *it;
+    }
     QRawFont raw_;
+    std::optional<QFontMetricsF> fm_;
+    bool kerned_ = false, letters_ = false;
     double ascent_ = 0, height_ = 0;
     QHash<QChar, Glyph> cache_;
+    QHash<quint32, double> kerning_;
     QList<quint32> glyphs_;
     QList<QPointF> positions_;
 };
@@ -1043,6 +1073,28 @@ void paintMarks(QPainter* p, const ChartLayout& L, const Snap& snap, const Chart
     glyphs.draw(p);
 }
 
+// The legend's swatches, each line's own. (A path of all markers of one colour, filled at once,
+// paints slower than the markers one by one.)
+void paintLegendSwatches(QPainter* p, const ChartLayout& L) {
+    const double u = L.unit;
+    const double hair = std::max(0.75 * u, 0.5);
+    for (const ChartLegendItem& item : L.legendItems) {
+        const QRectF& s = item.swatch;
+        if (item.kind == SeriesKind::Line) {
+            p->setPen(pen(item.color, 2 * u));
+            p->drawLine(QPointF(s.left(), s.center().y()), QPointF(s.right(), s.center().y()));
+            const double r = std::min(3 * u, s.height() / 2.5);
+            p->setPen(pen(Qt::white, std::min(0.9 * u, r * 0.5)));
+            p->setBrush(item.color);
+            p->drawEllipse(s.center(), r, r);
+        } else {
+            p->setPen(pen(item.color.darker(145), hair));
+            p->setBrush(item.color);
+            p->drawRect(s);
+        }
+    }
+}
+
 void paintLegend(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {
     if (L.legendRect.isEmpty())
         return;
@@ -1051,22 +1103,18 @@ void paintLegend(QPainter* p, const ChartLayout& L, const ChartFonts& fonts) {
     p->setPen(pen(QColor(0xb0, 0xb0, 0xb0), hair));
     p->setBrush(Qt::white);
     p->drawRect(L.legendRect);
+    paintLegendSwatches(p, L);
     p->setFont(fonts.legend);
+    p->setPen(kText);
+    PlainGlyphs glyphs(p, fonts.legend, PlainGlyphs::Letters::WhereShapedByPairs);
     for (const ChartLegendItem& item : L.legendItems) {
-        const QRectF& s = item.swatch;
-        if (item.kind == SeriesKind::Line) {
-            p->setPen(pen(item.color, 2 * u));
-            p->drawLine(QPointF(s.left(), s.center().y()), QPointF(s.right(), s.center().y()));
-            paintMarker(p, s.center(), std::min(3 * u, s.height() / 2.5), item.color, u);
-        } else {
-            p->setPen(pen(item.color.darker(145), hair));
-            p->setBrush(item.color);
-            p->drawRect(s);
-        }
-        p->setPen(kText);
-        drawText(p, item.text, Qt::AlignLeft | Qt::AlignVCenter);
-        drawText(p, item.value, Qt::AlignRight | Qt::AlignVCenter);
+        if (!item.text.text.isEmpty() && !glyphs.add(item.text.text, item.text.rect, Qt::AlignLeft))
+            drawText(p, item.text, Qt::AlignLeft | Qt::AlignVCenter);
+        if (!item.value.text.isEmpty() &&
+            !glyphs.add(item.value.text, item.value.rect, Qt::AlignRight))
+            drawText(p, item.value, Qt::AlignRight | Qt::AlignVCenter);
     }
+    glyphs.draw(p);
     if (!L.legendMore.text.isEmpty()) {
         p->setPen(QColor(0x60, 0x60, 0x60));
         drawText(p, L.legendMore, Qt::AlignCenter);
