@@ -824,13 +824,37 @@ void valueRange(const std::vector<Prepared>& series, bool hasBars, double& lo, d
                 bool& negMarks) {
     lo = INFINITY;
     hi = -INFINITY;
-    std::map<double, std::pair<double, double>> stackTotals;
-    for (const Prepared& p : series)
+    // The stacks' totals by X value, ascending; a series finds its points' stacks once for
+    // every series after it on the same X values (charts by account hold thousands).
+    std::vector<double> stackXs;
+    const std::vector<double>* seen = nullptr;
+    for (const Prepared& p : series) {
+        if (p.s->kind != SeriesKind::StackedBar || (seen && *seen == p.x))
+            continue;
+        seen = &p.x;
+        for (double x : p.x)
+            if (!std::isnan(x))
+                stackXs.push_back(x);
+    }
+    std::sort(stackXs.begin(), stackXs.end());
+    stackXs.erase(std::unique(stackXs.begin(), stackXs.end()), stackXs.end());
+    std::vector<std::pair<double, double>> stackTotals(stackXs.size());
+    std::vector<size_t> stackOf;
+    seen = nullptr;
+    for (const Prepared& p : series) {
+        const bool stacked = p.s->kind == SeriesKind::StackedBar;
+        if (stacked && !(seen && *seen == p.x)) {
+            seen = &p.x;
+            stackOf.resize(p.x.size());
+            for (size_t i = 0; i < p.x.size(); ++i)
+                stackOf[i] = size_t(std::lower_bound(stackXs.begin(), stackXs.end(), p.x[i]) -
+                                    stackXs.begin());
+        }
         for (size_t i = 0; i < p.y.size(); ++i) {
             if (std::isnan(p.y[i]) || std::isnan(p.x[i]))
                 continue;
-            if (p.s->kind == SeriesKind::StackedBar) {
-                auto& t = stackTotals[p.x[i]];
+            if (stacked) {
+                auto& t = stackTotals[stackOf[i]];
                 (p.y[i] >= 0 ? t.first : t.second) += p.y[i];
             } else {
                 lo = std::min(lo, p.y[i]);
@@ -839,7 +863,8 @@ void valueRange(const std::vector<Prepared>& series, bool hasBars, double& lo, d
             if (p.s->marksVisible && p.y[i] < 0 && p.s->kind != SeriesKind::Line)
                 negMarks = true;
         }
-    for (auto& [x, t] : stackTotals) {
+    }
+    for (auto& t : stackTotals) {
         t.first = clampHuge(t.first);
         t.second = clampHuge(t.second);
         hi = std::max(hi, t.first);
