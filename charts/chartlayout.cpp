@@ -1092,6 +1092,9 @@ public:
         const double own = groupW_ / barCount_;
         pixelBars_ = barCount > 0 && (L.depth.x() > 0 ? own * kBarFace : own) * dpr_ < 1;
         narrowStacks_ = stackW_ * dpr_ < 1;
+        bottom_ = L.plotRect.bottom();
+        height_ = L.plotRect.height();
+        span_ = L.axisMax - L.axisMin;
         roundStacks_ = narrowStacks_ || shortSegment();
     }
 
@@ -1149,7 +1152,10 @@ private:
     bool isPixelBar(size_t k) const {
         return pixelBars_ && f_.series[k].s->kind != SeriesKind::StackedBar;
     }
-    double yToPixel(double v) const { return L_.yToPixel(v); }
+    // As ChartLayout::yToPixel, on the plot's measures taken once.
+    double yToPixel(double v) const {
+        return span_ > 0 ? bottom_ - (v - L_.axisMin) / span_ * height_ : bottom_;
+    }
     double clampY(double y) const { return std::clamp(y, L_.plotRect.top(), L_.plotRect.bottom()); }
     // The device pixel a coordinate of the layout falls in (pixels of an image: far within int).
     int pixel(double v) const {
@@ -1178,7 +1184,12 @@ private:
     // Calls f(cell, series place, point, front face, z1) for every box but the pixel bars', in
     // the order made: series by series, each series' points in order.
     template <class F> void eachBox(F&& f) {
-        std::vector<std::pair<double, double>> bases(columns_.columnCount()); // stacks' ends
+        // The stacks' ends above and below zero, and their pixel y, by column.
+        struct Ends {
+            double up = 0, down = 0, upY = 0, downY = 0;
+        };
+        const double zeroY = yToPixel(0);
+        std::vector<Ends> bases(columns_.columnCount(), {0, 0, zeroY, zeroY});
         for (const Added& a : added_) {
             if (isPixelBar(a.k))
                 continue;
@@ -1194,18 +1205,20 @@ private:
                     continue;
                 const double xc = xc_[i];
                 const size_t column = column_[i];
-                double left, width, from, to, z1 = a.z1;
+                double left, width, fromY, toY, z1 = a.z1;
                 if (stacked) {
-                    auto& b = bases[column];
-                    double& base = p.y[i] >= 0 ? b.first : b.second;
-                    from = base;
-                    to = clampHuge(base + p.y[i]);
-                    base = to;
+                    Ends& b = bases[column];
+                    const bool up = p.y[i] >= 0;
+                    double& base = up ? b.up : b.down;
+                    double& baseY = up ? b.upY : b.downY;
+                    base = clampHuge(base + p.y[i]);
+                    fromY = baseY;
+                    toY = baseY = yToPixel(base);
                     width = stackW_;
                     left = xc - stackW_ / 2;
                 } else {
-                    from = 0;
-                    to = p.y[i];
+                    fromY = zeroY;
+                    toY = yToPixel(p.y[i]);
                     width = own;
                     left = xc - groupW_ / 2 + barRank_[k] * own;
                     if (L_.depth.x() > 0) {
@@ -1220,7 +1233,7 @@ private:
                         z1 = std::min(a.z1, a.z0 + std::max(width * 1.5, 4 * f_.u) / f_.depth);
                     }
                 }
-                const double ya = clampY(yToPixel(from)), yb = clampY(yToPixel(to));
+                const double ya = clampY(fromY), yb = clampY(toY);
                 double top = std::min(ya, yb), height = std::fabs(yb - ya);
                 if (stacked && roundStacks_) {
                     const int r0 = row(top + offset.y()), r1 = row(top + height + offset.y());
@@ -1317,6 +1330,7 @@ private:
     std::vector<Added> added_;
     Added current_{}; // the series eachBox is at
     double dpr_ = 1, groupW_ = 0, stackW_ = 0;
+    double bottom_ = 0, height_ = 0, span_ = 0; // the plot's bottom and height, the axis' span
     bool pixelBars_ = false, narrowStacks_ = false, roundStacks_ = false;
     const Prepared* placed_ = nullptr; // the series whose X values xc_ and column_ hold
     std::vector<double> xc_;
