@@ -47,9 +47,20 @@ struct Prepared {
     QColor color;
     std::vector<double> x;
     std::vector<double> y; // clamped to +-kHuge; NaN where the value is not finite
+    // Series of one group have the same X values: a series is in the group of the one before
+    // it when their X values are equal, else in the next group. Charts by account hold
+    // thousands of series on the same periods, which each part of the layout would compare.
+    int xGroup = 0;
 };
 
-Prepared prepare(const ChartSeries& s, int index) {
+// Whether two series of one chart are on the same X values, as far as their groups tell: a
+// false answer may still be two series of equal X values apart from each other.
+bool sameX(const Prepared& a, const Prepared& b) {
+    return a.xGroup == b.xGroup;
+}
+
+// `before`: the series prepared before it for the same chart, or nullptr.
+Prepared prepare(const ChartSeries& s, int index, const Prepared* before) {
     Prepared p;
     p.index = index;
     p.s = &s;
@@ -63,6 +74,8 @@ Prepared prepare(const ChartSeries& s, int index) {
         const double yv = s.yValues[i];
         p.y[i] = std::isfinite(yv) ? clampHuge(yv) : std::nan("");
     }
+    if (before)
+        p.xGroup = before->x == p.x ? before->xGroup : before->xGroup + 1;
     return p;
 }
 
@@ -545,9 +558,9 @@ public:
         // Series of one chart mostly share their X values: each adds only those not yet known,
         // so that a chart of many series sorts its columns once, not every box's X.
         std::vector<double> own, merged;
-        const std::vector<double>* known = nullptr; // of a series whose every point is known
+        const Prepared* known = nullptr; // a series whose every point is known
         for (const Prepared& p : series) {
-            if (p.s->kind == SeriesKind::Line || (known && *known == p.x))
+            if (p.s->kind == SeriesKind::Line || (known && sameX(*known, p)))
                 continue;
             own.clear();
             for (size_t i = 0; i < p.y.size(); ++i)
@@ -559,7 +572,7 @@ public:
             const bool whole =
                 std::none_of(p.x.begin(), p.x.end(), [](double x) { return std::isnan(x); }) &&
                 std::none_of(p.y.begin(), p.y.end(), [](double y) { return std::isnan(y); });
-            known = whole ? &p.x : known;
+            known = whole ? &p : known;
             if (std::includes(xs_.begin(), xs_.end(), own.begin(), own.end()))
                 continue;
             merged.clear();
@@ -771,7 +784,7 @@ std::map<double, QString> layoutXRange(ChartLayout& L, const std::vector<Prepare
     // charts by account hold thousands of series on the same periods.
     const Prepared* labelled = nullptr;
     for (const Prepared& p : series) {
-        if (labelled && labelled->x == p.x)
+        if (labelled && sameX(*labelled, p))
             continue;
         bool allLabelled = true;
         // A series' X values mostly ascend through those already known: each is looked for
@@ -827,11 +840,11 @@ void valueRange(const std::vector<Prepared>& series, bool hasBars, double& lo, d
     // The stacks' totals by X value, ascending; a series finds its points' stacks once for
     // every series after it on the same X values (charts by account hold thousands).
     std::vector<double> stackXs;
-    const std::vector<double>* seen = nullptr;
+    const Prepared* seen = nullptr;
     for (const Prepared& p : series) {
-        if (p.s->kind != SeriesKind::StackedBar || (seen && *seen == p.x))
+        if (p.s->kind != SeriesKind::StackedBar || (seen && sameX(*seen, p)))
             continue;
-        seen = &p.x;
+        seen = &p;
         for (double x : p.x)
             if (!std::isnan(x))
                 stackXs.push_back(x);
@@ -843,8 +856,8 @@ void valueRange(const std::vector<Prepared>& series, bool hasBars, double& lo, d
     seen = nullptr;
     for (const Prepared& p : series) {
         const bool stacked = p.s->kind == SeriesKind::StackedBar;
-        if (stacked && !(seen && *seen == p.x)) {
-            seen = &p.x;
+        if (stacked && !(seen && sameX(*seen, p))) {
+            seen = &p;
             stackOf.resize(p.x.size());
             for (size_t i = 0; i < p.x.size(); ++i)
                 stackOf[i] = size_t(std::lower_bound(stackXs.begin(), stackXs.end(), p.x[i]) -
@@ -1169,7 +1182,7 @@ private:
     // The pixel x and the column of each point of `p`, worked out once for the series that
     // share their X values.
     void placeColumns(const Prepared& p) {
-        if (placed_ && placed_->x == p.x)
+        if (placed_ && sameX(*placed_, p))
             return;
         placed_ = &p;
         xc_.resize(p.x.size());
@@ -1283,7 +1296,7 @@ private:
         };
         const Prepared& lead = f_.series[ks.front()];
         const bool shared =
-            std::all_of(ks.begin(), ks.end(), [&](size_t k) { return f_.series[k].x == lead.x; });
+            std::all_of(ks.begin(), ks.end(), [&](size_t k) { return sameX(f_.series[k], lead); });
         if (shared) {
             // Point by point, each group of bars at once: what a device column keeps stays at
             // hand while its bars come.
@@ -1676,11 +1689,14 @@ ChartLayout layoutChart(const ChartData& data, const QRectF& bounds, const QPain
             break;
         }
     L.pie = pieIndex >= 0;
-    if (L.pie)
-        series.push_back(prepare(data.series[size_t(pieIndex)], pieIndex));
-    else
+    if (L.pie) {
+        series.push_back(prepare(data.series[size_t(pieIndex)], pieIndex, nullptr));
+    } else {
+        series.reserve(data.series.size());
         for (size_t i = 0; i < data.series.size(); ++i)
-            series.push_back(prepare(data.series[i], int(i)));
+            series.push_back(
+                prepare(data.series[i], int(i), series.empty() ? nullptr : &series.back()));
+    }
 
     // The legend, at the right.
     if (data.legendVisible && !series.empty()) {
