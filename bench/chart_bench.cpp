@@ -1,7 +1,8 @@
 // Drawing a large chart: 12 series over 360 periods into a 1920 x 1080 image, for each kind of
 // series, flat and 3D, with and without marks; charts by account of a large folder (79 and 873
 // accounts over 180 months, and as many series as a chart can hold; the line charts also without
-// their legend, beside them); a 12-slice pie; the
+// their legend, beside them, and so are the bar and stacked charts at the limit and the 79
+// accounts' stacked 3D and flat bar charts); a 12-slice pie; the
 // repaints that need no rebuild (the 3D switch, one pie spinner step) as the chart widget does
 // them; and the layout alone, and a crowded line chart's pixels alone.
 
@@ -325,7 +326,8 @@ BENCHMARK_CAPTURE(pieSpinnerStep, in_3d, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(clearOnly)->Unit(benchmark::kMillisecond);
 
-// Charts by account of a large folder, painted and laid out: name, kind, view, accounts.
+// Charts by account of a large folder, painted and laid out: name, kind, view, accounts, and
+// whether the layout alone and the chart without its legend are measured beside it.
 void registerByAccountCases() {
     const struct {
         const char* name;
@@ -333,22 +335,23 @@ void registerByAccountCases() {
         bool view3D;
         int accounts;
         bool layoutToo;
+        bool withoutLegendToo;
     } cases[] = {
-        {"stacked_3d_79", SeriesKind::StackedBar, true, 79, true},
-        {"stacked_flat_79", SeriesKind::StackedBar, false, 79, false},
-        {"bar_3d_79", SeriesKind::Bar, true, 79, false},
-        {"bar_flat_79", SeriesKind::Bar, false, 79, true},
-        {"line_flat_873", SeriesKind::Line, false, 873, true},
-        {"line_3d_873", SeriesKind::Line, true, 873, true},
-        {"stacked_3d_limit", SeriesKind::StackedBar, true, kSeriesLimit, true},
-        {"stacked_flat_limit", SeriesKind::StackedBar, false, kSeriesLimit, true},
-        {"bar_3d_limit", SeriesKind::Bar, true, kSeriesLimit, true},
-        {"bar_flat_limit", SeriesKind::Bar, false, kSeriesLimit, true},
-        {"line_flat_limit", SeriesKind::Line, false, kSeriesLimit, true},
-        {"line_3d_limit", SeriesKind::Line, true, kSeriesLimit, false},
+        {"stacked_3d_79", SeriesKind::StackedBar, true, 79, true, true},
+        {"stacked_flat_79", SeriesKind::StackedBar, false, 79, false, false},
+        {"bar_3d_79", SeriesKind::Bar, true, 79, false, false},
+        {"bar_flat_79", SeriesKind::Bar, false, 79, true, true},
+        {"line_flat_873", SeriesKind::Line, false, 873, true, true},
+        {"line_3d_873", SeriesKind::Line, true, 873, true, false},
+        {"stacked_3d_limit", SeriesKind::StackedBar, true, kSeriesLimit, true, true},
+        {"stacked_flat_limit", SeriesKind::StackedBar, false, kSeriesLimit, true, true},
+        {"bar_3d_limit", SeriesKind::Bar, true, kSeriesLimit, true, true},
+        {"bar_flat_limit", SeriesKind::Bar, false, kSeriesLimit, true, true},
+        {"line_flat_limit", SeriesKind::Line, false, kSeriesLimit, true, true},
+        {"line_3d_limit", SeriesKind::Line, true, kSeriesLimit, false, false},
     };
     for (const auto& c : cases) {
-        if (c.kind == SeriesKind::Line && !c.view3D)
+        if (c.withoutLegendToo)
             benchmark::RegisterBenchmark(
                 (std::string("drawByAccount/") + c.name + "_without_legend").c_str(),
                 drawByAccountWithoutLegend, c.kind, c.view3D, c.accounts)

@@ -47,9 +47,20 @@ struct Prepared {
     QColor color;
     std::vector<double> x;
     std::vector<double> y; // clamped to +-kHuge; NaN where the value is not finite
+    // Series of one group have the same X values: a series is in the group of the one before
+    // it when their X values are equal, else in the next group. Charts by account hold
+    // thousands of series on the same periods, which each part of the layout would compare.
+    int xGroup = 0;
 };
 
-Prepared prepare(const ChartSeries& s, int index) {
+// Whether two series of one chart are on the same X values, as far as their groups tell: a
+// false answer may still be two series of equal X values apart from each other.
+bool sameX(const Prepared& a, const Prepared& b) {
+    return a.xGroup == b.xGroup;
+}
+
+// `before`: the series prepared before it for the same chart, or nullptr.
+Prepared prepare(const ChartSeries& s, int index, const Prepared* before) {
     Prepared p;
     p.index = index;
     p.s = &s;
@@ -63,6 +74,8 @@ Prepared prepare(const ChartSeries& s, int index) {
         const double yv = s.yValues[i];
         p.y[i] = std::isfinite(yv) ? clampHuge(yv) : std::nan("");
     }
+    if (before)
+        p.xGroup = before->x == p.x ? before->xGroup : before->xGroup + 1;
     return p;
 }
 
@@ -545,9 +558,9 @@ public:
         // Series of one chart mostly share their X values: each adds only those not yet known,
         // so that a chart of many series sorts its columns once, not every box's X.
         std::vector<double> own, merged;
-        const std::vector<double>* known = nullptr; // of a series whose every point is known
+        const Prepared* known = nullptr; // a series whose every point is known
         for (const Prepared& p : series) {
-            if (p.s->kind == SeriesKind::Line || (known && *known == p.x))
+            if (p.s->kind == SeriesKind::Line || (known && sameX(*known, p)))
                 continue;
             own.clear();
             for (size_t i = 0; i < p.y.size(); ++i)
@@ -559,7 +572,7 @@ public:
             const bool whole =
                 std::none_of(p.x.begin(), p.x.end(), [](double x) { return std::isnan(x); }) &&
                 std::none_of(p.y.begin(), p.y.end(), [](double y) { return std::isnan(y); });
-            known = whole ? &p.x : known;
+            known = whole ? &p : known;
             if (std::includes(xs_.begin(), xs_.end(), own.begin(), own.end()))
                 continue;
             merged.clear();
@@ -771,7 +784,7 @@ std::map<double, QString> layoutXRange(ChartLayout& L, const std::vector<Prepare
     // charts by account hold thousands of series on the same periods.
     const Prepared* labelled = nullptr;
     for (const Prepared& p : series) {
-        if (labelled && labelled->x == p.x)
+        if (labelled && sameX(*labelled, p))
             continue;
         bool allLabelled = true;
         // A series' X values mostly ascend through those already known: each is looked for
@@ -824,13 +837,37 @@ void valueRange(const std::vector<Prepared>& series, bool hasBars, double& lo, d
                 bool& negMarks) {
     lo = INFINITY;
     hi = -INFINITY;
-    std::map<double, std::pair<double, double>> stackTotals;
-    for (const Prepared& p : series)
+    // The stacks' totals by X value, ascending; a series finds its points' stacks once for
+    // every series after it on the same X values (charts by account hold thousands).
+    std::vector<double> stackXs;
+    const Prepared* seen = nullptr;
+    for (const Prepared& p : series) {
+        if (p.s->kind != SeriesKind::StackedBar || (seen && sameX(*seen, p)))
+            continue;
+        seen = &p;
+        for (double x : p.x)
+            if (!std::isnan(x))
+                stackXs.push_back(x);
+    }
+    std::sort(stackXs.begin(), stackXs.end());
+    stackXs.erase(std::unique(stackXs.begin(), stackXs.end()), stackXs.end());
+    std::vector<std::pair<double, double>> stackTotals(stackXs.size());
+    std::vector<size_t> stackOf;
+    seen = nullptr;
+    for (const Prepared& p : series) {
+        const bool stacked = p.s->kind == SeriesKind::StackedBar;
+        if (stacked && !(seen && sameX(*seen, p))) {
+            seen = &p;
+            stackOf.resize(p.x.size());
+            for (size_t i = 0; i < p.x.size(); ++i)
+                stackOf[i] = size_t(std::lower_bound(stackXs.begin(), stackXs.end(), p.x[i]) -
+                                    stackXs.begin());
+        }
         for (size_t i = 0; i < p.y.size(); ++i) {
             if (std::isnan(p.y[i]) || std::isnan(p.x[i]))
                 continue;
-            if (p.s->kind == SeriesKind::StackedBar) {
-                auto& t = stackTotals[p.x[i]];
+            if (stacked) {
+                auto& t = stackTotals[stackOf[i]];
                 (p.y[i] >= 0 ? t.first : t.second) += p.y[i];
             } else {
                 lo = std::min(lo, p.y[i]);
@@ -839,7 +876,8 @@ void valueRange(const std::vector<Prepared>& series, bool hasBars, double& lo, d
             if (p.s->marksVisible && p.y[i] < 0 && p.s->kind != SeriesKind::Line)
                 negMarks = true;
         }
-    for (auto& [x, t] : stackTotals) {
+    }
+    for (auto& t : stackTotals) {
         t.first = clampHuge(t.first);
         t.second = clampHuge(t.second);
         hi = std::max(hi, t.first);
@@ -1067,6 +1105,9 @@ public:
         const double own = groupW_ / barCount_;
         pixelBars_ = barCount > 0 && (L.depth.x() > 0 ? own * kBarFace : own) * dpr_ < 1;
         narrowStacks_ = stackW_ * dpr_ < 1;
+        bottom_ = L.plotRect.bottom();
+        height_ = L.plotRect.height();
+        span_ = L.axisMax - L.axisMin;
         roundStacks_ = narrowStacks_ || shortSegment();
     }
 
@@ -1124,7 +1165,10 @@ private:
     bool isPixelBar(size_t k) const {
         return pixelBars_ && f_.series[k].s->kind != SeriesKind::StackedBar;
     }
-    double yToPixel(double v) const { return L_.yToPixel(v); }
+    // As ChartLayout::yToPixel, on the plot's measures taken once.
+    double yToPixel(double v) const {
+        return span_ > 0 ? bottom_ - (v - L_.axisMin) / span_ * height_ : bottom_;
+    }
     double clampY(double y) const { return std::clamp(y, L_.plotRect.top(), L_.plotRect.bottom()); }
     // The device pixel a coordinate of the layout falls in (pixels of an image: far within int).
     int pixel(double v) const {
@@ -1138,7 +1182,7 @@ private:
     // The pixel x and the column of each point of `p`, worked out once for the series that
     // share their X values.
     void placeColumns(const Prepared& p) {
-        if (placed_ && placed_->x == p.x)
+        if (placed_ && sameX(*placed_, p))
             return;
         placed_ = &p;
         xc_.resize(p.x.size());
@@ -1153,7 +1197,12 @@ private:
     // Calls f(cell, series place, point, front face, z1) for every box but the pixel bars', in
     // the order made: series by series, each series' points in order.
     template <class F> void eachBox(F&& f) {
-        std::vector<std::pair<double, double>> bases(columns_.columnCount()); // stacks' ends
+        // The stacks' ends above and below zero, and their pixel y, by column.
+        struct Ends {
+            double up = 0, down = 0, upY = 0, downY = 0;
+        };
+        const double zeroY = yToPixel(0);
+        std::vector<Ends> bases(columns_.columnCount(), {0, 0, zeroY, zeroY});
         for (const Added& a : added_) {
             if (isPixelBar(a.k))
                 continue;
@@ -1169,18 +1218,20 @@ private:
                     continue;
                 const double xc = xc_[i];
                 const size_t column = column_[i];
-                double left, width, from, to, z1 = a.z1;
+                double left, width, fromY, toY, z1 = a.z1;
                 if (stacked) {
-                    auto& b = bases[column];
-                    double& base = p.y[i] >= 0 ? b.first : b.second;
-                    from = base;
-                    to = clampHuge(base + p.y[i]);
-                    base = to;
+                    Ends& b = bases[column];
+                    const bool up = p.y[i] >= 0;
+                    double& base = up ? b.up : b.down;
+                    double& baseY = up ? b.upY : b.downY;
+                    base = clampHuge(base + p.y[i]);
+                    fromY = baseY;
+                    toY = baseY = yToPixel(base);
                     width = stackW_;
                     left = xc - stackW_ / 2;
                 } else {
-                    from = 0;
-                    to = p.y[i];
+                    fromY = zeroY;
+                    toY = yToPixel(p.y[i]);
                     width = own;
                     left = xc - groupW_ / 2 + barRank_[k] * own;
                     if (L_.depth.x() > 0) {
@@ -1195,7 +1246,7 @@ private:
                         z1 = std::min(a.z1, a.z0 + std::max(width * 1.5, 4 * f_.u) / f_.depth);
                     }
                 }
-                const double ya = clampY(yToPixel(from)), yb = clampY(yToPixel(to));
+                const double ya = clampY(fromY), yb = clampY(toY);
                 double top = std::min(ya, yb), height = std::fabs(yb - ya);
                 if (stacked && roundStacks_) {
                     const int r0 = row(top + offset.y()), r1 = row(top + height + offset.y());
@@ -1245,7 +1296,7 @@ private:
         };
         const Prepared& lead = f_.series[ks.front()];
         const bool shared =
-            std::all_of(ks.begin(), ks.end(), [&](size_t k) { return f_.series[k].x == lead.x; });
+            std::all_of(ks.begin(), ks.end(), [&](size_t k) { return sameX(f_.series[k], lead); });
         if (shared) {
             // Point by point, each group of bars at once: what a device column keeps stays at
             // hand while its bars come.
@@ -1292,6 +1343,7 @@ private:
     std::vector<Added> added_;
     Added current_{}; // the series eachBox is at
     double dpr_ = 1, groupW_ = 0, stackW_ = 0;
+    double bottom_ = 0, height_ = 0, span_ = 0; // the plot's bottom and height, the axis' span
     bool pixelBars_ = false, narrowStacks_ = false, roundStacks_ = false;
     const Prepared* placed_ = nullptr; // the series whose X values xc_ and column_ hold
     std::vector<double> xc_;
@@ -1637,11 +1689,14 @@ ChartLayout layoutChart(const ChartData& data, const QRectF& bounds, const QPain
             break;
         }
     L.pie = pieIndex >= 0;
-    if (L.pie)
-        series.push_back(prepare(data.series[size_t(pieIndex)], pieIndex));
-    else
+    if (L.pie) {
+        series.push_back(prepare(data.series[size_t(pieIndex)], pieIndex, nullptr));
+    } else {
+        series.reserve(data.series.size());
         for (size_t i = 0; i < data.series.size(); ++i)
-            series.push_back(prepare(data.series[i], int(i)));
+            series.push_back(
+                prepare(data.series[i], int(i), series.empty() ? nullptr : &series.back()));
+    }
 
     // The legend, at the right.
     if (data.legendVisible && !series.empty()) {

@@ -46,6 +46,8 @@ const CrowdCase kCrowdCases[] = {
     {"3D stacks with thin segments", SeriesKind::StackedBar, true, 60, 140, true, true, true},
     {"stacks narrower than a pixel", SeriesKind::StackedBar, false, 8, 700, true, true, false},
     {"3D stacks narrower than a pixel", SeriesKind::StackedBar, true, 8, 700, false, true, false},
+    {"stacks over different periods", SeriesKind::StackedBar, false, 60, 140, true, false, true,
+     true},
 };
 
 ChartData crowdChart(const CrowdCase& c) {
@@ -122,8 +124,13 @@ TEST(ChartBoxCrowd, EachPixelShowsTheBoxPaintedLastOverItWhole) {
             small += b.front.width() < 1 || (b.front.height() > 0 && b.front.height() < 1);
         ASSERT_GT(small, int(exact.boxes.size()) / 10);
 
-        // What is laid out stands on whole device pixels, each box on one row at least.
+        // What is laid out stands on whole device pixels, each box on one row at least, and
+        // within the group of bars (the stack) of its own point's X value.
+        const double slot = L.plotRect.width() / (L.xMax - L.xMin);
         for (const ChartBox& b : L.boxes) {
+            const double x = d.series[size_t(b.series)].xValues[size_t(b.point)];
+            ASSERT_LE(std::fabs(b.front.center().x() - L.xToPixel(x)), slot * 0.75 / 2 + 1)
+                << "series " << b.series << " point " << b.point << " stands away from its X";
             const QRectF f = b.front.translated(L.depth * b.z0);
             auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
             ASSERT_TRUE(whole(f.top()) && whole(f.bottom()) && f.height() >= 1 - 1e-6)

@@ -184,6 +184,42 @@ TEST(ChartStacks, GainsStackUpAndLossesDownFromZero) {
     EXPECT_GE(L.axisMax, 13);
 }
 
+TEST(ChartStacks, TheAxisReachesTheHighestAndLowestTotalsOfStacksOverDifferentPeriods) {
+    // Each series on its own X values: a stack sums the segments standing on its X value only.
+    struct Part {
+        std::vector<double> x, y;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Part> parts;
+        double hi, lo; // the highest total of gains and the lowest of losses
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"same periods", {{{1, 2, 3}, {50, 10, -5}}, {{1, 2, 3}, {30, 20, -7}}}, 80, -12},
+        {"a series a period later", {{{1, 2, 3}, {50, 10, 40}}, {{2, 3, 4}, {30, 45, 20}}}, 85, 0},
+        {"back on the first periods after a later one",
+         {{{1, 2, 3}, {50, 10, 40}}, {{2, 3, 4}, {30, 45, 20}}, {{1, 2, 3}, {10, 1, 30}}},
+         115,
+         0},
+        {"a period left out", {{{1, nan, 3}, {50, 90, -40}}, {{1, 2, 3}, {30, 20, -7}}}, 80, -47},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ChartSeries> all;
+        for (const Part& part : c.parts) {
+            ChartSeries s = series(SeriesKind::StackedBar, part.y);
+            s.xValues = part.x;
+            all.push_back(s);
+        }
+        const ChartLayout L = layout(chart(all));
+        EXPECT_GE(L.axisMax, c.hi);
+        EXPECT_LT(L.axisMax - L.axisStep, c.hi) << "the axis reaches past the highest stack";
+        EXPECT_LE(L.axisMin, c.lo);
+        EXPECT_GT(L.axisMin + L.axisStep, c.lo) << "the axis reaches below the lowest stack";
+    }
+}
+
 // ---- Negative values ---------------------------------------------------------------------
 
 TEST(ChartNegatives, LossesHangBelowAVisibleZeroLine) {
