@@ -57,8 +57,8 @@ ChartData bigChart(SeriesKind kind, bool view3D, bool marks) {
     return d;
 }
 
-void drawChart(benchmark::State& state, SeriesKind kind, bool view3D, bool marks) {
-    const ChartData d = bigChart(kind, view3D, marks);
+// Paints the chart into a cleared 1920 x 1080 picture once per iteration: a first paint.
+void paintEachTime(benchmark::State& state, const ChartData& d) {
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::white);
@@ -67,6 +67,11 @@ void drawChart(benchmark::State& state, SeriesKind kind, bool view3D, bool marks
         p.end();
         benchmark::DoNotOptimize(image.constBits());
     }
+}
+
+void drawChart(benchmark::State& state, SeriesKind kind, bool view3D, bool marks) {
+    const ChartData d = bigChart(kind, view3D, marks);
+    paintEachTime(state, d);
 }
 
 // A chart by account of a large folder: `accounts` series over `months` monthly periods, as the
@@ -111,14 +116,7 @@ ChartData byAccountChart(SeriesKind kind, bool view3D, int accounts, int months,
 void drawByAccount(benchmark::State& state, SeriesKind kind, bool view3D, int accounts,
                    bool values) {
     const ChartData d = byAccountChart(kind, view3D, accounts, 180, values);
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter p(&image);
-        paintChart(&p, d, QRectF(0, 0, 1920, 1080));
-        p.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    paintEachTime(state, d);
 }
 
 // The same chart with its legend hidden, beside it: what the legend costs is about the
@@ -127,14 +125,7 @@ void drawByAccountWithoutLegend(benchmark::State& state, SeriesKind kind, bool v
                                 int accounts) {
     ChartData d = byAccountChart(kind, view3D, accounts, 180);
     d.legendVisible = false;
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter p(&image);
-        paintChart(&p, d, QRectF(0, 0, 1920, 1080));
-        p.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    paintEachTime(state, d);
 }
 
 // One slice per account: the pie of "All Accounts (Pie)" with its legend of values.
@@ -160,14 +151,7 @@ ChartData bigPie(bool view3D, bool showValues) {
 
 void drawPie(benchmark::State& state, bool view3D, bool showValues) {
     const ChartData d = bigPie(view3D, showValues);
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter p(&image);
-        paintChart(&p, d, QRectF(0, 0, 1920, 1080));
-        p.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    paintEachTime(state, d);
 }
 
 // What the window does on a click that needs no rebuild: the chart widget takes the new setting
