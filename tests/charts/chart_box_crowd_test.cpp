@@ -78,13 +78,6 @@ ChartData crowdChart(const CrowdCase& c) {
     return d;
 }
 
-// The chart laid out on an image of `dpr` device pixels to the pixel.
-ChartLayout layoutOn(const ChartData& d, double dpr) {
-    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-    device.setDevicePixelRatio(dpr);
-    return layoutChart(d, QRectF(QPointF(0, 0), QSizeF(kCrowdSize)), &device);
-}
-
 // Which box of `exact` (laid out where every box is many device pixels across) each pixel of a
 // picture at one device pixel to the pixel shows, by the rule; -1 where none.
 std::vector<int> ownersByRule(const ChartLayout& exact) {
@@ -114,8 +107,8 @@ TEST(ChartBoxCrowd, EachPixelShowsTheBoxPaintedLastOverItWhole) {
     for (const CrowdCase& c : kCrowdCases) {
         SCOPED_TRACE(c.name);
         const ChartData d = crowdChart(c);
-        const ChartLayout exact = layoutOn(d, 4096);
-        const ChartLayout L = layoutOn(d, 1);
+        const ChartLayout exact = layoutOnImage(d, 4096, kCrowdSize);
+        const ChartLayout L = layoutOnImage(d, 1, kCrowdSize);
         ASSERT_EQ(exact.plotRect, L.plotRect);
         ASSERT_FALSE(exact.boxes.empty());
         // The chart is crowded: boxes under a pixel across, or segments under one tall.
@@ -187,8 +180,8 @@ TEST(ChartBoxCrowd, PointingAtAPixelNamesTheBoxItShows) {
     for (const CrowdCase& c : kCrowdCases) {
         SCOPED_TRACE(c.name);
         const ChartData d = crowdChart(c);
-        const ChartLayout exact = layoutOn(d, 4096);
-        const ChartLayout L = layoutOn(d, 1);
+        const ChartLayout exact = layoutOnImage(d, 4096, kCrowdSize);
+        const ChartLayout L = layoutOnImage(d, 1, kCrowdSize);
         const std::vector<int> owner = ownersByRule(exact);
         // Pixels spread over the plot, each the middle of a pixel some box shows.
         int asked = 0;

@@ -421,13 +421,6 @@ ChartData denseChart(const DenseCase& c) {
     return d;
 }
 
-// The layout a chart is painted from on an image of `scale` device pixels to the pixel.
-ChartLayout denseLayout(const ChartData& d, double scale) {
-    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-    device.setDevicePixelRatio(scale);
-    return layoutChart(d, QRectF(QPointF(0, 0), QSizeF(kSize)), &device);
-}
-
 QImage paintDense(const ChartData& d, double scale, bool generic) {
     QImage img(kSize * scale, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(scale);
@@ -509,7 +502,7 @@ TEST(ChartPicture, NarrowThreeDBoxesOnAnImageMatchTheGenericPaintingAndWholeBoxe
     for (const DenseCase& c : kDense) {
         SCOPED_TRACE(c.name);
         const ChartData d = denseChart(c);
-        const ChartLayout L = denseLayout(d, c.scale);
+        const ChartLayout L = layoutOnImage(d, c.scale);
         ASSERT_FALSE(L.boxes.empty());
         for (const ChartBox& b : L.boxes) {
             ASSERT_GE(b.front.width() * c.scale, 1.0); // not the narrow fronts' own path
@@ -596,7 +589,7 @@ TEST(ChartPicture, FlatBoxesOnAnImageAreThePixelsTheGeneralPathPaints) {
         SCOPED_TRACE(c.dense.name);
         ChartData d = denseChart(c.dense);
         d.view3D = false;
-        const ChartLayout L = denseLayout(d, c.dense.scale);
+        const ChartLayout L = layoutOnImage(d, c.dense.scale);
         ASSERT_FALSE(L.boxes.empty());
         const double scale = c.dense.scale;
         auto device = [scale](double v) { return int(std::lround(v * scale)); };

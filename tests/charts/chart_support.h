@@ -46,6 +46,13 @@ inline ChartLayout layout(const ChartData& d, QSize size = kSize) {
     return layoutChart(d, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
+// The layout a chart is painted from on an image of `dpr` device pixels to the pixel.
+inline ChartLayout layoutOnImage(const ChartData& d, double dpr, QSize size = kSize) {
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    device.setDevicePixelRatio(dpr);
+    return layoutChart(d, QRectF(QPointF(0, 0), QSizeF(size)), &device);
+}
+
 inline QImage render(const ChartData& d, QSize size = kSize) {
     return renderChartImage(d, size).convertToFormat(QImage::Format_ARGB32);
 }
