@@ -304,6 +304,11 @@ void Database::rollbackSavepoint() {
     const QString name = savepointName(depth_);
     QSqlQuery(db_).exec(QStringLiteral("ROLLBACK TO ") + name);
     QSqlQuery(db_).exec(QStringLiteral("RELEASE ") + name);
+    // Outside any transaction of ours the release is a commit, which the engine may refuse
+    // again (another connection still reading): the transaction is then ended by a rollback, so
+    // that no lock is left on the files.
+    if (depth_ == 0 && engine_ && !sqlite3_get_autocommit(engine_))
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
     ++undone_;
 }
 

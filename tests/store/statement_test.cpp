@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace quor;
@@ -359,7 +360,8 @@ TEST_F(StatementTest, ATableKeepingARowSeesWhatACommittedTransactionChanged) {
 }
 
 // A commit the engine refuses (here a reader on another connection holds the file) rolls the
-// transaction back, and a table that read inside it reads the row the file holds again.
+// transaction back, and a table that read inside it reads the row the file holds again: a
+// transaction, or a savepoint outside any (its release is the commit).
 TEST_F(StatementTest, ARefusedCommitIsRolledBackAndATableRereadsItsRow) {
     Table accts(db, tables::Accts(), true, QStringLiteral("Accts"));
     accts.open();
@@ -368,18 +370,27 @@ TEST_F(StatementTest, ARefusedCommitIsRolledBackAndATableRereadsItsRow) {
     Database other;
     ASSERT_TRUE(other.connect(folders.dataDir()));
     other.attachTables();
-    Statement reader(other, QStringLiteral("SELECT AName FROM Accts"));
-    {
-        Transaction t(db);
-        Statement::run(db,
-                       QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
-        EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("Renamed"));
-        ASSERT_TRUE(reader.exec());
-        EXPECT_THROW(t.commit(), StoreError);
+    for (const bool savepoint : {false, true}) {
+        SCOPED_TRACE(savepoint ? "a savepoint" : "a transaction");
+        Statement reader(other, QStringLiteral("SELECT AName FROM Accts"));
+        {
+            std::optional<Transaction> t;
+            if (savepoint)
+                t.emplace(db, Transaction::Savepoint{});
+            else
+                t.emplace(db);
+            Statement::run(
+                db, QStringLiteral("UPDATE Accts SET AName = 'Renamed' WHERE ACode = 'AAA'"));
+            EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("Renamed"));
+            ASSERT_TRUE(reader.exec());
+            EXPECT_THROW(t->commit(), StoreError);
+        }
+        reader.reset();
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("First"));
+        EXPECT_EQ(folders.column(QStringLiteral("SELECT AName FROM Accts WHERE ACode = 'AAA'")),
+                  QStringList{QStringLiteral("First")});
     }
-    reader.reset();
-    EXPECT_EQ(db.transactionDepth(), 0);
-    EXPECT_EQ(accts.asString(QStringLiteral("AName")), QStringLiteral("First"));
 }
 
 // A savepoint inside a transaction undoes only its own writes when left early; released, its
